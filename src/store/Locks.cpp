@@ -1,0 +1,137 @@
+#include "store/Locks.h"
+
+#include "store/StoreError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace lv::store {
+
+Locks::~Locks()
+{
+    for (File& f : m_files)
+        if (f.fd >= 0) ::close(f.fd);
+}
+
+QString Locks::lockPathFor(const QString& directory, const QString& table)
+{
+    return QDir(directory).filePath(QStringLiteral(".laventa-locks/") + table.toUpper());
+}
+
+Locks::File& Locks::file(const QString& lockPath)
+{
+    File& f = m_files[lockPath];
+    if (f.fd < 0) {
+        QDir().mkpath(QFileInfo(lockPath).absolutePath());
+        f.fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0664);
+        if (f.fd < 0)
+            throw StoreError(QStringLiteral("Не удается открыть файл блокировок %1: %2")
+                                 .arg(lockPath, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    return f;
+}
+
+void Locks::closeIfUnused(const QString& lockPath)
+{
+    auto it = m_files.find(lockPath);
+    if (it == m_files.end()) return;
+    if (it->opens == 0 && it->records.isEmpty() && !it->exclusive) {
+        if (it->fd >= 0) ::close(it->fd);
+        m_files.erase(it);
+    }
+}
+
+bool Locks::setLock(int fd, short type, qint64 start, bool wait)
+{
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = start;
+    fl.l_len = 1;
+    fl.l_pid = 0;
+    for (;;) {
+        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EACCES) return false;
+        throw StoreError(QStringLiteral("Ошибка блокировки: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+}
+
+void Locks::openTable(const QString& lockPath)
+{
+    File& f = file(lockPath);
+    if (f.opens++ == 0 && !f.exclusive) {
+        // Waits only while maintenance runs in another copy.
+        if (!setLock(f.fd, F_RDLCK, 0, false)) {
+            --f.opens;
+            closeIfUnused(lockPath);
+            throw StoreError(QStringLiteral("Таблица %1 открыта другим пользователем в монопольном режиме")
+                                 .arg(QFileInfo(lockPath).fileName()));
+        }
+    }
+}
+
+void Locks::closeTable(const QString& lockPath)
+{
+    auto it = m_files.find(lockPath);
+    if (it == m_files.end() || it->opens == 0) return;
+    if (--it->opens == 0 && !it->exclusive) setLock(it->fd, F_UNLCK, 0, false);
+    closeIfUnused(lockPath);
+}
+
+bool Locks::tryExclusive(const QString& lockPath)
+{
+    File& f = file(lockPath);
+    if (f.exclusive) return true;
+    if (!setLock(f.fd, F_WRLCK, 0, false)) {
+        closeIfUnused(lockPath);
+        return false;
+    }
+    f.exclusive = true;
+    return true;
+}
+
+void Locks::endExclusive(const QString& lockPath)
+{
+    auto it = m_files.find(lockPath);
+    if (it == m_files.end() || !it->exclusive) return;
+    it->exclusive = false;
+    setLock(it->fd, it->opens > 0 ? F_RDLCK : F_UNLCK, 0, false);
+    closeIfUnused(lockPath);
+}
+
+bool Locks::tryLockRecord(const QString& lockPath, qint64 id)
+{
+    File& f = file(lockPath);
+    auto r = f.records.find(id);
+    if (r != f.records.end()) {
+        ++*r;
+        return true;
+    }
+    if (!setLock(f.fd, F_WRLCK, 1 + id, false)) {
+        closeIfUnused(lockPath);
+        return false;
+    }
+    f.records.insert(id, 1);
+    return true;
+}
+
+void Locks::unlockRecord(const QString& lockPath, qint64 id)
+{
+    auto it = m_files.find(lockPath);
+    if (it == m_files.end()) return;
+    auto r = it->records.find(id);
+    if (r == it->records.end()) return;
+    if (--*r == 0) {
+        it->records.erase(r);
+        setLock(it->fd, F_UNLCK, 1 + id, false);
+    }
+    closeIfUnused(lockPath);
+}
+
+} // namespace lv::store

@@ -1,0 +1,46 @@
+#include "store/Maintenance.h"
+
+#include "store/StoreError.h"
+#include "store/schema/Catalogue.h"
+
+namespace lv::store::maintenance {
+
+namespace {
+
+template <typename Work>
+void exclusively(Store& store, const QString& directory, const QString& table, Work work)
+{
+    if (store.transactionDepth() > 0)
+        throw StoreError(QStringLiteral("Обслуживание таблицы %1 невозможно внутри транзакции").arg(table));
+    const QString schema = store.schemaForDirectory(directory);
+    const TableInfo& info = store.tableInSchema(schema, table);
+    const QString lock = Locks::lockPathFor(info.directory, info.name);
+    if (!store.locks().tryExclusive(lock))
+        throw StoreError(QStringLiteral("Таблица %1 открыта другим пользователем: монопольный доступ невозможен")
+                             .arg(info.name));
+    try {
+        work(schema, info.name);
+    } catch (...) {
+        store.locks().endExclusive(lock);
+        throw;
+    }
+    store.locks().endExclusive(lock);
+}
+
+} // namespace
+
+void rebuildIndexes(Store& store, const QString& directory, const QString& table)
+{
+    exclusively(store, directory, stripTableExtension(table), [&](const QString& schema, const QString& name) {
+        store.engine().rebuildIndexes(schema, name);
+    });
+}
+
+void pack(Store& store, const QString& directory, const QString& table)
+{
+    exclusively(store, directory, stripTableExtension(table), [&](const QString& schema, const QString& name) {
+        store.engine().pack(schema, name);
+    });
+}
+
+} // namespace lv::store::maintenance

@@ -1,0 +1,222 @@
+#include "store/Store.h"
+
+#include "store/StoreError.h"
+#include "store/View.h"
+#include "store/engine/SqliteEngine.h"
+#include "store/schema/Catalogue.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace lv::store {
+
+namespace {
+
+QString canonicalDir(const QString& directory)
+{
+    QDir().mkpath(directory);
+    const QString c = QFileInfo(directory).canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(QDir(directory).absolutePath()) : c;
+}
+
+QString tableKey(const QString& schema, const QString& table)
+{
+    return schema + QLatin1Char('|') + stripTableExtension(table).toUpper();
+}
+
+} // namespace
+
+Store::Store(std::unique_ptr<Engine> engine)
+    : m_engine(engine ? std::move(engine) : std::make_unique<SqliteEngine>())
+{
+}
+
+Store::~Store()
+{
+    for (View* v : QSet<View*>(m_views)) v->detachFromStore();
+    if (m_depth > 0) {
+        try { m_engine->rollback(); } catch (...) {}
+    }
+}
+
+void Store::bind(Db db, const QString& directory)
+{
+    if (m_depth > 0) throw StoreError(QStringLiteral("Нельзя переключать базы данных внутри транзакции"));
+    const QString dir = canonicalDir(directory);
+    schemaForDirectory(dir);
+    m_bound[db] = dir;
+    detachUnused();
+}
+
+bool Store::isBound(Db db) const
+{
+    return m_bound.count(db) > 0;
+}
+
+QString Store::directory(Db db) const
+{
+    auto it = m_bound.find(db);
+    if (it == m_bound.end()) throw StoreError(QStringLiteral("База данных %1 не подключена").arg(dbName(db)));
+    return it->second;
+}
+
+QString Store::schema(Db db) const
+{
+    return m_schemaByDir.value(directory(db));
+}
+
+QString Store::schemaForDirectory(const QString& directory)
+{
+    const QString dir = canonicalDir(directory);
+    auto it = m_schemaByDir.find(dir);
+    if (it != m_schemaByDir.end()) return *it;
+    const QString schema = QStringLiteral("d%1").arg(m_nextSchema++);
+    m_engine->attachDirectory(schema, dir);
+    tablefile::ensureMetadata(*m_engine, schema);
+    m_schemaByDir.insert(dir, schema);
+    return schema;
+}
+
+void Store::detachUnused()
+{
+    QSet<QString> used;
+    for (const auto& [db, dir] : m_bound) used.insert(m_schemaByDir.value(dir));
+    for (View* v : m_views)
+        if (v->isOpen()) used.insert(v->info().schema);
+    for (auto it = m_schemaByDir.begin(); it != m_schemaByDir.end();) {
+        if (!used.contains(*it)) {
+            forgetStructures(*it);
+            m_engine->detach(*it);
+            it = m_schemaByDir.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+const TableInfo& Store::tableInSchema(const QString& schema, const QString& name)
+{
+    const QString key = tableKey(schema, name);
+    auto it = m_tables.find(key);
+    if (it != m_tables.end()) return **it;
+    auto info = std::make_shared<TableInfo>();
+    if (!tablefile::load(*m_engine, schema, stripTableExtension(name), *info)) {
+        const QString dir = m_schemaByDir.key(schema);
+        throw StoreError(QStringLiteral("Таблица %1 не найдена в каталоге %2").arg(stripTableExtension(name), dir));
+    }
+    info->directory = m_schemaByDir.key(schema);
+    m_tables.insert(key, info);
+    return *info;
+}
+
+const TableInfo& Store::table(Db db, const QString& name)
+{
+    return tableInSchema(schema(db), name);
+}
+
+bool Store::tableExists(Db db, const QString& name)
+{
+    try {
+        table(db, name);
+        return true;
+    } catch (const StoreError&) {
+        return false;
+    }
+}
+
+void Store::createTable(Db db, const TableDef& def)
+{
+    const QString s = schema(db);
+    tablefile::create(*m_engine, s, def);
+    m_tables.remove(tableKey(s, QString::fromUtf8(def.name.data(), qsizetype(def.name.size()))));
+}
+
+void Store::createCatalogueTables(Db db)
+{
+    const QString s = schema(db);
+    begin();
+    try {
+        for (const TableDef& def : catalogue()) {
+            if (def.db != db) continue;
+            const QString name = QString::fromUtf8(def.name.data(), qsizetype(def.name.size()));
+            if (m_engine->tableExists(s, name)) continue;
+            tablefile::create(*m_engine, s, def);
+        }
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void Store::begin()
+{
+    if (m_depth == 0) {
+        m_engine->begin();
+        m_rollbackPending = false;
+    } else {
+        m_engine->savepoint(QStringLiteral("lv%1").arg(m_depth));
+    }
+    ++m_depth;
+}
+
+void Store::commit()
+{
+    if (m_depth == 0) throw StoreError(QStringLiteral("Нет активной транзакции"));
+    --m_depth;
+    if (m_depth == 0) {
+        try {
+            m_engine->commit();
+        } catch (...) {
+            m_engine->rollback();
+            for (View* v : QSet<View*>(m_views)) v->afterRollback();
+            throw;
+        }
+    } else {
+        m_engine->release(QStringLiteral("lv%1").arg(m_depth));
+    }
+}
+
+void Store::rollback()
+{
+    if (m_depth == 0) return;
+    --m_depth;
+    if (m_depth == 0) {
+        m_engine->rollback();
+    } else {
+        const QString sp = QStringLiteral("lv%1").arg(m_depth);
+        m_engine->rollbackTo(sp);
+        m_engine->release(sp);
+    }
+    for (View* v : QSet<View*>(m_views)) v->afterRollback();
+}
+
+void Store::registerView(View* v)
+{
+    m_views.insert(v);
+}
+
+void Store::unregisterView(View* v)
+{
+    m_views.remove(v);
+}
+
+void Store::refreshViewsOf(const QString& schema, const QString& table, const View* except)
+{
+    for (View* v : QSet<View*>(m_views)) {
+        if (v == except || !v->isOpen()) continue;
+        if (v->info().schema == schema && v->info().name.compare(table, Qt::CaseInsensitive) == 0) v->refresh();
+    }
+}
+
+void Store::forgetStructures(const QString& schema)
+{
+    for (auto it = m_tables.begin(); it != m_tables.end();) {
+        if (it.key().startsWith(schema + QLatin1Char('|')))
+            it = m_tables.erase(it);
+        else
+            ++it;
+    }
+}
+
+} // namespace lv::store

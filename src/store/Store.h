@@ -1,0 +1,85 @@
+#pragma once
+// The table store: binds logical databases to directories, reaches the
+// tables of every bound directory through one engine connection, and owns
+// the transactions, the locks between program copies and the registry of
+// open views.
+//
+// Invariants:
+//  1. A directory is attached once, under one schema name, however many
+//     logical names are bound to it: two names on one directory share a file.
+//  2. Every change runs inside a transaction of this store; outside an
+//     explicit Transaction each post or delete commits on its own.
+//  3. A rollback leaves every open view re-read from the files.
+
+#include "store/Locks.h"
+#include "store/TableFile.h"
+#include "store/engine/Engine.h"
+#include "store/schema/TableDef.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <map>
+#include <memory>
+
+namespace lv::store {
+
+class View;
+
+class Store {
+public:
+    explicit Store(std::unique_ptr<Engine> engine = {});
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // Binds a logical database to a local directory (created when missing).
+    void bind(Db db, const QString& directory);
+    bool isBound(Db db) const;
+    QString directory(Db db) const;
+    QString schema(Db db) const;
+    // Schema of an arbitrary directory, attaching it when needed.
+    QString schemaForDirectory(const QString& directory);
+
+    // Structure of a table of a bound database; throws naming the table
+    // when the file has no such table.
+    const TableInfo& table(Db db, const QString& name);
+    const TableInfo& tableInSchema(const QString& schema, const QString& name);
+    bool tableExists(Db db, const QString& name);
+
+    // Creates every catalogue table of `db` that its directory lacks.
+    void createCatalogueTables(Db db);
+    void createTable(Db db, const TableDef& def);
+
+    Engine& engine() { return *m_engine; }
+    Locks& locks() { return m_locks; }
+
+    // Transactions nest: the outermost commits or rolls back the file.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    void registerView(View* v);
+    void unregisterView(View* v);
+    // Re-reads every open view of the table (after a change made elsewhere).
+    void refreshViewsOf(const QString& schema, const QString& table, const View* except = nullptr);
+
+    // Drops cached structures of a schema (after maintenance).
+    void forgetStructures(const QString& schema);
+
+private:
+    void detachUnused();
+
+    std::unique_ptr<Engine> m_engine;
+    Locks m_locks;
+    std::map<Db, QString> m_bound;              // db → canonical directory
+    QHash<QString, QString> m_schemaByDir;      // canonical directory → schema
+    int m_nextSchema = 1;
+    QHash<QString, std::shared_ptr<TableInfo>> m_tables;   // "schema|TABLE" → structure
+    int m_depth = 0;
+    bool m_rollbackPending = false;
+    QSet<View*> m_views;
+};
+
+} // namespace lv::store

@@ -1,0 +1,188 @@
+#include "store/TableFile.h"
+
+#include "store/StoreError.h"
+#include "store/Value.h"
+
+namespace lv::store {
+
+int TableInfo::fieldIndex(const QString& name) const
+{
+    return byUpperName.value(name.toUpper(), -1);
+}
+
+const IndexInfo* TableInfo::index(const QString& name) const
+{
+    for (const IndexInfo& i : indexes)
+        if (!i.name.isEmpty() && i.name.compare(name, Qt::CaseInsensitive) == 0) return &i;
+    return nullptr;
+}
+
+QString TableInfo::qualified() const
+{
+    return Engine::quote(schema) + QLatin1Char('.') + Engine::quote(name);
+}
+
+QString TableInfo::idColumn() const
+{
+    return autoKey ? Engine::quote(key) : QStringLiteral("rowid");
+}
+
+namespace tablefile {
+
+namespace {
+
+QString sv(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+QString autoIndexName(const QStringList& fields)
+{
+    return QStringLiteral("by_") + fields.join(QLatin1Char('_'));
+}
+
+void createIndexes(Engine& engine, const QString& schema, const QString& table,
+                   const std::vector<FieldInfo>& fields, const std::vector<IndexInfo>& indexes)
+{
+    for (const IndexInfo& idx : indexes) {
+        QStringList exprs;
+        for (const QString& f : idx.fields) {
+            auto it = std::find_if(fields.begin(), fields.end(),
+                                   [&](const FieldInfo& fi) { return fi.name.compare(f, Qt::CaseInsensitive) == 0; });
+            if (it == fields.end())
+                throw StoreError(QStringLiteral("Индекс %1 таблицы %2: нет поля %3").arg(idx.name, table, f));
+            exprs << orderExpression(*it);
+        }
+        engine.createIndex(schema, table, idx.name.isEmpty() ? autoIndexName(idx.fields) : idx.name, exprs);
+    }
+}
+
+void record(Engine& engine, const QString& schema, const QString& table, const QString& key,
+            const std::vector<FieldInfo>& fields, const std::vector<IndexInfo>& indexes)
+{
+    const QString s = Engine::quote(schema);
+    {
+        auto st = engine.prepare(QStringLiteral("INSERT OR REPLACE INTO %1._tables(tbl, key) VALUES(?, ?)").arg(s));
+        st->bind(1, table);
+        st->bind(2, key);
+        st->step();
+    }
+    auto fst = engine.prepare(QStringLiteral("INSERT INTO %1._fields(tbl, pos, name, type, width, label) VALUES(?,?,?,?,?,?)").arg(s));
+    int pos = 0;
+    for (const FieldInfo& f : fields) {
+        fst->reset();
+        fst->bind(1, table);
+        fst->bind(2, pos++);
+        fst->bind(3, f.name);
+        fst->bind(4, static_cast<int>(f.type));
+        fst->bind(5, f.width);
+        fst->bind(6, f.label);
+        fst->step();
+    }
+    auto ist = engine.prepare(QStringLiteral("INSERT INTO %1._indexes(tbl, name, fields) VALUES(?,?,?)").arg(s));
+    for (const IndexInfo& i : indexes) {
+        ist->reset();
+        ist->bind(1, table);
+        ist->bind(2, i.name);
+        ist->bind(3, i.fields.join(QLatin1Char(';')));
+        ist->step();
+    }
+}
+
+} // namespace
+
+QString orderExpression(const FieldInfo& field)
+{
+    const QString q = Engine::quote(field.name);
+    if (isTextType(field.type)) return QStringLiteral("COALESCE(%1,'') COLLATE RU_NOCASE").arg(q);
+    if (isNumericType(field.type)) return QStringLiteral("COALESCE(%1,0)").arg(q);
+    if (field.type == FieldType::Graphic || field.type == FieldType::Binary) return q;
+    return QStringLiteral("COALESCE(%1,'')").arg(q);
+}
+
+void ensureMetadata(Engine& engine, const QString& schema)
+{
+    const QString s = Engine::quote(schema);
+    engine.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1._tables(tbl TEXT PRIMARY KEY COLLATE NOCASE, key TEXT)").arg(s));
+    engine.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1._fields(tbl TEXT COLLATE NOCASE, pos INTEGER, name TEXT, "
+                               "type INTEGER, width INTEGER, label TEXT, PRIMARY KEY(tbl, pos))").arg(s));
+    engine.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1._indexes(tbl TEXT COLLATE NOCASE, name TEXT, fields TEXT)").arg(s));
+}
+
+void create(Engine& engine, const QString& schema, const TableDef& def)
+{
+    std::vector<ColumnSpec> cols;
+    std::vector<FieldInfo> fields;
+    for (const FieldDef& f : def.fields) {
+        cols.push_back({sv(f.name), f.type, f.width});
+        fields.push_back({sv(f.name), f.type, effectiveWidth(f.type, f.width), sv(f.label)});
+    }
+    std::vector<IndexInfo> indexes;
+    for (const IndexDef& i : def.indexes)
+        indexes.push_back({sv(i.name), sv(i.fields).split(QLatin1Char(';'), Qt::SkipEmptyParts)});
+    const QString table = sv(def.name);
+    engine.createTable(schema, table, sv(def.key), cols);
+    createIndexes(engine, schema, table, fields, indexes);
+    record(engine, schema, table, sv(def.key), fields, indexes);
+}
+
+void create(Engine& engine, const QString& schema, const QString& table, const QString& key,
+            const std::vector<ColumnSpec>& columns)
+{
+    std::vector<FieldInfo> fields;
+    for (const ColumnSpec& c : columns) fields.push_back({c.name, c.type, effectiveWidth(c.type, c.width), {}});
+    engine.createTable(schema, table, key, columns);
+    record(engine, schema, table, key, fields, {});
+}
+
+void drop(Engine& engine, const QString& schema, const QString& table)
+{
+    const QString s = Engine::quote(schema);
+    engine.exec(QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(s, Engine::quote(table)));
+    for (const char* meta : {"_tables", "_fields", "_indexes"}) {
+        auto st = engine.prepare(QStringLiteral("DELETE FROM %1.%2 WHERE tbl = ?").arg(s, QLatin1String(meta)));
+        st->bind(1, table);
+        st->step();
+    }
+}
+
+bool load(Engine& engine, const QString& schema, const QString& table, TableInfo& out)
+{
+    const QString s = Engine::quote(schema);
+    Statement& t = engine.cached(QStringLiteral("SELECT tbl, key FROM %1._tables WHERE tbl = ?").arg(s));
+    t.bind(1, table);
+    if (!t.step()) {
+        t.reset();
+        return false;
+    }
+    out.name = t.column(0).toString();
+    out.key = t.column(1).toString();
+    t.reset();
+    out.schema = schema;
+    out.fields.clear();
+    out.indexes.clear();
+    out.byUpperName.clear();
+
+    Statement& f = engine.cached(QStringLiteral("SELECT name, type, width, label FROM %1._fields WHERE tbl = ? ORDER BY pos").arg(s));
+    f.bind(1, table);
+    while (f.step()) {
+        FieldInfo fi{f.column(0).toString(), static_cast<FieldType>(f.column(1).toInt()), f.column(2).toInt(),
+                     f.column(3).toString()};
+        out.byUpperName.insert(fi.name.toUpper(), int(out.fields.size()));
+        out.fields.push_back(std::move(fi));
+    }
+    f.reset();
+    Statement& i = engine.cached(QStringLiteral("SELECT name, fields FROM %1._indexes WHERE tbl = ?").arg(s));
+    i.bind(1, table);
+    while (i.step())
+        out.indexes.push_back({i.column(0).toString(), i.column(1).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts)});
+    i.reset();
+
+    const int k = out.key.isEmpty() ? -1 : out.fieldIndex(out.key);
+    out.autoKey = k >= 0 && out.fields[k].type == FieldType::AutoInc;
+    if (k >= 0) out.key = out.fields[k].name;
+    return true;
+}
+
+} // namespace tablefile
+} // namespace lv::store

@@ -1,0 +1,60 @@
+#pragma once
+// The structure of one table as its file records it. Each directory's
+// database keeps the field list and the named indexes of its tables in
+// "_fields" and "_indexes", so a file describes itself: a table from an
+// older installation opens with the fields it really has.
+
+#include "store/engine/Engine.h"
+#include "store/schema/TableDef.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace lv::store {
+
+struct FieldInfo {
+    QString name;
+    FieldType type;
+    int width = 0;   // effective width for text; 0 otherwise
+    QString label;
+};
+
+struct IndexInfo {
+    QString name;        // empty for an order declared by field list
+    QStringList fields;
+};
+
+struct TableInfo {
+    QString name;          // as stored
+    QString schema;        // engine schema of the directory
+    QString directory;     // local directory path
+    QString key;           // primary key field, or empty
+    bool autoKey = false;  // key is an AutoInc field (the record id)
+    std::vector<FieldInfo> fields;
+    std::vector<IndexInfo> indexes;
+    QHash<QString, int> byUpperName;
+
+    int fieldIndex(const QString& name) const;   // -1 when absent
+    const IndexInfo* index(const QString& name) const;
+    QString qualified() const;                    // "schema"."table"
+    QString idColumn() const;                     // column that identifies a record
+};
+
+namespace tablefile {
+
+void ensureMetadata(Engine& engine, const QString& schema);
+// Creates the table, its indexes and its structure record.
+void create(Engine& engine, const QString& schema, const TableDef& def);
+void create(Engine& engine, const QString& schema, const QString& table, const QString& key,
+            const std::vector<ColumnSpec>& columns);
+// Drops the table and its structure record, when it exists.
+void drop(Engine& engine, const QString& schema, const QString& table);
+// Reads the structure record; false when the table does not exist.
+bool load(Engine& engine, const QString& schema, const QString& table, TableInfo& out);
+// Order expression of a field: empty values order as 0 or "", text ignores case.
+QString orderExpression(const FieldInfo& field);
+
+} // namespace tablefile
+} // namespace lv::store

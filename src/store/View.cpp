@@ -1,0 +1,1086 @@
+#include "store/View.h"
+
+#include "store/StoreError.h"
+#include "store/Transaction.h"
+#include "store/Value.h"
+#include "store/filter/FilterParser.h"
+#include "store/schema/Catalogue.h"
+
+#include <algorithm>
+
+namespace lv::store {
+
+namespace {
+
+constexpr int kPage = 64;
+
+const QString kNotBrowse = QStringLiteral("Таблица %1 находится в режиме редактирования");
+
+QVariant zeroFor(FieldType t)
+{
+    if (isNumericType(t)) return t == FieldType::Number || t == FieldType::Money ? QVariant(0.0) : QVariant(qint64(0));
+    return QString();
+}
+
+} // namespace
+
+View::View(Store& store, Db db, const QString& table)
+    : m_store(store), m_db(db), m_tableName(stripTableExtension(table))
+{
+    m_store.registerView(this);
+}
+
+View::View(Store& store, const QString& schema, const QString& table, int)
+    : m_store(store), m_db(Db::Fixed), m_schema(schema), m_tableName(stripTableExtension(table))
+{
+    m_store.registerView(this);
+}
+
+View::~View()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+    if (m_master) {
+        auto& d = m_master->m_details;
+        d.erase(std::remove(d.begin(), d.end(), this), d.end());
+    }
+    for (View* d : m_details) d->m_master = nullptr;
+    m_store.unregisterView(this);
+}
+
+void View::detachFromStore()
+{
+    m_state = ViewState::Inactive;
+    m_page.clear();
+}
+
+QString View::tableName() const
+{
+    return m_info ? m_info->name : m_tableName;
+}
+
+// ------------------------------------------------------------------ opening
+
+void View::open()
+{
+    if (isOpen()) return;
+    m_info = m_schema.isEmpty() ? &m_store.table(m_db, m_tableName) : &m_store.tableInSchema(m_schema, m_tableName);
+    m_lockPath = Locks::lockPathFor(m_info->directory, m_info->name);
+    m_store.locks().openTable(m_lockPath);
+    try {
+        rebuildFieldList();
+        if (!m_indexFieldsText.isEmpty())
+            applyOrder(parseFieldList(m_indexFieldsText), {});
+        else
+            setIndexName(m_indexName);
+        if (!m_filterText.isEmpty()) setFilter(m_filterText);
+        m_state = ViewState::Browse;
+        loadFirst();
+        afterMove(true);
+    } catch (...) {
+        m_state = ViewState::Inactive;
+        m_store.locks().closeTable(m_lockPath);
+        throw;
+    }
+}
+
+void View::close()
+{
+    if (!isOpen()) return;
+    if (m_state == ViewState::Edit || m_state == ViewState::Insert) cancel();
+    releaseLock();
+    m_store.locks().closeTable(m_lockPath);
+    m_state = ViewState::Inactive;
+    m_page.clear();
+    m_pos = -1;
+    m_bof = m_eof = true;
+    m_lastNotifiedId = -1;
+    for (View* d : m_details)
+        if (d->isOpen()) d->setEmpty();
+}
+
+void View::rebuildFieldList()
+{
+    m_fields.clear();
+    for (const FieldInfo& f : m_info->fields) m_fields.push_back({f.name, f.type, f.width});
+    for (ExtraField& e : m_extra) {
+        m_fields.push_back({e.name, e.type, e.width});
+        if (e.lookup) e.keyField = fieldIndex(e.lookupSql.section(QLatin1Char('\x1f'), 0, 0));
+    }
+    m_modified.assign(m_fields.size(), false);
+}
+
+void View::addCalcField(const QString& name, FieldType type, int width)
+{
+    if (isOpen()) throw StoreError(QStringLiteral("Вычисляемое поле %1 объявляется до открытия таблицы").arg(name));
+    m_extra.push_back({name, type, effectiveWidth(type, width), false, -1, {}});
+}
+
+void View::addLookupField(const QString& name, const QString& keyField, Db db, const QString& table,
+                          const QString& lookupKeyField, const QString& resultField)
+{
+    if (isOpen()) throw StoreError(QStringLiteral("Поле подстановки %1 объявляется до открытия таблицы").arg(name));
+    const TableInfo& t = m_store.table(db, table);
+    const int rf = t.fieldIndex(resultField);
+    const int kf = t.fieldIndex(lookupKeyField);
+    if (rf < 0 || kf < 0)
+        throw StoreError(QStringLiteral("Поле подстановки %1: нет поля %2 в таблице %3")
+                             .arg(name, rf < 0 ? resultField : lookupKeyField, t.name));
+    // The key field name rides in front of the statement until open resolves it.
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
+                            .arg(Engine::quote(t.fields[rf].name), t.qualified(), tablefile::orderExpression(t.fields[kf]));
+    m_extra.push_back({name, t.fields[rf].type, t.fields[rf].width, true, -1, keyField + QLatin1Char('\x1f') + sql});
+}
+
+// ------------------------------------------------------------------ order, range, link, filter
+
+std::vector<int> View::parseFieldList(const QString& fields) const
+{
+    std::vector<int> out;
+    for (const QString& f : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int i = m_info->fieldIndex(f.trimmed());
+        if (i < 0) throw StoreError(QStringLiteral("В таблице %1 нет поля %2").arg(m_info->name, f.trimmed()));
+        out.push_back(i);
+    }
+    return out;
+}
+
+void View::applyOrder(const std::vector<int>& fields, const QString& indexName)
+{
+    const qint64 keepId = recordId();
+    QVariantList keepKey;
+    if (isOpen() && current()) keepKey = QVariantList();
+    m_order.set(*m_info, fields);
+    m_indexName = indexName;
+    if (isOpen() && m_state == ViewState::Browse) {
+        Q_UNUSED(keepId);
+        if (const Row* r = current()) reposition(orderKey(*r));
+        else loadFirst();
+    }
+}
+
+void View::setIndexName(const QString& name)
+{
+    m_indexFieldsText.clear();
+    if (!m_info) {
+        m_indexName = name;
+        return;
+    }
+    if (name.isEmpty()) {
+        std::vector<int> f;
+        const int k = m_info->key.isEmpty() ? -1 : m_info->fieldIndex(m_info->key);
+        if (k >= 0 && !m_info->autoKey) f.push_back(k);
+        applyOrder(f, {});
+        return;
+    }
+    const IndexInfo* idx = m_info->index(name);
+    if (!idx) throw StoreError(QStringLiteral("У таблицы %1 нет индекса %2").arg(m_info->name, name));
+    applyOrder(parseFieldList(idx->fields.join(QLatin1Char(';'))), idx->name);
+}
+
+void View::setIndexFieldNames(const QString& fields)
+{
+    m_indexFieldsText = fields;
+    m_indexName.clear();
+    if (m_info) applyOrder(parseFieldList(fields), {});
+}
+
+void View::setRange(const QVariantList& low, const QVariantList& high)
+{
+    m_rangeLow = low;
+    m_rangeHigh = high;
+    if (isOpen()) {
+        requireBrowse("setRange");
+        loadFirst();
+        afterMove(true);
+    }
+}
+
+void View::cancelRange()
+{
+    setRange({}, {});
+}
+
+bool View::findKey(const QVariantList& values)
+{
+    requireBrowse("findKey");
+    const auto cols = m_order.columns();
+    QVariantList params;
+    int fixed = 0;
+    const QString base = baseWhere(params, fixed);
+    QStringList conds;
+    if (!base.isEmpty()) conds << base;
+    for (int i = 0; i < values.size(); ++i) {
+        const int col = fixed + i;
+        if (col >= int(cols.size()) - 1) throw StoreError(QStringLiteral("Слишком много значений ключа для таблицы %1").arg(m_info->name));
+        const FieldRef& f = m_fields[size_t(cols[size_t(col)].field)];
+        conds << cols[size_t(col)].expression + QStringLiteral(" = ?");
+        QVariant v = toStorage(normalizeForField(values[i], f.type, f.width, f.name), f.type);
+        params << (isEmptyValue(v) ? zeroFor(f.type) : v);
+    }
+    std::vector<Row> rows = fetch(conds.join(QStringLiteral(" AND ")), params, false, 1, fixed);
+    for (Row& r : rows) {
+        if (!passesCallback(r)) continue;   // rare: fall back to a forward search below
+        reposition(orderKey(r));
+        return true;
+    }
+    if (!rows.empty() && hooks.onFilterRecord && m_filtered) {
+        // The first match was hidden by the callback: look further.
+        std::vector<Row> more = fetch(conds.join(QStringLiteral(" AND ")), params, false, -1, fixed);
+        for (Row& r : more)
+            if (passesCallback(r)) {
+                reposition(orderKey(r));
+                return true;
+            }
+    }
+    return false;
+}
+
+void View::setMaster(View* master, const QString& masterFields)
+{
+    clearMaster();
+    m_master = master;
+    m_masterFields = masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    master->m_details.push_back(this);
+    if (isOpen()) followMaster();
+}
+
+void View::clearMaster()
+{
+    if (!m_master) return;
+    auto& d = m_master->m_details;
+    d.erase(std::remove(d.begin(), d.end(), this), d.end());
+    m_master = nullptr;
+    m_masterFields.clear();
+    if (isOpen() && m_state == ViewState::Browse) {
+        loadFirst();
+        afterMove(true);
+    }
+}
+
+QVariantList View::masterValues() const
+{
+    QVariantList out;
+    for (const QString& f : m_masterFields) out << m_master->value(f.trimmed());
+    return out;
+}
+
+void View::followMaster()
+{
+    if (m_state != ViewState::Browse) return;
+    loadFirst();
+    afterMove(true);
+}
+
+void View::setFilter(const QString& expression)
+{
+    m_filterText = expression.trimmed();
+    if (!m_info) return;
+    if (m_filterText.isEmpty()) {
+        m_filter.reset();
+    } else {
+        m_filter = FilterExpression::parse(m_filterText, [this](const QString& name) -> std::optional<FilterField> {
+            const int i = m_info->fieldIndex(name);
+            if (i < 0) return std::nullopt;
+            return FilterField{i, m_info->fields[size_t(i)].name, m_info->fields[size_t(i)].type};
+        });
+    }
+    if (isOpen() && m_filtered && m_state == ViewState::Browse) {
+        loadFirst();
+        afterMove(true);
+    }
+}
+
+void View::setFiltered(bool on)
+{
+    if (m_filtered == on) return;
+    m_filtered = on;
+    if (isOpen() && m_state == ViewState::Browse) {
+        if (const Row* r = current()) reposition(orderKey(*r));
+        else loadFirst();
+        afterMove(true);
+    }
+}
+
+// ------------------------------------------------------------------ SQL
+
+QString View::selectList() const
+{
+    QStringList cols{m_info->idColumn(), QStringLiteral("\"_ver\"")};
+    for (const FieldInfo& f : m_info->fields) cols << Engine::quote(f.name);
+    return cols.join(QStringLiteral(", "));
+}
+
+QString View::baseWhere(QVariantList& params, int& fixed) const
+{
+    QStringList conds;
+    fixed = 0;
+    const auto& cols = m_order.columns();
+    const int orderFields = int(cols.size()) - 1;
+    auto storageOf = [&](int col, const QVariant& v) {
+        const FieldRef& f = m_fields[size_t(cols[size_t(col)].field)];
+        QVariant s = toStorage(normalizeForField(v, f.type, f.width, f.name), f.type);
+        return isEmptyValue(s) ? zeroFor(f.type) : s;
+    };
+
+    // Master link: equality on the leading order fields.
+    if (m_master) {
+        const QVariantList mv = m_master->isOpen() && (m_master->current() || m_master->m_state == ViewState::Insert)
+                                    ? masterValues()
+                                    : QVariantList();
+        if (mv.isEmpty()) {
+            conds << QStringLiteral("0");
+        } else {
+            if (mv.size() > orderFields)
+                throw StoreError(QStringLiteral("Связь таблицы %1: индекс короче списка полей связи").arg(m_info->name));
+            for (int i = 0; i < mv.size(); ++i) {
+                conds << cols[size_t(i)].expression + QStringLiteral(" = ?");
+                params << storageOf(i, mv[i]);
+            }
+            fixed = int(mv.size());
+        }
+    }
+    // Range on the order fields following the link.
+    const int n = int(std::max(m_rangeLow.size(), m_rangeHigh.size()));
+    bool allEqual = true;
+    for (int i = 0; i < n; ++i) {
+        const int col = fixed + i;
+        if (col >= orderFields) break;
+        const QVariant lo = m_rangeLow.value(i);
+        const QVariant hi = m_rangeHigh.value(i);
+        const bool haveLo = i < m_rangeLow.size();
+        const bool haveHi = i < m_rangeHigh.size();
+        if (haveLo && haveHi && toText(lo) == toText(hi) && lo.typeId() == hi.typeId()) {
+            conds << cols[size_t(col)].expression + QStringLiteral(" = ?");
+            params << storageOf(col, lo);
+            continue;
+        }
+        allEqual = false;
+        if (haveLo) {
+            conds << cols[size_t(col)].expression + QStringLiteral(" >= ?");
+            params << storageOf(col, lo);
+        }
+        if (haveHi) {
+            conds << cols[size_t(col)].expression + QStringLiteral(" <= ?");
+            params << storageOf(col, hi);
+        }
+    }
+    if (allEqual) fixed += std::min(n, orderFields - fixed);
+    if (m_filtered && m_filter) conds << m_filter->toSql(params);
+    return conds.join(QStringLiteral(" AND "));
+}
+
+View::Row View::readRow(Statement& st) const
+{
+    Row r;
+    r.id = st.column(0).toLongLong();
+    r.version = st.column(1).toLongLong();
+    r.values.resize(m_fields.size());
+    for (size_t i = 0; i < m_info->fields.size(); ++i)
+        r.values[i] = fromStorage(st.column(int(i) + 2), m_info->fields[i].type);
+    return r;
+}
+
+std::vector<View::Row> View::fetch(const QString& extraWhere, const QVariantList& extraParams, bool descending,
+                                   int limit, int fixed)
+{
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), m_info->qualified());
+    if (!extraWhere.isEmpty()) sql += QStringLiteral(" WHERE ") + extraWhere;
+    const QString ob = m_order.orderBy(fixed, descending);
+    if (!ob.isEmpty()) sql += QStringLiteral(" ORDER BY ") + ob;
+    if (limit > 0) sql += QStringLiteral(" LIMIT %1").arg(limit);
+    Statement& st = m_store.engine().cached(sql);
+    for (int i = 0; i < extraParams.size(); ++i) st.bind(i + 1, extraParams[i]);
+    std::vector<Row> rows;
+    try {
+        while (st.step()) rows.push_back(readRow(st));
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    return rows;
+}
+
+QVariantList View::orderKey(const Row& row) const
+{
+    QVariantList key;
+    for (const OrderColumn& c : m_order.columns()) {
+        if (c.field < 0) {
+            key << row.id;
+            continue;
+        }
+        const FieldRef& f = m_fields[size_t(c.field)];
+        const QVariant s = toStorage(row.values[size_t(c.field)], f.type);
+        key << (isEmptyValue(s) ? zeroFor(f.type) : s);
+    }
+    return key;
+}
+
+// ------------------------------------------------------------------ positioning
+
+void View::computeCalc(Row& row)
+{
+    if (row.calculated) return;
+    row.calculated = true;
+    const size_t base = m_info->fields.size();
+    for (size_t e = 0; e < m_extra.size(); ++e) {
+        const ExtraField& x = m_extra[e];
+        if (!x.lookup) continue;
+        QVariant result;
+        if (x.keyField >= 0 && !isEmptyValue(row.values[size_t(x.keyField)])) {
+            Statement& st = m_store.engine().cached(x.lookupSql.section(QLatin1Char('\x1f'), 1));
+            st.bind(1, toStorage(row.values[size_t(x.keyField)], m_fields[size_t(x.keyField)].type));
+            if (st.step()) result = fromStorage(st.column(0), x.type);
+            st.reset();
+        }
+        row.values[base + e] = result;
+    }
+    if (hooks.onCalcFields) {
+        const Row* saved = m_scratch;
+        m_scratch = &row;
+        m_inCalc = true;
+        try {
+            hooks.onCalcFields(*this);
+        } catch (...) {
+            m_inCalc = false;
+            m_scratch = saved;
+            throw;
+        }
+        m_inCalc = false;
+        m_scratch = saved;
+    }
+}
+
+bool View::passesCallback(Row& row)
+{
+    if (!m_filtered || !hooks.onFilterRecord) return true;
+    computeCalc(row);
+    const Row* saved = m_scratch;
+    m_scratch = &row;
+    bool ok = false;
+    try {
+        ok = hooks.onFilterRecord(*this);
+    } catch (...) {
+        m_scratch = saved;
+        throw;
+    }
+    m_scratch = saved;
+    return ok;
+}
+
+bool View::loadFrom(Seek seek, const QVariantList& key)
+{
+    QVariantList params;
+    int fixed = 0;
+    QString where = baseWhere(params, fixed);
+    const bool down = seek == Seek::Before;
+    std::vector<Row> accepted;
+    QVariantList from = key;
+    bool exhausted = false;
+    while (int(accepted.size()) < kPage && !exhausted) {
+        QVariantList p = params;
+        QString w = where;
+        if (!from.isEmpty()) {
+            const QString pred = m_order.seekPredicate(accepted.empty() ? seek : (down ? Seek::Before : Seek::After),
+                                                       fixed, from, p);
+            w = w.isEmpty() ? pred : w + QStringLiteral(" AND ") + pred;
+        }
+        std::vector<Row> rows = fetch(w, p, down, kPage, fixed);
+        exhausted = int(rows.size()) < kPage;
+        if (rows.empty()) break;
+        from = orderKey(rows.back());
+        for (Row& r : rows)
+            if (passesCallback(r)) accepted.push_back(std::move(r));
+    }
+    if (down) std::reverse(accepted.begin(), accepted.end());
+    if (accepted.empty()) return false;
+    m_page = std::move(accepted);
+    if (down) {
+        m_hasMoreBefore = !exhausted;
+        m_hasMoreAfter = true;
+        m_pos = int(m_page.size()) - 1;
+    } else {
+        m_hasMoreAfter = !exhausted;
+        m_hasMoreBefore = !key.isEmpty();
+        m_pos = 0;
+    }
+    return true;
+}
+
+void View::setEmpty()
+{
+    m_page.clear();
+    m_pos = -1;
+    m_bof = m_eof = true;
+    m_hasMoreAfter = m_hasMoreBefore = false;
+    notifyDetails();
+}
+
+void View::loadFirst()
+{
+    if (!loadFrom(Seek::AtOrAfter, {})) {
+        setEmpty();
+        return;
+    }
+    m_hasMoreBefore = false;
+    m_bof = true;
+    m_eof = false;
+}
+
+void View::loadLast()
+{
+    if (!loadFrom(Seek::Before, {})) {
+        setEmpty();
+        return;
+    }
+    m_hasMoreAfter = false;
+    m_eof = true;
+    m_bof = false;
+}
+
+void View::reposition(const QVariantList& key)
+{
+    // On the record with this key, or the next one, or else the last one.
+    if (loadFrom(Seek::AtOrAfter, key)) {
+        m_bof = m_eof = false;
+        // Is there anything before? Cheap check by one row.
+        QVariantList p;
+        int fixed = 0;
+        QString w = baseWhere(p, fixed);
+        const QString pred = m_order.seekPredicate(Seek::Before, fixed, orderKey(m_page.front()), p);
+        w = w.isEmpty() ? pred : w + QStringLiteral(" AND ") + pred;
+        m_hasMoreBefore = !fetch(w, p, true, 1, fixed).empty();
+        if (!m_hasMoreBefore) m_bof = true;
+        return;
+    }
+    loadLast();
+    if (!m_page.empty()) m_eof = false;
+}
+
+void View::afterMove(bool recordChanged)
+{
+    if (Row* r = current()) computeCalc(*r);
+    const qint64 id = recordId();
+    if (recordChanged || id != m_lastNotifiedId) {
+        m_lastNotifiedId = id;
+        notifyDetails();
+        if (hooks.onDataChange) hooks.onDataChange(*this, -1);
+    }
+}
+
+void View::notifyDetails()
+{
+    for (View* d : std::vector<View*>(m_details))
+        if (d->isOpen()) d->followMaster();
+}
+
+View::Row* View::current()
+{
+    if (m_pos < 0 || m_pos >= int(m_page.size())) return nullptr;
+    return &m_page[size_t(m_pos)];
+}
+
+const View::Row* View::current() const
+{
+    if (m_pos < 0 || m_pos >= int(m_page.size())) return nullptr;
+    return &m_page[size_t(m_pos)];
+}
+
+const View::Row* View::active() const
+{
+    if (m_scratch) return m_scratch;
+    if (m_state == ViewState::Edit || m_state == ViewState::Insert) return &m_buffer;
+    return current();
+}
+
+void View::requireOpen() const
+{
+    if (!isOpen()) throw StoreError(QStringLiteral("Таблица %1 не открыта").arg(m_tableName));
+}
+
+void View::requireBrowse(const char*) const
+{
+    requireOpen();
+    if (m_state != ViewState::Browse) throw StoreError(kNotBrowse.arg(m_info->name));
+}
+
+void View::first()
+{
+    requireBrowse("first");
+    const qint64 before = recordId();
+    if (m_hasMoreBefore || m_page.empty()) loadFirst();
+    else m_pos = m_page.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_page.empty();
+    afterMove(before != recordId());
+}
+
+void View::last()
+{
+    requireBrowse("last");
+    const qint64 before = recordId();
+    if (m_hasMoreAfter || m_page.empty()) loadLast();
+    else m_pos = int(m_page.size()) - 1;
+    m_eof = true;
+    m_bof = m_page.empty();
+    afterMove(before != recordId());
+}
+
+void View::next()
+{
+    requireBrowse("next");
+    if (m_page.empty()) {
+        m_eof = true;
+        return;
+    }
+    if (m_pos + 1 < int(m_page.size())) {
+        ++m_pos;
+        m_bof = false;
+        m_eof = false;
+        afterMove(true);
+        return;
+    }
+    if (m_hasMoreAfter) {
+        const QVariantList key = orderKey(m_page.back());
+        std::vector<Row> keep = m_page;
+        if (loadFrom(Seek::After, key)) {
+            m_hasMoreBefore = true;
+            m_bof = m_eof = false;
+            afterMove(true);
+            return;
+        }
+        m_page = std::move(keep);
+        m_pos = int(m_page.size()) - 1;
+        m_hasMoreAfter = false;
+    }
+    m_eof = true;
+    m_bof = false;
+}
+
+void View::prior()
+{
+    requireBrowse("prior");
+    if (m_page.empty()) {
+        m_bof = true;
+        return;
+    }
+    if (m_pos > 0) {
+        --m_pos;
+        m_bof = m_eof = false;
+        afterMove(true);
+        return;
+    }
+    if (m_hasMoreBefore) {
+        const QVariantList key = orderKey(m_page.front());
+        std::vector<Row> keep = m_page;
+        if (loadFrom(Seek::Before, key)) {
+            m_hasMoreAfter = true;
+            m_bof = m_eof = false;
+            afterMove(true);
+            return;
+        }
+        m_page = std::move(keep);
+        m_pos = 0;
+        m_hasMoreBefore = false;
+    }
+    m_bof = true;
+    m_eof = false;
+}
+
+bool View::isEmpty() const
+{
+    requireOpen();
+    if (m_state == ViewState::Insert) return false;
+    return m_page.empty();
+}
+
+int View::recordCount()
+{
+    requireOpen();
+    QVariantList params;
+    int fixed = 0;
+    const QString where = baseWhere(params, fixed);
+    if (m_filtered && hooks.onFilterRecord) {
+        int n = 0;
+        std::vector<Row> rows = fetch(where, params, false, -1, fixed);
+        for (Row& r : rows)
+            if (passesCallback(r)) ++n;
+        return n;
+    }
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_info->qualified());
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    Statement& st = m_store.engine().cached(sql);
+    for (int i = 0; i < params.size(); ++i) st.bind(i + 1, params[i]);
+    st.step();
+    const int n = st.column(0).toInt();
+    st.reset();
+    return n;
+}
+
+bool View::locate(const QStringList& fields, const QVariantList& values, LocateOptions options)
+{
+    requireBrowse("locate");
+    if (fields.size() != values.size()) throw StoreError(QStringLiteral("Поиск: число полей и значений не совпадает"));
+    QVariantList params;
+    int fixed = 0;
+    QString where = baseWhere(params, fixed);
+    QStringList conds;
+    if (!where.isEmpty()) conds << where;
+    for (int i = 0; i < fields.size(); ++i) {
+        const int fi = requireField(fields[i]);
+        if (fi >= int(m_info->fields.size()))
+            throw StoreError(QStringLiteral("Поиск по вычисляемому полю %1 не поддерживается").arg(fields[i]));
+        const FieldRef& f = m_fields[size_t(fi)];
+        const QString col = Engine::quote(f.name);
+        if (isTextType(f.type)) {
+            const QString text = toText(values[i]);
+            if (options.partialKey && options.caseInsensitive) {
+                conds << QStringLiteral("ru_prefix(%1, ?)").arg(col);
+                params << text;
+            } else if (options.partialKey) {
+                conds << QStringLiteral("substr(COALESCE(%1,''), 1, %2) = ?").arg(col).arg(text.size());
+                params << text;
+            } else if (options.caseInsensitive) {
+                conds << QStringLiteral("COALESCE(%1,'') = ? COLLATE RU_NOCASE").arg(col);
+                params << text;
+            } else {
+                conds << QStringLiteral("COALESCE(%1,'') = ?").arg(col);
+                params << text;
+            }
+        } else {
+            QVariant v = toStorage(normalizeForField(values[i], f.type, f.width, f.name), f.type);
+            conds << tablefile::orderExpression(m_info->fields[size_t(fi)]) + QStringLiteral(" = ?");
+            params << (isEmptyValue(v) ? zeroFor(f.type) : v);
+        }
+    }
+    const QString w = conds.join(QStringLiteral(" AND "));
+    const bool callback = m_filtered && hooks.onFilterRecord;
+    std::vector<Row> rows = fetch(w, params, false, callback ? -1 : 1, fixed);
+    for (Row& r : rows) {
+        if (!passesCallback(r)) continue;
+        const qint64 before = recordId();
+        reposition(orderKey(r));
+        afterMove(before != recordId());
+        return true;
+    }
+    return false;
+}
+
+void View::refresh()
+{
+    requireOpen();
+    if (m_state != ViewState::Browse) return;   // an open edit keeps its buffer
+    const qint64 before = recordId();
+    if (const Row* r = current()) reposition(orderKey(*r));
+    else loadFirst();
+    afterMove(before != recordId());
+}
+
+void View::afterRollback()
+{
+    if (m_state == ViewState::Browse) {
+        try {
+            refresh();
+        } catch (...) {
+        }
+    }
+}
+
+qint64 View::recordId() const
+{
+    const Row* r = current();
+    return r ? r->id : 0;
+}
+
+// ------------------------------------------------------------------ changes
+
+std::vector<QVariant> View::newRowValues() const
+{
+    return std::vector<QVariant>(m_fields.size());
+}
+
+void View::insert()
+{
+    requireBrowse("insert");
+    m_returnKey = current() ? orderKey(*current()) : QVariantList();
+    m_buffer = Row{};
+    m_buffer.values = newRowValues();
+    m_modified.assign(m_fields.size(), false);
+    m_state = ViewState::Insert;
+    try {
+        // New detail records receive the link values of the master.
+        if (m_master && m_master->isOpen()) {
+            const QVariantList mv = masterValues();
+            const auto& cols = m_order.columns();
+            for (int i = 0; i < mv.size() && i < int(cols.size()) - 1; ++i) setValue(cols[size_t(i)].field, mv[i]);
+        }
+        if (hooks.onNewRecord) hooks.onNewRecord(*this);
+    } catch (...) {
+        m_state = ViewState::Browse;
+        throw;
+    }
+    if (hooks.onDataChange) hooks.onDataChange(*this, -1);
+}
+
+void View::append()
+{
+    insert();
+}
+
+void View::edit()
+{
+    requireOpen();
+    if (m_state == ViewState::Edit || m_state == ViewState::Insert) return;
+    Row* r = current();
+    if (!r) throw StoreError(QStringLiteral("Нет текущей записи в таблице %1").arg(m_info->name));
+    if (hooks.beforeEdit) hooks.beforeEdit(*this);
+    if (!m_store.locks().tryLockRecord(m_lockPath, r->id))
+        throw StoreError(QStringLiteral("Запись таблицы %1 редактируется другим пользователем. Повторите позже.")
+                             .arg(m_info->name));
+    m_lockedId = r->id;
+    // A record another copy changed since it was read is not edited on top
+    // of stale values: the view shows the fresh record and the edit is refused.
+    Statement& st = m_store.engine().cached(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                                 .arg(selectList(), m_info->qualified(), m_info->idColumn()));
+    st.bind(1, r->id);
+    const bool exists = st.step();
+    Row fresh;
+    if (exists) fresh = readRow(st);
+    st.reset();
+    if (!exists || fresh.version != r->version) {
+        releaseLock();
+        refresh();
+        throw StoreError(exists ? QStringLiteral("Запись таблицы %1 изменена другим пользователем. "
+                                                 "Данные обновлены, повторите действие.").arg(m_info->name)
+                                : QStringLiteral("Запись таблицы %1 удалена другим пользователем.").arg(m_info->name));
+    }
+    m_buffer = *r;
+    m_modified.assign(m_fields.size(), false);
+    m_state = ViewState::Edit;
+}
+
+void View::releaseLock()
+{
+    if (m_lockedId != 0) {
+        m_store.locks().unlockRecord(m_lockPath, m_lockedId);
+        m_lockedId = 0;
+    }
+}
+
+void View::post()
+{
+    requireOpen();
+    if (m_state == ViewState::Browse) return;
+    if (hooks.beforePost) hooks.beforePost(*this);
+
+    Engine& eng = m_store.engine();
+    const size_t n = m_info->fields.size();
+    QVariantList key;
+    {
+        Transaction tx(m_store);
+        if (m_state == ViewState::Insert) {
+            QStringList cols, marks;
+            QVariantList params;
+            for (size_t i = 0; i < n; ++i) {
+                const FieldInfo& f = m_info->fields[i];
+                if (f.type == FieldType::AutoInc) continue;   // the store assigns it
+                if (isEmptyValue(m_buffer.values[i])) continue;
+                cols << Engine::quote(f.name);
+                marks << QStringLiteral("?");
+                params << toStorage(m_buffer.values[i], f.type);
+            }
+            const QString sql = cols.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_info->qualified())
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_info->qualified(), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+            Statement& st = eng.cached(sql);
+            for (int i = 0; i < params.size(); ++i) st.bind(i + 1, params[i]);
+            st.step();
+            st.reset();
+            m_buffer.id = eng.lastInsertId();
+            m_buffer.version = 0;
+            if (m_info->autoKey) m_buffer.values[size_t(m_info->fieldIndex(m_info->key))] = m_buffer.id;
+        } else {
+            QStringList sets;
+            QVariantList params;
+            for (size_t i = 0; i < n; ++i) {
+                if (!m_modified[i]) continue;
+                const FieldInfo& f = m_info->fields[i];
+                sets << Engine::quote(f.name) + QStringLiteral(" = ?");
+                params << toStorage(m_buffer.values[i], f.type);
+            }
+            sets << QStringLiteral("\"_ver\" = \"_ver\" + 1");
+            Statement& st = eng.cached(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND \"_ver\" = ?")
+                                           .arg(m_info->qualified(), sets.join(QStringLiteral(", ")), m_info->idColumn()));
+            int p = 1;
+            for (const QVariant& v : params) st.bind(p++, v);
+            st.bind(p++, m_buffer.id);
+            st.bind(p++, m_buffer.version);
+            st.step();
+            st.reset();
+            if (eng.changes() != 1)
+                throw StoreError(QStringLiteral("Запись таблицы %1 изменена или удалена другим пользователем. "
+                                                "Изменения не сохранены.").arg(m_info->name));
+            ++m_buffer.version;
+        }
+        if (hooks.afterPost) {
+            // Rules after the post see the posted record as current.
+            const Row* saved = m_scratch;
+            m_scratch = &m_buffer;
+            try {
+                hooks.afterPost(*this);
+            } catch (...) {
+                m_scratch = saved;
+                throw;
+            }
+            m_scratch = saved;
+        }
+        tx.commit();
+    }
+    releaseLock();
+    m_buffer.calculated = false;
+    key = orderKey(m_buffer);
+    m_state = ViewState::Browse;
+    const qint64 id = m_buffer.id;
+    reposition(key);
+    if (recordId() != id && m_filtered) {
+        // The posted record is hidden by the filter: stay near it.
+    }
+    afterMove(true);
+}
+
+void View::cancel()
+{
+    requireOpen();
+    if (m_state == ViewState::Browse) return;
+    const bool wasInsert = m_state == ViewState::Insert;
+    releaseLock();
+    m_state = ViewState::Browse;
+    m_modified.assign(m_fields.size(), false);
+    if (wasInsert) {
+        if (!m_returnKey.isEmpty()) reposition(m_returnKey);
+        else loadFirst();
+    }
+    afterMove(true);
+}
+
+void View::remove()
+{
+    requireOpen();
+    if (m_state == ViewState::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == ViewState::Edit) {
+        // Deleting the record being edited: drop the edit first, keep its lock.
+        m_state = ViewState::Browse;
+    }
+    Row* r = current();
+    if (!r) throw StoreError(QStringLiteral("Нет текущей записи в таблице %1").arg(m_info->name));
+    const Row gone = *r;
+    if (hooks.beforeDelete) hooks.beforeDelete(*this);
+    const bool hadLock = m_lockedId == gone.id;
+    if (!hadLock && !m_store.locks().tryLockRecord(m_lockPath, gone.id))
+        throw StoreError(QStringLiteral("Запись таблицы %1 редактируется другим пользователем. Повторите позже.")
+                             .arg(m_info->name));
+    if (!hadLock) m_lockedId = gone.id;
+    try {
+        Transaction tx(m_store);
+        Statement& st = m_store.engine().cached(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND \"_ver\" = ?")
+                                                    .arg(m_info->qualified(), m_info->idColumn()));
+        st.bind(1, gone.id);
+        st.bind(2, gone.version);
+        st.step();
+        st.reset();
+        if (m_store.engine().changes() != 1)
+            throw StoreError(QStringLiteral("Запись таблицы %1 изменена или удалена другим пользователем. "
+                                            "Удаление отменено.").arg(m_info->name));
+        if (hooks.afterDelete) {
+            const Row* saved = m_scratch;
+            m_scratch = &gone;
+            try {
+                hooks.afterDelete(*this);
+            } catch (...) {
+                m_scratch = saved;
+                throw;
+            }
+            m_scratch = saved;
+        }
+        tx.commit();
+    } catch (...) {
+        releaseLock();
+        throw;
+    }
+    releaseLock();
+    reposition(orderKey(gone));
+    afterMove(true);
+}
+
+// ------------------------------------------------------------------ fields
+
+int View::fieldIndex(const QString& name) const
+{
+    if (m_info) {
+        const int i = m_info->fieldIndex(name);
+        if (i >= 0) return i;
+    }
+    for (size_t e = 0; e < m_extra.size(); ++e)
+        if (m_extra[e].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int((m_info ? m_info->fields.size() : 0) + e);
+    return -1;
+}
+
+int View::requireField(const QString& name) const
+{
+    requireOpen();
+    const int i = fieldIndex(name);
+    if (i < 0) throw StoreError(QStringLiteral("В таблице %1 нет поля %2").arg(m_info->name, name));
+    return i;
+}
+
+QVariant View::value(int i) const
+{
+    requireOpen();
+    const Row* r = active();
+    if (!r || i < 0 || i >= int(r->values.size())) return {};
+    if (i >= int(m_info->fields.size()) && !r->calculated && r != &m_buffer) {
+        const_cast<View*>(this)->computeCalc(*const_cast<Row*>(r));
+    }
+    return r->values[size_t(i)];
+}
+
+bool View::isNull(const QString& name) const { return isEmptyValue(value(name)); }
+qint64 View::asInt(const QString& name) const { return toInt(value(name)); }
+double View::asDouble(const QString& name) const { return toDouble(value(name)); }
+QString View::asString(const QString& name) const { return toText(value(name)); }
+QDate View::asDate(const QString& name) const { return toDate(value(name)); }
+QTime View::asTime(const QString& name) const { return toTime(value(name)); }
+bool View::asBool(const QString& name) const { return toBool(value(name)); }
+
+void View::setValue(int i, const QVariant& v)
+{
+    requireOpen();
+    if (i < 0 || i >= int(m_fields.size())) throw StoreError(QStringLiteral("Неверный номер поля %1").arg(i));
+    const FieldRef& f = m_fields[size_t(i)];
+    const bool extra = i >= int(m_info->fields.size());
+    if (extra) {
+        // Calculated fields are set by the calculation rule, on the row it computes.
+        Row* r = const_cast<Row*>(m_scratch ? m_scratch : active());
+        if (!m_inCalc && m_state == ViewState::Browse)
+            throw StoreError(QStringLiteral("Поле %1 вычисляется и не может быть изменено").arg(f.name));
+        if (r) r->values[size_t(i)] = normalizeForField(v, f.type, f.width, f.name);
+        return;
+    }
+    if (m_state != ViewState::Edit && m_state != ViewState::Insert)
+        throw StoreError(QStringLiteral("Таблица %1 не в режиме редактирования").arg(m_info->name));
+    if (f.type == FieldType::AutoInc && m_info->fields[size_t(i)].name.compare(m_info->key, Qt::CaseInsensitive) == 0)
+        throw StoreError(QStringLiteral("Поле %1 заполняется автоматически").arg(f.name));
+    m_buffer.values[size_t(i)] = normalizeForField(v, f.type, f.width, f.name);
+    m_modified[size_t(i)] = true;
+    m_buffer.calculated = false;
+    if (hooks.onDataChange) hooks.onDataChange(*this, i);
+}
+
+} // namespace lv::store

@@ -1,0 +1,249 @@
+#pragma once
+// A table view: one opened table with its own order, range, master link,
+// filter, calculated and lookup fields and current record. It keeps the
+// current page of records only; moving past the page reads the next one by
+// key, so hundreds of views stay open over tables of a million rows.
+//
+// States:   Inactive --open--> Browse --edit--> Edit   --post/cancel--> Browse
+//                                     --insert/append--> Insert --post/cancel--> Browse
+//
+// Invariants:
+//  1. In Browse the current record is a record of the table that passes
+//     the range, the master link and (when filtering is on) the filter.
+//  2. A record in Edit holds this copy's record lock; no other copy can
+//     edit it until post, cancel or close.
+//  3. A post writes only if the record's version is the one read; a record
+//     changed by another copy since is refused, never overwritten.
+//  4. Each post and delete, with the rules that run after it, is one
+//     transaction of the store.
+
+#include "store/Store.h"
+#include "store/TableFile.h"
+#include "store/ViewOrder.h"
+#include "store/schema/TableDef.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace lv::store {
+
+class FilterExpression;
+
+enum class ViewState { Inactive, Browse, Edit, Insert };
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false;
+};
+
+// The record rules run at these fixed points; each may throw StoreError to refuse.
+struct ViewHooks {
+    std::function<void(View&)> onNewRecord;     // after insert/append set up the buffer
+    std::function<void(View&)> beforeEdit;
+    std::function<void(View&)> beforePost;
+    std::function<void(View&)> afterPost;       // inside the post's transaction
+    std::function<void(View&)> beforeDelete;
+    std::function<void(View&)> afterDelete;     // inside the delete's transaction
+    std::function<void(View&)> onCalcFields;    // sets calculated fields of the current record
+    std::function<bool(View&)> onFilterRecord;  // false hides the record while filtering is on
+    std::function<void(View&, int field)> onDataChange;   // field -1: the current record changed
+};
+
+class View {
+public:
+    View(Store& store, Db db, const QString& table);
+    View(Store& store, const QString& schema, const QString& table, int);   // a table outside the logical databases
+    ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    // ---- opening
+    void open();
+    void close();
+    bool isOpen() const { return m_state != ViewState::Inactive; }
+    ViewState state() const { return m_state; }
+    const TableInfo& info() const { return *m_info; }
+    Store& store() { return m_store; }
+    Db db() const { return m_db; }
+    QString tableName() const;
+
+    // ---- order, range, link, filter (may be set while open)
+    void setIndexName(const QString& name);           // empty: primary key
+    void setIndexFieldNames(const QString& fields);   // "Kod_Kategorii;NAME"
+    QString indexName() const { return m_indexName; }
+    void setRange(const QVariantList& low, const QVariantList& high);
+    void cancelRange();
+    bool findKey(const QVariantList& values);
+    // Links this view to `master`: it shows the records whose leading order
+    // fields equal `masterFields` of the master's current record.
+    void setMaster(View* master, const QString& masterFields);
+    void clearMaster();
+    View* master() const { return m_master; }
+    void setFilter(const QString& expression);        // throws on a malformed expression
+    QString filter() const { return m_filterText; }
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+
+    // ---- calculated and lookup fields (declared before open)
+    void addCalcField(const QString& name, FieldType type, int width = 0);
+    // A lookup field shows `resultField` of the record of `db`.`table` whose
+    // `lookupKeyField` equals this view's `keyField`.
+    void addLookupField(const QString& name, const QString& keyField, Db db, const QString& table,
+                        const QString& lookupKeyField, const QString& resultField);
+
+    ViewHooks hooks;
+
+    // ---- navigation
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool isEmpty() const;
+    int recordCount();
+    bool locate(const QStringList& fields, const QVariantList& values, LocateOptions options = {});
+    bool locate(const QString& field, const QVariant& value, LocateOptions options = {})
+    {
+        return locate(QStringList{field}, QVariantList{value}, options);
+    }
+    void refresh();
+    qint64 recordId() const;   // identity of the current record, 0 when none
+
+    // ---- changes
+    void insert();
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void remove();
+
+    // ---- fields
+    int fieldCount() const { return int(m_fields.size()); }
+    int fieldIndex(const QString& name) const;     // -1 when absent
+    int requireField(const QString& name) const;   // throws naming the field
+    QString fieldName(int i) const { return m_fields[size_t(i)].name; }
+    FieldType fieldType(int i) const { return m_fields[size_t(i)].type; }
+    QVariant value(int i) const;
+    QVariant value(const QString& name) const { return value(requireField(name)); }
+    bool isNull(const QString& name) const;
+    qint64 asInt(const QString& name) const;
+    double asDouble(const QString& name) const;
+    QString asString(const QString& name) const;
+    QDate asDate(const QString& name) const;
+    QTime asTime(const QString& name) const;
+    bool asBool(const QString& name) const;
+    void setValue(int i, const QVariant& v);
+    void setValue(const QString& name, const QVariant& v) { setValue(requireField(name), v); }
+    void clearValue(const QString& name) { setValue(name, QVariant()); }
+
+    // Rows of the current page, for grids: read the record at `offset` from
+    // the current one without moving (0 = current). False past the page.
+    int pageSize() const { return int(m_page.size()); }
+    int currentIndexInPage() const { return m_pos; }
+
+    // Store callbacks.
+    void afterRollback();
+    void detachFromStore();
+
+private:
+    struct Row {
+        qint64 id = 0;
+        qint64 version = 0;
+        std::vector<QVariant> values;
+        bool calculated = false;
+    };
+    struct ExtraField {
+        QString name;
+        FieldType type;
+        int width = 0;
+        bool lookup = false;
+        int keyField = -1;
+        QString lookupSql;
+    };
+    struct FieldRef {
+        QString name;
+        FieldType type;
+        int width;
+    };
+
+    void requireOpen() const;
+    void requireBrowse(const char* what) const;
+    void applyOrder(const std::vector<int>& fields, const QString& indexName);
+    void rebuildFieldList();
+    std::vector<int> parseFieldList(const QString& fields) const;
+
+    // SQL pieces
+    QString selectList() const;
+    QString baseWhere(QVariantList& params, int& fixed) const;
+    std::vector<Row> fetch(const QString& extraWhere, const QVariantList& extraParams, bool descending, int limit,
+                           int fixed);
+    Row readRow(Statement& st) const;
+    QVariantList orderKey(const Row& row) const;
+
+    // positioning
+    bool passesCallback(Row& row);
+    void computeCalc(Row& row);
+    bool loadFrom(Seek seek, const QVariantList& key);   // page starting at key; false when nothing
+    void loadFirst();
+    void loadLast();
+    void setEmpty();
+    void afterMove(bool recordChanged);
+    void reposition(const QVariantList& key);
+    void notifyDetails();
+    void followMaster();
+    QVariantList masterValues() const;
+    Row* current();
+    const Row* current() const;
+    const Row* active() const;
+
+    void releaseLock();
+    std::vector<QVariant> newRowValues() const;
+    void checkLinkFields();
+
+    Store& m_store;
+    Db m_db;
+    QString m_schema;          // fixed schema for tables outside the logical databases
+    QString m_tableName;
+    const TableInfo* m_info = nullptr;
+    QString m_lockPath;
+    ViewState m_state = ViewState::Inactive;
+
+    std::vector<FieldRef> m_fields;   // table fields, then extra fields
+    std::vector<ExtraField> m_extra;
+
+    QString m_indexName;
+    QString m_indexFieldsText;
+    ViewOrder m_order;
+
+    QVariantList m_rangeLow, m_rangeHigh;
+    View* m_master = nullptr;
+    QStringList m_masterFields;
+    std::vector<View*> m_details;
+
+    QString m_filterText;
+    std::shared_ptr<FilterExpression> m_filter;
+    bool m_filtered = false;
+
+    std::vector<Row> m_page;
+    int m_pos = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_hasMoreAfter = false;
+    bool m_hasMoreBefore = false;
+
+    Row m_buffer;              // record being edited or inserted
+    std::vector<bool> m_modified;
+    qint64 m_lockedId = 0;
+    QVariantList m_returnKey;  // where cancel of an insert goes back to
+    const Row* m_scratch = nullptr;   // row under a callback (filter, calc)
+    bool m_inCalc = false;
+    qint64 m_lastNotifiedId = -1;
+};
+
+} // namespace lv::store

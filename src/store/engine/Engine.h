@@ -1,0 +1,77 @@
+#pragma once
+// The database engine behind the table store. The store speaks to it only
+// through these two interfaces and writes portable SQL (double-quoted names,
+// COALESCE, LIMIT); DDL and maintenance are the engine's own business.
+// The embedded engine keeps one database file per table directory and
+// reaches each directory under a schema name; a server engine maps the same
+// schema names onto schemas of one database.
+
+#include "store/schema/TableDef.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace lv::store {
+
+class Statement {
+public:
+    virtual ~Statement() = default;
+    virtual void bind(int index, const QVariant& value) = 0;          // 1-based
+    virtual int parameterCount() const = 0;
+    virtual QString parameterName(int index) const = 0;               // ":Name" or empty
+    virtual bool step() = 0;                                          // true: a row is there
+    virtual void reset() = 0;                                         // also clears bindings
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int column) const = 0;
+    virtual QVariant column(int column) const = 0;                    // storage form; null = empty
+    virtual bool readOnly() const = 0;
+};
+
+// Column description used to create a table from outside the catalogue
+// (result tables of queries, scratch tables).
+struct ColumnSpec {
+    QString name;
+    FieldType type;
+    int width = 0;
+};
+
+class Engine {
+public:
+    virtual ~Engine() = default;
+
+    // Makes the tables of `directory` reachable as `schema`; creates the
+    // directory's database file when it does not exist yet.
+    virtual void attachDirectory(const QString& schema, const QString& directory) = 0;
+    virtual void detach(const QString& schema) = 0;
+    virtual QString fileNameInDirectory() const = 0;
+
+    virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
+    // A statement kept by the engine for repeated use; reset before it is returned.
+    virtual Statement& cached(const QString& sql) = 0;
+    virtual void exec(const QString& sql) = 0;
+    virtual qint64 lastInsertId() const = 0;
+    virtual int changes() const = 0;
+
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual void savepoint(const QString& name) = 0;
+    virtual void release(const QString& name) = 0;
+    virtual void rollbackTo(const QString& name) = 0;
+    virtual bool inTransaction() const = 0;
+
+    virtual bool tableExists(const QString& schema, const QString& table) = 0;
+    virtual QStringList tables(const QString& schema) = 0;
+    virtual void createTable(const QString& schema, const QString& table, const QString& key,
+                             const std::vector<ColumnSpec>& columns) = 0;
+    virtual void createIndex(const QString& schema, const QString& table, const QString& indexName,
+                             const QStringList& orderExpressions) = 0;
+    virtual void rebuildIndexes(const QString& schema, const QString& table) = 0;
+    virtual void pack(const QString& schema, const QString& table) = 0;
+
+    static QString quote(const QString& identifier);
+};
+
+} // namespace lv::store

@@ -1,0 +1,126 @@
+#include "store/engine/RussianText.h"
+
+#include <sqlite3.h>
+
+namespace lv::store {
+
+QString ruUpper(const QString& s)
+{
+    return s.toUpper();
+}
+
+bool ruStartsWith(const QString& text, const QString& prefix)
+{
+    return text.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+bool ruEquals(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+bool likeFrom(const QChar* p, const QChar* pe, const QChar* t, const QChar* te, QChar esc)
+{
+    while (p < pe) {
+        QChar c = *p;
+        if (c == QLatin1Char('%')) {
+            while (p < pe && (*p == QLatin1Char('%') || *p == QLatin1Char('_'))) {
+                if (*p == QLatin1Char('_')) {
+                    if (t == te) return false;
+                    ++t;
+                }
+                ++p;
+            }
+            if (p == pe) return true;
+            for (; t <= te; ++t)
+                if (likeFrom(p, pe, t, te, esc)) return true;
+            return false;
+        }
+        if (t == te) return false;
+        if (c == QLatin1Char('_')) {
+            ++p; ++t;
+            continue;
+        }
+        if (!esc.isNull() && c == esc && p + 1 < pe) c = *++p;
+        if (c.toCaseFolded() != t->toCaseFolded()) return false;
+        ++p; ++t;
+    }
+    return t == te;
+}
+
+QString argText(sqlite3_value* v)
+{
+    const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return s ? QString::fromUtf8(s, sqlite3_value_bytes(v)) : QString();
+}
+
+void resultText(sqlite3_context* ctx, const QString& s)
+{
+    const QByteArray u = s.toUtf8();
+    sqlite3_result_text(ctx, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+}
+
+void sqlUpper(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    resultText(ctx, argText(argv[0]).toUpper());
+}
+
+void sqlLower(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    resultText(ctx, argText(argv[0]).toLower());
+}
+
+// like(pattern, text [, escape]) — the argument order SQLite uses for X LIKE Y.
+void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    QChar esc;
+    if (argc == 3) {
+        const QString e = argText(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        esc = e.at(0);
+    }
+    sqlite3_result_int(ctx, ruLike(argText(argv[0]), argText(argv[1]), esc) ? 1 : 0);
+}
+
+void sqlPrefix(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_int(ctx, 0);
+    sqlite3_result_int(ctx, ruStartsWith(argText(argv[0]), argText(argv[1])) ? 1 : 0);
+}
+
+int collateNoCase(void*, int la, const void* a, int lb, const void* b)
+{
+    const QString sa = QString::fromUtf8(static_cast<const char*>(a), la);
+    const QString sb = QString::fromUtf8(static_cast<const char*>(b), lb);
+    return sa.compare(sb, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool ruLike(const QString& pattern, const QString& text, QChar escape)
+{
+    return likeFrom(pattern.constData(), pattern.constData() + pattern.size(), text.constData(),
+                    text.constData() + text.size(), escape);
+}
+
+void registerRussianText(sqlite3* db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_function(db, "upper", 1, flags, nullptr, sqlUpper, nullptr, nullptr);
+    sqlite3_create_function(db, "lower", 1, flags, nullptr, sqlLower, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 2, flags, nullptr, sqlLike, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 3, flags, nullptr, sqlLike, nullptr, nullptr);
+    sqlite3_create_function(db, "ru_prefix", 2, flags, nullptr, sqlPrefix, nullptr, nullptr);
+    sqlite3_create_collation(db, "RU_NOCASE", SQLITE_UTF8, nullptr, collateNoCase);
+}
+
+} // namespace lv::store

@@ -1,0 +1,21 @@
+#pragma once
+// Russian upper-casing and case-insensitive comparison for SQL: the
+// engine's own upper() and LIKE leave Cyrillic letters alone.
+
+#include <QString>
+
+struct sqlite3;
+
+namespace lv::store {
+
+QString ruUpper(const QString& s);
+// Case-insensitive: does `text` start with `prefix` (partial) or equal it?
+bool ruStartsWith(const QString& text, const QString& prefix);
+bool ruEquals(const QString& a, const QString& b);
+// SQL LIKE with % and _, case-insensitive for every alphabet.
+bool ruLike(const QString& pattern, const QString& text, QChar escape = QChar());
+
+// Registers upper, lower, like, ru_prefix(text, prefix) and the collation RU_NOCASE.
+void registerRussianText(sqlite3* db);
+
+} // namespace lv::store

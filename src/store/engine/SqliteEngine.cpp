@@ -1,0 +1,349 @@
+#include "store/engine/SqliteEngine.h"
+
+#include "store/StoreError.h"
+#include "store/engine/RussianText.h"
+
+#include <QDir>
+#include <sqlite3.h>
+
+namespace lv::store {
+
+QString Engine::quote(const QString& identifier)
+{
+    QString q = identifier;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+namespace {
+
+QString sqlType(FieldType t)
+{
+    switch (t) {
+    case FieldType::AutoInc: case FieldType::Short: case FieldType::Long: case FieldType::Logical:
+        return QStringLiteral("INTEGER");
+    case FieldType::Number: case FieldType::Money:
+        return QStringLiteral("REAL");
+    case FieldType::Graphic: case FieldType::Binary:
+        return QStringLiteral("BLOB");
+    default:
+        return QStringLiteral("TEXT");
+    }
+}
+
+QString errorText(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// Messages of the engine that a user may see, in the program's language.
+QString userMessage(int code, const QString& raw)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("Таблица занята другим пользователем, повторите позже (%1)").arg(raw);
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("Нарушение ключа: запись с таким ключом уже есть (%1)").arg(raw);
+    case SQLITE_FULL:
+        return QStringLiteral("Недостаточно места на диске (%1)").arg(raw);
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Нет доступа к файлу базы данных (%1)").arg(raw);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("Файл базы данных повреждён (%1)").arg(raw);
+    default:
+        return raw;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- statement
+
+SqliteStatement::SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, QString sql)
+    : m_db(db), m_stmt(stmt), m_sql(std::move(sql))
+{
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void SqliteStatement::bind(int index, const QVariant& v)
+{
+    int rc = SQLITE_OK;
+    if (!v.isValid() || v.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, index);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt:
+        case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::Long:
+            rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+            break;
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(m_stmt, index, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Double: case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob64(m_stmt, index, b.constData(), b.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDate:
+            rc = sqlite3_bind_text(m_stmt, index, v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            break;
+        case QMetaType::QTime:
+            rc = sqlite3_bind_text(m_stmt, index, v.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            break;
+        case QMetaType::QDateTime:
+            rc = sqlite3_bind_text(m_stmt, index, v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            break;
+        default: {
+            const QByteArray u = v.toString().toUtf8();
+            rc = sqlite3_bind_text64(m_stmt, index, u.constData(), u.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        }
+    }
+    if (rc != SQLITE_OK) throw StoreError(userMessage(rc, errorText(m_db)));
+}
+
+int SqliteStatement::parameterCount() const
+{
+    return sqlite3_bind_parameter_count(m_stmt);
+}
+
+QString SqliteStatement::parameterName(int index) const
+{
+    const char* n = sqlite3_bind_parameter_name(m_stmt, index);
+    return n ? QString::fromUtf8(n) : QString();
+}
+
+bool SqliteStatement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    const QString msg = userMessage(rc, errorText(m_db));
+    sqlite3_reset(m_stmt);
+    throw StoreError(msg);
+}
+
+void SqliteStatement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int SqliteStatement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString SqliteStatement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+}
+
+QVariant SqliteStatement::column(int c) const
+{
+    switch (sqlite3_column_type(m_stmt, c)) {
+    case SQLITE_INTEGER: return QVariant(static_cast<qint64>(sqlite3_column_int64(m_stmt, c)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, c));
+    case SQLITE_TEXT: {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
+        return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, c)));
+    }
+    case SQLITE_BLOB: {
+        const auto* b = static_cast<const char*>(sqlite3_column_blob(m_stmt, c));
+        return QVariant(QByteArray(b, sqlite3_column_bytes(m_stmt, c)));
+    }
+    default: return {};
+    }
+}
+
+bool SqliteStatement::readOnly() const
+{
+    return sqlite3_stmt_readonly(m_stmt) != 0;
+}
+
+// ---------------------------------------------------------------- engine
+
+SqliteEngine::SqliteEngine()
+{
+    const int rc = sqlite3_open_v2(":memory:", &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) fail(QStringLiteral("open"));
+    sqlite3_busy_timeout(m_db, 10000);
+    sqlite3_extended_result_codes(m_db, 0);
+    registerRussianText(m_db);
+}
+
+SqliteEngine::~SqliteEngine()
+{
+    m_cache.clear();
+    sqlite3_close_v2(m_db);
+}
+
+void SqliteEngine::fail(const QString& what) const
+{
+    const int rc = sqlite3_errcode(m_db);
+    throw StoreError(userMessage(rc, errorText(m_db) + QStringLiteral(" [") + what + QLatin1Char(']')));
+}
+
+void SqliteEngine::clearCache()
+{
+    m_cache.clear();
+}
+
+void SqliteEngine::attachDirectory(const QString& schema, const QString& directory)
+{
+    if (!QDir().mkpath(directory))
+        throw StoreError(QStringLiteral("Не удается создать каталог %1").arg(directory));
+    const QString file = QDir(directory).filePath(fileNameInDirectory());
+    auto st = prepare(QStringLiteral("ATTACH DATABASE ? AS ") + quote(schema));
+    st->bind(1, file);
+    st->step();
+    const QString s = quote(schema);
+    exec(QStringLiteral("PRAGMA %1.journal_mode=WAL").arg(s));
+    // FULL: a committed record survives a power cut, not only a crash of the program.
+    exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(s));
+}
+
+void SqliteEngine::detach(const QString& schema)
+{
+    clearCache();
+    exec(QStringLiteral("DETACH DATABASE ") + quote(schema));
+}
+
+std::unique_ptr<Statement> SqliteEngine::prepare(const QString& sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray u = sql.toUtf8();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, u.constData(), static_cast<int>(u.size()), &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        const QString msg = errorText(m_db);
+        throw StoreError(userMessage(rc, msg));
+    }
+    if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
+        sqlite3_finalize(stmt);
+        throw StoreError(QStringLiteral("Запрос должен состоять из одного оператора"));
+    }
+    if (!stmt) throw StoreError(QStringLiteral("Пустой запрос"));
+    return std::make_unique<SqliteStatement>(m_db, stmt, sql);
+}
+
+Statement& SqliteEngine::cached(const QString& sql)
+{
+    auto it = m_cache.find(sql);
+    if (it == m_cache.end()) {
+        if (m_cache.size() > 512) m_cache.clear();
+        it = m_cache.insert(sql, std::shared_ptr<Statement>(prepare(sql)));
+    }
+    (*it)->reset();
+    return **it;
+}
+
+void SqliteEngine::exec(const QString& sql)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        QString msg = err ? QString::fromUtf8(err) : errorText(m_db);
+        sqlite3_free(err);
+        throw StoreError(userMessage(rc, msg));
+    }
+}
+
+qint64 SqliteEngine::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+int SqliteEngine::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
+void SqliteEngine::begin() { exec(QStringLiteral("BEGIN IMMEDIATE")); }
+void SqliteEngine::commit() { exec(QStringLiteral("COMMIT")); }
+void SqliteEngine::rollback()
+{
+    if (!sqlite3_get_autocommit(m_db)) exec(QStringLiteral("ROLLBACK"));
+}
+void SqliteEngine::savepoint(const QString& name) { exec(QStringLiteral("SAVEPOINT ") + quote(name)); }
+void SqliteEngine::release(const QString& name) { exec(QStringLiteral("RELEASE ") + quote(name)); }
+void SqliteEngine::rollbackTo(const QString& name) { exec(QStringLiteral("ROLLBACK TO ") + quote(name)); }
+bool SqliteEngine::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
+
+bool SqliteEngine::tableExists(const QString& schema, const QString& table)
+{
+    Statement& st = cached(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type='table' AND name=? COLLATE NOCASE")
+                               .arg(quote(schema)));
+    st.bind(1, table);
+    const bool found = st.step();
+    st.reset();
+    return found;
+}
+
+QStringList SqliteEngine::tables(const QString& schema)
+{
+    QStringList out;
+    auto st = prepare(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' "
+                                     "AND name NOT LIKE 'sqlite_%' AND name NOT LIKE '\\_%' ESCAPE '\\' ORDER BY name")
+                          .arg(quote(schema)));
+    while (st->step()) out << st->column(0).toString();
+    return out;
+}
+
+void SqliteEngine::createTable(const QString& schema, const QString& table, const QString& key,
+                               const std::vector<ColumnSpec>& columns)
+{
+    QStringList cols;
+    bool haveAutoKey = false;
+    for (const ColumnSpec& c : columns) {
+        QString def = quote(c.name) + QLatin1Char(' ') + sqlType(c.type);
+        if (!key.isEmpty() && c.name.compare(key, Qt::CaseInsensitive) == 0) {
+            if (c.type == FieldType::AutoInc && !haveAutoKey) {
+                def += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+                haveAutoKey = true;
+            } else {
+                def += QStringLiteral(" UNIQUE");
+            }
+        }
+        cols << def;
+    }
+    // Row version: raised by every update, so a stale write can be refused.
+    cols << QStringLiteral("\"_ver\" INTEGER NOT NULL DEFAULT 0");
+    exec(QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(quote(schema), quote(table), cols.join(QStringLiteral(", "))));
+}
+
+void SqliteEngine::createIndex(const QString& schema, const QString& table, const QString& indexName,
+                               const QStringList& orderExpressions)
+{
+    exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (%4)")
+             .arg(quote(schema), quote(table + QStringLiteral("__") + indexName), quote(table),
+                  orderExpressions.join(QStringLiteral(", "))));
+}
+
+void SqliteEngine::rebuildIndexes(const QString& schema, const QString& table)
+{
+    clearCache();
+    exec(QStringLiteral("REINDEX %1.%2").arg(quote(schema), quote(table)));
+}
+
+void SqliteEngine::pack(const QString& schema, const QString& table)
+{
+    // The file of a directory is packed as a whole; the caller holds the
+    // table exclusively, other tables of the file keep working during it.
+    rebuildIndexes(schema, table);
+    exec(QStringLiteral("VACUUM ") + quote(schema));
+}
+
+} // namespace lv::store

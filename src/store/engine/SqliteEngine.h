@@ -1,0 +1,77 @@
+#pragma once
+// The embedded engine: one SQLite connection with an in-memory main
+// database; every table directory is one file "tables.sqlite" ATTACHed
+// under a schema name, in WAL mode so readers never wait for a writer.
+
+#include "store/engine/Engine.h"
+
+#include <QHash>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace lv::store {
+
+class SqliteStatement final : public Statement {
+public:
+    SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, QString sql);
+    ~SqliteStatement() override;
+    void bind(int index, const QVariant& value) override;
+    int parameterCount() const override;
+    QString parameterName(int index) const override;
+    bool step() override;
+    void reset() override;
+    int columnCount() const override;
+    QString columnName(int column) const override;
+    QVariant column(int column) const override;
+    bool readOnly() const override;
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt;
+    QString m_sql;
+};
+
+class SqliteEngine final : public Engine {
+public:
+    SqliteEngine();
+    ~SqliteEngine() override;
+
+    void attachDirectory(const QString& schema, const QString& directory) override;
+    void detach(const QString& schema) override;
+    QString fileNameInDirectory() const override { return QStringLiteral("tables.sqlite"); }
+
+    std::unique_ptr<Statement> prepare(const QString& sql) override;
+    Statement& cached(const QString& sql) override;
+    void exec(const QString& sql) override;
+    qint64 lastInsertId() const override;
+    int changes() const override;
+
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    void savepoint(const QString& name) override;
+    void release(const QString& name) override;
+    void rollbackTo(const QString& name) override;
+    bool inTransaction() const override;
+
+    bool tableExists(const QString& schema, const QString& table) override;
+    QStringList tables(const QString& schema) override;
+    void createTable(const QString& schema, const QString& table, const QString& key,
+                     const std::vector<ColumnSpec>& columns) override;
+    void createIndex(const QString& schema, const QString& table, const QString& indexName,
+                     const QStringList& orderExpressions) override;
+    void rebuildIndexes(const QString& schema, const QString& table) override;
+    void pack(const QString& schema, const QString& table) override;
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    [[noreturn]] void fail(const QString& what) const;
+    void clearCache();
+
+    sqlite3* m_db = nullptr;
+    QHash<QString, std::shared_ptr<Statement>> m_cache;
+};
+
+} // namespace lv::store

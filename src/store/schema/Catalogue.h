@@ -1,0 +1,29 @@
+#pragma once
+// The catalogue: every table of the four logical databases and of the
+// fixed directory that holds BOX, assembled from the declarative tables.
+
+#include "store/schema/TableDef.h"
+
+#include <QString>
+#include <optional>
+
+namespace lv::store {
+
+const std::vector<TableDef>& catalogue();
+// Case-insensitive; accepts a file name with ".DB".
+const TableDef* findTable(Db db, const QString& name);
+
+QString dbName(Db db);
+std::optional<Db> dbFromName(const QString& name);
+// Windows-form directory a fresh installation binds each database to.
+QString defaultDirectory(Db db);
+// "Rashod.DB" / "RASHOD" / "rashod.db" → "rashod" form without the extension.
+QString stripTableExtension(const QString& name);
+
+void appendReferenceTables(std::vector<TableDef>& out);
+void appendStockTables(std::vector<TableDef>& out);
+void appendDictionaryTables(std::vector<TableDef>& out);
+void appendProductionTables(std::vector<TableDef>& out);
+void appendOrderTables(std::vector<TableDef>& out);
+
+} // namespace lv::store
