@@ -1,1 +1,46 @@
+#include "store/StoreError.h"
+#include "store/Value.h"
+
 #include <gtest/gtest.h>
+
+using namespace lv::store;
+
+TEST(Value, EmptyValuesReadAsZeroEmptyTextAndDateZero)
+{
+    const QVariant empty;
+    EXPECT_EQ(toInt(empty), 0);
+    EXPECT_EQ(toDouble(empty), 0.0);
+    EXPECT_EQ(toText(empty), QString());
+    EXPECT_EQ(toDate(empty), QDate(1899, 12, 30));
+    EXPECT_FALSE(toBool(empty));
+    EXPECT_TRUE(isEmptyValue(empty));
+    EXPECT_FALSE(isEmptyValue(QVariant(0)));
+}
+
+TEST(Value, NormalizeCutsTextToWidthInCharactersAndChecksRanges)
+{
+    const QString cyr = QString(30, QChar(0x0416));   // "ЖЖЖ...", two bytes each in UTF-8
+    EXPECT_EQ(normalizeForField(cyr, FieldType::Alpha, 25, "f").toString().size(), 25);
+    EXPECT_EQ(normalizeForField(QString(30, 'x'), FieldType::Alpha, 0, "f").toString().size(), 20);  // default width
+    EXPECT_EQ(normalizeForField(QString(300, 'x'), FieldType::Memo, 1, "f").toString().size(), 300);
+    EXPECT_THROW(normalizeForField(40000, FieldType::Short, 0, "f"), StoreError);
+    EXPECT_EQ(normalizeForField(-32768, FieldType::Short, 0, "f").toLongLong(), -32768);
+    EXPECT_THROW(normalizeForField(QStringLiteral("abc"), FieldType::Number, 0, "f"), StoreError);
+    EXPECT_DOUBLE_EQ(normalizeForField(QStringLiteral("12,5"), FieldType::Number, 0, "f").toDouble(), 12.5);
+    EXPECT_FALSE(normalizeForField(QStringLiteral("  "), FieldType::Number, 0, "f").isValid());
+    EXPECT_EQ(normalizeForField(QStringLiteral("05.03.07"), FieldType::Date, 0, "f").toDate(), QDate(2007, 3, 5));
+    EXPECT_THROW(normalizeForField(QStringLiteral("32.13.2007"), FieldType::Date, 0, "f"), StoreError);
+}
+
+TEST(Value, StorageRoundTripKeepsTypes)
+{
+    struct Case { QVariant v; FieldType t; };
+    const Case cases[] = {
+        {QDate(2007, 12, 31), FieldType::Date},
+        {QTime(13, 45, 0), FieldType::Time},
+        {QDateTime(QDate(2007, 1, 2), QTime(3, 4, 5)), FieldType::Timestamp},
+        {true, FieldType::Logical},
+        {2.675, FieldType::Money},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fromStorage(toStorage(c.v, c.t), c.t), c.v) << c.v.toString().toStdString();
+}

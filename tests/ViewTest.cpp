@@ -1,1 +1,336 @@
+#include "TestSupport.h"
+
+#include "store/StoreError.h"
+#include "store/Transaction.h"
+#include "store/View.h"
+
 #include <gtest/gtest.h>
+
+using namespace lv::store;
+using lv::test::TempStore;
+
+namespace {
+
+class ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ts.bindAll();
+        ts.store->createTable(Db::Basa, lv::test::goodsTable());
+        ts.store->createTable(Db::RedoRazuSpider, lv::test::headerTable());
+        ts.store->createTable(Db::RedoRazuSpider, lv::test::lineTable());
+    }
+
+    void addGoods(View& v, const QString& name, double kateg, double price = 0)
+    {
+        v.append();
+        v.setValue("Name", name);
+        v.setValue("Kateg", kateg);
+        v.setValue("Price", price);
+        v.post();
+    }
+
+    QStringList walk(View& v, const char* field = "Name")
+    {
+        QStringList out;
+        for (v.first(); !v.eof(); v.next()) out << v.asString(field);
+        return out;
+    }
+
+    TempStore ts;
+};
+
+} // namespace
+
+TEST_F(ViewTest, EmptyFieldsReadAsZeroAndEmptyLookupIsEmpty)
+{
+    View g(*ts.store, Db::Basa, "goods");
+    g.addLookupField("HeadTotal", "Kateg", Db::RedoRazuSpider, "HEAD", "Kod", "Total");
+    g.open();
+    g.append();
+    g.post();
+    EXPECT_EQ(g.asInt("Kateg"), 0);
+    EXPECT_EQ(g.asDouble("Price"), 0.0);
+    EXPECT_EQ(g.asString("Name"), QString());
+    EXPECT_EQ(g.asDate("Reg"), QDate(1899, 12, 30));
+    EXPECT_FALSE(g.asBool("Active"));
+    EXPECT_TRUE(g.isNull("Kateg"));
+    EXPECT_TRUE(g.isNull("HeadTotal"));
+}
+
+TEST_F(ViewTest, TextIsCutToWidthAndAutoIncCodesAreNeverReused)
+{
+    View g(*ts.store, Db::Basa, "GOODS");
+    g.open();
+    addGoods(g, QStringLiteral("Очень длинное наименование"), 1);
+    EXPECT_EQ(g.asString("Name"), QStringLiteral("Очень длин"));
+    addGoods(g, "b", 1);
+    const qint64 last = g.asInt("Kod");
+    g.remove();
+    addGoods(g, "c", 1);
+    EXPECT_GT(g.asInt("Kod"), last);
+    EXPECT_THROW(g.setValue("Kod", 5), StoreError);   // not in edit mode
+    g.edit();
+    EXPECT_THROW(g.setValue("Kod", 5), StoreError);   // assigned by the store only
+    g.cancel();
+}
+
+TEST_F(ViewTest, OrdersByKeyNamedIndexAndFieldList)
+{
+    View g(*ts.store, Db::Basa, "GOODS");
+    g.open();
+    addGoods(g, QStringLiteral("яблоко"), 2);
+    addGoods(g, QStringLiteral("Груша"), 1);
+    addGoods(g, QStringLiteral("арбуз"), 2);
+    addGoods(g, QString(), 1);
+    EXPECT_EQ(walk(g), (QStringList{QStringLiteral("яблоко"), QStringLiteral("Груша"), QStringLiteral("арбуз"), QString()}));
+    g.setIndexName("Name_");   // case-insensitive, empty first
+    EXPECT_EQ(walk(g), (QStringList{QString(), QStringLiteral("арбуз"), QStringLiteral("Груша"), QStringLiteral("яблоко")}));
+    g.setIndexFieldNames("Kateg;Name");
+    EXPECT_EQ(walk(g), (QStringList{QString(), QStringLiteral("Груша"), QStringLiteral("арбуз"), QStringLiteral("яблоко")}));
+    EXPECT_THROW(g.setIndexName("nosuch"), StoreError);
+}
+
+TEST_F(ViewTest, PagesForwardAndBackOverManyRecordsKeepingOrder)
+{
+    View g(*ts.store, Db::Basa, "GOODS");
+    g.open();
+    {
+        Transaction tx(*ts.store);
+        for (int i = 0; i < 300; ++i) addGoods(g, QStringLiteral("n%1").arg(i % 7), i % 5);
+        tx.commit();
+    }
+    g.setIndexFieldNames("Kateg;Name");
+    QList<qint64> forward;
+    for (g.first(); !g.eof(); g.next()) forward << g.asInt("Kod");
+    QList<qint64> backward;
+    for (g.last(); !g.bof(); g.prior()) backward.prepend(g.asInt("Kod"));
+    ASSERT_EQ(forward.size(), 300);
+    EXPECT_EQ(forward, backward);
+    EXPECT_EQ(g.recordCount(), 300);
+    // the order really is (Kateg, Name, Kod)
+    g.first();
+    double k = -1;
+    QString n;
+    qint64 id = 0;
+    for (; !g.eof(); g.next()) {
+        const auto key = std::make_tuple(g.asDouble("Kateg"), g.asString("Name"), g.asInt("Kod"));
+        EXPECT_LT(std::make_tuple(k, n, id), key);
+        std::tie(k, n, id) = key;
+    }
+}
+
+TEST_F(ViewTest, BofEofFollowTheUsualLoopConventions)
+{
+    View g(*ts.store, Db::Basa, "GOODS");
+    g.open();
+    EXPECT_TRUE(g.isEmpty());
+    EXPECT_TRUE(g.bof());
+    EXPECT_TRUE(g.eof());
+    addGoods(g, "a", 1);
+    addGoods(g, "b", 1);
+    g.first();
+    EXPECT_TRUE(g.bof());
+    EXPECT_FALSE(g.eof());
+    g.next();
+    EXPECT_EQ(g.asString("Name"), "b");
+    g.next();
+    EXPECT_TRUE(g.eof());
+    EXPECT_EQ(g.asString("Name"), "b");   // stays on the last record
+    g.prior();
+    g.prior();
+    EXPECT_TRUE(g.bof());
+    EXPECT_EQ(g.asString("Name"), "a");
+}
+
+TEST_F(ViewTest, RangeAndFindKeyOnTheCurrentIndex)
+{
+    View g(*ts.store, Db::Basa, "GOODS");
+    g.open();
+    for (int i = 0; i < 10; ++i) addGoods(g, QStringLiteral("g%1").arg(i), i % 3);
+    g.setIndexName("Kateg");
+    g.setRange({1}, {1});
+    EXPECT_EQ(g.recordCount(), 3);
+    EXPECT_EQ(walk(g), (QStringList{"g1", "g4", "g7"}));
+    g.setRange({1}, {2});
+    EXPECT_EQ(g.recordCount(), 6);
+    g.cancelRange();
+    EXPECT_TRUE(g.findKey({2}));
+    EXPECT_EQ(g.asString("Name"), "g2");
+    EXPECT_FALSE(g.findKey({7}));
+}
+
+TEST_F(ViewTest, DetailFollowsMasterAndNewDetailRecordsGetLinkValues)
+{
+    View head(*ts.store, Db::RedoRazuSpider, "HEAD");
+    View line(*ts.store, Db::RedoRazuSpider, "LINE");
+    head.open();
+    line.setIndexName("kod_head");
+    line.setMaster(&head, "Kod");
+    line.open();
+    EXPECT_TRUE(line.isEmpty());   // master is empty
+
+    for (int h = 0; h < 3; ++h) {
+        head.append();
+        head.setValue("Client", h);
+        head.post();
+        for (int l = 0; l <= h; ++l) {
+            line.append();
+            line.setValue("Name", QStringLiteral("h%1l%2").arg(h).arg(l));
+            line.post();
+        }
+    }
+    head.first();
+    EXPECT_EQ(walk(line), (QStringList{"h0l0"}));
+    head.next();
+    EXPECT_EQ(walk(line), (QStringList{"h1l0", "h1l1"}));
+    EXPECT_EQ(line.asInt("Head"), head.asInt("Kod"));
+    head.last();
+    EXPECT_EQ(line.recordCount(), 3);
+    head.setFilter("Client = 5");
+    head.setFiltered(true);
+    EXPECT_TRUE(head.isEmpty());
+    EXPECT_TRUE(line.isEmpty());
+}
+
+TEST_F(ViewTest, LocateIgnoresCaseInCyrillicAndMatchesLeadingPart)
+{
+    View g(*ts.store, Db::Basa, "GOODS");
+    g.open();
+    addGoods(g, QStringLiteral("Молоко"), 1);
+    addGoods(g, QStringLiteral("мука"), 2);
+    addGoods(g, QStringLiteral("Ёлка"), 3);
+    EXPECT_TRUE(g.locate("Name", QStringLiteral("МУ"), {.caseInsensitive = true, .partialKey = true}));
+    EXPECT_EQ(g.asString("Name"), QStringLiteral("мука"));
+    EXPECT_TRUE(g.locate("Name", QStringLiteral("ёлка"), {.caseInsensitive = true}));
+    EXPECT_EQ(g.asInt("Kateg"), 3);
+    EXPECT_FALSE(g.locate("Name", QStringLiteral("ёлка")));   // case matters by default
+    EXPECT_FALSE(g.locate("Name", QStringLiteral("Мол"), {}));
+    EXPECT_TRUE(g.locate("Name", QStringLiteral("Мол"), {.partialKey = true}));
+    EXPECT_TRUE(g.locate(QStringList{"Kateg", "Name"}, {2, QStringLiteral("мука")}));
+    EXPECT_FALSE(g.locate("Kateg", 9));
+}
+
+TEST_F(ViewTest, FilterExpressionAndCallbackBothApplyWhileFiltered)
+{
+    View g(*ts.store, Db::Basa, "GOODS");
+    g.open();
+    for (int i = 0; i < 150; ++i) addGoods(g, QStringLiteral("g%1").arg(i), i % 4, i);
+    g.setFilter("Kateg > 1 and Price < 100");
+    EXPECT_EQ(g.recordCount(), 150);   // filtering not switched on yet
+    g.setFiltered(true);
+    EXPECT_EQ(g.recordCount(), 50);
+    g.hooks.onFilterRecord = [](View& v) { return v.asInt("Price") % 10 == 3; };
+    g.refresh();
+    EXPECT_EQ(walk(g), (QStringList{"g3", "g23", "g43", "g63", "g83"}));
+    EXPECT_EQ(g.recordCount(), 5);
+    EXPECT_TRUE(g.locate("Name", "g43"));
+    EXPECT_FALSE(g.locate("Name", "g13"));   // hidden by the callback
+    g.setFiltered(false);
+    EXPECT_EQ(g.recordCount(), 150);
+}
+
+TEST_F(ViewTest, CalculatedFieldsAreComputedPerRecordAndNotStored)
+{
+    View g(*ts.store, Db::Basa, "GOODS");
+    g.addCalcField("Double", F::Number);
+    g.hooks.onCalcFields = [](View& v) { v.setValue("Double", v.asDouble("Price") * 2); };
+    g.open();
+    addGoods(g, "a", 1, 1.5);
+    addGoods(g, "b", 1, 4);
+    g.first();
+    EXPECT_DOUBLE_EQ(g.asDouble("Double"), 3.0);
+    g.next();
+    EXPECT_DOUBLE_EQ(g.asDouble("Double"), 8.0);
+    EXPECT_THROW(g.setValue("Double", 1), StoreError);
+    EXPECT_EQ(ts.store->table(Db::Basa, "GOODS").fieldIndex("Double"), -1);
+}
+
+TEST_F(ViewTest, TwoLogicalNamesOnOneDirectoryShareTheFile)
+{
+    // Basa and RedoRazuSpider are both bound to "db" here.
+    View a(*ts.store, Db::Basa, "GOODS");
+    View b(*ts.store, Db::RedoRazuSpider, "goods.db");
+    a.open();
+    b.open();
+    addGoods(a, "shared", 1);
+    EXPECT_TRUE(b.isEmpty());   // not yet refreshed
+    b.refresh();
+    EXPECT_EQ(b.asString("Name"), "shared");
+}
+
+TEST_F(ViewTest, OpeningAMissingTableNamesIt)
+{
+    View v(*ts.store, Db::Basa, "NOSUCH");
+    try {
+        v.open();
+        FAIL() << "opened a missing table";
+    } catch (const StoreError& e) {
+        EXPECT_TRUE(e.message().contains("NOSUCH"));
+    }
+    EXPECT_FALSE(v.isOpen());
+}
+
+TEST_F(ViewTest, AfterPostRuleFailureLeavesNothingWritten)
+{
+    View head(*ts.store, Db::RedoRazuSpider, "HEAD");
+    View line(*ts.store, Db::RedoRazuSpider, "LINE");
+    head.open();
+    line.open();
+    line.hooks.afterPost = [&](View& v) {
+        head.append();
+        head.setValue("Total", v.asDouble("Kol"));
+        head.post();
+        if (v.asDouble("Kol") < 0) throw StoreError("negative");
+    };
+    line.append();
+    line.setValue("Kol", 2);
+    line.post();
+    EXPECT_EQ(head.recordCount(), 1);
+
+    line.append();
+    line.setValue("Kol", -1);
+    EXPECT_THROW(line.post(), StoreError);
+    EXPECT_EQ(line.state(), ViewState::Insert);   // the buffer is kept for a retry
+    line.cancel();
+    EXPECT_EQ(line.recordCount(), 1);
+    EXPECT_EQ(head.recordCount(), 1);
+}
+
+TEST_F(ViewTest, TransactionCommitsAllOrNothing)
+{
+    View g(*ts.store, Db::Basa, "GOODS");
+    g.open();
+    {
+        Transaction tx(*ts.store);
+        addGoods(g, "kept1", 1);
+        addGoods(g, "kept2", 1);
+        tx.commit();
+    }
+    {
+        Transaction tx(*ts.store);
+        addGoods(g, "lost", 1);
+        g.first();
+        g.edit();
+        g.setValue("Name", "changed");
+        g.post();
+        // leaving without commit rolls back
+    }
+    EXPECT_EQ(walk(g), (QStringList{"kept1", "kept2"}));
+}
+
+TEST_F(ViewTest, DeleteMovesToTheNextRecord)
+{
+    View g(*ts.store, Db::Basa, "GOODS");
+    g.open();
+    for (const char* n : {"a", "b", "c"}) addGoods(g, n, 1);
+    g.first();
+    g.next();
+    g.remove();
+    EXPECT_EQ(g.asString("Name"), "c");
+    g.remove();
+    EXPECT_EQ(g.asString("Name"), "a");
+    g.remove();
+    EXPECT_TRUE(g.isEmpty());
+    EXPECT_THROW(g.remove(), StoreError);
+}
