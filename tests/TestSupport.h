@@ -27,3 +27,4 @@ const store::TableDef& headerTable();
 const store::TableDef& lineTable();
 
 } // namespace lv::test
+

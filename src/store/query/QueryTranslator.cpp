@@ -176,7 +176,7 @@ private:
         while (i < end) {
             const Tok& t = m_t[i];
             if (isWord(t, "FROM") && !m_inFunction) {
-                out += QStringLiteral("FROM ");
+                out += t.text + QLatin1Char(' ');
                 i = fromList(i + 1, end, out);
                 continue;
             }

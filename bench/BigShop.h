@@ -1,0 +1,48 @@
+#pragma once
+// A big shop's data for the benchmarks: a fresh installation filled by a
+// deterministic generator (fixed seed) with the goods, clients, lots,
+// invoices and sales lines of two years of trade. The data folder is kept
+// between runs and reused while its tables hold the expected row counts.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace lv::store {
+class Store;
+}
+
+namespace lv::bench {
+
+struct BigShopSize {
+    int categories = 200;
+    int goods = 10'000;
+    int clients = 5'000;
+    int lots = 100'000;
+    int invoices = 200'000;
+    int lines = 1'000'000;
+};
+
+struct BigShop {
+    QString dataFolder;
+    QString tablesFile;        // the file that holds the goods and trade tables
+    QStringList allFiles;      // every table file of the installation
+    QDate firstDay;            // dates of lots, invoices and lines lie in [firstDay, lastDay]
+    QDate lastDay;
+    BigShopSize size;
+    bool generated = false;    // false: an existing folder was reused
+    double generateSeconds = 0;
+};
+
+// $LAVENTA_BENCH_DATA, else /tmp/laventa-bench-bigshop.
+QString benchDataFolder();
+
+// Makes sure the data folder holds the big shop, generating it when the
+// installation is missing or its row counts differ. Throws on failure.
+BigShop prepareBigShop(const QString& dataFolder = benchDataFolder(), const BigShopSize& size = {});
+
+// Binds every logical database of `store` to the shop's folder, as the
+// program does at start.
+void bindShop(store::Store& store, const BigShop& shop);
+
+} // namespace lv::bench
