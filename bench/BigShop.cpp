@@ -66,14 +66,22 @@ QString word(Random& r, int minSyl, int maxSyl, bool capital)
     return w;
 }
 
+// Every draw is its own statement: the order of evaluation of operands
+// is unspecified, and the data must not depend on the compiler.
 QString goodsName(Random& r)
 {
     static const QStringList packs = QStringLiteral("0,5 л|1 л|1,5 л|100 г|200 г|250 г|400 г|500 г|1 кг|"
                                                     "5 кг|10 шт|20 шт|уп.|пак.|бут.|шт.")
                                          .split(QLatin1Char('|'));
-    QString n = word(r, 2, 3, true) + QLatin1Char(' ') + word(r, 2, 4, false);
-    if (r.chance(0.5)) n += QLatin1Char(' ') + word(r, 1, 3, false);
-    n += QLatin1Char(' ') + packs[r.between(0, int(packs.size()) - 1)];
+    QString n = word(r, 2, 3, true);
+    n += QLatin1Char(' ');
+    n += word(r, 2, 4, false);
+    if (r.chance(0.5)) {
+        n += QLatin1Char(' ');
+        n += word(r, 1, 3, false);
+    }
+    n += QLatin1Char(' ');
+    n += packs[r.between(0, int(packs.size()) - 1)];
     return n;
 }
 
@@ -82,6 +90,26 @@ struct Goods {
     QString name;
     double basePrice;
 };
+
+struct Reference {
+    std::vector<QString> categories;
+    std::vector<Goods> goods;
+};
+
+Reference makeReference(Random& r, const BigShopSize& size)
+{
+    Reference ref;
+    for (int i = 0; i < size.categories; ++i) {
+        QString c = word(r, 2, 4, true);
+        c += QLatin1Char(' ');
+        c += word(r, 1, 3, false);
+        ref.categories.push_back(c);
+    }
+    ref.goods.reserve(size_t(size.goods));
+    for (int i = 0; i < size.goods; ++i)
+        ref.goods.push_back({r.between(1, size.categories), goodsName(r), money(r.real(10, 2000))});   // braces: left to right
+    return ref;
+}
 
 struct Lot {
     int goods;      // 1-based goods code
@@ -189,20 +217,21 @@ void generate(Store& store, const BigShopSize& size)
     for (int d = 0; d <= kDays; ++d) dayText[size_t(d)] = kFirstDay.addDays(d).toString(Qt::ISODate);
 
     // ---- goods and categories
-    std::vector<QString> categories;
-    for (int i = 0; i < size.categories; ++i) categories.push_back(word(r, 2, 4, true) + QLatin1Char(' ') + word(r, 1, 3, false));
-    std::vector<Goods> goods;
-    goods.reserve(size_t(size.goods));
-    for (int i = 0; i < size.goods; ++i)
-        goods.push_back({r.between(1, size.categories), goodsName(r), money(r.real(10, 2000))});
+    const Reference ref = makeReference(r, size);
+    const std::vector<QString>& categories = ref.categories;
+    const std::vector<Goods>& goods = ref.goods;
 
     // ---- clients, with a discount each
     std::vector<QString> clients;
     std::vector<double> discount;
     for (int i = 0; i < size.clients; ++i) {
-        clients.push_back(QStringLiteral("%1 %2").arg(r.chance(0.3) ? QStringLiteral("ООО «%1»").arg(word(r, 2, 4, true))
-                                                                    : word(r, 2, 3, true) + QStringLiteral("ов"),
-                                                    word(r, 1, 2, true).left(1) + QStringLiteral(".")));
+        QString name = r.chance(0.3) ? QStringLiteral("ООО «%1»").arg(word(r, 2, 4, true)) : word(r, 2, 3, true) + QStringLiteral("ов");
+        if (!name.startsWith(QLatin1String("ООО"))) {
+            name += QLatin1Char(' ');
+            name += word(r, 1, 1, true).left(1);
+            name += QLatin1Char('.');
+        }
+        clients.push_back(name);
         const int d = r.between(0, 9);
         discount.push_back(d < 6 ? 0.0 : d < 9 ? 0.03 : 0.05);
     }
@@ -325,12 +354,7 @@ void generate(Store& store, const BigShopSize& size)
 QString expectedFirstGoodsName(const BigShopSize& size)
 {
     Random r(kSeed);
-    for (int i = 0; i < size.categories; ++i) {
-        word(r, 2, 4, true);
-        word(r, 1, 3, false);
-    }
-    r.between(1, size.categories);
-    return goodsName(r);
+    return makeReference(r, size).goods.front().name;
 }
 
 } // namespace

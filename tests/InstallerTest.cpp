@@ -1,1 +1,52 @@
+#include "TestSupport.h"
+
+#include "platform/PathMapper.h"
+#include "store/Installer.h"
+#include "store/View.h"
+#include "store/schema/Catalogue.h"
+
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+using namespace lv::store;
+
+TEST(Installer, CreatesEveryCatalogueTableWithAllItsFieldsOnce)
+{
+    QTemporaryDir data;
+    const lv::platform::PathMapper paths(data.path());
+    EXPECT_FALSE(installationExists(paths));
+    {
+        Store store;
+        const InstallReport r = createInstallation(store, paths);
+        EXPECT_EQ(r.tablesCreated, int(catalogue().size()));
+        EXPECT_TRUE(r.boxRecordAdded);
+
+        for (const TableDef& def : catalogue()) {
+            const QString name = QString::fromUtf8(def.name.data(), qsizetype(def.name.size()));
+            const TableInfo& info = store.table(def.db, name.toLower());
+            ASSERT_EQ(info.fields.size(), def.fields.size()) << def.name;
+            for (size_t i = 0; i < def.fields.size(); ++i) {
+                EXPECT_EQ(info.fields[i].name.toStdString(), std::string(def.fields[i].name));
+                EXPECT_EQ(info.fields[i].type, def.fields[i].type) << def.name << "." << def.fields[i].name;
+            }
+            View v(store, def.db, name);
+            v.open();   // every table opens, with every named index usable
+            for (const IndexDef& idx : def.indexes)
+                if (!idx.name.empty()) v.setIndexName(QString::fromUtf8(idx.name.data(), qsizetype(idx.name.size())));
+        }
+
+        View box(store, Db::Fixed, "box");
+        box.open();
+        EXPECT_EQ(box.recordCount(), 1);
+        EXPECT_EQ(box.asString("Dir"), QStringLiteral("C:\\Ziviz.Db\\Db"));
+        EXPECT_EQ(paths.map(box.asString("Dir")), data.filePath("c/Ziviz.Db/Db"));
+    }
+    EXPECT_TRUE(QFileInfo::exists(data.filePath("c/super.db/db/tables.sqlite")));
+    EXPECT_TRUE(QFileInfo::exists(data.filePath("c/Ziviz.Db/Account/tables.sqlite")));
+    EXPECT_TRUE(installationExists(paths));
+
+    Store again;
+    const InstallReport r2 = createInstallation(again, paths);
+    EXPECT_EQ(r2.tablesCreated, 0);
+    EXPECT_FALSE(r2.boxRecordAdded);
+}

@@ -38,3 +38,71 @@ const TableDef& lineTable()
 }
 
 } // namespace lv::test
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace lv::test {
+
+Peer::Peer(const Script& script)
+{
+    int toChild[2], toParent[2];
+    if (::pipe(toChild) != 0 || ::pipe(toParent) != 0) throw std::runtime_error("pipe");
+    m_pid = ::fork();
+    if (m_pid < 0) throw std::runtime_error("fork");
+    if (m_pid == 0) {
+        ::close(toChild[1]);
+        ::close(toParent[0]);
+        m_in = toChild[0];
+        m_out = toParent[1];
+        int rc = 99;
+        try {
+            rc = script(*this);
+        } catch (...) {
+            rc = 98;
+        }
+        ::_exit(rc);   // never run the parent's destructors here
+    }
+    ::close(toChild[0]);
+    ::close(toParent[1]);
+    m_in = toParent[0];
+    m_out = toChild[1];
+}
+
+void Peer::kill()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        wait();
+    }
+}
+
+Peer::~Peer()
+{
+    kill();
+    if (m_in >= 0) ::close(m_in);
+    if (m_out >= 0) ::close(m_out);
+}
+
+void Peer::send(char c)
+{
+    if (::write(m_out, &c, 1) != 1) throw std::runtime_error("peer write");
+}
+
+char Peer::receive()
+{
+    char c = 0;
+    return ::read(m_in, &c, 1) == 1 ? c : 0;
+}
+
+int Peer::wait()
+{
+    if (m_pid <= 0) return -1;
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace lv::test

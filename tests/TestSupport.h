@@ -28,3 +28,28 @@ const store::TableDef& lineTable();
 
 } // namespace lv::test
 
+
+#include <functional>
+#include <sys/types.h>
+
+namespace lv::test {
+
+// Another program copy: a forked process with a store of its own, talking
+// to the test through two pipes one character at a time.
+class Peer {
+public:
+    using Script = std::function<int(Peer& self)>;
+    // Forks; the child runs `script` and exits with its result.
+    explicit Peer(const Script& script);
+    ~Peer();
+    void send(char c);
+    char receive();   // 0 when the other side is gone
+    int wait();       // exit code of the child
+    void kill();      // ends the child at once, as a crash would
+private:
+    pid_t m_pid = -1;
+    int m_in = -1;
+    int m_out = -1;
+};
+
+} // namespace lv::test

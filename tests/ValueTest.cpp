@@ -44,3 +44,16 @@ TEST(Value, StorageRoundTripKeepsTypes)
     };
     for (const Case& c : cases) EXPECT_EQ(fromStorage(toStorage(c.v, c.t), c.t), c.v) << c.v.toString().toStdString();
 }
+
+#include "platform/PasswordHash.h"
+
+TEST(PasswordHash, StoresNoClearTextAndVerifiesOnlyTheRightPassword)
+{
+    const QString h = lv::platform::hashPassword(QStringLiteral("1234"));
+    EXPECT_FALSE(h.contains(QStringLiteral("1234")));
+    EXPECT_NE(h, lv::platform::hashPassword(QStringLiteral("1234")));   // salted
+    EXPECT_TRUE(lv::platform::verifyPassword(QStringLiteral("1234"), h));
+    EXPECT_FALSE(lv::platform::verifyPassword(QStringLiteral("1235"), h));
+    EXPECT_FALSE(lv::platform::verifyPassword(QString(), QString()));
+    EXPECT_FALSE(lv::platform::verifyPassword(QStringLiteral("1234"), QStringLiteral("garbage")));
+}
