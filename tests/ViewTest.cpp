@@ -88,6 +88,11 @@ TEST_F(ViewTest, OrdersByKeyNamedIndexAndFieldList)
     EXPECT_EQ(walk(g), (QStringList{QString(), QStringLiteral("арбуз"), QStringLiteral("Груша"), QStringLiteral("яблоко")}));
     g.setIndexFieldNames("Kateg;Name");
     EXPECT_EQ(walk(g), (QStringList{QString(), QStringLiteral("Груша"), QStringLiteral("арбуз"), QStringLiteral("яблоко")}));
+    ASSERT_TRUE(g.locate("Name", QStringLiteral("арбуз")));
+    g.setIndexName("Name_");   // a new order keeps the current record
+    EXPECT_EQ(g.asString("Name"), QStringLiteral("арбуз"));
+    g.next();
+    EXPECT_EQ(g.asString("Name"), QStringLiteral("Груша"));
     EXPECT_THROW(g.setIndexName("nosuch"), StoreError);
 }
 
@@ -243,6 +248,11 @@ TEST_F(ViewTest, CalculatedFieldsAreComputedPerRecordAndNotStored)
     g.next();
     EXPECT_DOUBLE_EQ(g.asDouble("Double"), 8.0);
     EXPECT_THROW(g.setValue("Double", 1), StoreError);
+    g.edit();
+    g.setValue("Price", 5);
+    EXPECT_DOUBLE_EQ(g.asDouble("Double"), 10.0);   // follows the record being edited
+    g.cancel();
+    EXPECT_DOUBLE_EQ(g.asDouble("Double"), 8.0);
     EXPECT_EQ(ts.store->table(Db::Basa, "GOODS").fieldIndex("Double"), -1);
 }
 

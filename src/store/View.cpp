@@ -7,6 +7,7 @@
 #include "store/schema/Catalogue.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace lv::store {
 
@@ -38,15 +39,18 @@ View::View(Store& store, const QString& schema, const QString& table, int)
 
 View::~View()
 {
+    if (m_master) {
+        auto& d = m_master->m_details;
+        d.erase(std::remove(d.begin(), d.end(), this), d.end());
+        m_master = nullptr;
+    }
+    for (View* d : m_details) d->m_master = nullptr;
+    m_details.clear();
+    if (m_storeGone) return;   // the store went first; nothing of it is left to release
     try {
         close();
     } catch (...) {
     }
-    if (m_master) {
-        auto& d = m_master->m_details;
-        d.erase(std::remove(d.begin(), d.end(), this), d.end());
-    }
-    for (View* d : m_details) d->m_master = nullptr;
     m_store.unregisterView(this);
 }
 
@@ -54,6 +58,7 @@ void View::detachFromStore()
 {
     m_state = ViewState::Inactive;
     m_page.clear();
+    m_storeGone = true;
 }
 
 QString View::tableName() const
@@ -149,14 +154,13 @@ std::vector<int> View::parseFieldList(const QString& fields) const
 
 void View::applyOrder(const std::vector<int>& fields, const QString& indexName)
 {
-    const qint64 keepId = recordId();
-    QVariantList keepKey;
-    if (isOpen() && current()) keepKey = QVariantList();
+    // Keep the current record: its key in the new order positions the view.
+    std::optional<Row> keep;
+    if (isOpen() && current()) keep = *current();
     m_order.set(*m_info, fields);
     m_indexName = indexName;
     if (isOpen() && m_state == ViewState::Browse) {
-        Q_UNUSED(keepId);
-        if (const Row* r = current()) reposition(orderKey(*r));
+        if (keep) reposition(orderKey(*keep));
         else loadFirst();
     }
 }
@@ -1045,7 +1049,7 @@ QVariant View::value(int i) const
     requireOpen();
     const Row* r = active();
     if (!r || i < 0 || i >= int(r->values.size())) return {};
-    if (i >= int(m_info->fields.size()) && !r->calculated && r != &m_buffer) {
+    if (i >= int(m_info->fields.size()) && !r->calculated && !m_inCalc) {
         const_cast<View*>(this)->computeCalc(*const_cast<Row*>(r));
     }
     return r->values[size_t(i)];

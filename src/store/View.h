@@ -243,6 +243,7 @@ private:
     QVariantList m_returnKey;  // where cancel of an insert goes back to
     const Row* m_scratch = nullptr;   // row under a callback (filter, calc)
     bool m_inCalc = false;
+    bool m_storeGone = false;
     qint64 m_lastNotifiedId = -1;
 };
 

@@ -1,0 +1,715 @@
+// Benchmarks of the table store on a big shop's data. Every case has a
+// "_Bare" twin doing the same work with plain SQL on the same file through
+// its own SQLite connection: the twin is the limit the store can approach.
+
+#include "BigShop.h"
+
+#include "platform/PathMapper.h"
+#include "store/StoreError.h"
+#include "store/Store.h"
+#include "store/View.h"
+#include "store/engine/RussianText.h"
+#include "store/query/Query.h"
+#include "store/schema/Catalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace lv::store;
+using lv::bench::BigShop;
+
+namespace {
+
+BigShop g_shop;
+std::vector<QString> g_prefixes;      // lower-cased name prefixes at several places of the name order
+std::vector<QString> g_prefixPlaces;  // where each prefix lies, for the label
+std::vector<bool> g_prefixFound;      // false for the prefix no name has
+const QDate kMonthFrom {2024, 3, 1};
+const QDate kMonthTo {2024, 3, 31};
+
+const QString kMonthQuery = QStringLiteral(
+    "SELECT Kod_Tovar1, SUM(SumSkid) S FROM \"Rashod.DB\" Rashod "
+    "WHERE (Data>=:D1) and (Data<=:D2) GROUP BY Kod_Tovar1");
+// The same in plain SQL on the file itself (written after the translation
+// the store prints, see the context line "month_sum_translated").
+const char* const kMonthBareSql =
+    "SELECT Kod_Tovar1, COALESCE(SUM(SumSkid),0) S FROM \"RASHOD\" Rashod "
+    "WHERE (Data>=?1) AND (Data<=?2) GROUP BY Kod_Tovar1";
+
+QString tableName(const TableDef& def)
+{
+    return QString::fromUtf8(def.name.data(), qsizetype(def.name.size()));
+}
+
+double residentMB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// ------------------------------------------------------------------ bare SQLite
+
+class Bare {
+public:
+    explicit Bare(const QString& file)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            throw StoreError(QStringLiteral("bare: cannot open %1").arg(file));
+        // The file's name indexes are ordered by this collation; without it
+        // the engine cannot read them.
+        registerRussianText(m_db);
+    }
+    ~Bare()
+    {
+        for (sqlite3_stmt* s : m_stmts) sqlite3_finalize(s);
+        sqlite3_close_v2(m_db);
+    }
+    Bare(const Bare&) = delete;
+    Bare& operator=(const Bare&) = delete;
+
+    void exec(const std::string& sql)
+    {
+        char* err = nullptr;
+        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+            const QString msg = QString::fromUtf8(err ? err : "?");
+            sqlite3_free(err);
+            throw StoreError(QStringLiteral("bare: %1: %2").arg(QString::fromStdString(sql), msg));
+        }
+    }
+    sqlite3_stmt* prepare(const std::string& sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+            throw StoreError(QStringLiteral("bare: %1: %2").arg(QString::fromStdString(sql), QString::fromUtf8(sqlite3_errmsg(m_db))));
+        m_stmts.push_back(st);
+        return st;
+    }
+    static bool step(sqlite3_stmt* st)
+    {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw StoreError(QStringLiteral("bare: step failed (%1)").arg(rc));
+    }
+    // Reads every column of the current row, as a reader of the record would.
+    static double readRow(sqlite3_stmt* st)
+    {
+        double acc = 0;
+        const int n = sqlite3_column_count(st);
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER: acc += double(sqlite3_column_int64(st, c)); break;
+            case SQLITE_FLOAT: acc += sqlite3_column_double(st, c); break;
+            case SQLITE_TEXT: sqlite3_column_text(st, c); acc += sqlite3_column_bytes(st, c); break;
+            case SQLITE_BLOB: sqlite3_column_blob(st, c); acc += sqlite3_column_bytes(st, c); break;
+            default: break;
+            }
+        }
+        return acc;
+    }
+    sqlite3* handle() const { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+    std::vector<sqlite3_stmt*> m_stmts;
+};
+
+std::string str(const QString& s)
+{
+    return s.toStdString();
+}
+
+// Every column of a table, in the order the store reads them.
+std::string allColumns(const char* table)
+{
+    const TableDef* def = findTable(Db::RedoRazuSpider, QLatin1String(table));
+    if (!def) def = findTable(Db::Basa, QLatin1String(table));
+    std::string cols = "rowid, \"_ver\"";
+    for (const FieldDef& f : def->fields) cols += ", \"" + std::string(f.name) + "\"";
+    return cols;
+}
+
+// Position of a field in a row read with allColumns().
+int columnOf(const char* table, const char* field)
+{
+    const TableDef* def = findTable(Db::RedoRazuSpider, QLatin1String(table));
+    for (size_t i = 0; i < def->fields.size(); ++i)
+        if (def->fields[i].name == field) return int(i) + 2;   // after rowid and _ver
+    throw StoreError(QStringLiteral("bench: no field %1 in %2").arg(QLatin1String(field), QLatin1String(table)));
+}
+
+// ------------------------------------------------------------------ opening every table
+
+void OpenAllViews(benchmark::State& state)
+{
+    int views = 0;
+    for (auto _ : state) {
+        auto store = std::make_unique<Store>();
+        lv::bench::bindShop(*store, g_shop);
+        std::vector<std::unique_ptr<View>> open;
+        for (const TableDef& def : catalogue()) {
+            open.push_back(std::make_unique<View>(*store, def.db, tableName(def)));
+            open.back()->open();
+        }
+        views = int(open.size());
+        state.PauseTiming();
+        state.counters["rss_MB"] = residentMB();
+        open.clear();
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.counters["views"] = views;
+}
+
+void OpenAllViews_Bare(benchmark::State& state)
+{
+    const lv::platform::PathMapper paths(g_shop.dataFolder);
+    const QString fileName = QStringLiteral("tables.sqlite");
+    int tables = 0;
+    double sink = 0;
+    for (auto _ : state) {
+        Bare bare(QDir(paths.map(defaultDirectory(Db::RedoRazuSpider))).filePath(fileName));
+        std::map<Db, std::string> schema;
+        std::map<QString, std::string> byFile;
+        for (Db db : {Db::Fixed, Db::Basa, Db::RedoRazuSpider, Db::BuhOVR, Db::Account}) {
+            const QString file = QDir(paths.map(defaultDirectory(db))).filePath(fileName);
+            if (file == QDir(paths.map(defaultDirectory(Db::RedoRazuSpider))).filePath(fileName)) {
+                schema[db] = "main";
+                continue;
+            }
+            auto it = byFile.find(file);
+            if (it == byFile.end()) {
+                const std::string name = "f" + std::to_string(byFile.size());
+                bare.exec("ATTACH DATABASE '" + str(file) + "' AS " + name);
+                it = byFile.emplace(file, name).first;
+            }
+            schema[db] = it->second;
+        }
+        tables = 0;
+        for (const TableDef& def : catalogue()) {
+            // First page of each table in record order, as a view shows it on opening.
+            sqlite3_stmt* st = bare.prepare("SELECT * FROM " + schema[def.db] + ".\"" + std::string(def.name) +
+                                            "\" ORDER BY rowid LIMIT 64");
+            while (Bare::step(st)) sink += Bare::readRow(st);
+            ++tables;
+        }
+        state.PauseTiming();
+        state.counters["rss_MB"] = residentMB();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(sink);
+    state.counters["views"] = tables;
+}
+
+// ------------------------------------------------------------------ locate by partial name
+
+void LocateByName(benchmark::State& state)
+{
+    const QString prefix = g_prefixes[size_t(state.range(0))];
+    Store store;
+    lv::bench::bindShop(store, g_shop);
+    View karta(store, Db::RedoRazuSpider, QStringLiteral("KARTA"));
+    karta.setIndexName(QStringLiteral("name_"));
+    karta.open();
+    const LocateOptions opt {.caseInsensitive = true, .partialKey = true};
+    const bool expected = g_prefixFound[size_t(state.range(0))];
+    for (auto _ : state) {
+        const bool found = karta.locate(QStringLiteral("NAME"), prefix, opt);
+        if (found != expected || (found && !karta.asString(QStringLiteral("NAME")).startsWith(prefix, Qt::CaseInsensitive))) {
+            state.SkipWithError("locate gave a wrong answer");
+            break;
+        }
+        benchmark::DoNotOptimize(karta.recordId());
+    }
+    state.SetLabel(str(prefix + QStringLiteral(" @") + g_prefixPlaces[size_t(state.range(0))]));
+}
+
+// The first record of the name order at or after the prefix, and the page
+// of records from it: one seek on the name index.
+const char* const kLocateBareSql = "SELECT %1 FROM \"KARTA\" WHERE COALESCE(\"NAME\",'') COLLATE RU_NOCASE >= ?1 "
+                                   "ORDER BY COALESCE(\"NAME\",'') COLLATE RU_NOCASE, \"Kod\" LIMIT 64";
+
+qint64 bareLocate(sqlite3_stmt* st, const QByteArray& prefix, double& sink)
+{
+    static const int nameColumn = columnOf("KARTA", "NAME");
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, prefix.constData(), int(prefix.size()), SQLITE_STATIC);
+    qint64 first = 0;
+    bool firstRow = true;
+    while (Bare::step(st)) {
+        if (firstRow) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, nameColumn)));
+            if (!name.startsWith(QString::fromUtf8(prefix), Qt::CaseInsensitive)) return 0;
+            first = sqlite3_column_int64(st, 0);
+            firstRow = false;
+        }
+        sink += Bare::readRow(st);
+    }
+    return first;
+}
+
+void LocateByName_Bare(benchmark::State& state)
+{
+    const QByteArray prefix = g_prefixes[size_t(state.range(0))].toUtf8();
+    Bare bare(g_shop.tablesFile);
+    sqlite3_stmt* st = bare.prepare(QString::fromLatin1(kLocateBareSql).arg(QString::fromStdString(allColumns("KARTA"))).toStdString());
+    const bool expected = g_prefixFound[size_t(state.range(0))];
+    double sink = 0;
+    for (auto _ : state) {
+        if ((bareLocate(st, prefix, sink) != 0) != expected) {
+            state.SkipWithError("plain SQL gave a wrong answer");
+            break;
+        }
+    }
+    benchmark::DoNotOptimize(sink);
+    state.SetLabel(str(g_prefixes[size_t(state.range(0))] + QStringLiteral(" @") + g_prefixPlaces[size_t(state.range(0))]));
+}
+
+// ------------------------------------------------------------------ one invoice through a master-detail link
+
+std::vector<int> invoiceSequence(int n)
+{
+    std::mt19937 rng(7);
+    std::vector<int> ids(static_cast<size_t>(n));
+    for (int& id : ids) id = 1 + int(rng() % std::uint32_t(g_shop.size.invoices));
+    return ids;
+}
+
+void MasterDetailInvoice(benchmark::State& state)
+{
+    Store store;
+    lv::bench::bindShop(store, g_shop);
+    View naklad(store, Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
+    View rashod(store, Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+    rashod.setIndexName(QStringLiteral("kod_naklad"));
+    rashod.setMaster(&naklad, QStringLiteral("Kod"));
+    naklad.open();
+    rashod.open();
+    const std::vector<int> ids = invoiceSequence(4096);
+    size_t k = 0;
+    qint64 lines = 0;
+    double sum = 0;
+    for (auto _ : state) {
+        const int id = ids[k++ % ids.size()];
+        if (!naklad.locate(QStringLiteral("Kod"), id)) {
+            state.SkipWithError("invoice not found");
+            break;
+        }
+        for (rashod.first(); !rashod.eof(); rashod.next()) {
+            sum += rashod.asDouble(QStringLiteral("SumSkid"));
+            ++lines;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["lines"] = benchmark::Counter(double(lines), benchmark::Counter::kAvgIterations);
+}
+
+// The same link with the master moved by next(): the invoices in code order.
+// Separates the cost of the link and the walk from the cost of locate.
+void MasterDetailNextInvoice(benchmark::State& state)
+{
+    Store store;
+    lv::bench::bindShop(store, g_shop);
+    View naklad(store, Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
+    View rashod(store, Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+    rashod.setIndexName(QStringLiteral("kod_naklad"));
+    rashod.setMaster(&naklad, QStringLiteral("Kod"));
+    naklad.open();
+    rashod.open();
+    qint64 lines = 0;
+    double sum = 0;
+    for (auto _ : state) {
+        naklad.next();
+        if (naklad.eof()) naklad.first();
+        for (rashod.first(); !rashod.eof(); rashod.next()) {
+            sum += rashod.asDouble(QStringLiteral("SumSkid"));
+            ++lines;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["lines"] = benchmark::Counter(double(lines), benchmark::Counter::kAvgIterations);
+}
+
+struct BareInvoice {
+    sqlite3_stmt* head;
+    sqlite3_stmt* lines;
+};
+
+BareInvoice prepareBareInvoice(Bare& bare)
+{
+    return {bare.prepare("SELECT " + allColumns("NAKLAD") + " FROM \"NAKLAD\" WHERE \"Kod\" = ?1"),
+            bare.prepare("SELECT " + allColumns("RASHOD") + " FROM \"RASHOD\" WHERE COALESCE(\"Kod_Nakladnoi\",0) = ?1 ORDER BY \"Kod\"")};
+}
+
+// Sums SumSkid over the lines of one invoice; -1 when the invoice is missing.
+double bareInvoice(const BareInvoice& b, int id, qint64& lines, double& sink, int sumColumn)
+{
+    sqlite3_reset(b.head);
+    sqlite3_bind_int64(b.head, 1, id);
+    if (!Bare::step(b.head)) return -1;
+    sink += Bare::readRow(b.head);
+    sqlite3_reset(b.lines);
+    sqlite3_bind_int64(b.lines, 1, id);
+    double sum = 0;
+    while (Bare::step(b.lines)) {
+        sink += Bare::readRow(b.lines);
+        sum += sqlite3_column_double(b.lines, sumColumn);
+        ++lines;
+    }
+    return sum;
+}
+
+
+void MasterDetailInvoice_Bare(benchmark::State& state)
+{
+    Bare bare(g_shop.tablesFile);
+    const BareInvoice b = prepareBareInvoice(bare);
+    const int sumColumn = columnOf("RASHOD", "SumSkid");
+    const std::vector<int> ids = invoiceSequence(4096);
+    size_t k = 0;
+    qint64 lines = 0;
+    double sum = 0, sink = 0;
+    for (auto _ : state) {
+        const double s = bareInvoice(b, ids[k++ % ids.size()], lines, sink, sumColumn);
+        if (s < 0) {
+            state.SkipWithError("invoice not found");
+            break;
+        }
+        sum += s;
+    }
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(sink);
+    state.counters["lines"] = benchmark::Counter(double(lines), benchmark::Counter::kAvgIterations);
+}
+
+void MasterDetailNextInvoice_Bare(benchmark::State& state)
+{
+    Bare bare(g_shop.tablesFile);
+    const BareInvoice b = prepareBareInvoice(bare);
+    const int sumColumn = columnOf("RASHOD", "SumSkid");
+    int id = 1;
+    qint64 lines = 0;
+    double sum = 0, sink = 0;
+    for (auto _ : state) {
+        id = id % g_shop.size.invoices + 1;
+        const double s = bareInvoice(b, id, lines, sink, sumColumn);
+        if (s < 0) {
+            state.SkipWithError("invoice not found");
+            break;
+        }
+        sum += s;
+    }
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(sink);
+    state.counters["lines"] = benchmark::Counter(double(lines), benchmark::Counter::kAvgIterations);
+}
+
+// ------------------------------------------------------------------ a month's grouped sum
+
+void MonthSumByGoods(benchmark::State& state)
+{
+    Store store;
+    lv::bench::bindShop(store, g_shop);
+    Query q(store, Db::RedoRazuSpider, kMonthQuery);
+    q.setParam(QStringLiteral("D1"), kMonthFrom);
+    q.setParam(QStringLiteral("D2"), kMonthTo);
+    int groups = 0;
+    double total = 0;
+    for (auto _ : state) {
+        q.open();
+        groups = 0;
+        total = 0;
+        for (q.first(); !q.eof(); q.next()) {
+            total += q.asDouble(QStringLiteral("S"));
+            ++groups;
+        }
+        q.close();
+    }
+    benchmark::DoNotOptimize(total);
+    state.counters["groups"] = groups;
+}
+
+struct MonthResult {
+    int groups = 0;
+    double total = 0;
+};
+
+MonthResult bareMonth(sqlite3_stmt* st)
+{
+    static const QByteArray d1 = kMonthFrom.toString(Qt::ISODate).toUtf8();
+    static const QByteArray d2 = kMonthTo.toString(Qt::ISODate).toUtf8();
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, d1.constData(), int(d1.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, d2.constData(), int(d2.size()), SQLITE_STATIC);
+    MonthResult r;
+    while (Bare::step(st)) {
+        benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
+        r.total += sqlite3_column_double(st, 1);
+        ++r.groups;
+    }
+    return r;
+}
+
+void MonthSumByGoods_Bare(benchmark::State& state)
+{
+    Bare bare(g_shop.tablesFile);
+    sqlite3_stmt* st = bare.prepare(kMonthBareSql);
+    MonthResult r;
+    for (auto _ : state) r = bareMonth(st);
+    benchmark::DoNotOptimize(r.total);
+    state.counters["groups"] = r.groups;
+}
+
+// ------------------------------------------------------------------ set-up and checks
+
+// Prefixes of real names at the start, the middle and the end of the name order.
+void choosePrefixes()
+{
+    Bare bare(g_shop.tablesFile);
+    sqlite3_stmt* st = bare.prepare("SELECT DISTINCT \"NAME\" FROM \"KARTA\"");
+    std::vector<QString> names;
+    while (Bare::step(st)) names.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    for (double place : {0.05, 0.5, 0.95}) {
+        const QString& n = names[size_t(double(names.size() - 1) * place)];
+        g_prefixes.push_back(n.left(4).toLower());
+        g_prefixPlaces.push_back(QStringLiteral("%1%").arg(int(place * 100)));
+        g_prefixFound.push_back(true);
+    }
+    // A prefix no name has (the syllables never give "щщ"): the worst case.
+    g_prefixes.push_back(QStringLiteral("щщщщ"));
+    g_prefixPlaces.push_back(QStringLiteral("absent"));
+    g_prefixFound.push_back(false);
+    for (const QString& n : names)
+        if (n.startsWith(g_prefixes.back(), Qt::CaseInsensitive)) throw StoreError(QStringLiteral("bench: a name starts with щщщщ"));
+}
+
+// The store and the bare twins must agree, or the figures compare different work.
+void crossCheck()
+{
+    Store store;
+    lv::bench::bindShop(store, g_shop);
+    Bare bare(g_shop.tablesFile);
+    double sink = 0;
+
+    View karta(store, Db::RedoRazuSpider, QStringLiteral("KARTA"));
+    karta.setIndexName(QStringLiteral("name_"));
+    karta.open();
+    sqlite3_stmt* loc = bare.prepare(QString::fromLatin1(kLocateBareSql).arg(QString::fromStdString(allColumns("KARTA"))).toStdString());
+    for (size_t i = 0; i < g_prefixes.size(); ++i) {
+        const QString& p = g_prefixes[i];
+        const bool found = karta.locate(QStringLiteral("NAME"), p, {.caseInsensitive = true, .partialKey = true});
+        const qint64 bareId = bareLocate(loc, p.toUtf8(), sink);
+        if (found != g_prefixFound[i] || (found ? karta.recordId() : 0) != bareId)
+            throw StoreError(QStringLiteral("check: locate \"%1\" found %2, plain SQL %3").arg(p).arg(found ? karta.recordId() : 0).arg(bareId));
+    }
+
+    View naklad(store, Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
+    View rashod(store, Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+    rashod.setIndexName(QStringLiteral("kod_naklad"));
+    rashod.setMaster(&naklad, QStringLiteral("Kod"));
+    naklad.open();
+    rashod.open();
+    const BareInvoice b = prepareBareInvoice(bare);
+    const int sumColumn = columnOf("RASHOD", "SumSkid");
+    for (int id : invoiceSequence(50)) {
+        if (!naklad.locate(QStringLiteral("Kod"), id)) throw StoreError(QStringLiteral("check: invoice %1 not found").arg(id));
+        double sum = 0;
+        qint64 n = 0, bareN = 0;
+        for (rashod.first(); !rashod.eof(); rashod.next()) {
+            sum += rashod.asDouble(QStringLiteral("SumSkid"));
+            ++n;
+        }
+        const double bareSum = bareInvoice(b, id, bareN, sink, sumColumn);
+        if (n != bareN || sum != bareSum || n == 0)
+            throw StoreError(QStringLiteral("check: invoice %1: view %2 lines sum %3, plain SQL %4 lines sum %5")
+                                 .arg(id).arg(n).arg(sum).arg(bareN).arg(bareSum));
+        if (std::abs(sum - naklad.asDouble(QStringLiteral("SumSkid"))) > 0.005 * double(n) + 1e-6)
+            throw StoreError(QStringLiteral("check: invoice %1 lines sum %2 differs from its header %3")
+                                 .arg(id).arg(sum).arg(naklad.asDouble(QStringLiteral("SumSkid"))));
+    }
+
+    Query q(store, Db::RedoRazuSpider, kMonthQuery);
+    q.setParam(QStringLiteral("D1"), kMonthFrom);
+    q.setParam(QStringLiteral("D2"), kMonthTo);
+    benchmark::AddCustomContext("month_sum_translated", str(q.translatedSql()));
+    benchmark::AddCustomContext("month_sum_bare", kMonthBareSql);
+    q.open();
+    MonthResult viaStore;
+    for (q.first(); !q.eof(); q.next()) {
+        viaStore.total += q.asDouble(QStringLiteral("S"));
+        ++viaStore.groups;
+    }
+    const MonthResult viaBare = bareMonth(bare.prepare(kMonthBareSql));
+    if (viaStore.groups != viaBare.groups || viaStore.total != viaBare.total || viaBare.groups == 0)
+        throw StoreError(QStringLiteral("check: month sum: query %1 groups %2, plain SQL %3 groups %4")
+                             .arg(viaStore.groups).arg(viaStore.total, 0, 'f', 2).arg(viaBare.groups).arg(viaBare.total, 0, 'f', 2));
+}
+
+// ------------------------------------------------------------------ report
+
+// The console report, then each case beside its bare twin with the goal.
+class PairedReporter : public benchmark::ConsoleReporter {
+public:
+    PairedReporter() : ConsoleReporter(OO_None) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean") continue;
+            Figure& f = m_figures[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)];
+            f.ms = r.GetAdjustedRealTime() * toMs(r.time_unit);
+            auto rss = r.counters.find("rss_MB");
+            if (rss != r.counters.end()) f.rss = rss->second.value;
+            f.label = r.report_label;
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::FILE* out = stdout;
+        std::fprintf(out, "\n%-32s %12s %12s %8s  %-22s %s\n", "case", "store ms", "bare ms", "ratio", "goal", "verdict");
+        for (const auto& [name, f] : m_figures) {
+            const auto bareName = bareOf(name);
+            if (bareName.empty()) continue;
+            auto b = m_figures.find(bareName);
+            const double bareMs = b == m_figures.end() ? NAN : b->second.ms;
+            const double ratio = f.ms / bareMs;
+            std::string goal;
+            bool met = true;
+            if (name.rfind("OpenAllViews", 0) == 0) {
+                goal = "<= 1000 ms, <= 200 MB";
+                met = f.ms <= 1000 && f.rss <= 200;
+            } else if (name.rfind("LocateByName", 0) == 0) {
+                goal = "<= 30 ms";
+                met = f.ms <= 30;
+            } else if (name.rfind("MasterDetail", 0) == 0) {
+                goal = "<= 1 ms";
+                met = f.ms <= 1;
+            } else if (name.rfind("MonthSumByGoods", 0) == 0) {
+                goal = "<= 1.3 x bare";
+                met = ratio <= 1.3;
+            }
+            const std::string shown = padded(name + (f.label.empty() ? "" : " " + f.label), 32);
+            std::fprintf(out, "%s %12.3f %12.3f %8.2f  %-22s %s", shown.c_str(), f.ms, bareMs, ratio, goal.c_str(),
+                         met ? "met" : "MISSED");
+            if (f.rss > 0) std::fprintf(out, "   rss %.1f MB", f.rss);
+            std::fprintf(out, "\n");
+        }
+    }
+
+private:
+    struct Figure {
+        double ms = 0;
+        double rss = -1;
+        std::string label;
+    };
+    static double toMs(benchmark::TimeUnit u)
+    {
+        switch (u) {
+        case benchmark::kNanosecond: return 1e-6;
+        case benchmark::kMicrosecond: return 1e-3;
+        case benchmark::kMillisecond: return 1;
+        case benchmark::kSecond: return 1e3;
+        }
+        return 1;
+    }
+    // Pads UTF-8 text to `width` characters.
+    static std::string padded(std::string s, int width)
+    {
+        int chars = 0;
+        for (unsigned char c : s)
+            if ((c & 0xC0) != 0x80) ++chars;
+        if (chars < width) s.append(size_t(width - chars), ' ');
+        return s;
+    }
+    // "LocateByName/1" → "LocateByName_Bare/1"; empty for a bare case.
+    static std::string bareOf(const std::string& name)
+    {
+        if (name.find("_Bare") != std::string::npos) return {};
+        const auto slash = name.find('/');
+        if (slash == std::string::npos) return name + "_Bare";
+        return name.substr(0, slash) + "_Bare" + name.substr(slash);
+    }
+    std::map<std::string, Figure> m_figures;
+};
+
+// Generates the data in a child process, so the memory the generator used
+// does not count in the resident size the benchmarks report.
+bool prepareInChild()
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        int rc = 0;
+        try {
+            const BigShop shop = lv::bench::prepareBigShop();
+            if (shop.generated) std::fprintf(stderr, "Generated in %.1f s\n", shop.generateSeconds);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Generation failed: %s\n", e.what());
+            rc = 1;
+        }
+        std::fflush(nullptr);
+        _exit(rc);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    try {
+        std::fprintf(stderr, "Data folder: %s\n", qPrintable(lv::bench::benchDataFolder()));
+        if (!prepareInChild()) return 1;
+        g_shop = lv::bench::prepareBigShop();
+        if (g_shop.generated) std::fprintf(stderr, "(the data was generated again in this process)\n");
+        choosePrefixes();
+        crossCheck();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Set-up failed: %s\n", e.what());
+        return 1;
+    }
+    benchmark::AddCustomContext("data_folder", str(g_shop.dataFolder));
+    benchmark::AddCustomContext("rss_before_benchmarks_MB", std::to_string(residentMB()));
+
+    benchmark::RegisterBenchmark("OpenAllViews", OpenAllViews)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("OpenAllViews_Bare", OpenAllViews_Bare)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LocateByName", LocateByName)->DenseRange(0, int(g_prefixes.size()) - 1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LocateByName_Bare", LocateByName_Bare)->DenseRange(0, int(g_prefixes.size()) - 1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("MasterDetailInvoice", MasterDetailInvoice)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("MasterDetailInvoice_Bare", MasterDetailInvoice_Bare)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("MasterDetailNextInvoice", MasterDetailNextInvoice)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("MasterDetailNextInvoice_Bare", MasterDetailNextInvoice_Bare)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("MonthSumByGoods", MonthSumByGoods)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("MonthSumByGoods_Bare", MonthSumByGoods_Bare)->Unit(benchmark::kMillisecond);
+
+    PairedReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
