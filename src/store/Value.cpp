@@ -34,6 +34,18 @@ QTime parseTime(const QString& s)
     return {};
 }
 
+// Text typed into a number field: blank is empty, a comma is a decimal point.
+template <typename Bad>
+QVariant typedNumber(const QVariant& v, Bad bad)
+{
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty()) return {};
+    bool ok = false;
+    const double d = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok) throw bad();
+    return d;
+}
+
 } // namespace
 
 bool isEmptyValue(const QVariant& v)
@@ -176,14 +188,7 @@ QVariant normalizeForField(const QVariant& v, FieldType type, int width, const Q
         return toText(v);
     case FieldType::Number:
     case FieldType::Money: {
-        if (v.typeId() == QMetaType::QString) {
-            const QString s = v.toString().trimmed();
-            if (s.isEmpty()) return {};
-            bool ok = false;
-            double d = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-            if (!ok) throw bad();
-            return d;
-        }
+        if (v.typeId() == QMetaType::QString) return typedNumber(v, bad);
         if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1.0 : 0.0;
         bool ok = false;
         double d = v.toDouble(&ok);
@@ -195,12 +200,9 @@ QVariant normalizeForField(const QVariant& v, FieldType type, int width, const Q
     case FieldType::Long: {
         qint64 i = 0;
         if (v.typeId() == QMetaType::QString) {
-            const QString s = v.toString().trimmed();
-            if (s.isEmpty()) return {};
-            bool ok = false;
-            double d = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-            if (!ok) throw bad();
-            i = std::llround(d);
+            const QVariant d = typedNumber(v, bad);
+            if (!d.isValid()) return {};
+            i = std::llround(d.toDouble());
         } else {
             i = toInt(v);
         }

@@ -458,20 +458,26 @@ void View::computeCalc(Row& row)
     }
 }
 
-bool View::passesCallback(Row& row)
+void View::runOn(const Row& row, const std::function<void(View&)>& rule)
 {
-    if (!m_filtered || !hooks.onFilterRecord) return true;
-    computeCalc(row);
+    if (!rule) return;
     const Row* saved = m_scratch;
     m_scratch = &row;
-    bool ok = false;
     try {
-        ok = hooks.onFilterRecord(*this);
+        rule(*this);
     } catch (...) {
         m_scratch = saved;
         throw;
     }
     m_scratch = saved;
+}
+
+bool View::passesCallback(Row& row)
+{
+    if (!m_filtered || !hooks.onFilterRecord) return true;
+    computeCalc(row);
+    bool ok = false;
+    runOn(row, [&](View& v) { ok = hooks.onFilterRecord(v); });
     return ok;
 }
 
@@ -929,18 +935,8 @@ void View::post()
                                                 "Изменения не сохранены.").arg(m_info->name));
             ++m_buffer.version;
         }
-        if (hooks.afterPost) {
-            // Rules after the post see the posted record as current.
-            const Row* saved = m_scratch;
-            m_scratch = &m_buffer;
-            try {
-                hooks.afterPost(*this);
-            } catch (...) {
-                m_scratch = saved;
-                throw;
-            }
-            m_scratch = saved;
-        }
+        // Rules after the post see the posted record as current.
+        runOn(m_buffer, hooks.afterPost);
         tx.commit();
     }
     releaseLock();
@@ -1001,17 +997,7 @@ void View::remove()
         if (m_store.engine().changes() != 1)
             throw StoreError(QStringLiteral("Запись таблицы %1 изменена или удалена другим пользователем. "
                                             "Удаление отменено.").arg(m_info->name));
-        if (hooks.afterDelete) {
-            const Row* saved = m_scratch;
-            m_scratch = &gone;
-            try {
-                hooks.afterDelete(*this);
-            } catch (...) {
-                m_scratch = saved;
-                throw;
-            }
-            m_scratch = saved;
-        }
+        runOn(gone, hooks.afterDelete);
         tx.commit();
     } catch (...) {
         releaseLock();

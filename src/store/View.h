@@ -187,6 +187,8 @@ private:
     QVariantList orderKey(const Row& row) const;
 
     // positioning
+    // Runs a rule with `row` standing as the current record.
+    void runOn(const Row& row, const std::function<void(View&)>& rule);
     bool passesCallback(Row& row);
     void computeCalc(Row& row);
     bool loadFrom(Seek seek, const QVariantList& key);   // page starting at key; false when nothing
