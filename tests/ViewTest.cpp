@@ -163,6 +163,11 @@ TEST_F(ViewTest, RangeAndFindKeyOnTheCurrentIndex)
     EXPECT_TRUE(g.findKey({2}));
     EXPECT_EQ(g.asString("Name"), "g2");
     EXPECT_FALSE(g.findKey({7}));
+    g.setIndexName({});   // the primary order: its key is the record code
+    EXPECT_TRUE(g.findKey({5}));
+    EXPECT_EQ(g.asString("Name"), "g4");
+    EXPECT_FALSE(g.findKey({50}));
+    EXPECT_THROW(g.findKey({1, 2}), StoreError);
 }
 
 TEST_F(ViewTest, DetailFollowsMasterAndNewDetailRecordsGetLinkValues)
@@ -214,6 +219,12 @@ TEST_F(ViewTest, LocateIgnoresCaseInCyrillicAndMatchesLeadingPart)
     EXPECT_TRUE(g.locate("Name", QStringLiteral("Мол"), {.partialKey = true}));
     EXPECT_TRUE(g.locate(QStringList{"Kateg", "Name"}, {2, QStringLiteral("мука")}));
     EXPECT_FALSE(g.locate("Kateg", 9));
+    EXPECT_TRUE(g.locate("Kod", 2));
+    EXPECT_EQ(g.asString("Name"), QStringLiteral("мука"));
+    g.setIndexName("Name_");
+    EXPECT_TRUE(g.locate("Name", QString(), {.caseInsensitive = true, .partialKey = true}));   // matches the first
+    EXPECT_EQ(g.asString("Name"), QStringLiteral("Ёлка"));
+    EXPECT_FALSE(g.locate("Name", QStringLiteral("мукаа"), {.caseInsensitive = true, .partialKey = true}));
 }
 
 TEST_F(ViewTest, FilterExpressionAndCallbackBothApplyWhileFiltered)

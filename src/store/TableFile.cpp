@@ -44,6 +44,7 @@ QString autoIndexName(const QStringList& fields)
 void createIndexes(Engine& engine, const QString& schema, const QString& table,
                    const std::vector<FieldInfo>& fields, const std::vector<IndexInfo>& indexes)
 {
+    QList<QStringList> made;
     for (const IndexInfo& idx : indexes) {
         QStringList exprs;
         for (const QString& f : idx.fields) {
@@ -53,6 +54,9 @@ void createIndexes(Engine& engine, const QString& schema, const QString& table,
                 throw StoreError(QStringLiteral("Индекс %1 таблицы %2: нет поля %3").arg(idx.name, table, f));
             exprs << orderExpression(*it);
         }
+        // Two names for one order share one index.
+        if (made.contains(exprs)) continue;
+        made << exprs;
         engine.createIndex(schema, table, idx.name.isEmpty() ? autoIndexName(idx.fields) : idx.name, exprs);
     }
 }

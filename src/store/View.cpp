@@ -218,9 +218,13 @@ bool View::findKey(const QVariantList& values)
     if (!base.isEmpty()) conds << base;
     for (int i = 0; i < values.size(); ++i) {
         const int col = fixed + i;
-        if (col >= int(cols.size()) - 1) throw StoreError(QStringLiteral("Слишком много значений ключа для таблицы %1").arg(m_info->name));
-        const FieldRef& f = m_fields[size_t(cols[size_t(col)].field)];
+        if (col >= int(cols.size())) throw StoreError(QStringLiteral("Слишком много значений ключа для таблицы %1").arg(m_info->name));
         conds << cols[size_t(col)].expression + QStringLiteral(" = ?");
+        if (cols[size_t(col)].field < 0) {   // the record code closes every order
+            params << toInt(values[i]);
+            continue;
+        }
+        const FieldRef& f = m_fields[size_t(cols[size_t(col)].field)];
         QVariant v = toStorage(normalizeForField(values[i], f.type, f.width, f.name), f.type);
         params << (isEmptyValue(v) ? zeroFor(f.type) : v);
     }
@@ -747,19 +751,32 @@ bool View::locate(const QStringList& fields, const QVariantList& values, LocateO
         const QString col = Engine::quote(f.name);
         if (isTextType(f.type)) {
             const QString text = toText(values[i]);
-            if (options.partialKey && options.caseInsensitive) {
-                conds << QStringLiteral("ru_prefix(%1, ?)").arg(col);
-                params << text;
-            } else if (options.partialKey) {
-                conds << QStringLiteral("substr(COALESCE(%1,''), 1, %2) = ?").arg(col).arg(text.size());
-                params << text;
-            } else if (options.caseInsensitive) {
-                conds << QStringLiteral("COALESCE(%1,'') = ? COLLATE RU_NOCASE").arg(col);
+            // The collated expression is what the name indexes hold: a range or
+            // equality on it lets the engine seek instead of reading the table.
+            const QString collated = tablefile::orderExpression(m_info->fields[size_t(fi)]);
+            if (options.partialKey) {
+                if (!text.isEmpty()) {
+                    conds << collated + QStringLiteral(" >= ?") << collated + QStringLiteral(" < ?");
+                    params << text << text + QChar(0xFFFF);
+                }
+                if (options.caseInsensitive) {
+                    conds << QStringLiteral("ru_prefix(%1, ?)").arg(col);
+                } else {
+                    conds << QStringLiteral("substr(COALESCE(%1,''), 1, %2) = ?").arg(col).arg(text.size());
+                }
                 params << text;
             } else {
-                conds << QStringLiteral("COALESCE(%1,'') = ?").arg(col);
+                conds << collated + QStringLiteral(" = ?");
                 params << text;
+                if (!options.caseInsensitive) {
+                    conds << QStringLiteral("COALESCE(%1,'') = ?").arg(col);
+                    params << text;
+                }
             }
+        } else if (m_info->autoKey && fi == m_info->fieldIndex(m_info->key)) {
+            // The record code itself: straight to the primary key.
+            conds << col + QStringLiteral(" = ?");
+            params << toInt(values[i]);
         } else {
             QVariant v = toStorage(normalizeForField(values[i], f.type, f.width, f.name), f.type);
             conds << tablefile::orderExpression(m_info->fields[size_t(fi)]) + QStringLiteral(" = ?");

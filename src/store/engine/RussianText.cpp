@@ -1,5 +1,6 @@
 #include "store/engine/RussianText.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace lv::store {
@@ -12,6 +13,29 @@ QString ruUpper(const QString& s)
 bool ruStartsWith(const QString& text, const QString& prefix)
 {
     return text.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+namespace {
+
+// Order weight of a character: case folded, and "ё" right after "е" as in
+// the alphabet rather than after "я" as in the code table.
+inline uint weight(QChar c)
+{
+    const char16_t f = c.toCaseFolded().unicode();
+    if (f == 0x0451) return 0x0435u * 2 + 1;
+    return uint(f) * 2;
+}
+
+} // namespace
+
+int ruCompare(const QString& a, const QString& b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const uint x = weight(a.at(i)), y = weight(b.at(i));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 bool ruEquals(const QString& a, const QString& b)
@@ -93,7 +117,7 @@ void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void sqlPrefix(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_int(ctx, 0);
+    // An empty field is the empty text: every prefix test treats it so.
     sqlite3_result_int(ctx, ruStartsWith(argText(argv[0]), argText(argv[1])) ? 1 : 0);
 }
 
@@ -101,7 +125,7 @@ int collateNoCase(void*, int la, const void* a, int lb, const void* b)
 {
     const QString sa = QString::fromUtf8(static_cast<const char*>(a), la);
     const QString sb = QString::fromUtf8(static_cast<const char*>(b), lb);
-    return sa.compare(sb, Qt::CaseInsensitive);
+    return ruCompare(sa, sb);
 }
 
 } // namespace

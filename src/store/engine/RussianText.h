@@ -11,6 +11,8 @@ namespace lv::store {
 QString ruUpper(const QString& s);
 // Case-insensitive: does `text` start with `prefix` (partial) or equal it?
 bool ruStartsWith(const QString& text, const QString& prefix);
+// Case-insensitive order of RU_NOCASE; "ё" sorts right after "е".
+int ruCompare(const QString& a, const QString& b);
 bool ruEquals(const QString& a, const QString& b);
 // SQL LIKE with % and _, case-insensitive for every alphabet.
 bool ruLike(const QString& pattern, const QString& text, QChar escape = QChar());

@@ -1,0 +1,238 @@
+#include "app/startup/Startup.h"
+
+#include "store/Maintenance.h"
+#include "store/StoreError.h"
+#include "store/datamodule/Journal.h"
+#include "store/schema/Catalogue.h"
+
+#include <QDate>
+#include <QDir>
+#include <QTextStream>
+
+namespace lv::app {
+
+using store::Db;
+using store::StoreError;
+
+namespace {
+
+const QString kConfirm = QStringLiteral("Подтверждение");
+const QString kError = QStringLiteral("Ошибка");
+
+} // namespace
+
+Startup::Startup(store::Store& store, const platform::PathMapper& paths, platform::SettingsStore& settings,
+                 platform::Prompt& prompt, StartupUi& ui)
+    : m_store(store), m_paths(paths), m_settings(settings), m_prompt(prompt), m_ui(ui)
+{
+}
+
+Startup::~Startup() = default;
+
+bool Startup::run(const QString& currentDirectory)
+{
+    m_selection = std::make_unique<SelectionModel>(m_store, m_paths, m_settings, m_prompt);
+    const bool flash = m_prompt.askYesNo(kConfirm, QStringLiteral("Работаем с флешки?"));
+    try {
+        m_selection->openBox(flash, currentDirectory);
+    } catch (const StoreError&) {
+        m_prompt.error(kError, QStringLiteral("Ошибка открытия таблицы расположения БД -!") +
+                                   QDir::toNativeSeparators(m_selection->boxDirectory()) + QStringLiteral("\\BOX.DB"));
+        return false;
+    }
+    m_selection->setStartOptionsEnabled(true);
+    m_ui.runSelection(*m_selection, true);
+    m_selection->setStartOptionsEnabled(false);
+    if (!m_selection->chosen()) return false;
+    m_selection->setMark(false);
+    m_pointCode = m_selection->tag();
+
+    platform::Progress& progress = m_ui.showProgress();
+    if (m_selection->regenerateIndexes()) runMaintenance();
+    progress.setValue(0);
+    progress.setLabel(QStringLiteral("Главная форма..."));
+    progress.setValue(1);
+    progress.setValue(2);
+    progress.setLabel(QStringLiteral("Подключение баз данных..."));
+    progress.setValue(3);
+    if (!bindDatabases()) {
+        m_ui.hideProgress();
+        return false;
+    }
+    openDataModule(true, &progress);
+    progress.setValue(100);
+    m_ui.hideProgress();
+    return true;
+}
+
+// ------------------------------------------------------------------ maintenance
+
+void Startup::runMaintenance()
+{
+    platform::Progress& progress = m_ui.showProgress();
+    const QString pointDir = m_selection->caption().trimmed();
+    try {
+        maintenancePass(pointDir, false, progress);
+    } catch (const StoreError&) {
+        m_prompt.error(kError, QStringLiteral("Оказано в доступе к Таблицам БД-") + pointDir);
+    }
+    for (const QString& field : {QStringLiteral("BuhOVR"), QStringLiteral("Account")}) {
+        try {
+            maintenancePass(m_selection->box().asString(field).trimmed(), field == QLatin1String("Account"), progress);
+        } catch (const StoreError& e) {
+            m_prompt.error(kError, QStringLiteral("Оказано в доступе к Таблицам БД-") +
+                                       m_selection->box().asString(field).trimmed());
+        }
+    }
+}
+
+void Startup::maintenancePass(const QString& windowsDir, bool accountPass, platform::Progress& progress)
+{
+    // The passes use the directories written in the chosen BOX record, also on a flash drive.
+    const QString dir = m_paths.map(windowsDir);
+    const QString schema = m_store.schemaForDirectory(dir);
+    progress.setValue(0);
+    for (const QString& table : m_store.engine().tables(schema)) {
+        if (table.compare(QLatin1String("BOX"), Qt::CaseInsensitive) == 0) continue;
+        const QString file = table.toUpper() + QStringLiteral(".DB");
+        progress.setValue(progress.value() + 1);
+        progress.setLabel(windowsDir + QLatin1Char('\\') + file);
+        try {
+            store::maintenance::rebuildIndexes(m_store, dir, table);
+            if (m_selection->packTables()) store::maintenance::pack(m_store, dir, table);
+        } catch (const StoreError&) {
+            m_prompt.error(kError, (accountPass ? QStringLiteral("Ошибка открытия монопольного доступа к таблице :")
+                                                : QStringLiteral("Ошибка открытия монопольного доступа к таблице из:")) +
+                                       QLatin1Char('\r') + windowsDir + QLatin1Char('\\') + file);
+        }
+    }
+}
+
+// ------------------------------------------------------------------ binding and opening
+
+QString Startup::localPath(const QString& windowsDir, Db db) const
+{
+    // A trading point without a directory of its own for a database keeps
+    // that database in its default directory.
+    const QString dir = windowsDir.trimmed();
+    return m_paths.map(dir.isEmpty() ? store::defaultDirectory(db) : dir);
+}
+
+bool Startup::bindDatabases()
+{
+    const SelectionModel& s = *m_selection;
+    QString point, reference, buh, account;
+    try {
+        if (s.flashMode()) {
+            const QDir root(s.flashRoot());
+            point = reference = root.filePath(QStringLiteral("db"));
+            buh = root.filePath(QStringLiteral("BuhOVR"));
+            account = root.filePath(QStringLiteral("Account"));
+        } else {
+            point = localPath(s.caption(), Db::RedoRazuSpider);
+            reference = localPath(s.referenceDirectory(), Db::Basa);
+            buh = localPath(m_selection->box().asString(QStringLiteral("BuhOVR")), Db::BuhOVR);
+            account = localPath(m_selection->box().asString(QStringLiteral("Account")), Db::Account);
+        }
+    } catch (const StoreError& e) {
+        m_prompt.error(kError, e.message());
+        return false;
+    }
+
+    m_log.reset();
+    if (s.journalToFile) {
+        // Named by the date as dd.MM.yy whatever the locale, so the name never holds a slash.
+        m_logPath = QDir(m_paths.map(QStringLiteral("c:\\"))).filePath(QDate::currentDate().toString(QStringLiteral("dd.MM.yy")) + QStringLiteral(".txt"));
+        m_log = std::make_unique<QFile>(m_logPath);
+        if (!m_log->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) m_log.reset();
+    }
+    log(QStringLiteral("PATH=") + (s.flashMode() ? point : s.caption().trimmed()));
+    log(QStringLiteral("PATH=") + (s.flashMode() ? reference : s.referenceDirectory().trimmed()));
+
+    // Views of the old binding close before the directories change under them.
+    if (m_dm) m_dm->closeAll();
+    try {
+        m_store.bind(Db::RedoRazuSpider, point);
+        m_store.bind(Db::Basa, reference);
+        m_store.bind(Db::Account, account);
+        m_store.bind(Db::BuhOVR, buh);
+    } catch (const StoreError& e) {
+        m_prompt.error(kError, e.message());
+        return false;
+    }
+    return true;
+}
+
+QString Startup::userName()
+{
+    if (!m_dm) return {};
+    store::View* user = m_dm->find(QStringLiteral("User"));
+    return user && user->isOpen() ? user->asString(QStringLiteral("Name")) : QString();
+}
+
+void Startup::log(const QString& line)
+{
+    if (!m_log) return;
+    QTextStream out(m_log.get());
+    out << line << '\n';
+    out.flush();
+}
+
+void Startup::openDataModule(bool atStartup, platform::Progress* progress)
+{
+    if (!m_dm) m_dm = std::make_unique<store::DataModule>(m_store);
+    const QString pointDir = pointDirectory();
+    int counter = progress ? progress->value() : 0;
+    m_dm->openAll(
+        [&](const store::ViewDef& def) {
+            const QString name = QString::fromUtf8(def.name.data(), qsizetype(def.name.size()));
+            if (atStartup) {
+                progress->setLabel(QStringLiteral("Открывается таблица ") + name + QStringLiteral(" из БД ") + store::dbName(def.db));
+                counter = std::min(counter + 1, 100);
+                progress->setValue(counter);
+            } else {
+                m_ui.showStatus(QStringLiteral("Oткрывается таблица ") + name + QStringLiteral(" из файла ") +
+                                store::DataModule::fileName(def));
+            }
+        },
+        [&](const store::ViewDef& def, const QString&) {
+            const QString name = QString::fromUtf8(def.name.data(), qsizetype(def.name.size()));
+            const QString file = store::DataModule::fileName(def);
+            const QString text = QStringLiteral("Ошибка открытия таблицы ") + name + QStringLiteral(" из файла ") + file;
+            m_prompt.error(kError, text);
+            const QString context = QLatin1Char('{') + store::journalStamp() + QStringLiteral("}[") + userName() +
+                                    QStringLiteral("]<") + pointDir + QLatin1Char('>');
+            if (store::View* gurnal = m_dm->find(QStringLiteral("Gurnal")))
+                store::writeJournal(*gurnal, text + context, m_pointCode);
+            if (atStartup) log(file + QStringLiteral(" = ") + name + QStringLiteral(" из файла ") + context);
+        });
+    m_log.reset();
+}
+
+// ------------------------------------------------------------------ switching
+
+void Startup::switchPoint()
+{
+    if (m_selection->flashMode()) return;
+    const QString previousReference = m_selection->referenceDirectory();
+    m_selection->setMark(false);
+    m_ui.runSelection(*m_selection, false);
+    // Closed without a choice: the previous point stays, entirely, even if
+    // the user browsed to another record meanwhile.
+    if (!m_selection->chosen()) m_selection->restoreChoice(previousReference);
+
+    if (store::View* gurnal = m_dm ? m_dm->find(QStringLiteral("Gurnal")) : nullptr)
+        store::writeJournal(*gurnal, QStringLiteral("Переход в БД:<") + pointDirectory() + QStringLiteral(">{") +
+                                         store::journalStamp() + QStringLiteral("}[") + userName() + QLatin1Char(']'),
+                            m_selection->tag());
+    m_selection->setMark(false);
+    m_pointCode = m_selection->tag();
+    // The start-up log belongs to the start only.
+    const bool journal = m_selection->journalToFile;
+    m_selection->journalToFile = false;
+    const bool bound = bindDatabases();
+    m_selection->journalToFile = journal;
+    if (bound) openDataModule(false, nullptr);
+}
+
+} // namespace lv::app

@@ -1,0 +1,78 @@
+#pragma once
+// The program's start-up, from the flash-drive question to an open data
+// module, and the switch to another trading point while it runs.
+//
+//   ask flash mode → open BOX → selection (modal) → [maintenance] →
+//   bind the four databases → open every view in order → ready
+//
+// Everything it asks of a person goes through the Prompt; the selection
+// window and the progress window through StartupUi, so the whole sequence
+// runs headless in tests.
+
+#include "app/startup/SelectionModel.h"
+#include "platform/PathMapper.h"
+#include "platform/Prompt.h"
+#include "platform/SettingsStore.h"
+#include "store/Store.h"
+#include "store/datamodule/DataModule.h"
+
+#include <QFile>
+#include <QString>
+#include <memory>
+
+namespace lv::app {
+
+class StartupUi {
+public:
+    virtual ~StartupUi() = default;
+    // Shows the selection window modally; returns when it closes.
+    virtual void runSelection(SelectionModel& model, bool atStartup) = 0;
+    virtual platform::Progress& showProgress() = 0;
+    virtual void hideProgress() = 0;
+    // Where the switch of trading point reports the table being opened.
+    virtual void showStatus(const QString& text) = 0;
+};
+
+class Startup {
+public:
+    Startup(store::Store& store, const platform::PathMapper& paths, platform::SettingsStore& settings,
+            platform::Prompt& prompt, StartupUi& ui);
+    ~Startup();
+
+    // The sequence up to an open data module. False: the program ends
+    // (BOX could not be opened, or no trading point was chosen).
+    bool run(const QString& currentDirectory);
+
+    // "Перейти в другую БД". Does nothing in flash-drive mode.
+    void switchPoint();
+
+    SelectionModel& selection() { return *m_selection; }
+    store::DataModule& dataModule() { return *m_dm; }
+    int pointCode() const { return m_pointCode; }
+    QString pointDirectory() const { return m_selection->caption().trimmed(); }
+    // Local directory bound to each logical database.
+    QString boundDirectory(store::Db db) const { return m_store.directory(db); }
+    QString logFilePath() const { return m_logPath; }
+
+private:
+    void runMaintenance();
+    void maintenancePass(const QString& windowsDir, bool accountPass, platform::Progress& progress);
+    bool bindDatabases();
+    void openDataModule(bool atStartup, platform::Progress* progress);
+    QString localPath(const QString& windowsDir, store::Db db) const;
+    QString userName();
+    void log(const QString& line);
+
+    store::Store& m_store;
+    const platform::PathMapper& m_paths;
+    platform::SettingsStore& m_settings;
+    platform::Prompt& m_prompt;
+    StartupUi& m_ui;
+    std::unique_ptr<SelectionModel> m_selection;
+    std::unique_ptr<store::DataModule> m_dm;
+    int m_pointCode = 0;
+    QString m_logPath;
+    std::unique_ptr<QFile> m_log;
+};
+
+} // namespace lv::app

@@ -1,0 +1,35 @@
+#pragma once
+// The one way logic talks to a person: questions, messages and input.
+// The program answers through message boxes; tests through a script.
+// Message texts are the system's own, passed exactly.
+
+#include <QString>
+#include <optional>
+
+namespace lv::platform {
+
+class Prompt {
+public:
+    virtual ~Prompt() = default;
+
+    // Yes/No question (the program's confirmations are captioned "Подтверждение").
+    virtual bool askYesNo(const QString& caption, const QString& text) = 0;
+    // Information ("Сообщение"), warning ("Внимание!") and error boxes.
+    virtual void inform(const QString& caption, const QString& text) = 0;
+    virtual void warn(const QString& caption, const QString& text) = 0;
+    virtual void error(const QString& caption, const QString& text) = 0;
+    // A line of text; `masked` hides what is typed. Empty optional on cancel.
+    virtual std::optional<QString> askText(const QString& caption, const QString& label,
+                                           const QString& initial = {}, bool masked = false) = 0;
+};
+
+// Progress of long work, shown by the program's progress windows.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    virtual void setValue(int value) = 0;
+    virtual int value() const = 0;
+    virtual void setLabel(const QString& text) = 0;
+};
+
+} // namespace lv::platform

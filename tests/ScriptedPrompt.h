@@ -1,0 +1,50 @@
+#pragma once
+// The prompt of the tests: answers come from a script, and every message
+// shown is recorded.
+
+#include "platform/Prompt.h"
+
+#include <QStringList>
+#include <deque>
+#include <optional>
+
+namespace lv::test {
+
+class ScriptedPrompt : public platform::Prompt {
+public:
+    std::deque<bool> yesNo;                        // answers to askYesNo, in order
+    std::deque<std::optional<QString>> texts;      // answers to askText; nullopt = cancel
+    QStringList shown;                             // "kind|caption|text" of everything shown
+    QStringList maskedAsked;                       // labels of masked questions
+
+    bool askYesNo(const QString& caption, const QString& text) override
+    {
+        shown << QStringLiteral("ask|%1|%2").arg(caption, text);
+        if (yesNo.empty()) throw std::runtime_error("unexpected question: " + text.toStdString());
+        const bool a = yesNo.front();
+        yesNo.pop_front();
+        return a;
+    }
+    void inform(const QString& c, const QString& t) override { shown << QStringLiteral("inform|%1|%2").arg(c, t); }
+    void warn(const QString& c, const QString& t) override { shown << QStringLiteral("warn|%1|%2").arg(c, t); }
+    void error(const QString& c, const QString& t) override { shown << QStringLiteral("error|%1|%2").arg(c, t); }
+    std::optional<QString> askText(const QString& caption, const QString& label, const QString&, bool masked) override
+    {
+        shown << QStringLiteral("text|%1|%2").arg(caption, label);
+        if (masked) maskedAsked << label;
+        if (texts.empty()) throw std::runtime_error("unexpected input request: " + label.toStdString());
+        auto a = texts.front();
+        texts.pop_front();
+        return a;
+    }
+    // Messages of one kind, texts only.
+    QStringList of(const QString& kind) const
+    {
+        QStringList out;
+        for (const QString& s : shown)
+            if (s.startsWith(kind + QLatin1Char('|'))) out << s.section(QLatin1Char('|'), 2);
+        return out;
+    }
+};
+
+} // namespace lv::test
