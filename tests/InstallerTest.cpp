@@ -18,7 +18,9 @@ TEST(Installer, CreatesEveryCatalogueTableWithAllItsFieldsOnce)
     {
         Store store;
         const InstallReport r = createInstallation(store, paths);
-        EXPECT_EQ(r.tablesCreated, int(catalogue().size()));
+        // Tables of two databases that share a directory exist once.
+        EXPECT_EQ(r.tablesCreated + r.tablesPresent, int(catalogue().size()));
+        EXPECT_GT(r.tablesCreated, 100);
         EXPECT_TRUE(r.boxRecordAdded);
 
         for (const TableDef& def : catalogue()) {

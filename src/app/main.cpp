@@ -1,21 +1,29 @@
-// Program entry: `laventa --init` creates the installation and exits;
-// otherwise the program starts on the installation in the data folder,
-// creating it first when the folder holds none.
+// Program entry.
+//   laventa                 start; on a data folder without an installation, create one first
+//   laventa --init          create (or complete) the installation and exit
+//   laventa --init --demo   the same, and fill a fresh installation with a demo shop
 
 #include "app/MainWindow.h"
+#include "app/startup/AliasRegistry.h"
+#include "app/startup/Startup.h"
+#include "app/ui/MessagePrompt.h"
+#include "app/ui/StartupWindows.h"
 #include "platform/PathMapper.h"
+#include "platform/SettingsStore.h"
+#include "store/DemoShop.h"
 #include "store/Installer.h"
 #include "store/Store.h"
 #include "store/StoreError.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QTextStream>
 #include <cstdio>
 
 namespace {
 
-int initOnly(const lv::platform::PathMapper& paths)
+int initOnly(const lv::platform::PathMapper& paths, bool demo)
 {
     QTextStream out(stdout);
     lv::store::Store store;
@@ -23,6 +31,12 @@ int initOnly(const lv::platform::PathMapper& paths)
     out << QStringLiteral("Каталог данных: %1\n").arg(paths.dataFolder());
     out << QStringLiteral("Создано таблиц: %1, уже было: %2\n").arg(r.tablesCreated).arg(r.tablesPresent);
     if (r.boxRecordAdded) out << QStringLiteral("Добавлена торговая точка 1\n");
+    if (demo) {
+        if (lv::store::fillDemoShop(store))
+            out << QStringLiteral("Заполнен демонстрационный магазин\n");
+        else
+            out << QStringLiteral("Справочник товаров не пуст: демонстрационные данные не добавлены\n");
+    }
     return 0;
 }
 
@@ -30,17 +44,14 @@ int initOnly(const lv::platform::PathMapper& paths)
 
 int main(int argc, char** argv)
 {
-    const QStringList args = [&] {
-        QStringList a;
-        for (int i = 1; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
-        return a;
-    }();
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     const lv::platform::PathMapper paths;
 
     if (args.contains(QStringLiteral("--init"))) {
         QCoreApplication core(argc, argv);
         try {
-            return initOnly(paths);
+            return initOnly(paths, args.contains(QStringLiteral("--demo")));
         } catch (const lv::store::StoreError& e) {
             std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
             return 1;
@@ -50,16 +61,29 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Лавента 2007"));
     QApplication::setApplicationDisplayName(QStringLiteral("Лавента 2007"));
+    lv::app::MessagePrompt prompt;
     try {
         if (!lv::store::installationExists(paths)) {
             lv::store::Store store;
             lv::store::createInstallation(store, paths);
         }
     } catch (const lv::store::StoreError& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Ошибка"), e.message());
+        prompt.error(QStringLiteral("Ошибка"), e.message());
         return 1;
     }
-    lv::app::MainWindow w(paths.dataFolder());
+
+    lv::store::Store store;
+    lv::platform::SettingsStore settings(paths.dataFolder());
+    lv::app::AliasRegistry aliases(settings);
+    lv::app::StartupWindows ui(prompt, aliases, paths);
+    lv::app::Startup startup(store, paths, settings, prompt, ui);
+    try {
+        if (!startup.run(QDir::currentPath())) return 0;
+    } catch (const lv::store::StoreError& e) {
+        prompt.error(QStringLiteral("Ошибка"), e.message());
+        return 1;
+    }
+    lv::app::MainWindow w(startup, ui);
     w.show();
     return app.exec();
 }

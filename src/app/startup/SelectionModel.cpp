@@ -27,6 +27,7 @@ void SelectionModel::openBox(bool flash, const QString& flashRoot)
     m_store.bind(Db::Fixed, m_boxDir);
     m_box = std::make_unique<store::View>(m_store, Db::Fixed, QStringLiteral("BOX"));
     m_box->open();
+    m_caption = m_box->asString(QStringLiteral("Dir"));
     recordChanged();
 }
 

@@ -119,6 +119,11 @@ void appendReferenceTables(std::vector<TableDef>& out)
         },
         {{"klient", "NAME"}, {"", "NAME"}}});
 
+    // One view reads clients from the trading point directory: the same file
+    // when that directory is also the reference directory.
+    out.push_back(out.back());
+    out.back().db = Db::RedoRazuSpider;
+
     // Client types.
     out.push_back({"S_TIP", Db::Basa, "Kod",
         {

@@ -1,0 +1,308 @@
+#include "ScriptedPrompt.h"
+#include "TestSupport.h"
+
+#include "app/startup/Startup.h"
+#include "platform/PathMapper.h"
+#include "platform/SettingsStore.h"
+#include "store/Installer.h"
+#include "store/StoreError.h"
+#include "store/View.h"
+#include "store/schema/Catalogue.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace lv;
+using namespace lv::store;
+using lv::app::SelectionModel;
+
+namespace {
+
+// The start-up's windows, driven by the test.
+class ScriptedUi : public app::StartupUi, public platform::Progress {
+public:
+    std::function<void(SelectionModel&, bool atStartup)> onSelection;
+    QStringList labels;
+    QStringList status;
+    int current = 0;
+    int maxValue = 0;
+
+    void runSelection(SelectionModel& m, bool atStartup) override
+    {
+        if (onSelection) onSelection(m, atStartup);
+    }
+    platform::Progress& showProgress() override { return *this; }
+    void hideProgress() override {}
+    void showStatus(const QString& text) override { status << text; }
+    void setValue(int v) override { current = v; maxValue = std::max(maxValue, v); }
+    int value() const override { return current; }
+    void setLabel(const QString& t) override { labels << t; }
+};
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        paths = std::make_unique<platform::PathMapper>(data.path());
+        {
+            Store s;
+            createInstallation(s, *paths);
+            // A second trading point with a directory of its own.
+            s.bind(Db::RedoRazuSpider, paths->map("C:\\Ziviz.Db\\Point2"));
+            s.createCatalogueTables(Db::RedoRazuSpider);
+            View box(s, Db::Fixed, "BOX");
+            box.open();
+            box.append();
+            box.setValue("Name", QStringLiteral("Склад 2"));
+            box.setValue("Dir", "C:\\Ziviz.Db\\Point2");
+            box.setValue("IP", "   ");   // spaces only: keeps the reference directory
+            box.setValue("BuhOVR", "C:\\Ziviz.Db\\BuhOVR");
+            box.setValue("Account", "C:\\Ziviz.Db\\Account");
+            box.post();
+        }
+        settings = std::make_unique<platform::SettingsStore>(data.path());
+    }
+
+    std::unique_ptr<app::Startup> makeStartup()
+    {
+        return std::make_unique<app::Startup>(store, *paths, *settings, prompt, ui);
+    }
+
+    QString local(const char* windowsPath) { return QFileInfo(paths->map(QString::fromUtf8(windowsPath))).canonicalFilePath(); }
+
+    int countJournal(const QString& prefix)
+    {
+        View g(store, Db::Basa, "GURNAL");
+        g.open();
+        int n = 0;
+        for (g.first(); !g.eof(); g.next())
+            if (g.asString("InfoOld").startsWith(prefix)) ++n;
+        return n;
+    }
+
+    QTemporaryDir data;
+    std::unique_ptr<platform::PathMapper> paths;
+    std::unique_ptr<platform::SettingsStore> settings;
+    Store store;
+    test::ScriptedPrompt prompt;
+    ScriptedUi ui;
+};
+
+} // namespace
+
+TEST_F(StartupTest, NormalStartBindsTheChosenPointAndOpensEveryView)
+{
+    prompt.yesNo = {false};
+    ui.onSelection = [](SelectionModel& m, bool atStartup) {
+        EXPECT_TRUE(atStartup);
+        EXPECT_TRUE(m.startOptionsEnabled());
+        EXPECT_EQ(m.chooseButtonCaption(), QStringLiteral("В Ы Б О Р"));
+        m.journalToFile = true;
+        m.choose();   // point 1
+    };
+    auto s = makeStartup();
+    ASSERT_TRUE(s->run(data.path()));
+
+    EXPECT_EQ(prompt.shown.first(), QStringLiteral("ask|Подтверждение|Работаем с флешки?"));
+    EXPECT_TRUE(prompt.of("error").isEmpty()) << prompt.of("error").join("\n").toStdString();
+    EXPECT_EQ(s->pointCode(), 1);
+    EXPECT_EQ(s->boundDirectory(Db::RedoRazuSpider), local("C:\\Ziviz.Db\\Db"));
+    EXPECT_EQ(s->boundDirectory(Db::Basa), local("C:\\Ziviz.Db\\Db"));
+    EXPECT_EQ(s->boundDirectory(Db::BuhOVR), local("C:\\Ziviz.Db\\BuhOVR"));
+    EXPECT_EQ(s->boundDirectory(Db::Account), local("C:\\Ziviz.Db\\Account"));
+    EXPECT_FALSE(s->selection().startOptionsEnabled());
+
+    DataModule& dm = s->dataModule();
+    ASSERT_GT(dm.count(), 100);
+    for (int i = 0; i < dm.count(); ++i)
+        EXPECT_TRUE(dm.viewAt(i).isOpen()) << dm.definition(i).name;
+    EXPECT_TRUE(ui.labels.contains(QStringLiteral("Главная форма...")));
+    EXPECT_TRUE(ui.labels.contains(QStringLiteral("Подключение баз данных...")));
+    const QString first = QString::fromUtf8(dm.definition(0).name.data(), qsizetype(dm.definition(0).name.size()));
+    EXPECT_TRUE(ui.labels.contains(QStringLiteral("Открывается таблица ") + first + QStringLiteral(" из БД ") + dbName(dm.definition(0).db)));
+    EXPECT_EQ(ui.maxValue, 100);
+
+    // The start-up log is named by the date as dd.MM.yy.
+    const QString log = paths->map("c:\\") + QLatin1Char('/') + QDate::currentDate().toString("dd.MM.yy") + ".txt";
+    EXPECT_EQ(s->logFilePath(), log);
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("PATH=C:\\Ziviz.Db\\Db\nPATH=C:\\Ziviz.Db\\Db\n"));
+}
+
+TEST_F(StartupTest, ATableThatFailsToOpenIsReportedJournalledAndLoggedAndStartGoesOn)
+{
+    {
+        Store s;
+        s.bind(Db::RedoRazuSpider, paths->map("C:\\Ziviz.Db\\Db"));
+        s.engine().exec(QStringLiteral("DROP TABLE %1").arg(s.table(Db::RedoRazuSpider, "KPLUS").qualified()));
+    }
+    prompt.yesNo = {false};
+    ui.onSelection = [](SelectionModel& m, bool) {
+        m.journalToFile = true;
+        m.choose();
+    };
+    auto s = makeStartup();
+    ASSERT_TRUE(s->run(data.path()));
+
+    const QStringList errors = prompt.of("error");
+    ASSERT_FALSE(errors.isEmpty());
+    for (const QString& e : errors) EXPECT_TRUE(e.startsWith(QStringLiteral("Ошибка открытия таблицы "))) << e.toStdString();
+    EXPECT_TRUE(errors.first().endsWith(QStringLiteral(" из файла KPLUS.DB"))) << errors.first().toStdString();
+    EXPECT_EQ(countJournal(QStringLiteral("Ошибка открытия таблицы ")), errors.size());
+    {
+        View g(store, Db::Basa, "GURNAL");
+        g.open();
+        const QString text = g.asString("InfoOld");
+        EXPECT_TRUE(text.contains(QStringLiteral(" из файла KPLUS.DB{"))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("<C:\\Ziviz.Db\\Db>"))) << text.toStdString();
+        EXPECT_EQ(g.asInt("NumSklad"), 1);
+    }
+    QFile f(s->logFilePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QStringLiteral("KPLUS.DB = ")));
+    // Views on other tables opened all the same.
+    EXPECT_TRUE(s->dataModule().view("Naklad").isOpen());
+}
+
+TEST_F(StartupTest, FlashDriveModeBindsEverythingUnderTheCurrentDirectory)
+{
+    QTemporaryDir flash;
+    {
+        Store s;
+        s.bind(Db::Fixed, flash.filePath("db"));
+        s.bind(Db::Basa, flash.filePath("db"));
+        s.bind(Db::RedoRazuSpider, flash.filePath("db"));
+        s.bind(Db::BuhOVR, flash.filePath("BuhOVR"));
+        s.bind(Db::Account, flash.filePath("Account"));
+        for (Db db : {Db::Fixed, Db::Basa, Db::RedoRazuSpider, Db::BuhOVR, Db::Account}) s.createCatalogueTables(db);
+        View box(s, Db::Fixed, "BOX");
+        box.open();
+        box.append();
+        box.setValue("Dir", "C:\\Ziviz.Db\\Point2");   // ignored on a flash drive
+        box.post();
+    }
+    prompt.yesNo = {true};
+    ui.onSelection = [](SelectionModel& m, bool) {
+        EXPECT_EQ(m.chooseButtonCaption(), QStringLiteral("ФЛЕШКА"));
+        m.choose();
+    };
+    auto s = makeStartup();
+    ASSERT_TRUE(s->run(flash.path()));
+    EXPECT_TRUE(prompt.of("error").isEmpty());
+    const QDir root(flash.path());
+    EXPECT_EQ(s->boundDirectory(Db::RedoRazuSpider), QFileInfo(root.filePath("db")).canonicalFilePath());
+    EXPECT_EQ(s->boundDirectory(Db::Basa), QFileInfo(root.filePath("db")).canonicalFilePath());
+    EXPECT_EQ(s->boundDirectory(Db::BuhOVR), QFileInfo(root.filePath("BuhOVR")).canonicalFilePath());
+    EXPECT_EQ(s->boundDirectory(Db::Account), QFileInfo(root.filePath("Account")).canonicalFilePath());
+    // A switch of trading point does nothing on a flash drive.
+    ui.onSelection = [](SelectionModel&, bool) { ADD_FAILURE() << "selection shown in flash mode"; };
+    s->switchPoint();
+}
+
+TEST_F(StartupTest, NoChoiceEndsQuietlyAndAnUnreadableBoxEndsWithItsPath)
+{
+    prompt.yesNo = {false};
+    ui.onSelection = [](SelectionModel&, bool) {};   // closed with the close box
+    EXPECT_FALSE(makeStartup()->run(data.path()));
+    EXPECT_TRUE(prompt.of("error").isEmpty());
+
+    QTemporaryDir emptyFlash;
+    prompt.yesNo = {true};
+    EXPECT_FALSE(makeStartup()->run(emptyFlash.path()));
+    ASSERT_EQ(prompt.of("error").size(), 1);
+    EXPECT_TRUE(prompt.of("error").first().startsWith(QStringLiteral("Ошибка открытия таблицы расположения БД -!")));
+    EXPECT_TRUE(prompt.of("error").first().endsWith(QStringLiteral("\\BOX.DB")));
+}
+
+TEST_F(StartupTest, SwitchingPointRebindsAndJournalsAndClosingWithoutChoiceKeepsThePoint)
+{
+    prompt.yesNo = {false};
+    ui.onSelection = [](SelectionModel& m, bool) { m.choose(); };
+    auto s = makeStartup();
+    ASSERT_TRUE(s->run(data.path()));
+    const QString refBefore = s->selection().referenceDirectory();
+
+    ui.onSelection = [](SelectionModel& m, bool atStartup) {
+        EXPECT_FALSE(atStartup);
+        m.next();
+        EXPECT_EQ(m.currentCode(), 2);
+        m.choose();
+    };
+    s->switchPoint();
+    EXPECT_EQ(s->pointCode(), 2);
+    EXPECT_EQ(s->boundDirectory(Db::RedoRazuSpider), local("C:\\Ziviz.Db\\Point2"));
+    EXPECT_EQ(s->selection().referenceDirectory(), refBefore);   // IP of spaces keeps it
+    EXPECT_EQ(countJournal(QStringLiteral("Переход в БД:<C:\\Ziviz.Db\\Point2>{")), 1);
+    EXPECT_TRUE(s->dataModule().view("Naklad").isOpen());
+    ASSERT_FALSE(ui.status.isEmpty());
+    EXPECT_TRUE(ui.status.first().startsWith(QStringLiteral("Oткрывается таблица ")));
+
+    // Browse to point 1 and close without choosing: point 2 stays, entirely.
+    ui.onSelection = [](SelectionModel& m, bool) {
+        m.first();
+        m.setReferenceDirectory("C:\\Elsewhere");
+    };
+    s->switchPoint();
+    EXPECT_EQ(s->pointCode(), 2);
+    EXPECT_EQ(s->selection().currentCode(), 2);
+    EXPECT_EQ(s->selection().referenceDirectory(), refBefore);
+    EXPECT_EQ(s->boundDirectory(Db::RedoRazuSpider), local("C:\\Ziviz.Db\\Point2"));
+    EXPECT_EQ(countJournal(QStringLiteral("Переход в БД:<C:\\Ziviz.Db\\Point2>{")), 2);
+}
+
+TEST_F(StartupTest, MaintenanceRunsOverThePointDirectoriesButNeverBox)
+{
+    prompt.yesNo = {false};
+    ui.onSelection = [](SelectionModel& m, bool) {
+        m.setPackTables(true);
+        EXPECT_FALSE(m.packTables());   // packing only with regeneration
+        m.setRegenerateIndexes(true);
+        m.setPackTables(true);
+        m.choose();
+    };
+    auto s = makeStartup();
+    ASSERT_TRUE(s->run(data.path()));
+    EXPECT_TRUE(prompt.of("error").isEmpty()) << prompt.of("error").join("\n").toStdString();
+    EXPECT_TRUE(ui.labels.contains(QStringLiteral("C:\\Ziviz.Db\\Db\\NAKLAD.DB")));
+    EXPECT_TRUE(ui.labels.contains(QStringLiteral("C:\\Ziviz.Db\\Account\\USER.DB")));
+    EXPECT_TRUE(ui.labels.contains(QStringLiteral("C:\\Ziviz.Db\\BuhOVR\\DOKKASSA.DB")));
+    for (const QString& l : ui.labels) EXPECT_FALSE(l.endsWith(QStringLiteral("\\BOX.DB")));
+}
+
+TEST_F(StartupTest, AdministratorPasswordIsAskedMaskedAndCheckedByHash)
+{
+    Store s2;
+    SelectionModel m(s2, *paths, *settings, prompt);
+    prompt.texts = {QStringLiteral("wrong"), std::nullopt, QStringLiteral("tumo31"), QStringLiteral("tumo31")};
+    EXPECT_FALSE(m.toggleDetails());
+    EXPECT_FALSE(m.expanded());
+    EXPECT_FALSE(m.toggleDetails());   // cancelled
+    EXPECT_TRUE(m.toggleDetails());
+    EXPECT_TRUE(m.expanded());
+    EXPECT_EQ(m.moreButtonCaption(), QStringLiteral("<< Сокращенно"));
+    EXPECT_TRUE(m.askAdminPassword());
+    EXPECT_EQ(prompt.maskedAsked.size(), 4);
+    const QString stored = settings->value(platform::Hive::LocalMachine, app::kFormBdKey, app::kAdminPasswordHash).toString();
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_FALSE(stored.contains(QStringLiteral("tumo31")));
+}
+
+TEST_F(StartupTest, ReferenceDirectoryComesFromTheRegistryAndBoxIp)
+{
+    settings->setValue(platform::Hive::LocalMachine, app::kFormBdKey, app::kEdit1, "C:\\Stored");
+    Store s2;
+    SelectionModel m(s2, *paths, *settings, prompt);
+    EXPECT_EQ(m.referenceDirectory(), QStringLiteral("C:\\Stored"));
+    m.openBox(false, {});
+    EXPECT_EQ(m.referenceDirectory(), QStringLiteral("C:\\Ziviz.Db\\Db"));   // IP of point 1
+    m.next();
+    EXPECT_EQ(m.referenceDirectory(), QStringLiteral("C:\\Ziviz.Db\\Db"));   // blank IP keeps it
+    m.applyCurrentDirAsReference();
+    EXPECT_EQ(m.referenceDirectory(), QStringLiteral("C:\\Ziviz.Db\\Point2"));
+    m.saveReferencePath();
+    EXPECT_EQ(settings->value(platform::Hive::LocalMachine, app::kFormBdKey, app::kEdit1).toString(),
+              QStringLiteral("C:\\Ziviz.Db\\Point2"));
+}
