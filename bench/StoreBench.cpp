@@ -8,6 +8,7 @@
 #include "store/StoreError.h"
 #include "store/Store.h"
 #include "store/View.h"
+#include "store/datamodule/DataModule.h"
 #include "store/engine/RussianText.h"
 #include "store/query/Query.h"
 #include "store/schema/Catalogue.h"
@@ -177,7 +178,8 @@ void OpenAllViews(benchmark::State& state)
     state.counters["views"] = views;
 }
 
-void OpenAllViews_Bare(benchmark::State& state)
+// First page of each listed table, as a view shows it on opening.
+void openFirstPagesBare(benchmark::State& state, const std::vector<std::pair<Db, std::string>>& tablesToOpen)
 {
     const lv::platform::PathMapper paths(g_shop.dataFolder);
     const QString fileName = QStringLiteral("tables.sqlite");
@@ -202,10 +204,8 @@ void OpenAllViews_Bare(benchmark::State& state)
             schema[db] = it->second;
         }
         tables = 0;
-        for (const TableDef& def : catalogue()) {
-            // First page of each table in record order, as a view shows it on opening.
-            sqlite3_stmt* st = bare.prepare("SELECT * FROM " + schema[def.db] + ".\"" + std::string(def.name) +
-                                            "\" ORDER BY rowid LIMIT 64");
+        for (const auto& [db, name] : tablesToOpen) {
+            sqlite3_stmt* st = bare.prepare("SELECT * FROM " + schema[db] + ".\"" + name + "\" ORDER BY rowid LIMIT 64");
             while (Bare::step(st)) sink += Bare::readRow(st);
             ++tables;
         }
@@ -215,6 +215,41 @@ void OpenAllViews_Bare(benchmark::State& state)
     }
     benchmark::DoNotOptimize(sink);
     state.counters["views"] = tables;
+}
+
+void OpenAllViews_Bare(benchmark::State& state)
+{
+    std::vector<std::pair<Db, std::string>> tables;
+    for (const TableDef& def : catalogue()) tables.emplace_back(def.db, std::string(def.name));
+    openFirstPagesBare(state, tables);
+}
+
+// The shared data module: every one of its views, in its order, with links and filters.
+void OpenAllViewsOfDataModule(benchmark::State& state)
+{
+    int views = 0;
+    for (auto _ : state) {
+        auto store = std::make_unique<Store>();
+        lv::bench::bindShop(*store, g_shop);
+        auto dm = std::make_unique<lv::store::DataModule>(*store);
+        int failed = 0;
+        dm->openAll(nullptr, [&](const lv::store::ViewDef&, const QString&) { ++failed; });
+        if (failed) state.SkipWithError("a view of the data module failed to open");
+        views = dm->count();
+        state.PauseTiming();
+        state.counters["rss_MB"] = residentMB();
+        dm.reset();
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.counters["views"] = views;
+}
+
+void OpenAllViewsOfDataModule_Bare(benchmark::State& state)
+{
+    std::vector<std::pair<Db, std::string>> tables;
+    for (const lv::store::ViewDef& v : lv::store::dataModuleViews()) tables.emplace_back(v.db, std::string(v.table));
+    openFirstPagesBare(state, tables);
 }
 
 // ------------------------------------------------------------------ locate by partial name
@@ -699,6 +734,8 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark("OpenAllViews", OpenAllViews)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("OpenAllViews_Bare", OpenAllViews_Bare)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("OpenAllViewsOfDataModule", OpenAllViewsOfDataModule)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("OpenAllViewsOfDataModule_Bare", OpenAllViewsOfDataModule_Bare)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LocateByName", LocateByName)->DenseRange(0, int(g_prefixes.size()) - 1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LocateByName_Bare", LocateByName_Bare)->DenseRange(0, int(g_prefixes.size()) - 1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("MasterDetailInvoice", MasterDetailInvoice)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QTextStream>
 #include <cstdio>
@@ -61,6 +64,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Лавента 2007"));
     QApplication::setApplicationDisplayName(QStringLiteral("Лавента 2007"));
+    // Standard buttons and dialogs speak Russian, as the rest of the program does.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
     lv::app::MessagePrompt prompt;
     try {
         if (!lv::store::installationExists(paths)) {

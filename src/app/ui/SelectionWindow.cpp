@@ -165,6 +165,7 @@ void SelectionWindow::prepare(bool atStartup)
     }
     m_model.setStartOptionsEnabled(atStartup);
     m_grid->reload();
+    m_table->resizeColumnsToContents();
     refresh();
 }
 
