@@ -306,3 +306,19 @@ TEST_F(StartupTest, ReferenceDirectoryComesFromTheRegistryAndBoxIp)
     EXPECT_EQ(settings->value(platform::Hive::LocalMachine, app::kFormBdKey, app::kEdit1).toString(),
               QStringLiteral("C:\\Ziviz.Db\\Point2"));
 }
+
+TEST_F(StartupTest, CertificatesFollowTheLotOrTheGoodsItem)
+{
+    prompt.yesNo = {false};
+    ui.onSelection = [](SelectionModel& m, bool) { m.choose(); };
+    auto s = makeStartup();
+    ASSERT_TRUE(s->run(data.path()));
+    DataModule& dm = s->dataModule();
+    dm.relinkCertificates(true);
+    EXPECT_EQ(dm.view("Sertif_Detail").master(), &dm.view("TableDetail"));
+    EXPECT_EQ(dm.view("Sertif_Rashod").master(), &dm.view("TableDetailR"));
+    EXPECT_TRUE(dm.view("Sertif_Rashod").isOpen());
+    dm.relinkCertificates(false);
+    EXPECT_EQ(dm.view("Sertif_Rashod").master(), &dm.view("Rashod"));
+    EXPECT_TRUE(dm.view("Sertif_Detail").isOpen());
+}

@@ -84,8 +84,8 @@ void DataModule::relinkCertificates(bool byLot)
 {
     struct Link { const char* view; const char* lotMaster; const char* goodsMaster; const char* goodsMasterField; };
     const Link links[] = {
-        {"Sertif_Detail", "DSTableDetail", "DSTableDetail", "Kod_Tovar"},
-        {"Sertif_Rashod", "DSTableDetailR", "Rashod", "Kod_Tovar1"},
+        {"Sertif_Detail", "TableDetail", "TableDetail", "Kod_Tovar"},
+        {"Sertif_Rashod", "TableDetailR", "Rashod", "Kod_Tovar1"},
     };
     for (const Link& l : links) {
         try {
