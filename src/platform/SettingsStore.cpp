@@ -40,8 +40,7 @@ bool SettingsStore::setValue(Hive hive, const QString& key, const QString& name,
 {
     QSettings& s = file(hive);
     s.setValue(keyPath(key, name), value);
-    s.sync();
-    return s.status() == QSettings::NoError;
+    return s.status() == QSettings::NoError && s.isWritable();
 }
 
 void SettingsStore::remove(Hive hive, const QString& key, const QString& name)
@@ -49,10 +48,11 @@ void SettingsStore::remove(Hive hive, const QString& key, const QString& name)
     file(hive).remove(keyPath(key, name));
 }
 
-void SettingsStore::sync()
+bool SettingsStore::sync()
 {
     m_machine->sync();
     m_user->sync();
+    return m_machine->status() == QSettings::NoError && m_user->status() == QSettings::NoError;
 }
 
 } // namespace lv::platform

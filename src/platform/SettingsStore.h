@@ -20,10 +20,10 @@ public:
     // `key` in registry form with backslashes; `name` is the value name.
     bool contains(Hive hive, const QString& key, const QString& name) const;
     QVariant value(Hive hive, const QString& key, const QString& name, const QVariant& fallback = {}) const;
-    // Returns false when the value could not be written.
+    // Returns false when the value cannot be written; sync() makes it durable.
     bool setValue(Hive hive, const QString& key, const QString& name, const QVariant& value);
     void remove(Hive hive, const QString& key, const QString& name);
-    void sync();
+    bool sync();   // false when the file could not be written
 
     static QString keyPath(const QString& key, const QString& name);
 

@@ -44,7 +44,8 @@ bool AliasRegistry::set(const QString& alias, const QString& path)
 {
     return m_settings.setValue(platform::Hive::LocalMachine, kKey + alias, QStringLiteral("Driver"), QStringLiteral("PARADOX")) &&
            m_settings.setValue(platform::Hive::LocalMachine, kKey + alias, QStringLiteral("Params"),
-                               QStringList{QStringLiteral("DEFAULT DRIVER=PARADOX"), QStringLiteral("ENABLE BCD=TRUE"), kPath + path});
+                               QStringList{QStringLiteral("DEFAULT DRIVER=PARADOX"), QStringLiteral("ENABLE BCD=TRUE"), kPath + path}) &&
+           m_settings.sync();
 }
 
 void AliasRegistry::remove(const QString& alias)

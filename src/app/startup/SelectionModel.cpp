@@ -71,7 +71,7 @@ void SelectionModel::exchangeRegistry(bool read)
         m_edit1 = m_settings.value(platform::Hive::LocalMachine, kFormBdKey, kEdit1).toString();
         return;
     }
-    if (!m_settings.setValue(platform::Hive::LocalMachine, kFormBdKey, kEdit1, m_edit1))
+    if (!m_settings.setValue(platform::Hive::LocalMachine, kFormBdKey, kEdit1, m_edit1) || !m_settings.sync())
         m_prompt.error(QStringLiteral("Ошибка"), QStringLiteral("Ошибка работы в компоненте и параметре реестра ") + kEdit1);
 }
 
@@ -100,6 +100,7 @@ bool SelectionModel::askAdminPassword()
         // The administrator password starts as the program's default, kept hashed from the first use on.
         stored = platform::hashPassword(kDefaultAdminPassword);
         m_settings.setValue(platform::Hive::LocalMachine, kFormBdKey, kAdminPasswordHash, stored);
+        m_settings.sync();
     }
     return platform::verifyPassword(*typed, stored);
 }
@@ -107,6 +108,7 @@ bool SelectionModel::askAdminPassword()
 void SelectionModel::changeAdminPassword(const QString& newPassword)
 {
     m_settings.setValue(platform::Hive::LocalMachine, kFormBdKey, kAdminPasswordHash, platform::hashPassword(newPassword));
+    m_settings.sync();
 }
 
 bool SelectionModel::toggleDetails()

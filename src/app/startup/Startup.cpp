@@ -1,5 +1,6 @@
 #include "app/startup/Startup.h"
 
+#include "config/Settings.h"
 #include "store/Maintenance.h"
 #include "store/StoreError.h"
 #include "store/datamodule/Journal.h"
@@ -23,7 +24,7 @@ const QString kError = QStringLiteral("Ошибка");
 
 Startup::Startup(store::Store& store, const platform::PathMapper& paths, platform::SettingsStore& settings,
                  platform::Prompt& prompt, StartupUi& ui)
-    : m_store(store), m_paths(paths), m_settings(settings), m_prompt(prompt), m_ui(ui)
+    : m_store(store), m_paths(paths), m_registry(settings), m_prompt(prompt), m_ui(ui)
 {
 }
 
@@ -31,7 +32,7 @@ Startup::~Startup() = default;
 
 bool Startup::run(const QString& currentDirectory)
 {
-    m_selection = std::make_unique<SelectionModel>(m_store, m_paths, m_settings, m_prompt);
+    m_selection = std::make_unique<SelectionModel>(m_store, m_paths, m_registry, m_prompt);
     const bool flash = m_prompt.askYesNo(kConfirm, QStringLiteral("Работаем с флешки?"));
     try {
         m_selection->openBox(flash, currentDirectory);
@@ -60,6 +61,7 @@ bool Startup::run(const QString& currentDirectory)
         return false;
     }
     openDataModule(true, &progress);
+    loadSettings();
     progress.setValue(100);
     m_ui.hideProgress();
     return true;
@@ -232,7 +234,18 @@ void Startup::switchPoint()
     m_selection->journalToFile = false;
     const bool bound = bindDatabases();
     m_selection->journalToFile = journal;
-    if (bound) openDataModule(false, nullptr);
+    if (bound) {
+        openDataModule(false, nullptr);
+        loadSettings();
+    }
+}
+
+void Startup::loadSettings()
+{
+    if (!m_parameters) return;
+    m_parameters->setPointCode(m_pointCode);
+    // Certificates belong to a received lot or to the goods item.
+    m_dm->relinkCertificates(m_parameters->checked(QStringLiteral("CheckBoxSertif")));
 }
 
 } // namespace lv::app

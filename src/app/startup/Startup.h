@@ -20,6 +20,10 @@
 #include <QString>
 #include <memory>
 
+namespace lv::config {
+class Settings;
+}
+
 namespace lv::app {
 
 class StartupUi {
@@ -46,6 +50,10 @@ public:
     // "Перейти в другую БД". Does nothing in flash-drive mode.
     void switchPoint();
 
+    // The system parameters, loaded for the chosen point once the data
+    // module is open, and again after every switch.
+    void setSettings(config::Settings* settings) { m_parameters = settings; }
+
     SelectionModel& selection() { return *m_selection; }
     store::DataModule& dataModule() { return *m_dm; }
     int pointCode() const { return m_pointCode; }
@@ -59,13 +67,14 @@ private:
     void maintenancePass(const QString& windowsDir, bool accountPass, platform::Progress& progress);
     bool bindDatabases();
     void openDataModule(bool atStartup, platform::Progress* progress);
+    void loadSettings();
     QString localPath(const QString& windowsDir, store::Db db) const;
     QString userName();
     void log(const QString& line);
 
     store::Store& m_store;
     const platform::PathMapper& m_paths;
-    platform::SettingsStore& m_settings;
+    platform::SettingsStore& m_registry;
     platform::Prompt& m_prompt;
     StartupUi& m_ui;
     std::unique_ptr<SelectionModel> m_selection;
@@ -73,6 +82,7 @@ private:
     int m_pointCode = 0;
     QString m_logPath;
     std::unique_ptr<QFile> m_log;
+    config::Settings* m_parameters = nullptr;
 };
 
 } // namespace lv::app

@@ -1,0 +1,212 @@
+#include "ScriptedPrompt.h"
+#include "TestSupport.h"
+
+#include "config/Access.h"
+#include "platform/PasswordHash.h"
+#include "platform/PathMapper.h"
+#include "store/Installer.h"
+#include "store/View.h"
+#include "store/schema/Catalogue.h"
+
+#include <gtest/gtest.h>
+
+using namespace lv;
+using namespace lv::store;
+using config::Access;
+
+namespace {
+
+class AccessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const platform::PathMapper paths(data.path());
+        createInstallation(store, paths);
+        dm = std::make_unique<DataModule>(store);
+        dm->openAll(nullptr, [](const ViewDef& d, const QString& e) { ADD_FAILURE() << d.name << ": " << e.toStdString(); });
+        access = std::make_unique<Access>(*dm, prompt, [] { return 1; }, [] { return QStringLiteral("C:\\Ziviz.Db\\Db"); });
+        View& mods = dm->view("PassMod");
+        mods.append();
+        mods.setValue("NumMod", 2);
+        mods.setValue("PS", QStringLiteral("Цена закупки"));
+        mods.post();
+    }
+
+    void addUser(const QString& name, const QString& password, const QString& access, const QVariant& open,
+                 const QVariant& close, const QTime& from = QTime(8, 0), const QTime& to = QTime(18, 0))
+    {
+        View& u = dm->view("User");
+        u.append();
+        u.setValue("Name", name);
+        ASSERT_TRUE(Access::setUserPassword(u, password));
+        u.setValue("XFile", access);
+        u.setValue("Date_Open", open);
+        u.setValue("Date_Close", close);
+        u.setValue("Time_Open", from);
+        u.setValue("Time_Close", to);
+        u.post();
+    }
+
+    int journalCount(const QString& prefix)
+    {
+        View g(store, Db::Basa, "GURNAL");
+        g.open();
+        int n = 0;
+        for (g.first(); !g.eof(); g.next())
+            if (g.asString("InfoOld").startsWith(prefix)) ++n;
+        return n;
+    }
+
+    QTemporaryDir data;
+    Store store;
+    std::unique_ptr<DataModule> dm;
+    test::ScriptedPrompt prompt;
+    std::unique_ptr<Access> access;
+};
+
+QDateTime at(int day, int h, int m, int s = 0)
+{
+    return QDateTime(QDate(2026, 1, day), QTime(h, m, s));
+}
+
+} // namespace
+
+TEST_F(AccessTest, AdmissionAtTheEdgesOfThePeriodAndTheHours)
+{
+    addUser("kassa", "1234", "1", QDate(2026, 1, 10), QDate(2026, 1, 20));
+    View& u = dm->view("User");
+    struct Case { const char* typed; QDateTime now; bool admitted; };
+    const Case cases[] = {
+        {"1234", at(10, 8, 0), true},
+        {"1234", at(10, 7, 59, 59), false},
+        {"1234", at(19, 18, 0, 0), true},
+        {"1234", at(19, 18, 0, 1), false},
+        {"1234", at(20, 8, 0), false},      // the closing day is outside the period
+        {"1234", at(9, 12, 0), false},
+        {"01234", at(12, 12, 0), false},
+        {"1235", at(12, 12, 0), false},
+        {"", at(12, 12, 0), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Access::admits(u, QString::fromUtf8(c.typed), c.now), c.admitted) << c.typed << " " << c.now.toString().toStdString();
+}
+
+TEST_F(AccessTest, AccessStringAndEmptyDatesDecideAdmission)
+{
+    const QDateTime now = at(12, 12, 0);
+    struct Case { const char* name; const char* xfile; QVariant open; QVariant close; bool admitted; };
+    const Case cases[] = {
+        {"empty", "", QDate(2026, 1, 1), QDate(2026, 2, 1), false},
+        {"zero", "0111", QDate(2026, 1, 1), QDate(2026, 2, 1), false},
+        {"one", "1", QDate(2026, 1, 1), QDate(2026, 2, 1), true},
+        {"noclose", "1", QDate(2026, 1, 1), QVariant(), false},
+        {"noopen", "1", QVariant(), QDate(2026, 2, 1), true},
+    };
+    for (const Case& c : cases) addUser(QString::fromUtf8(c.name), "7", QString::fromUtf8(c.xfile), c.open, c.close);
+    View& u = dm->view("User");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(u.locate("Name", QString::fromUtf8(c.name)));
+        EXPECT_EQ(Access::admits(u, "7", now), c.admitted) << c.name;
+    }
+}
+
+TEST_F(AccessTest, RefusedLoginIsJournalledAndAnswered)
+{
+    addUser(QStringLiteral("Иванов"), "1", "1", QDate(2000, 1, 1), QDate(2099, 1, 1), QTime(0, 0), QTime(23, 59, 59));
+    EXPECT_FALSE(access->tryLogin("2"));
+    EXPECT_EQ(prompt.shown.last(),
+              QStringLiteral("inform|Предупреждение!|Доступ заблокирован - обратитесь к администратору!"));
+    EXPECT_EQ(journalCount(QStringLiteral("Попытка входа в систему:{")), 1);
+    {
+        View g(store, Db::Basa, "GURNAL");
+        g.open();
+        EXPECT_TRUE(g.asString("InfoOld").endsWith(QStringLiteral("}[Иванов]")));
+    }
+    EXPECT_TRUE(access->tryLogin("1"));
+    access->journalFirstLogin(true);
+    EXPECT_EQ(journalCount(QStringLiteral("Вход в систему:{")), 1);
+}
+
+TEST_F(AccessTest, ModuleCheckReadsTheAccessStringAndNamesTheModule)
+{
+    addUser(QStringLiteral("Петров"), "1", "10", QDate(2000, 1, 1), QDate(2099, 1, 1));
+    EXPECT_TRUE(access->checkModule(1));
+    EXPECT_TRUE(access->checkModule(3));     // beyond the string: allowed
+    EXPECT_TRUE(access->checkModule(255));
+    EXPECT_FALSE(access->checkModule(2));
+    EXPECT_EQ(prompt.of("inform").last(), QStringLiteral("ПЕТРОВ у Вас нет доступа к модулю:\rЦЕНА ЗАКУПКИ\r"
+                                                         "Код системы ограничения доступа [ 2 ]"));
+}
+
+TEST_F(AccessTest, RightsEditorMapsModulesToLinesAndColumns)
+{
+    struct Case { int module; int line; int column; };
+    for (const Case& c : {Case{1, 1, 1}, Case{51, 1, 51}, Case{52, 2, 1}, Case{204, 4, 51}, Case{255, 5, 51}})
+        EXPECT_EQ(Access::lineAndColumn(c.module), std::make_pair(c.line, c.column)) << c.module;
+
+    const QString full(255, QLatin1Char('1'));
+    const QString last = Access::withRight(full, 255, false);
+    EXPECT_EQ(last.left(254), full.left(254));
+    EXPECT_EQ(last.at(254), QLatin1Char('0'));
+    EXPECT_EQ(Access::withRight("1", 5, false), QStringLiteral("11110"));
+    EXPECT_EQ(Access::fullAccess("10100"), QStringLiteral("11111"));
+    EXPECT_EQ(Access::readOnly("10100"), QStringLiteral("00000"));
+
+    addUser("u", "5", "1", QDate(2000, 1, 1), QDate(2099, 1, 1), QTime(0, 0), QTime(23, 59, 59));
+    access->setRight(7, false);
+    EXPECT_FALSE(access->checkModule(7));
+    access->setRight(7, true);
+    EXPECT_TRUE(access->checkModule(7));
+    View& u = dm->view("User");
+    u.edit();
+    u.setValue("XFile", Access::readOnly(u.asString("XFile")));
+    u.post();
+    EXPECT_FALSE(Access::admits(u, "5", QDateTime::currentDateTime()));   // read-only users cannot log in
+}
+
+TEST_F(AccessTest, UserPasswordsAreNumbersKeptHashed)
+{
+    addUser("n", "01234", "1", QDate(2000, 1, 1), QDate(2099, 1, 1), QTime(0, 0), QTime(23, 59, 59));
+    View& u = dm->view("User");
+    EXPECT_TRUE(Access::admits(u, "1234", QDateTime::currentDateTime()));
+    EXPECT_TRUE(u.isNull("KodModule"));
+    EXPECT_FALSE(u.asString("KodModuleHash").contains("1234"));
+    u.edit();
+    for (const char* bad : {"12a", "1234567890123456", "", " "}) EXPECT_FALSE(Access::setUserPassword(u, bad)) << bad;
+    u.cancel();
+}
+
+TEST_F(AccessTest, SupervisorPasswordIsNeverEmptyNeverCutAndChangedOnlyWhenConfirmed)
+{
+    View& firm = dm->view("REKVIZ");
+    firm.append();
+    firm.setValue("NAME", QStringLiteral("Фирма"));
+    firm.post();
+    View& sys = dm->view("system");
+    sys.append();
+    sys.post();
+    ASSERT_NE(sys.recordId(), 0);
+
+    prompt.texts = {QString()};
+    EXPECT_FALSE(access->askSupervisor());   // none set: nothing opens
+
+    prompt.texts = {QStringLiteral("1111"), QStringLiteral("1111")};
+    EXPECT_TRUE(access->changeSupervisor());
+    EXPECT_TRUE(access->verifySupervisor("1111"));
+    EXPECT_TRUE(sys.isNull("Parol"));
+
+    struct Case { std::deque<std::optional<QString>> answers; };
+    const Case refused[] = {
+        {{QStringLiteral("wrong")}},                                           // wrong current password
+        {{QStringLiteral("1111"), std::nullopt}},                              // cancelled
+        {{QStringLiteral("1111"), QStringLiteral("2222"), QStringLiteral("3333")}},  // repeat differs
+        {{QStringLiteral("1111"), QStringLiteral("12345678901"), QStringLiteral("12345678901")}},  // too long
+    };
+    for (const Case& c : refused) {
+        prompt.texts = c.answers;
+        EXPECT_FALSE(access->changeSupervisor());
+        EXPECT_TRUE(access->verifySupervisor("1111"));
+    }
+    EXPECT_FALSE(access->verifySupervisor("1234567890"));
+    EXPECT_EQ(prompt.maskedAsked.size(), prompt.of("text").size());   // every password typed masked
+}
