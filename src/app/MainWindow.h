@@ -1,7 +1,17 @@
 #pragma once
 #include <QMainWindow>
 
+#include <functional>
+
 class QLabel;
+
+namespace lv::config {
+class Access;
+class Settings;
+}
+namespace lv::platform {
+class Prompt;
+}
 
 namespace lv::app {
 
@@ -12,17 +22,32 @@ class StartupWindows;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(Startup& startup, StartupWindows& ui, QWidget* parent = nullptr);
+    MainWindow(Startup& startup, StartupWindows& ui, config::Access& access, config::Settings& settings,
+               platform::Prompt& prompt, QWidget* parent = nullptr);
 
     int pointCode() const { return m_pointCode; }   // the current trading point code
+    // The first login, run when the window first shows. False: the program ends.
+    bool firstLogin();
+    QString operatorText() const;
+
+    // Opens the system parameters window; set by the program.
+    std::function<void()> openSettingsWindow;
 
 private:
     void showPoint();
     void switchPoint();
+    void changeUser();
+    void settingsWindow();
+    // Runs `command` when the current user may run `module`.
+    void guarded(int module, const std::function<void()>& command);
 
     Startup& m_startup;
     StartupWindows& m_ui;
+    config::Access& m_access;
+    config::Settings& m_settings;
+    platform::Prompt& m_prompt;
     QLabel* m_info;
+    QLabel* m_operator;
     int m_pointCode = 0;
 };
 

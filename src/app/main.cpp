@@ -6,6 +6,8 @@
 #include "app/MainWindow.h"
 #include "app/startup/AliasRegistry.h"
 #include "app/startup/Startup.h"
+#include "config/Access.h"
+#include "config/Settings.h"
 #include "app/ui/MessagePrompt.h"
 #include "app/ui/StartupWindows.h"
 #include "platform/PathMapper.h"
@@ -81,17 +83,23 @@ int main(int argc, char** argv)
     }
 
     lv::store::Store store;
-    lv::platform::SettingsStore settings(paths.dataFolder());
-    lv::app::AliasRegistry aliases(settings);
+    lv::platform::SettingsStore registry(paths.dataFolder());
+    lv::config::Settings settings(registry, QCoreApplication::applicationFilePath());
+    settings.onError = [&prompt](const QString& text) { prompt.error(QStringLiteral("Ошибка"), text); };
+    lv::app::AliasRegistry aliases(registry);
     lv::app::StartupWindows ui(prompt, aliases, paths);
-    lv::app::Startup startup(store, paths, settings, prompt, ui);
+    lv::app::Startup startup(store, paths, registry, prompt, ui);
+    startup.setSettings(&settings);
     try {
         if (!startup.run(QDir::currentPath())) return 0;
     } catch (const lv::store::StoreError& e) {
         prompt.error(QStringLiteral("Ошибка"), e.message());
         return 1;
     }
-    lv::app::MainWindow w(startup, ui);
+    lv::config::Access access(startup.dataModule(), prompt, [&startup] { return startup.pointCode(); },
+                              [&startup] { return startup.pointDirectory(); });
+    lv::app::MainWindow w(startup, ui, access, settings, prompt);
     w.show();
+    if (!w.firstLogin()) return 0;
     return app.exec();
 }

@@ -60,7 +60,7 @@ LoginWindow::LoginWindow(config::Access& access, store::View& users, QWidget* pa
         reject();
     });
     // Enter in the list moves to the password; Enter in the password presses "ОК".
-    connect(m_list, &QListWidget::itemActivated, this, [this] { m_password->setFocus(); });
+    m_list->installEventFilter(this);
     connect(m_password, &QLineEdit::returnPressed, this, &LoginWindow::onOk);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0) return;
@@ -68,6 +68,18 @@ LoginWindow::LoginWindow(config::Access& access, store::View& users, QWidget* pa
     });
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &LoginWindow::updateLayoutIndicator);
+}
+
+bool LoginWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_password->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void LoginWindow::fillUsers()

@@ -26,6 +26,9 @@ public:
     int exec() override;
     bool admitted() const { return m_admitted; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fillUsers();
     void onOk();
