@@ -16,6 +16,8 @@
 #include "store/Installer.h"
 #include "store/Store.h"
 #include "store/StoreError.h"
+#include "store/rules/RecordRules.h"
+#include "store/rules/RuleContext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -90,15 +92,23 @@ int main(int argc, char** argv)
     lv::app::StartupWindows ui(prompt, aliases, paths);
     lv::app::Startup startup(store, paths, registry, prompt, ui);
     startup.setSettings(&settings);
+    std::unique_ptr<lv::config::Access> access;
+    std::unique_ptr<lv::store::rules::RuleContext> rules;
+    startup.setOnDataModuleCreated([&](lv::store::DataModule& dm) {
+        rules = std::make_unique<lv::store::rules::RuleContext>(dm, prompt, settings);
+        rules->pointCode = [&startup] { return startup.pointCode(); };
+        rules->checkModule = [&access](int module) { return !access || access->checkModule(module); };
+        lv::store::rules::bindRecordRules(*rules);
+    });
     try {
         if (!startup.run(QDir::currentPath())) return 0;
     } catch (const lv::store::StoreError& e) {
         prompt.error(QStringLiteral("Ошибка"), e.message());
         return 1;
     }
-    lv::config::Access access(startup.dataModule(), prompt, [&startup] { return startup.pointCode(); },
-                              [&startup] { return startup.pointDirectory(); });
-    lv::app::MainWindow w(startup, ui, access, settings, prompt);
+    access = std::make_unique<lv::config::Access>(startup.dataModule(), prompt, [&startup] { return startup.pointCode(); },
+                                                  [&startup] { return startup.pointDirectory(); });
+    lv::app::MainWindow w(startup, ui, *access, settings, prompt);
     w.show();
     if (!w.firstLogin()) return 0;
     return app.exec();

@@ -901,6 +901,11 @@ void View::post()
 {
     requireOpen();
     if (m_state == ViewState::Browse) return;
+    m_postingInsert = m_state == ViewState::Insert;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_postingInsert};
     if (hooks.beforePost) hooks.beforePost(*this);
 
     Engine& eng = m_store.engine();

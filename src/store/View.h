@@ -122,6 +122,8 @@ public:
     void post();
     void cancel();
     void remove();
+    // During the post rules: true when the record being posted is new.
+    bool postingInsert() const { return m_postingInsert; }
 
     // ---- fields
     int fieldCount() const { return int(m_fields.size()); }
@@ -246,6 +248,7 @@ private:
     const Row* m_scratch = nullptr;   // row under a callback (filter, calc)
     bool m_inCalc = false;
     bool m_storeGone = false;
+    bool m_postingInsert = false;
     qint64 m_lastNotifiedId = -1;
 };
 

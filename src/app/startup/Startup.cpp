@@ -182,7 +182,10 @@ void Startup::log(const QString& line)
 
 void Startup::openDataModule(bool atStartup, platform::Progress* progress)
 {
-    if (!m_dm) m_dm = std::make_unique<store::DataModule>(m_store);
+    if (!m_dm) {
+        m_dm = std::make_unique<store::DataModule>(m_store);
+        if (m_onCreated) m_onCreated(*m_dm);
+    }
     const QString pointDir = pointDirectory();
     int counter = progress ? progress->value() : 0;
     m_dm->openAll(

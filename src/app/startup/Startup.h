@@ -17,6 +17,7 @@
 #include "store/datamodule/DataModule.h"
 
 #include <QFile>
+#include <functional>
 #include <QString>
 #include <memory>
 
@@ -53,6 +54,9 @@ public:
     // The system parameters, loaded for the chosen point once the data
     // module is open, and again after every switch.
     void setSettings(config::Settings* settings) { m_parameters = settings; }
+    // Runs once the data module exists and before its views open: the place
+    // where the record rules are bound.
+    void setOnDataModuleCreated(std::function<void(store::DataModule&)> f) { m_onCreated = std::move(f); }
 
     SelectionModel& selection() { return *m_selection; }
     store::DataModule& dataModule() { return *m_dm; }
@@ -83,6 +87,7 @@ private:
     QString m_logPath;
     std::unique_ptr<QFile> m_log;
     config::Settings* m_parameters = nullptr;
+    std::function<void(store::DataModule&)> m_onCreated;
 };
 
 } // namespace lv::app

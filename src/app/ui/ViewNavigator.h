@@ -1,0 +1,44 @@
+#pragma once
+// A record navigator for a view shown in a grid: first, prior, next, last,
+// insert, post, cancel and refresh. It has no delete. Store errors are shown
+// through the prompt; after every action the grid model is brought up to date
+// and acted() tells the owner, which refreshes what it shows of the record.
+
+#include <QWidget>
+#include <vector>
+
+class QPushButton;
+
+namespace lv::store {
+class View;
+}
+namespace lv::platform {
+class Prompt;
+}
+
+namespace lv::app {
+
+class ViewTableModel;
+
+class ViewNavigator : public QWidget {
+    Q_OBJECT
+public:
+    enum Action { First, Prior, Next, Last, Insert, Post, Cancel, Refresh };
+
+    ViewNavigator(store::View& view, ViewTableModel& model, platform::Prompt& prompt, QWidget* parent = nullptr);
+
+    // Runs one action as its button does; false when the store refused it.
+    bool run(Action action);
+    QPushButton* button(Action action) const { return m_buttons[size_t(action)]; }
+
+signals:
+    void acted(int action);
+
+private:
+    store::View& m_view;
+    ViewTableModel& m_model;
+    platform::Prompt& m_prompt;
+    std::vector<QPushButton*> m_buttons;
+};
+
+} // namespace lv::app

@@ -1,0 +1,13 @@
+#pragma once
+// Money rounding as a person does it on paper: to two decimals, halves away
+// from zero, on the decimal value the number stands for (2.675 → 2.68,
+// 1.15 × 0.9 → 1.04), not on its binary approximation. The one rounding
+// helper of the program.
+
+namespace lv::platform {
+
+double roundMoney(double value);
+// Rounds to `decimals` places (0..8) by the same rule.
+double roundDecimal(double value, int decimals);
+
+} // namespace lv::platform

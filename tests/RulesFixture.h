@@ -1,0 +1,62 @@
+#pragma once
+// An installation with its data module open and the record rules bound.
+
+#include "ScriptedPrompt.h"
+
+#include "config/Settings.h"
+#include "platform/PathMapper.h"
+#include "platform/SettingsStore.h"
+#include "store/Installer.h"
+#include "store/Store.h"
+#include "store/datamodule/DataModule.h"
+#include "store/rules/RecordRules.h"
+#include "store/rules/RuleContext.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace lv::test {
+
+class RulesFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        paths = std::make_unique<platform::PathMapper>(data.path());
+        store::createInstallation(store, *paths);
+        registry = std::make_unique<platform::SettingsStore>(data.path());
+        settings = std::make_unique<config::Settings>(*registry, "test");
+        settings->setPointCode(1);
+        dm = std::make_unique<store::DataModule>(store);
+        ctx = std::make_unique<store::rules::RuleContext>(*dm, prompt, *settings);
+        ctx->pointCode = [] { return 1; };
+        store::rules::bindRecordRules(*ctx);
+        dm->openAll(nullptr, [](const store::ViewDef& d, const QString& e) { ADD_FAILURE() << d.name << ": " << e.toStdString(); });
+        store::View& u = dm->view("User");
+        u.append();
+        u.setValue("Name", QStringLiteral("Кассир"));
+        u.post();
+    }
+
+    store::View& view(const char* name) { return dm->view(QString::fromUtf8(name)); }
+
+    // Rows of a table by raw count, whatever any view shows.
+    int count(store::Db db, const char* table, const QString& where = {})
+    {
+        const auto& t = store.table(db, QString::fromUtf8(table));
+        auto st = store.engine().prepare(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(t.qualified(), where.isEmpty() ? QString() : " WHERE " + where));
+        st->step();
+        return st->column(0).toInt();
+    }
+
+    QTemporaryDir data;
+    std::unique_ptr<platform::PathMapper> paths;
+    store::Store store;
+    std::unique_ptr<platform::SettingsStore> registry;
+    std::unique_ptr<config::Settings> settings;
+    std::unique_ptr<store::DataModule> dm;
+    ScriptedPrompt prompt;
+    std::unique_ptr<store::rules::RuleContext> ctx;
+};
+
+} // namespace lv::test
