@@ -9,6 +9,7 @@
 #include "config/Access.h"
 #include "config/Settings.h"
 #include "app/ui/MessagePrompt.h"
+#include "app/ui/SettingsWindow.h"
 #include "app/ui/StartupWindows.h"
 #include "platform/PathMapper.h"
 #include "platform/SettingsStore.h"
@@ -109,6 +110,21 @@ int main(int argc, char** argv)
     access = std::make_unique<lv::config::Access>(startup.dataModule(), prompt, [&startup] { return startup.pointCode(); },
                                                   [&startup] { return startup.pointDirectory(); });
     lv::app::MainWindow w(startup, ui, *access, settings, prompt);
+    // The settings window is created once and kept, as its values are live.
+    std::unique_ptr<lv::app::SettingsWindow> settingsWindow;
+    w.openSettingsWindow = [&] {
+        if (!settingsWindow) {
+            auto pointInfo = [&startup] {
+                lv::store::View& box = startup.selection().box();
+                QStringList info;
+                for (const char* f : {"Name", "Dir", "IP", "Adres"}) info << box.asString(QLatin1String(f));
+                return info;
+            };
+            settingsWindow = std::make_unique<lv::app::SettingsWindow>(settings, *access, startup.dataModule(), prompt,
+                                                                       pointInfo, &w);
+        }
+        settingsWindow->exec();
+    };
     w.show();
     if (!w.firstLogin()) return 0;
     return app.exec();

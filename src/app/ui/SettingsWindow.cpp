@@ -339,7 +339,7 @@ QWidget* SettingsWindow::buildAdditionalExtras()
         // Amounts in words do not exist in this version: the file is not written.
         m_prompt.inform(QStringLiteral("Сообщение"),
                         QStringLiteral("Сумма прописью пока недоступна в этой версии программы: "
-                                       "проверка валюты не выполнена, файл с:\\propis.txt не создан."));
+                                       "проверка валюты не выполнена, файл c:\\propis.txt не создан."));
     });
 
     auto* group = new QGroupBox(QStringLiteral("Реклама в документах"), w);
