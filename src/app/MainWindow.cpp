@@ -29,6 +29,8 @@ MainWindow::MainWindow(Startup& startup, StartupWindows& ui, config::Access& acc
     access_->addAction(QStringLiteral("Смена пользователя"), this, [this] { guarded(17, [this] { changeUser(); }); });
     auto* setup = menuBar()->addMenu(QStringLiteral("Настройка"));
     setup->addAction(QStringLiteral("Параметры системы"), this, [this] { guarded(255, [this] { settingsWindow(); }); });
+    auto* reports = menuBar()->addMenu(QStringLiteral("Отчеты"));
+    reports->addAction(QStringLiteral("Журнал событий"), this, [this] { guarded(84, [this] { journalWindow(); }); });
     auto* db = menuBar()->addMenu(QStringLiteral("Управление Базой Данных"));
     db->addAction(QStringLiteral("Перейти в другую БД"), this, &MainWindow::switchPoint);
 
@@ -94,6 +96,11 @@ void MainWindow::settingsWindow()
     if (openSettingsWindow) openSettingsWindow();
     m_startup.dataModule().relinkCertificates(m_settings.checked(QStringLiteral("CheckBoxSertif")));
     m_access.locateUser(user);   // the users page may have moved the view
+}
+
+void MainWindow::journalWindow()
+{
+    if (openJournalWindow) openJournalWindow();
 }
 
 void MainWindow::showPoint()

@@ -30,14 +30,16 @@ public:
     bool firstLogin();
     QString operatorText() const;
 
-    // Opens the system parameters window; set by the program.
+    // Windows of other subsystems, set by the program.
     std::function<void()> openSettingsWindow;
+    std::function<void()> openJournalWindow;
 
 private:
     void showPoint();
     void switchPoint();
     void changeUser();
     void settingsWindow();
+    void journalWindow();
     // Runs `command` when the current user may run `module`.
     void guarded(int module, const std::function<void()>& command);
 

@@ -8,6 +8,7 @@
 #include "app/startup/Startup.h"
 #include "config/Access.h"
 #include "config/Settings.h"
+#include "app/ui/JournalWindow.h"
 #include "app/ui/MessagePrompt.h"
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/StartupWindows.h"
@@ -124,6 +125,10 @@ int main(int argc, char** argv)
                                                                        pointInfo, &w);
         }
         settingsWindow->exec();
+    };
+    w.openJournalWindow = [&] {
+        lv::app::JournalWindow journal(*rules, &w);
+        journal.exec();
     };
     w.show();
     if (!w.firstLogin()) return 0;

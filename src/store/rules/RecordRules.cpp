@@ -5,6 +5,8 @@
 #include "store/rules/Documents.h"
 #include "store/rules/Journal.h"
 #include "store/rules/Persistence.h"
+#include "store/rules/Reactions.h"
+#include "store/rules/RecordFilters.h"
 
 namespace lv::store::rules {
 
@@ -15,6 +17,8 @@ void bindRecordRules(RuleContext& ctx)
     bindJournal(ctx);
     bindDocumentRules(ctx);
     bindPersistence(ctx);
+    bindRecordFilters(ctx);
+    bindReactions(ctx);
 }
 
 } // namespace lv::store::rules

@@ -1,0 +1,191 @@
+#include "app/ui/JournalWindow.h"
+
+#include "app/ui/ViewTableModel.h"
+#include "store/StoreError.h"
+#include "store/View.h"
+#include "store/rules/RecordFilters.h"
+#include "store/rules/RuleContext.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace lv::app {
+
+namespace {
+
+const QString kFilterOff = QStringLiteral("]...[");
+const QString kFilterOn = QStringLiteral("[.]");
+
+} // namespace
+
+JournalWindow::JournalWindow(store::rules::RuleContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("FormGurnal"));
+    setWindowTitle(QStringLiteral("Журнал операций"));
+    resize(900, 520);
+
+    auto* root = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("Edit1"));
+    m_search->setToolTip(QStringLiteral("Поиск"));
+    bar->addWidget(m_search, 1);
+    m_filter = new QPushButton(kFilterOff, this);
+    m_filter->setObjectName(QStringLiteral("Button1"));
+    m_filter->setToolTip(QStringLiteral("Фильтр"));
+    bar->addWidget(m_filter);
+    m_period = new QCheckBox(QStringLiteral("За период"), this);
+    m_period->setObjectName(QStringLiteral("CheckBox1"));
+    bar->addWidget(m_period);
+    m_start = new QDateEdit(QDate::currentDate(), this);
+    m_end = new QDateEdit(QDate::currentDate(), this);
+    int tag = 1;
+    for (QDateEdit* picker : {m_start, m_end}) {
+        picker->setCalendarPopup(true);
+        picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        picker->setProperty("tag", tag++);
+        bar->addWidget(picker);
+    }
+    root->addLayout(bar);
+
+    m_grid = new QTableView(this);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_model = new ViewTableModel(m_ctx.dm.view(QStringLiteral("Gurnal")), this);
+    m_grid->setModel(m_model);
+    store::View& journal = m_ctx.dm.view(QStringLiteral("Gurnal"));
+    for (const char* text : {"InfoOld", "InfoNew"}) {
+        const int column = journal.isOpen() ? journal.fieldIndex(QString::fromLatin1(text)) : -1;
+        if (column >= 0) m_grid->setColumnWidth(column, 360);
+    }
+    root->addWidget(m_grid, 1);
+
+    connect(m_search, &QLineEdit::textChanged, this, &JournalWindow::onSearch);
+    connect(m_filter, &QPushButton::clicked, this, &JournalWindow::onToggleFilter);
+    connect(m_period, &QCheckBox::toggled, this, [this] { applyPeriod(); });
+    connect(m_start, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        if (periodChanged) periodChanged(1, d);
+        applyPeriod();
+    });
+    connect(m_end, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        if (periodChanged) periodChanged(2, d);
+    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) m_model->moveViewTo(current.row());
+            });
+}
+
+store::View* JournalWindow::gurnal() const
+{
+    store::View* v = m_ctx.dm.find(QStringLiteral("Gurnal"));
+    return v && v->isOpen() ? v : nullptr;
+}
+
+void JournalWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_ctx.switches.set(store::rules::sw::GurnalSearchText, m_search->text().trimmed());
+    store::View* g = gurnal();
+    m_filter->setText(g && g->filtered() ? kFilterOn : kFilterOff);
+    syncPickers();
+    reloadGrid();
+}
+
+void JournalWindow::syncPickers()
+{
+    if (!periodSource) return;
+    const auto period = periodSource();
+    if (!period) return;
+    {
+        const QSignalBlocker blockStart(m_start);
+        const QSignalBlocker blockEnd(m_end);
+        m_start->setDate(period->first);
+        m_end->setDate(period->second);
+    }
+    applyPeriod();
+}
+
+void JournalWindow::onSearch(const QString& text)
+{
+    m_ctx.switches.set(store::rules::sw::GurnalSearchText, text.trimmed());
+    store::View* g = gurnal();
+    if (!g || g->state() != store::ViewState::Browse) return;
+    try {
+        store::LocateOptions partial;
+        partial.partialKey = true;
+        g->locate(QStringLiteral("InfoOld"), text, partial);
+        g->refresh();
+    } catch (const store::StoreError& e) {
+        m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
+    }
+    reloadGrid();
+}
+
+void JournalWindow::onToggleFilter()
+{
+    store::View* g = gurnal();
+    if (!g || g->state() != store::ViewState::Browse) return;
+    m_ctx.switches.set(store::rules::sw::GurnalSearchText, m_search->text().trimmed());
+    try {
+        g->setFiltered(!g->filtered());
+    } catch (const store::StoreError& e) {
+        m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
+    }
+    m_filter->setText(g->filtered() ? kFilterOn : kFilterOff);
+    reloadGrid();
+}
+
+void JournalWindow::applyPeriod()
+{
+    store::View* g = gurnal();
+    if (!g || g->state() != store::ViewState::Browse) return;
+    const QDate start = m_start->date();
+    const QDate end = m_end->date();
+    QString expression;
+    if (m_period->isChecked() && end >= start) {
+        const QString iso = QStringLiteral("yyyy-MM-dd");
+        expression = QStringLiteral("DateTimeOpen>='") + start.toString(iso) + QLatin1Char('\'') +
+                     QStringLiteral(" and DateTimeOpen<=") + QLatin1Char('\'') + end.toString(iso) + QLatin1Char('\'');
+    }
+    try {
+        g->setFilter(expression);
+    } catch (const store::StoreError& e) {
+        m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
+    }
+    reloadGrid();
+}
+
+void JournalWindow::reloadGrid()
+{
+    m_model->reload();
+    const int row = m_model->rowOfCurrent();
+    if (row >= 0) {
+        m_grid->selectRow(row);   // the view is already on this row: moving it again does nothing
+        m_grid->scrollTo(m_model->index(row, 0));
+    }
+}
+
+void JournalWindow::done(int result)
+{
+    if (store::View* g = gurnal()) {
+        try {
+            if (g->state() == store::ViewState::Browse) g->setFiltered(false);
+        } catch (const store::StoreError&) {
+        }
+    }
+    m_filter->setText(kFilterOff);
+    QDialog::done(result);
+}
+
+} // namespace lv::app

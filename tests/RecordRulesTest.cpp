@@ -1,0 +1,458 @@
+#include "ScriptedPrompt.h"
+
+#include "config/Settings.h"
+#include "platform/PathMapper.h"
+#include "platform/SettingsStore.h"
+#include "store/Installer.h"
+#include "store/Store.h"
+#include "store/Transaction.h"
+#include "store/View.h"
+#include "store/datamodule/DataModule.h"
+#include "store/query/Query.h"
+#include "store/rules/BillLines.h"
+#include "store/rules/Reactions.h"
+#include "store/rules/RecordFilters.h"
+#include "store/rules/RuleContext.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <utility>
+
+using namespace lv;
+using namespace lv::store;
+using namespace lv::store::rules;
+
+namespace {
+
+using Fields = std::initializer_list<std::pair<const char*, QVariant>>;
+
+class RecordRulesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.isValid());
+        createInstallation(store, paths);
+        settings.setPointCode(1);
+        dm = std::make_unique<DataModule>(store);
+        ctx = std::make_unique<RuleContext>(*dm, prompt, settings);
+        ctx->pointCode = [this] { return point; };
+        bindRecordFilters(*ctx);
+        bindReactions(*ctx);
+        dm->openAll(nullptr, [](const ViewDef& d, const QString& e) { ADD_FAILURE() << d.name << ": " << e.toStdString(); });
+        anna = put(Db::Account, "USER", {{"Name", "Анна"}});
+        boris = put(Db::Account, "USER", {{"Name", "Борис"}});
+        View& users = dm->view("User");
+        users.refresh();
+        ASSERT_TRUE(users.locate("Kod", anna));
+        ASSERT_EQ(ctx->userCode(), anna);
+    }
+
+    // Stores a record through a view of its own (no rules) and returns its code.
+    qint64 put(Db db, const char* table, Fields fields)
+    {
+        View v(store, db, QString::fromLatin1(table));
+        v.open();
+        v.append();
+        for (const auto& [name, value] : fields) v.setValue(QString::fromLatin1(name), value);
+        v.post();
+        const int key = v.fieldIndex(QStringLiteral("Kod"));
+        return key >= 0 ? v.asInt(QStringLiteral("Kod")) : v.asInt(QStringLiteral("KOD"));
+    }
+
+    // Codes of the records a data-module view shows, in its order.
+    QList<qint64> shown(const char* view, const char* key = "Kod")
+    {
+        View& v = dm->view(QString::fromLatin1(view));
+        v.refresh();
+        QList<qint64> out;
+        for (v.first(); !v.eof(); v.next()) out << v.asInt(QString::fromLatin1(key));
+        return out;
+    }
+
+    static QList<qint64> sorted(QList<qint64> codes)
+    {
+        std::sort(codes.begin(), codes.end());
+        return codes;
+    }
+
+    QVariant reaction(const char* name) const { return ctx->reactions.value(QString::fromLatin1(name)); }
+
+    QTemporaryDir data;
+    platform::PathMapper paths {data.path()};
+    Store store;
+    platform::SettingsStore settingsStore {data.path()};
+    config::Settings settings {settingsStore, QStringLiteral("/opt/laventa/laventa")};
+    test::ScriptedPrompt prompt;
+    std::unique_ptr<DataModule> dm;
+    std::unique_ptr<RuleContext> ctx;
+    int point = 1;
+    qint64 anna = 0, boris = 0;
+};
+
+std::string str(const QList<qint64>& codes)
+{
+    QStringList s;
+    for (qint64 c : codes) s << QString::number(c);
+    return s.join(QLatin1Char(',')).toStdString();
+}
+
+} // namespace
+
+TEST_F(RecordRulesTest, InvoiceListByLegalTodayAndOperator)
+{
+    const QDate today = QDate::currentDate();
+    const QDate before = today.addDays(-1);
+    const qint64 a = put(Db::RedoRazuSpider, "NAKLAD", {{"Legal", true}, {"Data", today}, {"Operator", anna}});
+    const qint64 b = put(Db::RedoRazuSpider, "NAKLAD", {{"Legal", true}, {"Data", before}, {"Operator", boris}});
+    const qint64 c = put(Db::RedoRazuSpider, "NAKLAD", {{"Legal", false}, {"Data", today}, {"Operator", boris}});
+    const qint64 d = put(Db::RedoRazuSpider, "NAKLAD", {{"Legal", false}, {"Data", before}, {"Operator", anna}});
+    const qint64 e = put(Db::RedoRazuSpider, "NAKLAD", {{"Legal", true}, {"Data", today}, {"Operator", boris}});
+
+    struct Case { bool legal, today, byOperator; QList<qint64> expected; };
+    const Case cases[] = {
+        {false, false, false, {a, b, c, d, e}},
+        {false, false, true, {a, b, c, d, e}},   // the operator test needs one of the other two
+        {true, false, false, {a, b, e}},
+        {true, false, true, {a}},
+        {false, true, false, {a, c, e}},
+        {false, true, true, {a}},
+        {true, true, false, {a, e}},
+        {true, true, true, {a}},
+    };
+    ASSERT_TRUE(dm->view("Naklad").filtered());
+    for (const Case& k : cases) {
+        ctx->switches.set(sw::NakladLegal, k.legal);
+        ctx->switches.set(sw::NakladToday, k.today);
+        ctx->switches.set(sw::NakladOperator, k.byOperator);
+        EXPECT_EQ(sorted(shown("Naklad")), k.expected) << k.legal << k.today << k.byOperator << " got " << str(shown("Naklad"));
+    }
+}
+
+TEST_F(RecordRulesTest, StockListKeepsLotsWithRemainderAndMatchesNameAndPrice)
+{
+    auto lot = [&](const char* name, double n1, double n2, double pokup, double prodag) {
+        return put(Db::RedoRazuSpider, "KARTA", {{"NAME", QString::fromUtf8(name)}, {"Ostatok_Kol_SkladN1", n1},
+                                                 {"Ostatok_Kol_SkladN2", n2}, {"Cena_Pokup", pokup}, {"Cena_Prodag", prodag}});
+    };
+    const qint64 milk = lot("Молоко пастеризованное", 5, 0, 10, 12);
+    lot("Кефир", 0, 0, 10, 12);                                    // nothing left
+    const qint64 baked = lot("МОЛОКО топлёное", 0, -2, 15, 12);    // a shortfall is a remainder too
+    lot("Сметана", 3, -3, 10, 12);                                 // the two columns cancel out
+    const qint64 cheese = lot("Сыр", 0.1, 0.2, 7, 7);
+
+    struct Case { bool searchOn; const char* text; bool z; QList<qint64> expected; };
+    const Case cases[] = {
+        {false, "", false, {milk, baked, cheese}},
+        {false, "молоко", false, {milk, baked, cheese}},   // text typed, search switched off
+        {true, "молоко", false, {milk, baked}},            // lower-case text, mixed-case names
+        {true, "ТОПЛ", false, {baked}},
+        {true, "", false, {milk, baked, cheese}},
+        {false, "", true, {baked, cheese}},                // purchase price at or above the sale price
+        {true, "молоко", true, {baked}},
+    };
+    for (const Case& k : cases) {
+        ctx->switches.set(sw::KartaOborotSearchOn, k.searchOn);
+        ctx->switches.set(sw::KartaOborotSearchText, QString::fromUtf8(k.text));
+        ctx->switches.set(sw::KartaOborotCheckBoxZ, k.z);
+        EXPECT_EQ(sorted(shown("KartaOborot")), k.expected) << k.searchOn << " " << k.text << " " << k.z;
+    }
+}
+
+TEST_F(RecordRulesTest, ClientSearchByCodeNameAndInn)
+{
+    {
+        Transaction tx(store);
+        View v(store, Db::Basa, QStringLiteral("KLIENT_"));
+        v.open();
+        for (int i = 1; i <= 120; ++i) {
+            v.append();
+            v.setValue("NAME", i == 1 ? QStringLiteral("ООО Ромашка") : i == 2 ? QStringLiteral("ромашка-плюс")
+                                                                          : QStringLiteral("Клиент %1").arg(i));
+            if (i == 3) v.setValue("INN", QStringLiteral("7701ab"));
+            v.post();
+        }
+        tx.commit();
+    }
+    View& clients = dm->view("Klient_");
+    clients.setFiltered(true);   // the client tab's "Вкл."
+
+    ctx->switches.set(sw::KlientSearchMode, QString::fromUtf8(kModeCode));
+    ctx->switches.set(sw::KlientSearchText, QStringLiteral("12"));
+    EXPECT_EQ(sorted(shown("Klient_")), (QList<qint64>{12, 112, 120}));   // 13 has no "12" in it
+
+    ctx->switches.set(sw::KlientSearchMode, QString::fromUtf8(kModeName));
+    ctx->switches.set(sw::KlientSearchText, QStringLiteral("РОМАШ"));
+    EXPECT_EQ(sorted(shown("Klient_")), (QList<qint64>{1, 2}));
+
+    ctx->switches.set(sw::KlientSearchMode, QString::fromUtf8(kModeInn));
+    ctx->switches.set(sw::KlientSearchText, QStringLiteral("AB"));
+    EXPECT_EQ(shown("Klient_"), (QList<qint64>{3}));
+
+    // A mode the search does not know: every client stays, the message shows once.
+    EXPECT_TRUE(prompt.shown.isEmpty());
+    ctx->switches.set(sw::KlientSearchMode, QStringLiteral(">>Адрес==>"));
+    EXPECT_EQ(shown("Klient_").size(), 120);
+    EXPECT_EQ(shown("Klient_").size(), 120);
+    EXPECT_EQ(prompt.of("inform"), QStringList{QString::fromUtf8(kBadSearchParameter)});
+
+    clients.setFiltered(false);
+    ctx->switches.set(sw::KlientSearchMode, QString::fromUtf8(kModeCode));
+    EXPECT_EQ(shown("Klient_").size(), 120);
+}
+
+TEST_F(RecordRulesTest, EventViewsKeepOnlyTheCurrentPoint)
+{
+    const qint64 invoice = put(Db::RedoRazuSpider, "NAKLAD", {{"Data", QDate::currentDate()}});
+    const qint64 line = put(Db::RedoRazuSpider, "RASHOD", {{"Kod_Nakladnoi", invoice}, {"Name", "Сок"}});
+    const qint64 batch = put(Db::RedoRazuSpider, "PRODCUST", {{"Nakladnaj", invoice}, {"NAME", "Сок"}});
+    auto event = [&](qint64 row, const char* doc, int point) {
+        return put(Db::Basa, "LOVE", {{"KodStroki", row}, {"NameDok", QString::fromLatin1(doc)}, {"KodSklad", point}});
+    };
+    const qint64 b1 = event(batch, "ProdCust.db", 1);
+    const qint64 b2 = event(batch, "ProdCust.db", 2);
+    const qint64 r1 = event(line, "Rashod.db", 1);
+    const qint64 r2 = event(line, "Rashod.db", 2);
+    const qint64 r1b = event(line, "Rashod.db", 1);
+
+    ASSERT_TRUE(dm->view("Naklad").locate("Kod", invoice));
+    ASSERT_EQ(dm->view("Rashod").asInt("Kod"), line);
+    ASSERT_EQ(dm->view("ProdCust").asInt("Kod"), batch);
+
+    EXPECT_EQ(shown("Love"), (QList<qint64>{b1}));
+    EXPECT_EQ(sorted(shown("RashodLove")), (QList<qint64>{r1, r1b}));
+    point = 2;
+    EXPECT_EQ(shown("Love"), (QList<qint64>{b2}));
+    EXPECT_EQ(shown("RashodLove"), (QList<qint64>{r2}));
+    point = 3;
+    EXPECT_TRUE(shown("Love").isEmpty());
+}
+
+TEST_F(RecordRulesTest, InvoiceLockFollowsTheCommissionCode)
+{
+    const qint64 locked = put(Db::RedoRazuSpider, "NAKLAD", {{"KodPoruch", 7}, {"Legal", false}});
+    const qint64 open = put(Db::RedoRazuSpider, "NAKLAD", {{"KodPoruch", 0}, {"Legal", false}});
+    put(Db::RedoRazuSpider, "RASHOD", {{"Kod_Nakladnoi", locked}, {"Name", "Сок"}});
+    put(Db::RedoRazuSpider, "RASHOD", {{"Kod_Nakladnoi", open}, {"Name", "Хлеб"}, {"Artikul", "2"}});
+    put(Db::RedoRazuSpider, "RASHOD", {{"Kod_Nakladnoi", open}, {"Name", "Батон"}});
+    View& naklad = dm->view("Naklad");
+    naklad.refresh();
+
+    ASSERT_TRUE(naklad.locate("Kod", locked));
+    EXPECT_EQ(reaction(re::NakladLockText).toString(), QStringLiteral("Код поручения [7]"));
+    EXPECT_FALSE(reaction(re::NakladEditEnabled).toBool());
+    EXPECT_TRUE(reaction(re::NakladPrintEnabled).toBool());
+    EXPECT_FALSE(reaction(re::RashodEditEnabled).toBool());
+    EXPECT_EQ(reaction(re::NakladLinesQueryKod).toLongLong(), locked);
+
+    ASSERT_TRUE(naklad.locate("Kod", open));
+    EXPECT_EQ(reaction(re::NakladLockText).toString(), QString());
+    EXPECT_TRUE(reaction(re::NakladEditEnabled).toBool());
+    EXPECT_TRUE(reaction(re::NakladPrintEnabled).toBool());
+    EXPECT_TRUE(reaction(re::RashodEditEnabled).toBool());
+    EXPECT_EQ(reaction(re::NakladLinesQueryKod).toLongLong(), open);
+
+    // The page "Просмотр" runs its query for the invoice the reaction names.
+    Query lines(store, Db::RedoRazuSpider, QString::fromUtf8(kNakladLinesQuery));
+    lines.setParam("Kod_", reaction(re::NakladLinesQueryKod));
+    lines.open();
+    QStringList names;
+    for (lines.first(); !lines.eof(); lines.next()) names << lines.asString("Name");
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Батон"), QStringLiteral("Хлеб")}));
+
+    // An empty list: nothing to edit or print, no lock.
+    ctx->switches.set(sw::NakladLegal, true);
+    naklad.refresh();
+    ASSERT_TRUE(naklad.isEmpty());
+    EXPECT_EQ(reaction(re::NakladLockText).toString(), QString());
+    EXPECT_FALSE(reaction(re::NakladEditEnabled).toBool());
+    EXPECT_FALSE(reaction(re::NakladPrintEnabled).toBool());
+    EXPECT_FALSE(reaction(re::RashodEditEnabled).toBool());
+    EXPECT_EQ(reaction(re::NakladLinesQueryKod).toLongLong(), 0);
+}
+
+TEST_F(RecordRulesTest, GoodsAndCategoriesFollowEachOtherWithoutUndoingTheChoice)
+{
+    const qint64 drinks = put(Db::Basa, "KARTEG", {{"NAME", "Напитки"}});
+    const qint64 bread = put(Db::Basa, "KARTEG", {{"NAME", "Хлеб"}});
+    const qint64 juice = put(Db::Basa, "TOVAR", {{"Kateg_Tovara", drinks}, {"Name", "Сок"}});
+    put(Db::Basa, "TOVAR", {{"Kateg_Tovara", drinks}, {"Name", "Вода"}});
+    const qint64 loaf = put(Db::Basa, "TOVAR", {{"Kateg_Tovara", bread}, {"Name", "Батон"}});
+    const qint64 bagel = put(Db::Basa, "TOVAR", {{"Kateg_Tovara", bread}, {"Name", "Бублик"}});
+    View& goods = dm->view("Tovar");
+    View& categories = dm->view("KategTovar");
+    categories.refresh();
+    goods.refresh();
+
+    // Choosing an item moves the categories; the echo does not move the item
+    // to the first one of its category.
+    ASSERT_TRUE(goods.locate("Kod", bagel));
+    EXPECT_EQ(categories.asInt("KOD"), bread);
+    EXPECT_EQ(goods.asInt("Kod"), bagel);
+    ASSERT_TRUE(goods.locate("Kod", juice));
+    EXPECT_EQ(categories.asInt("KOD"), drinks);
+    EXPECT_EQ(goods.asInt("Kod"), juice);
+
+    // Choosing a category moves the goods to its first item by name.
+    ASSERT_TRUE(categories.locate("KOD", bread));
+    EXPECT_EQ(goods.asInt("Kod"), loaf);
+    EXPECT_EQ(categories.asInt("KOD"), bread);
+
+    // An item being edited is left where it is.
+    goods.edit();
+    ASSERT_TRUE(categories.locate("KOD", drinks));
+    EXPECT_EQ(goods.state(), ViewState::Edit);
+    EXPECT_EQ(goods.asInt("Kod"), loaf);
+    goods.cancel();
+}
+
+TEST_F(RecordRulesTest, StockListMovesTheCategoryListUnlessPlusPlusIsActive)
+{
+    const qint64 drinks = put(Db::Basa, "KARTEG", {{"NAME", "Напитки"}});
+    const qint64 bread = put(Db::Basa, "KARTEG", {{"NAME", "Хлеб"}});
+    const qint64 juice = put(Db::RedoRazuSpider, "KARTA", {{"Kod_Kategorii", drinks}, {"NAME", "Сок"}, {"Ostatok_Kol_SkladN1", 1}});
+    const qint64 water = put(Db::RedoRazuSpider, "KARTA", {{"Kod_Kategorii", drinks}, {"NAME", "Вода"}, {"Ostatok_Kol_SkladN1", 1}});
+    const qint64 loaf = put(Db::RedoRazuSpider, "KARTA", {{"Kod_Kategorii", bread}, {"NAME", "Батон"}, {"Ostatok_Kol_SkladN1", 1}});
+    View& lots = dm->view("KartaOborot");
+    View& categories = dm->view("Kateg");
+    categories.refresh();
+    lots.refresh();
+
+    ASSERT_TRUE(lots.locate("Kod", loaf));
+    EXPECT_EQ(categories.asInt("KOD"), bread);
+    ctx->switches.set(sw::PlusPlusTag, 1);
+    ASSERT_TRUE(lots.locate("Kod", juice));
+    EXPECT_EQ(categories.asInt("KOD"), bread);
+    ctx->switches.set(sw::PlusPlusTag, 0);
+
+    // With the category list's tag at 1 the pairing runs both ways, and a
+    // chosen lot stays chosen rather than going to the first of its category.
+    ctx->switches.set(sw::KategTag, 1);
+    ASSERT_TRUE(lots.locate("Kod", water));
+    EXPECT_EQ(categories.asInt("KOD"), drinks);
+    ASSERT_TRUE(lots.locate("Kod", loaf));
+    EXPECT_EQ(categories.asInt("KOD"), bread);
+    ASSERT_TRUE(lots.locate("Kod", juice));
+    EXPECT_EQ(categories.asInt("KOD"), drinks);
+    EXPECT_EQ(lots.asInt("Kod"), juice);
+    ASSERT_TRUE(categories.locate("KOD", bread));
+    EXPECT_EQ(lots.asInt("Kod"), loaf);
+    ASSERT_TRUE(categories.locate("KOD", drinks));
+    EXPECT_EQ(lots.asInt("Kod"), water);   // first lot of the category by name
+}
+
+TEST_F(RecordRulesTest, CatalogueAndJournalSearches)
+{
+    const qint64 a = put(Db::Basa, "TOVAR", {{"Name", "Сок яблочный"}, {"Artikul", "ab-1"}, {"Artikul1C", "X9"}});
+    const qint64 b = put(Db::Basa, "TOVAR", {{"Name", "Сок томатный"}, {"Artikul", "CD-2"}, {"Artikul1C", "ab"}});
+    const qint64 c = put(Db::Basa, "TOVAR", {{"Name", "Вода"}, {"Artikul", "AB-3"}});
+    dm->view("Tovar").setFiltered(true);
+    struct Case { bool nameOn; const char* name; bool artOn; const char* art; bool use1C; QList<qint64> expected; };
+    const Case cases[] = {
+        {false, "", false, "", false, {a, b, c}},
+        {true, "СОК", false, "", false, {a, b}},
+        {false, "", true, "AB", false, {a, c}},
+        {false, "", true, "AB", true, {b}},
+        {true, "сок", true, "ab", false, {a, c}},   // both on: the article decides
+    };
+    for (const Case& k : cases) {
+        ctx->switches.set(sw::TovarNameSearchOn, k.nameOn);
+        ctx->switches.set(sw::TovarNameText, QString::fromUtf8(k.name));
+        ctx->switches.set(sw::TovarArtikulSearchOn, k.artOn);
+        ctx->switches.set(sw::TovarArtikulText, QString::fromUtf8(k.art));
+        ctx->switches.set(sw::TovarUseArtikul1C, k.use1C);
+        EXPECT_EQ(sorted(shown("Tovar")), k.expected) << k.name << "/" << k.art << "/" << k.use1C;
+    }
+
+    const qint64 login = put(Db::Basa, "GURNAL", {{"InfoOld", "Вход в систему: Анна"}});
+    const qint64 change = put(Db::Basa, "GURNAL", {{"InfoOld", "Смена клиента * Код док.расх.=5"}});
+    View& journal = dm->view("Gurnal");
+    journal.setFiltered(true);
+    ctx->switches.set(sw::GurnalSearchText, QStringLiteral("  "));
+    EXPECT_EQ(sorted(shown("Gurnal")), (QList<qint64>{login, change}));
+    ctx->switches.set(sw::GurnalSearchText, QStringLiteral("смена "));   // trimmed, any case
+    EXPECT_EQ(shown("Gurnal"), (QList<qint64>{change}));
+    journal.setFiltered(false);
+    EXPECT_EQ(shown("Gurnal").size(), 2);
+}
+
+TEST_F(RecordRulesTest, BillLineFromTheCatalogueWithAndWithoutThePurchasePrice)
+{
+    const qint64 drinks = put(Db::Basa, "KARTEG", {{"NAME", "Напитки"}});
+    const qint64 juice = put(Db::Basa, "TOVAR", {{"Kateg_Tovara", drinks}, {"Name", "Сок"}, {"NDS", 20}, {"Ed_Izm", "шт"},
+                                                 {"In_Pack", 6}, {"Artikul", "A-1"}});
+    const qint64 water = put(Db::Basa, "TOVAR", {{"Kateg_Tovara", drinks}, {"Name", "Вода"}, {"NDS", 10}, {"Ed_Izm", "л"},
+                                                 {"In_Pack", 12}});
+    auto receipt = [&](const char* date, double pack, const char* unit, double price) {
+        put(Db::RedoRazuSpider, "DETAIL", {{"Kod_Kategorii", drinks}, {"Kod_Tovar", juice}, {"Orig_pak", pack},
+                                           {"Ci", QString::fromUtf8(unit)}, {"Data", QDate::fromString(date, Qt::ISODate)},
+                                           {"Rashod_Sum_SkladN1", price}});
+    };
+    receipt("2025-01-10", 6, "шт", 40);
+    receipt("2025-03-01", 6, "шт", 45);   // the latest receipt of this package and unit
+    receipt("2025-05-01", 12, "шт", 99);  // another package
+    receipt("2025-06-01", 6, "уп", 77);   // another unit
+
+    View& lines = dm->view("DetZakaz");
+    auto lineCount = [&] {
+        View all(store, Db::RedoRazuSpider, QStringLiteral("DETZAKAZ"));
+        all.open();
+        return all.recordCount();
+    };
+    // No bill yet: nothing is added.
+    ASSERT_TRUE(dm->view("Zakaz").isEmpty());
+    ASSERT_TRUE(dm->view("Tovar").locate("Kod", juice));
+    EXPECT_FALSE(addBillLineFromCatalog(*ctx));
+    EXPECT_EQ(lineCount(), 0);
+
+    const qint64 client = put(Db::Basa, "KLIENT_", {{"NAME", "Покупатель"}});
+    const qint64 bill = put(Db::RedoRazuSpider, "ZAKAZ", {{"Kod_Klienta", client}});
+    dm->view("Klient_").refresh();
+    ASSERT_TRUE(dm->view("Klient_").locate("Kod", client));
+    ASSERT_EQ(dm->view("Zakaz").asInt("Kod"), bill);
+
+    // The current goods item without the price lookup.
+    ASSERT_TRUE(addBillLineFromCatalog(*ctx));
+    EXPECT_EQ(lines.state(), ViewState::Browse);
+    EXPECT_EQ(lines.asInt("Kod_Nakladnoi"), bill);
+    EXPECT_EQ(lines.asString("Name"), QStringLiteral("Сок"));
+    EXPECT_EQ(lines.asInt("Kod_Tovar1"), juice);
+    EXPECT_EQ(lines.asInt("Kod_Kateg"), drinks);
+    EXPECT_EQ(lines.asDouble("Nds"), 20);
+    EXPECT_EQ(lines.asString("Ci"), QStringLiteral("шт"));
+    EXPECT_EQ(lines.asDouble("Orig_pak"), 6);
+    EXPECT_EQ(lines.asString("Artikul"), QStringLiteral("A-1"));
+    EXPECT_TRUE(lines.isNull("CenaSkid"));
+
+    // With "Закупка": the latest purchase price of the same package and unit.
+    ctx->switches.set(sw::ZakupFromDetail, true);
+    ASSERT_TRUE(addBillLineFromCatalog(*ctx));
+    EXPECT_DOUBLE_EQ(lines.asDouble("CenaSkid"), 45);
+    // Goods never received: the price stays empty.
+    ASSERT_TRUE(dm->view("Tovar").locate("Kod", water));
+    ASSERT_TRUE(addBillLineFromCatalog(*ctx));
+    EXPECT_EQ(lines.asInt("Kod_Tovar1"), water);
+    EXPECT_TRUE(lines.isNull("CenaSkid"));
+    EXPECT_EQ(lineCount(), 3);
+
+    // Several catalogue rows, in selection order, read from the grid's rows
+    // while the setting is on; the Tovar view stays where it is.
+    settings.setChecked("CheckBoxMultiSelectDetZakaz", true);
+    EXPECT_EQ(addSelectedBillLines(*ctx, {}), 0);
+    EXPECT_EQ(addSelectedBillLines(*ctx, {water, juice}), 2);
+    EXPECT_EQ(dm->view("Tovar").asInt("Kod"), water);
+    View all(store, Db::RedoRazuSpider, QStringLiteral("DETZAKAZ"));
+    all.open();
+    QList<qint64> goods;
+    QList<double> prices;
+    for (all.first(); !all.eof(); all.next()) {
+        goods << all.asInt("Kod_Tovar1");
+        prices << all.asDouble("CenaSkid");
+    }
+    EXPECT_EQ(goods, (QList<qint64>{juice, juice, water, water, juice}));
+    EXPECT_EQ(prices, (QList<double>{0, 45, 0, 0, 45}));
+    // A grid row that is no goods item adds nothing.
+    EXPECT_EQ(addSelectedBillLines(*ctx, {999}), 0);
+    EXPECT_EQ(lineCount(), 5);
+}
