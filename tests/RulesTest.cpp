@@ -140,6 +140,16 @@ TEST_F(RulesTest, JournalledHeaderChangeStoresOneEntryOnlyWhenSwitchedOnAndFlagg
     EXPECT_EQ(g.asString("InfoNew"), QStringLiteral("Смена клиента * ") + rules::salesHeaderImage(n) + QStringLiteral(" [Кассир]"));
     EXPECT_EQ(g.asInt("TipOper"), 1);
     EXPECT_EQ(g.asInt("NumSklad"), 1);
+
+    // Texts that agree up to the field's 255 characters are the same entry: none is stored.
+    ctx->operationText = QString(300, QLatin1Char('x'));
+    ctx->journalFlags["Naklad"] = 1;
+    n.edit();
+    n.setValue("SumSkid", 400);
+    n.post();
+    ctx->journalFlags["Naklad"] = 0;
+    EXPECT_EQ(count(Db::Basa, "GURNAL"), 1);
+    EXPECT_EQ(view("Gurnal").state(), ViewState::Browse);
 }
 
 TEST_F(RulesTest, PaymentsKeepTheirInvoiceInStepAndADeletionRecomputesTheNamedInvoice)
