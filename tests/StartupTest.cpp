@@ -224,6 +224,14 @@ TEST_F(StartupTest, SwitchingPointRebindsAndJournalsAndClosingWithoutChoiceKeeps
     auto s = makeStartup();
     ASSERT_TRUE(s->run(data.path()));
     const QString refBefore = s->selection().referenceDirectory();
+    View& users = s->dataModule().view("User");
+    for (const char* name : {"first", "second"}) {
+        users.append();
+        users.setValue("Name", name);
+        users.post();
+    }
+    ASSERT_TRUE(users.locate("Name", "second"));
+    const qint64 loggedIn = users.recordId();
 
     ui.onSelection = [](SelectionModel& m, bool atStartup) {
         EXPECT_FALSE(atStartup);
@@ -239,6 +247,7 @@ TEST_F(StartupTest, SwitchingPointRebindsAndJournalsAndClosingWithoutChoiceKeeps
     EXPECT_TRUE(s->dataModule().view("Naklad").isOpen());
     ASSERT_FALSE(ui.status.isEmpty());
     EXPECT_TRUE(ui.status.first().startsWith(QStringLiteral("Oткрывается таблица ")));
+    EXPECT_EQ(s->dataModule().view("User").recordId(), loggedIn);   // the logged-in user stays current
 
     // Browse to point 1 and close without choosing: point 2 stays, entirely.
     ui.onSelection = [](SelectionModel& m, bool) {

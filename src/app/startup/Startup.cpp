@@ -220,6 +220,9 @@ void Startup::switchPoint()
 {
     if (m_selection->flashMode()) return;
     const QString previousReference = m_selection->referenceDirectory();
+    qint64 userCode = 0;
+    if (store::View* user = m_dm ? m_dm->find(QStringLiteral("User")) : nullptr; user && user->isOpen())
+        userCode = user->recordId();
     m_selection->setMark(false);
     m_ui.runSelection(*m_selection, false);
     // Closed without a choice: the previous point stays, entirely, even if
@@ -238,7 +241,10 @@ void Startup::switchPoint()
     const bool bound = bindDatabases();
     m_selection->journalToFile = journal;
     if (bound) {
+        // The logged-in user stays the current one across the switch.
         openDataModule(false, nullptr);
+        if (store::View* user = m_dm->find(QStringLiteral("User")); user && user->isOpen() && userCode > 0)
+            user->locate(QStringLiteral("Kod"), userCode);
         loadSettings();
     }
 }
