@@ -355,3 +355,24 @@ TEST_F(ViewTest, DeleteMovesToTheNextRecord)
     EXPECT_TRUE(g.isEmpty());
     EXPECT_THROW(g.remove(), StoreError);
 }
+
+TEST_F(ViewTest, ASiblingViewOfThisProgramEditsTheFreshRecord)
+{
+    View a(*ts.store, Db::Basa, "GOODS");
+    View b(*ts.store, Db::Basa, "GOODS");
+    a.open();
+    addGoods(a, "one", 1, 10);
+    b.open();
+    a.edit();
+    a.setValue("Price", 20);
+    a.post();
+    // b still holds the record as it was; the change came from this program.
+    EXPECT_DOUBLE_EQ(b.asDouble("Price"), 10);
+    b.edit();
+    EXPECT_DOUBLE_EQ(b.asDouble("Price"), 20);
+    b.setValue("Name", "two");
+    b.post();
+    a.refresh();
+    EXPECT_EQ(a.asString("Name"), "two");
+    EXPECT_DOUBLE_EQ(a.asDouble("Price"), 20);
+}

@@ -209,6 +209,23 @@ void Store::refreshViewsOf(const QString& schema, const QString& table, const Vi
     }
 }
 
+namespace {
+QString recordKey(const TableInfo& t, qint64 id)
+{
+    return t.directory + QLatin1Char('|') + t.name.toUpper() + QLatin1Char('|') + QString::number(id);
+}
+} // namespace
+
+void Store::noteOwnWrite(const TableInfo& table, qint64 id, qint64 version)
+{
+    m_ownVersions.insert(recordKey(table, id), version);
+}
+
+qint64 Store::ownVersion(const TableInfo& table, qint64 id) const
+{
+    return m_ownVersions.value(recordKey(table, id), -1);
+}
+
 void Store::forgetStructures(const QString& schema)
 {
     for (auto it = m_tables.begin(); it != m_tables.end();) {

@@ -65,6 +65,12 @@ public:
     // Re-reads every open view of the table (after a change made elsewhere).
     void refreshViewsOf(const QString& schema, const QString& table, const View* except = nullptr);
 
+    // Versions this program wrote, so a view holding an older copy of a
+    // record changed through a sibling view can tell it from a change made
+    // by another program copy.
+    void noteOwnWrite(const TableInfo& table, qint64 id, qint64 version);
+    qint64 ownVersion(const TableInfo& table, qint64 id) const;
+
     // Drops cached structures of a schema (after maintenance).
     void forgetStructures(const QString& schema);
 
@@ -80,6 +86,7 @@ private:
     int m_depth = 0;
     bool m_rollbackPending = false;
     QSet<View*> m_views;
+    QHash<QString, qint64> m_ownVersions;
 };
 
 } // namespace lv::store

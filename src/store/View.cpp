@@ -877,7 +877,11 @@ void View::edit()
     Row fresh;
     if (exists) fresh = readRow(st);
     st.reset();
-    if (!exists || fresh.version != r->version) {
+    if (exists && fresh.version != r->version && m_store.ownVersion(*m_info, r->id) == fresh.version) {
+        // Changed by this program through another view: edit the fresh record.
+        fresh.values.resize(m_fields.size());
+        *r = fresh;
+    } else if (!exists || fresh.version != r->version) {
         releaseLock();
         refresh();
         throw StoreError(exists ? QStringLiteral("Запись таблицы %1 изменена другим пользователем. "
@@ -957,6 +961,7 @@ void View::post()
                                                 "Изменения не сохранены.").arg(m_info->name));
             ++m_buffer.version;
         }
+        m_store.noteOwnWrite(*m_info, m_buffer.id, m_buffer.version);
         // Rules after the post see the posted record as current.
         runOn(m_buffer, hooks.afterPost);
         tx.commit();
