@@ -4,17 +4,25 @@
 
 #include "BigShop.h"
 
+#include "config/Settings.h"
 #include "platform/PathMapper.h"
+#include "platform/Prompt.h"
+#include "platform/SettingsStore.h"
+#include "sales/LotList.h"
+#include "sales/RowWindow.h"
 #include "store/StoreError.h"
 #include "store/Store.h"
 #include "store/View.h"
 #include "store/datamodule/DataModule.h"
 #include "store/engine/RussianText.h"
 #include "store/query/Query.h"
+#include "store/rules/RecordRules.h"
+#include "store/rules/RuleContext.h"
 #include "store/schema/Catalogue.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -511,6 +519,149 @@ void MonthSumByGoods_Bare(benchmark::State& state)
     state.counters["groups"] = r.groups;
 }
 
+// ------------------------------------------------------------------ the sales desk's lot list
+
+// Questions nobody answers: the benchmarks ask none.
+class SilentPrompt : public lv::platform::Prompt {
+public:
+    bool askYesNo(const QString&, const QString&) override { return false; }
+    void inform(const QString&, const QString&) override {}
+    void warn(const QString&, const QString&) override {}
+    void error(const QString&, const QString&) override {}
+    std::optional<QString> askText(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
+};
+
+// The data module with its record rules bound, as the program runs it.
+struct Desk {
+    Store store;
+    QTemporaryDir registryFolder;
+    std::unique_ptr<lv::platform::SettingsStore> registry;
+    std::unique_ptr<lv::config::Settings> settings;
+    std::unique_ptr<DataModule> dm;
+    SilentPrompt prompt;
+    std::unique_ptr<lv::store::rules::RuleContext> ctx;
+    std::unique_ptr<lv::sales::LotList> lots;
+
+    Desk()
+    {
+        lv::bench::bindShop(store, g_shop);
+        registry = std::make_unique<lv::platform::SettingsStore>(registryFolder.path());
+        settings = std::make_unique<lv::config::Settings>(*registry, QStringLiteral("bench"));
+        settings->setPointCode(1);
+        dm = std::make_unique<DataModule>(store);
+        ctx = std::make_unique<lv::store::rules::RuleContext>(*dm, prompt, *settings);
+        ctx->pointCode = [] { return 1; };
+        lv::store::rules::bindRecordRules(*ctx);
+        dm->openAll(nullptr, [](const lv::store::ViewDef& d, const QString& e) {
+            throw StoreError(QStringLiteral("bench: view %1: %2").arg(QString::fromUtf8(d.name.data(), qsizetype(d.name.size())), e));
+        });
+        lots = std::make_unique<lv::sales::LotList>(*ctx);
+    }
+};
+
+// What a person types: each found prefix letter by letter, then the absent one.
+std::vector<QString> keystrokes()
+{
+    std::vector<QString> texts;
+    for (const QString& p : g_prefixes)
+        for (int n = 1; n <= p.size(); ++n) texts.push_back(p.left(n));
+    return texts;
+}
+
+// One keystroke in the name search box of the lot list: the list stands on
+// the first lot whose name begins with the text (arg 1: with the name filter
+// on, the list is first read again holding only names that contain it), and
+// the grid reads the rows around that lot (32 before, 64 from it).
+void LotListSearchKeystroke(benchmark::State& state)
+{
+    Desk desk;
+    const bool filterOn = state.range(0) == 1;
+    desk.lots->setNameFilter(filterOn);
+    View& v = desk.lots->view();
+    auto reader = lv::sales::makeReader(v);
+    lv::sales::RowWindow window(*reader, 1000);
+    const std::vector<QString> texts = keystrokes();
+    size_t k = 0;
+    qint64 found = 0, rows = 0;
+    for (auto _ : state) {
+        const QString& text = texts[k++ % texts.size()];
+        const bool hit = desk.lots->searchName(text);
+        window.anchor(v.recordId(), 32, 64);
+        rows += window.size();
+        if (hit) {
+            ++found;
+            if (!v.asString(QStringLiteral("NAME")).startsWith(text, Qt::CaseInsensitive)) {
+                state.SkipWithError("the list stands on a lot of another name");
+                break;
+            }
+        }
+    }
+    state.counters["found"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+    state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
+    state.SetLabel(filterOn ? "name filter on" : "name filter off");
+}
+
+// The same in plain SQL: the first lot in the list's order (category, name)
+// whose name begins with the text and whose remainder is not 0 (and, with the
+// filter, whose name contains it), then the rows around it in that order.
+void LotListSearchKeystroke_Bare(benchmark::State& state)
+{
+    const bool filterOn = state.range(0) == 1;
+    Bare bare(g_shop.tablesFile);
+    const std::string order = "COALESCE(\"Kod_Kategorii\",0), COALESCE(\"NAME\",'') COLLATE RU_NOCASE";
+    const std::string shown = "(COALESCE(\"Ostatok_Kol_SkladN1\",0) + COALESCE(\"Ostatok_Kol_SkladN2\",0)) <> 0" +
+                              std::string(filterOn ? " AND instr(upper(\"NAME\"), upper(?2)) > 0" : "");
+    const std::string name = "COALESCE(\"NAME\",'') COLLATE RU_NOCASE";
+    sqlite3_stmt* first = bare.prepare("SELECT rowid, COALESCE(\"Kod_Kategorii\",0), COALESCE(\"NAME\",'') FROM \"KARTA\" WHERE " +
+                                       name + " >= ?1 AND " + name + " < ?6 AND ru_prefix(\"NAME\", ?1) AND " + shown +
+                                       " ORDER BY " + order + ", rowid LIMIT 1");
+    // Keyset pages on the list's order, as the lexicographic predicate a view seeks with.
+    auto page = [&](bool down, int limit) {
+        const std::string loose = down ? "<=" : ">=", strict = down ? "<" : ">";
+        const std::string seek = "COALESCE(\"Kod_Kategorii\",0) " + loose + " ?3 AND (COALESCE(\"Kod_Kategorii\",0) " + strict +
+                                 " ?3 OR (" + name + " " + loose + " ?4 AND (" + name + " " + strict + " ?4 OR rowid " +
+                                 (down ? "<" : ">=") + " ?5)))";
+        return bare.prepare("SELECT " + allColumns("KARTA") + " FROM \"KARTA\" WHERE " + shown + " AND " + seek + " ORDER BY " +
+                            (down ? "COALESCE(\"Kod_Kategorii\",0) DESC, " + name + " DESC, rowid DESC" : order + ", rowid") +
+                            " LIMIT " + std::to_string(limit));
+    };
+    sqlite3_stmt* after = page(false, 64);
+    sqlite3_stmt* before = page(true, 32);
+    const std::vector<QString> texts = keystrokes();
+    size_t k = 0;
+    qint64 found = 0, rows = 0;
+    double sink = 0;
+    for (auto _ : state) {
+        const QString typed = texts[k++ % texts.size()];
+        const QByteArray text = typed.toUtf8();
+        const QByteArray upto = (typed + QChar(0xFFFF)).toUtf8();
+        sqlite3_reset(first);
+        sqlite3_bind_text(first, 1, text.constData(), int(text.size()), SQLITE_STATIC);
+        sqlite3_bind_text(first, 6, upto.constData(), int(upto.size()), SQLITE_STATIC);
+        if (filterOn) sqlite3_bind_text(first, 2, text.constData(), int(text.size()), SQLITE_STATIC);
+        if (!Bare::step(first)) continue;
+        ++found;
+        const qint64 id = sqlite3_column_int64(first, 0);
+        const double category = sqlite3_column_double(first, 1);
+        const QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(first, 2)));
+        for (sqlite3_stmt* st : {after, before}) {
+            sqlite3_reset(st);
+            if (filterOn) sqlite3_bind_text(st, 2, text.constData(), int(text.size()), SQLITE_STATIC);
+            sqlite3_bind_double(st, 3, category);
+            sqlite3_bind_text(st, 4, name.constData(), int(name.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(st, 5, id);
+            while (Bare::step(st)) {
+                sink += Bare::readRow(st);
+                ++rows;
+            }
+        }
+    }
+    benchmark::DoNotOptimize(sink);
+    state.counters["found"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+    state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
+    state.SetLabel(filterOn ? "name filter on" : "name filter off");
+}
+
 // ------------------------------------------------------------------ set-up and checks
 
 // Prefixes of real names at the start, the middle and the end of the name order.
@@ -640,6 +791,12 @@ public:
             } else if (name.rfind("MasterDetail", 0) == 0) {
                 goal = "<= 1 ms";
                 met = f.ms <= 1;
+            } else if (name.rfind("LotListSearchKeystroke", 0) == 0) {
+                goal = "<= 30 ms";
+                met = f.ms <= 30;
+            } else if (name.rfind("FullRecalculation", 0) == 0) {
+                goal = "<= 20 ms";
+                met = f.ms <= 20;
             } else if (name.rfind("MonthSumByGoods", 0) == 0) {
                 goal = "<= 1.3 x bare";
                 met = ratio <= 1.3;
@@ -714,6 +871,9 @@ bool prepareInChild()
 
 } // namespace
 
+// An invoice of 200 lines recalculated in full (TotalsBench.cpp).
+void benchFullRecalculation(benchmark::State& state);
+
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
@@ -744,6 +904,11 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("MasterDetailNextInvoice_Bare", MasterDetailNextInvoice_Bare)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("MonthSumByGoods", MonthSumByGoods)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("MonthSumByGoods_Bare", MonthSumByGoods_Bare)->Unit(benchmark::kMillisecond);
+
+    benchmark::RegisterBenchmark("LotListSearchKeystroke", LotListSearchKeystroke)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LotListSearchKeystroke_Bare", LotListSearchKeystroke_Bare)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+    benchmark::RegisterBenchmark("FullRecalculation", benchFullRecalculation)->Unit(benchmark::kMillisecond);
 
     PairedReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

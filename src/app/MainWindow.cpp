@@ -2,49 +2,114 @@
 
 #include "app/startup/Startup.h"
 #include "app/ui/LoginWindow.h"
+#include "app/ui/PagedViewModel.h"
+#include "app/ui/SalesDesk.h"
 #include "app/ui/StartupWindows.h"
 #include "config/Access.h"
 #include "config/Settings.h"
+#include "platform/SettingsStore.h"
+#include "sales/CommandCatalogue.h"
+#include "sales/LotList.h"
 #include "store/StoreError.h"
+#include "store/Value.h"
+#include "store/datamodule/Journal.h"
+#include "store/rules/RecordFilters.h"
+#include "store/rules/RuleContext.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QHeaderView>
+#include <QInputMethod>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QSpinBox>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace lv::app {
 
 namespace {
+
 const QString kTitle = QStringLiteral("Лавента - 2007");
+const QString kForm = QStringLiteral("MainForm");
+
+QString qs(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-MainWindow::MainWindow(Startup& startup, StartupWindows& ui, config::Access& access, config::Settings& settings,
-                       platform::Prompt& prompt, QWidget* parent)
-    : QMainWindow(parent), m_startup(startup), m_ui(ui), m_access(access), m_settings(settings), m_prompt(prompt)
+// The pages not built yet say so plainly.
+QWidget* comingPage(const QString& caption, QWidget* parent)
 {
-    setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(kTitle);
-    auto* access_ = menuBar()->addMenu(QStringLiteral("Доступ"));
-    access_->addAction(QStringLiteral("Смена пользователя"), this, [this] { guarded(17, [this] { changeUser(); }); });
-    auto* setup = menuBar()->addMenu(QStringLiteral("Настройка"));
-    setup->addAction(QStringLiteral("Параметры системы"), this, [this] { guarded(255, [this] { settingsWindow(); }); });
-    auto* reports = menuBar()->addMenu(QStringLiteral("Отчеты"));
-    reports->addAction(QStringLiteral("Журнал событий"), this, [this] { guarded(84, [this] { journalWindow(); }); });
-    auto* db = menuBar()->addMenu(QStringLiteral("Управление Базой Данных"));
-    db->addAction(QStringLiteral("Перейти в другую БД"), this, &MainWindow::switchPoint);
+    auto* page = new QWidget(parent);
+    auto* l = new QVBoxLayout(page);
+    auto* text = new QLabel(QStringLiteral("Раздел «%1» будет доступен в следующей версии программы.")
+                                .arg(QString(caption).remove(QLatin1Char('&'))),
+                            page);
+    text->setAlignment(Qt::AlignCenter);
+    l->addWidget(text);
+    return page;
+}
 
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    m_info = new QLabel(central);
-    m_info->setAlignment(Qt::AlignCenter);
-    m_info->setWordWrap(true);
-    layout->addWidget(m_info);
-    setCentralWidget(central);
+// A label that reports a click (the clock text shows the calendar).
+class ClickLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> clicked;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (clicked) clicked();
+        QLabel::mousePressEvent(e);
+    }
+};
+
+} // namespace
+
+MainWindow::MainWindow(Startup& startup, StartupWindows& ui, config::Access& access, config::Settings& settings,
+                       platform::Prompt& prompt, store::rules::RuleContext& rules, platform::SettingsStore& registry,
+                       QString programPath, QWidget* parent)
+    : QMainWindow(parent), m_startup(startup), m_ui(ui), m_access(access), m_settings(settings), m_prompt(prompt),
+      m_rules(rules), m_registry(registry), m_programPath(std::move(programPath)),
+      m_lots(std::make_unique<sales::LotList>(rules))
+{
+    setObjectName(kForm);
+    setWindowTitle(kTitle);
+    m_periods.onError = [this](const QString& text) { m_prompt.error(QStringLiteral("Ошибка"), text); };
+
+    registerOwnCommands();
+    buildMenus();
+    buildPages();
+
     m_operator = new QLabel(QStringLiteral("[Оператор]"), this);
     m_operator->setObjectName(QStringLiteral("StaticTextOperator"));
+    m_layout = new ClickLabel(this);
+    m_layout->setObjectName(QStringLiteral("StaticTextRu"));
+    static_cast<ClickLabel*>(m_layout)->clicked = [] {
+        // Layouts are the desktop's to switch; the indicator follows on the next tick.
+    };
+    auto* clock = new ClickLabel(this);
+    clock->setObjectName(QStringLiteral("StaticTextClock"));
+    clock->clicked = [this] { toggleCalendar(); };
+    m_clock = clock;
+    statusBar()->addPermanentWidget(m_layout);
+    statusBar()->addPermanentWidget(m_clock);
     statusBar()->addPermanentWidget(m_operator);
-    resize(900, 560);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &MainWindow::tick);
+    resize(1280, 860);
 
     m_ui.statusSink = [this](const QString& text) {
         setWindowTitle(text);
@@ -53,19 +118,288 @@ MainWindow::MainWindow(Startup& startup, StartupWindows& ui, config::Access& acc
     showPoint();
 }
 
+MainWindow::~MainWindow()
+{
+    m_ui.statusSink = nullptr;
+}
+
 QString MainWindow::operatorText() const
 {
     return m_operator->text();
 }
 
+QString MainWindow::notBuiltText(const QString& caption)
+{
+    return QStringLiteral("Функция «%1» будет доступна в следующей версии программы.").arg(QString(caption).remove(QLatin1Char('&')));
+}
+
 void MainWindow::guarded(int module, const std::function<void()>& command)
 {
-    if (!m_access.checkModule(module)) return;
+    if (module > 0 && !m_access.checkModule(module)) return;
     try {
         command();
     } catch (const store::StoreError& e) {
         m_prompt.error(QStringLiteral("Ошибка"), e.message());
     }
+}
+
+void MainWindow::journal(const QString& text)
+{
+    if (store::View* g = m_startup.dataModule().find(QStringLiteral("Gurnal"))) store::writeJournal(*g, text, m_pointCode);
+}
+
+// ------------------------------------------------------------------ commands
+
+void MainWindow::setCommand(const QString& handler, std::function<void()> run)
+{
+    m_commands.insert(handler, std::move(run));
+    m_attached.insert(handler, true);
+}
+
+bool MainWindow::hasCommand(const QString& handler) const
+{
+    return m_commands.contains(handler);
+}
+
+void MainWindow::runCommand(const QString& handler)
+{
+    const QByteArray id = handler.toUtf8();
+    if (const sales::CommandDef* def = sales::findCommand(std::string_view(id.constData(), size_t(id.size())))) {
+        runDef(*def);
+        return;
+    }
+    guarded(0, [&] {
+        if (auto it = m_commands.find(handler); it != m_commands.end() && *it) (*it)();
+    });
+}
+
+void MainWindow::runDef(const sales::CommandDef& def)
+{
+    const QString handler = qs(def.handler);
+    const QString caption = qs(def.path).section(QLatin1Char(sales::kPathSeparator), -1);
+    guarded(def.module, [&] {
+        if (def.module2 > 0 && !m_access.checkModule(def.module2)) return;
+        auto it = m_commands.find(handler);
+        if (it == m_commands.end() || !*it) {
+            m_prompt.inform(QStringLiteral("Сообщение"), notBuiltText(caption));
+            return;
+        }
+        const std::function<void()> run = *it;   // the command may replace itself
+        run();
+        // An operation attached from outside may have changed any record the desk shows.
+        if (m_attached.value(handler) && m_desk) m_desk->refreshAll();
+    });
+}
+
+QAction* MainWindow::menuAction(const QString& path) const
+{
+    return m_menuActions.value(path);
+}
+
+void MainWindow::registerOwnCommands()
+{
+    auto own = [this](const char* handler, std::function<void()> run) { m_commands.insert(QString::fromLatin1(handler), std::move(run)); };
+    own("ChangeUser", [this] { changeUser(); });
+    own("N161Click", [this] { settingsWindow(); });
+    own("JournalWindow", [this] { journalWindow(); });
+    own("SwitchDatabase", [this] { switchPoint(); });
+    own("N187Click", [this] { m_pages->setCurrentWidget(m_desk); });
+    for (int i = 0; i < int(sales::stockOrders().size()); ++i)
+        own(QStringLiteral("SortStock%1").arg(i).toLatin1().constData(), [this, i] {
+            if (m_desk) m_desk->setSortOrder(i);
+        });
+    own("N166Click", [] {});        // a menu entry with no operation bound to it
+    own("ReturnNothing", [] {});    // "Вернуть" of the line grid's title menu does nothing either
+    own("Calendar", [this] { toggleCalendar(); });
+    own("StartClock", [this] { resumeClock(); });
+    own("About", [this] {
+        m_prompt.inform(QStringLiteral("О программе"),
+                        QStringLiteral("Лавента - 2007\nТорговый и складской учёт магазина: продажи, остатки, приход, касса."));
+    });
+    own("AdvertInfo", [this] { advertWindow(); });
+    own("InfoText", [this] {
+        store::View* info = m_startup.dataModule().find(QStringLiteral("INFO"));
+        const QString text = info && info->isOpen() && !info->isEmpty() ? info->asString(QStringLiteral("Info")) : QString();
+        if (!text.trimmed().isEmpty()) m_prompt.inform(QStringLiteral("<ИНФОРМАЦИЯ>"), text);
+    });
+    own("Exit", [this] { close(); });
+    own("AddGoods", [this] {
+        // "++" while products are shown or an automatic product add runs, else "+".
+        const bool plusPlus = m_rules.switches.number(QString::fromLatin1(store::rules::sw::PlusPlusTag)) == 1;
+        runCommand(plusPlus ? QStringLiteral("ButtonAddPraisClick") : QStringLiteral("ButtonAddClick"));
+    });
+    own("FocusCodeSearch", [this] { m_pages->setCurrentWidget(m_desk); m_desk->focusCodeSearch(); });
+    own("FocusNameSearch", [this] { m_pages->setCurrentWidget(m_desk); m_desk->focusNameSearch(); });
+    own("FocusCategories", [this] { m_pages->setCurrentWidget(m_desk); m_desk->focusCategories(); });
+    own("ToggleNameFilter", [this] { m_pages->setCurrentWidget(m_desk); m_desk->toggleNameFilter(); });
+    own("WriteOffMenu", [this] {
+        QWidget* list = m_desk->lotGrid();
+        popupMenu(sales::CommandPlace::MoveMenu, list->mapToGlobal(QPoint(list->width() / 2, 0)));
+    });
+    own("ButtonBDClick", [this] { exchangeGridLayouts(true); });
+}
+
+void MainWindow::buildMenus()
+{
+    QHash<QString, QMenu*> menus;
+    auto menuFor = [&](const QStringList& parts) -> QMenu* {
+        QMenu* parent = nullptr;
+        QString path;
+        for (const QString& part : parts) {
+            path += (path.isEmpty() ? QString() : QStringLiteral("|")) + part;
+            QMenu*& m = menus[path];
+            if (!m) m = parent ? parent->addMenu(part) : menuBar()->addMenu(part);
+            parent = m;
+        }
+        return parent;
+    };
+    m_deskMenu = new QMenu(QStringLiteral("PopupMenuFood"), this);
+    for (const sales::CommandDef& def : sales::commandCatalogue()) {
+        if (def.place != sales::CommandPlace::MainMenu && def.place != sales::CommandPlace::DeskMenu) continue;
+        const QString path = qs(def.path);
+        QStringList parts = path.split(QLatin1Char(sales::kPathSeparator));
+        const QString caption = parts.takeLast();
+        QAction* action = nullptr;
+        if (def.place == sales::CommandPlace::DeskMenu) {
+            action = m_deskMenu->addAction(caption);
+            addAction(action);   // the desk's keyboard interface works anywhere in the window
+        } else if (parts.isEmpty()) {
+            action = menuBar()->addAction(caption);
+        } else {
+            action = menuFor(parts)->addAction(caption);
+            m_menuActions.insert(path, action);
+        }
+        if (def.place == sales::CommandPlace::MainMenu) m_menuActions.insert(path, action);
+        action->setObjectName(qs(def.handler));
+        if (!def.shortcut.empty()) {
+            action->setShortcut(QKeySequence(qs(def.shortcut)));
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+        const sales::CommandDef* d = &def;
+        connect(action, &QAction::triggered, this, [this, d] {
+            if (d->place == sales::CommandPlace::DeskMenu && m_desk) m_pages->setCurrentWidget(m_desk);
+            runDef(*d);
+        });
+    }
+}
+
+void MainWindow::popupMenu(sales::CommandPlace place, const QPoint& at)
+{
+    QMenu menu(this);
+    for (const sales::CommandDef& def : sales::commandCatalogue()) {
+        if (def.place != place) continue;
+        const sales::CommandDef* d = &def;
+        menu.addAction(qs(def.path), this, [this, d] { runDef(*d); });
+    }
+    menu.exec(at);
+}
+
+// ------------------------------------------------------------------ pages
+
+void MainWindow::buildPages()
+{
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_startPage = buildStartPage();
+    m_pages->addTab(m_startPage, kTitle);
+    buildDesk();
+    for (const char* caption : {"Рас&ход - Счета - Авто", "Гра&фик", "АГЕНТ", "Запрос/Закупка"})
+        m_pages->addTab(comingPage(QString::fromUtf8(caption), m_pages), QString::fromUtf8(caption));
+    m_pages->setCurrentWidget(m_desk);
+    setCentralWidget(m_pages);
+}
+
+QWidget* MainWindow::buildStartPage()
+{
+    auto* page = new QWidget(this);
+    auto* l = new QVBoxLayout(page);
+    m_picture = new QLabel(page);
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->setObjectName(QStringLiteral("DBImagePict"));
+    m_firmName = new QLabel(page);
+    m_firmName->setAlignment(Qt::AlignCenter);
+    m_firmName->setObjectName(QStringLiteral("DBTextFirm"));
+    m_info = new QLabel(page);
+    m_info->setAlignment(Qt::AlignCenter);
+    m_info->setWordWrap(true);
+    m_calendar = new QCalendarWidget(page);
+    m_calendar->setObjectName(QStringLiteral("MonthCalendar1"));
+    m_calendar->setSelectedDate(QDate::currentDate());
+    m_calendar->hide();
+    l->addWidget(m_picture, 1);
+    l->addWidget(m_firmName);
+    l->addWidget(m_info);
+    l->addWidget(m_calendar, 0, Qt::AlignCenter);
+    return page;
+}
+
+void MainWindow::buildDesk()
+{
+    const int at = m_pages->indexOf(m_desk);
+    if (m_desk) {
+        m_pages->removeTab(at);
+        delete m_desk;
+    }
+    m_desk = new SalesDesk(m_rules, *m_lots, [this](const QString& handler) { runCommand(handler); }, m_pages);
+    m_pages->insertTab(at < 0 ? 1 : at, m_desk, QStringLiteral("&Магазин"));
+    m_desk->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_desk, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        m_pages->setCurrentWidget(m_desk);
+        m_deskMenu->exec(m_desk->mapToGlobal(p));
+    });
+    connect(m_desk->lineGrid()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] {
+        QHeaderView* h = m_desk->lineGrid()->horizontalHeader();
+        popupMenu(sales::CommandPlace::ReturnMenu, h->mapToGlobal(QPoint(0, h->height())));
+    });
+    for (auto& [name, grid] : m_desk->grids())
+        connect(grid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
+            if (!m_restoringLayouts) exchangeGridLayouts(false);
+        });
+}
+
+void MainWindow::toggleCalendar()
+{
+    m_pages->setCurrentWidget(m_startPage);
+    // Hidden → a 200 × 200 box → the whole page → the box again.
+    if (!m_calendar->isVisible() || m_calendar->maximumWidth() != 200) {
+        m_calendar->setFixedSize(200, 200);
+        m_picture->show();
+    } else {
+        m_calendar->setMinimumSize(0, 0);
+        m_calendar->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        m_picture->hide();
+    }
+    m_calendar->setSelectedDate(QDate::currentDate());
+    m_calendar->show();
+}
+
+void MainWindow::advertWindow()
+{
+    if (!m_advert) {
+        auto* d = new QDialog(this);
+        d->setWindowTitle(QStringLiteral("Информация для рекламодателей и клиентов!"));
+        auto* l = new QVBoxLayout(d);
+        auto* text = new QLabel(QStringLiteral("М Е С Т О  Д Л Я  В А Ш Е Й  Р Е К Л А М Ы !"), d);
+        text->setAlignment(Qt::AlignCenter);
+        QFont f = text->font();
+        f.setPointSize(f.pointSize() + 6);
+        f.setBold(true);
+        text->setFont(f);
+        l->addWidget(text);
+        d->resize(560, 240);
+        m_advert = d;
+    }
+    m_advert->show();
+    m_advert->raise();
+}
+
+// ------------------------------------------------------------------ login, point, windows
+
+void MainWindow::acceptLogin(const QString& typedPassword)
+{
+    m_typedPassword = typedPassword;
+    m_loginConfirmed = true;
+    m_operator->setText(QLatin1Char('[') + m_access.userName() + QLatin1Char(']'));
 }
 
 bool MainWindow::firstLogin()
@@ -74,7 +408,8 @@ bool MainWindow::firstLogin()
     login.exec();
     m_access.journalFirstLogin(login.admitted());
     if (!login.admitted()) return false;
-    m_operator->setText(QLatin1Char('[') + m_access.userName() + QLatin1Char(']'));
+    const QLineEdit* password = login.findChild<QLineEdit*>();
+    acceptLogin(password ? password->text() : QString());
     return true;
 }
 
@@ -84,7 +419,8 @@ void MainWindow::changeUser()
     LoginWindow login(m_access, m_startup.dataModule().view(QStringLiteral("User")), this);
     login.exec();
     if (login.admitted()) {
-        m_operator->setText(QLatin1Char('[') + m_access.userName() + QLatin1Char(']'));
+        const QLineEdit* password = login.findChild<QLineEdit*>();
+        acceptLogin(password ? password->text() : QString());
     } else {
         m_access.locateUser(previous);   // the previous user stays current
     }
@@ -107,24 +443,213 @@ void MainWindow::showPoint()
 {
     m_pointCode = m_startup.pointCode();
     SelectionModel& s = m_startup.selection();
-    int open = 0;
-    for (int i = 0; i < m_startup.dataModule().count(); ++i)
-        if (m_startup.dataModule().viewAt(i).isOpen()) ++open;
-    m_info->setText(QStringLiteral("<h2>Лавента</h2><p>Торговая точка: <b>%1</b> (код %2)</p>"
-                                   "<p>Каталог: %3<br>Справочники: %4</p>"
-                                   "<p>Открыто таблиц модуля данных: %5</p>"
-                                   "<p><i>Рабочие места (продажи, приход, касса, отчёты) появятся в следующих версиях.</i></p>")
+    store::DataModule& dm = m_startup.dataModule();
+    QString firm;
+    if (store::View* rekviz = dm.find(QStringLiteral("REKVIZ")); rekviz && rekviz->isOpen() && !rekviz->isEmpty())
+        firm = rekviz->asString(QStringLiteral("NAME"));
+    m_firmName->setText(QStringLiteral("<h2>%1</h2>").arg(firm.toHtmlEscaped()));
+    QPixmap picture;
+    if (store::View* pict = dm.find(QStringLiteral("Pict")); pict && pict->isOpen() && !pict->isEmpty())
+        picture.loadFromData(pict->value(QStringLiteral("Pick")).toByteArray());
+    if (!picture.isNull()) m_picture->setPixmap(picture.scaled(640, 420, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    else m_picture->setText(QStringLiteral("<h1>Лавента</h1>"));
+    m_info->setText(QStringLiteral("Торговая точка: <b>%1</b> (код %2)<br>Каталог: %3")
                         .arg(s.currentName().toHtmlEscaped())
                         .arg(m_pointCode)
-                        .arg(m_startup.pointDirectory().toHtmlEscaped(), s.referenceDirectory().toHtmlEscaped())
-                        .arg(open));
+                        .arg(m_startup.pointDirectory().toHtmlEscaped()));
 }
 
 void MainWindow::switchPoint()
 {
+    // The desk reads the tables through views of its own: they go before the
+    // databases are bound anew and come back with the new point.
+    const int at = m_pages->indexOf(m_desk);
+    m_pages->removeTab(at);
+    delete m_desk;
+    m_desk = nullptr;
+    m_lots = std::make_unique<sales::LotList>(m_rules);
     m_startup.switchPoint();
     setWindowTitle(kTitle);
     showPoint();
+    buildDesk();
+    m_desk->applySettings();
+    m_pages->setCurrentWidget(m_desk);
+}
+
+// ------------------------------------------------------------------ desk services
+
+bool MainWindow::checkOperator()
+{
+    return sales::checkOperator(m_rules);
+}
+
+void MainWindow::focusSearchBox()
+{
+    if (isVisible() && m_desk) m_desk->focusSearchBox();
+}
+
+void MainWindow::pauseClock()
+{
+    m_timer->stop();
+}
+
+void MainWindow::resumeClock()
+{
+    if (m_settings.checked(QStringLiteral("CheckBoxTimer1"))) {
+        tick();
+        m_timer->start();
+    }
+}
+
+bool MainWindow::clockRunning() const
+{
+    return m_timer->isActive();
+}
+
+void MainWindow::tick()
+{
+    const bool russian = QGuiApplication::inputMethod()->locale().language() == QLocale::Russian;
+    m_layout->setText(russian ? QStringLiteral("RU") : QStringLiteral("EN"));
+    m_layout->setToolTip(russian ? QStringLiteral("Русский язык") : QStringLiteral("Английский язык"));
+    m_layout->setStyleSheet(russian ? QStringLiteral("color: white; background: green;") : QStringLiteral("color: white; background: red;"));
+    if (m_desk) m_desk->updateBalance();
+    const QDateTime now = QDateTime::currentDateTime();
+    QString point;
+    try {
+        point = m_startup.selection().box().asString(QStringLiteral("Name"));
+    } catch (const store::StoreError&) {
+    }
+    setWindowTitle(sales::clockCaption(point, m_desk ? m_desk->clientName() : QString(), m_startup.selection().flashMode(),
+                                       now.time().hour()));
+    m_clock->setText(sales::clockText(now));
+}
+
+// ------------------------------------------------------------------ state kept between runs
+
+void MainWindow::registryError(const QString& text)
+{
+    m_prompt.error(QStringLiteral("Ошибка"), text);
+}
+
+void MainWindow::exchangeGridLayouts(bool restore)
+{
+    if (!m_desk) return;
+    m_restoringLayouts = restore;
+    for (auto& [name, grid] : m_desk->grids()) {
+        QHeaderView* header = grid->horizontalHeader();
+        auto* paged = qobject_cast<PagedViewModel*>(grid->model());
+        std::vector<sales::GridColumn> columns;
+        for (int n = 0; n < header->count(); ++n) {
+            sales::GridColumn c;
+            c.fieldName = paged ? paged->columns()[size_t(n)].field : grid->model()->headerData(n, Qt::Horizontal).toString();
+            c.position = header->visualIndex(n);
+            c.width = grid->columnWidth(n);
+            c.title = grid->model()->headerData(n, Qt::Horizontal).toString();
+            c.readOnly = grid->editTriggers() == QAbstractItemView::NoEditTriggers;
+            columns.push_back(c);
+        }
+        const QString key = sales::gridLayoutKey(m_programPath, m_pointCode, kForm, name);
+        auto onError = [this](const QString& text) { registryError(text); };
+        if (!restore) {
+            sales::saveGridLayout(m_registry, key, name, columns, onError);
+            continue;
+        }
+        sales::restoreGridLayout(m_registry, key, name, columns, onError);
+        std::vector<int> order(columns.size());
+        for (size_t n = 0; n < columns.size(); ++n) {
+            order[n] = int(n);
+            if (columns[n].width > 0 && !grid->isColumnHidden(int(n))) grid->setColumnWidth(int(n), columns[n].width);
+            if (paged) paged->setColumnTitle(int(n), columns[n].title);
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return columns[size_t(a)].position < columns[size_t(b)].position; });
+        for (int visual = 0; visual < int(order.size()); ++visual) header->moveSection(header->visualIndex(order[size_t(visual)]), visual);
+    }
+    m_restoringLayouts = false;
+}
+
+void MainWindow::exchangeControlValues(bool read)
+{
+    if (!m_desk) return;
+    std::vector<QWidget*> widgets = m_desk->keptControls();
+    std::vector<sales::ControlValue> values;
+    for (QWidget* w : widgets) {
+        QVariant v;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) v = e->text();
+        else if (auto* s = qobject_cast<QSpinBox*>(w)) v = s->value();
+        else if (auto* c = qobject_cast<QAbstractButton*>(w)) v = c->text();
+        values.push_back({w->objectName(), v});
+    }
+    sales::exchangeControlValues(m_registry, sales::controlValuesKey(kForm), values, read,
+                                 [this](const QString& text) { registryError(text); });
+    if (!read) return;
+    for (size_t i = 0; i < widgets.size(); ++i) {
+        if (auto* e = qobject_cast<QLineEdit*>(widgets[i])) e->setText(values[i].value.toString());
+        else if (auto* s = qobject_cast<QSpinBox*>(widgets[i])) s->setValue(values[i].value.toInt());
+        else if (auto* c = qobject_cast<QAbstractButton*>(widgets[i])) c->setText(values[i].value.toString());
+    }
+}
+
+// ------------------------------------------------------------------ first show and closing
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown) return;
+    m_shown = true;
+    onFirstShow();
+}
+
+void MainWindow::onFirstShow()
+{
+    try {
+        m_desk->applySettings();
+        exchangeControlValues(true);
+    } catch (const store::StoreError& e) {
+        m_prompt.error(QStringLiteral("Ошибка"), e.message());
+    }
+    if (QDate::currentDate().day() == 1)
+        m_prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("Рекомендуем провести регламентные работы с БД!"));
+    resumeClock();
+    exchangeGridLayouts(true);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    store::View& user = m_startup.dataModule().view(QStringLiteral("User"));
+    bool close = true;
+    if (!sales::closesWithoutQuestion(user, m_typedPassword, now)) {
+        if (m_prompt.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Закрыть приложение?"))) {
+            // The archive and the day's close run when attached to the window.
+            if (m_settings.checked(QStringLiteral("CheckBoxArxiv")) && hasCommand(QStringLiteral("ArchiveAtExit")))
+                m_commands.value(QStringLiteral("ArchiveAtExit"))();
+            if (m_settings.checked(QStringLiteral("CheckBoxCloseDay")) && hasCommand(QStringLiteral("CloseDayAtExit")))
+                m_commands.value(QStringLiteral("CloseDayAtExit"))();
+            journal(sales::exitJournalText(m_access.userName(), now));
+        } else if (m_loginConfirmed) {
+            close = false;
+        } else {
+            journal(sales::exitJournalText(m_access.userName(), now));
+        }
+    }
+    if (!close) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    m_timer->stop();
+    exchangeControlValues(false);
+    try {
+        for (const char* name : {"Naklad", "Rashod", "Naklad_K"})
+            if (store::View* v = m_startup.dataModule().find(QString::fromLatin1(name)); v && v->isOpen()) v->refresh();
+    } catch (const store::StoreError&) {
+        m_prompt.error(QStringLiteral("Ошибка"), QStringLiteral("Накладные повреждены!!! Вызовите специалиста!"));
+    }
+    event->accept();
 }
 
 } // namespace lv::app

@@ -1,9 +1,26 @@
 #pragma once
+// The main window "Лавента - 2007": the hub of the program and its sales
+// desk. Its menus are built from the command catalogue (sales/CommandCatalogue.h);
+// every command runs by its handler id through the window's command
+// registry, after the module rights the catalogue names. Operations built
+// elsewhere are attached to the registry with setCommand; a command nobody
+// attached says that it comes in a later version and does nothing else.
+
+#include "sales/CommandCatalogue.h"
+#include "sales/DeskHelpers.h"
+
+#include <QHash>
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
+class QAction;
+class QCalendarWidget;
 class QLabel;
+class QMenu;
+class QTabWidget;
+class QTimer;
 
 namespace lv::config {
 class Access;
@@ -11,35 +28,88 @@ class Settings;
 }
 namespace lv::platform {
 class Prompt;
+class SettingsStore;
+}
+namespace lv::store::rules {
+class RuleContext;
+}
+namespace lv::sales {
+class LotList;
 }
 
 namespace lv::app {
 
+class SalesDesk;
 class Startup;
 class StartupWindows;
 
-// The shell of the main window; its pages arrive with the sales desk.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     MainWindow(Startup& startup, StartupWindows& ui, config::Access& access, config::Settings& settings,
-               platform::Prompt& prompt, QWidget* parent = nullptr);
+               platform::Prompt& prompt, store::rules::RuleContext& rules, platform::SettingsStore& registry,
+               QString programPath, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     int pointCode() const { return m_pointCode; }   // the current trading point code
     // The first login, run when the window first shows. False: the program ends.
     bool firstLogin();
+    // A confirmed login with the password typed in it (the close question reads it).
+    void acceptLogin(const QString& typedPassword);
     QString operatorText() const;
 
     // Windows of other subsystems, set by the program.
     std::function<void()> openSettingsWindow;
     std::function<void()> openJournalWindow;
 
+    // ---- commands
+    // Attaches the operation of a handler id; it replaces the window's own.
+    void setCommand(const QString& handler, std::function<void()> run);
+    bool hasCommand(const QString& handler) const;
+    // Runs a command as its menu entry, shortcut or button does: the module
+    // rights first, then the operation, or the notice that it is not there yet.
+    void runCommand(const QString& handler);
+    // The menu entry of a catalogue path ("Сервис|Календарь"); nullptr when none.
+    QAction* menuAction(const QString& path) const;
+    static QString notBuiltText(const QString& caption);
+
+    // ---- what the desk operations use
+    SalesDesk* desk() const { return m_desk; }
+    sales::LotList& lotList() { return *m_lots; }
+    sales::PeriodPickers& periodPickers() { return m_periods; }
+    QTabWidget* pages() const { return m_pages; }
+    bool checkOperator();
+    void focusSearchBox();
+    void pauseClock();
+    void resumeClock();
+    bool clockRunning() const;
+    // The grid layouts: restore (stored values applied, missing ones written) or save.
+    void exchangeGridLayouts(bool restore);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void buildMenus();
+    void buildPages();
+    QWidget* buildStartPage();
+    void buildDesk();
+    void registerOwnCommands();
+    void runDef(const sales::CommandDef& def);
+    void popupMenu(sales::CommandPlace place, const QPoint& at);
     void showPoint();
     void switchPoint();
     void changeUser();
     void settingsWindow();
     void journalWindow();
+    void toggleCalendar();
+    void advertWindow();
+    void tick();
+    void exchangeControlValues(bool read);
+    void onFirstShow();
+    void journal(const QString& text);
+    void registryError(const QString& text);
     // Runs `command` when the current user may run `module`.
     void guarded(int module, const std::function<void()>& command);
 
@@ -48,9 +118,36 @@ private:
     config::Access& m_access;
     config::Settings& m_settings;
     platform::Prompt& m_prompt;
-    QLabel* m_info;
-    QLabel* m_operator;
+    store::rules::RuleContext& m_rules;
+    platform::SettingsStore& m_registry;
+    QString m_programPath;
+
+    std::unique_ptr<sales::LotList> m_lots;
+    sales::PeriodPickers m_periods;
+    QHash<QString, std::function<void()>> m_commands;
+    QHash<QString, bool> m_attached;   // handlers attached from outside: the desk is read again after them
+    QHash<QString, QAction*> m_menuActions;
+    QMenu* m_deskMenu = nullptr;
+
+    QTabWidget* m_pages = nullptr;
+    QWidget* m_startPage = nullptr;
+    QLabel* m_picture = nullptr;
+    QLabel* m_firmName = nullptr;
+    QCalendarWidget* m_calendar = nullptr;
+    SalesDesk* m_desk = nullptr;
+    QLabel* m_info = nullptr;
+    QLabel* m_operator = nullptr;
+    QLabel* m_clock = nullptr;
+    QLabel* m_layout = nullptr;
+    QTimer* m_timer = nullptr;
+    QWidget* m_advert = nullptr;
+
     int m_pointCode = 0;
+    QString m_typedPassword;
+    bool m_loginConfirmed = false;
+    bool m_shown = false;
+    bool m_closing = false;
+    bool m_restoringLayouts = false;
 };
 
 } // namespace lv::app

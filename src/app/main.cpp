@@ -110,7 +110,8 @@ int main(int argc, char** argv)
     }
     access = std::make_unique<lv::config::Access>(startup.dataModule(), prompt, [&startup] { return startup.pointCode(); },
                                                   [&startup] { return startup.pointDirectory(); });
-    lv::app::MainWindow w(startup, ui, *access, settings, prompt);
+    lv::app::MainWindow w(startup, ui, *access, settings, prompt, *rules, registry, QCoreApplication::applicationFilePath());
+    prompt.setParent(&w);
     // The settings window is created once and kept, as its values are live.
     std::unique_ptr<lv::app::SettingsWindow> settingsWindow;
     w.openSettingsWindow = [&] {
@@ -126,11 +127,21 @@ int main(int argc, char** argv)
         }
         settingsWindow->exec();
     };
+    // The journal's period pickers move with the window's period while they are synchronised.
     w.openJournalWindow = [&] {
         lv::app::JournalWindow journal(*rules, &w);
+        journal.periodSource = [&]() -> std::optional<std::pair<QDate, QDate>> {
+            if (!settings.checked(QStringLiteral("CheckBoxSinhroDat"))) return std::nullopt;
+            return std::make_pair(w.periodPickers().start(), w.periodPickers().end());
+        };
+        journal.periodChanged = [&](int tag, const QDate& date) {
+            w.periodPickers().changed(tag, date, settings.checked(QStringLiteral("CheckBoxSinhroDat")));
+        };
         journal.exec();
     };
-    w.show();
+    // The invoice operations, the lines and the reports attach here with
+    // w.setCommand(handler id, operation) as they are built.
+    w.showMaximized();
     if (!w.firstLogin()) return 0;
     return app.exec();
 }

@@ -108,6 +108,7 @@ void View::close()
 
 void View::rebuildFieldList()
 {
+    m_selectList.clear();
     m_fields.clear();
     for (const FieldInfo& f : m_info->fields) m_fields.push_back({f.name, f.type, f.width});
     for (ExtraField& e : m_extra) {
@@ -301,6 +302,12 @@ void View::setFilter(const QString& expression)
     }
 }
 
+void View::setPrefilter(const QString& sql, const QVariantList& params)
+{
+    m_prefilter = sql;
+    m_prefilterParams = params;
+}
+
 void View::setFiltered(bool on)
 {
     if (m_filtered == on) return;
@@ -316,9 +323,13 @@ void View::setFiltered(bool on)
 
 QString View::selectList() const
 {
-    QStringList cols{m_info->idColumn(), QStringLiteral("\"_ver\"")};
-    for (const FieldInfo& f : m_info->fields) cols << Engine::quote(f.name);
-    return cols.join(QStringLiteral(", "));
+    // Built once per opening: every page read names the same columns.
+    if (m_selectList.isEmpty()) {
+        QStringList cols{m_info->idColumn(), QStringLiteral("\"_ver\"")};
+        for (const FieldInfo& f : m_info->fields) cols << Engine::quote(f.name);
+        m_selectList = cols.join(QStringLiteral(", "));
+    }
+    return m_selectList;
 }
 
 QString View::baseWhere(QVariantList& params, int& fixed) const
@@ -377,6 +388,10 @@ QString View::baseWhere(QVariantList& params, int& fixed) const
     }
     if (allEqual) fixed += std::min(n, orderFields - fixed);
     if (m_filtered && m_filter) conds << m_filter->toSql(params);
+    if (m_filtered && !m_prefilter.isEmpty()) {
+        conds << QLatin1Char('(') + m_prefilter + QLatin1Char(')');
+        params += m_prefilterParams;
+    }
     return conds.join(QStringLiteral(" AND "));
 }
 

@@ -88,6 +88,11 @@ public:
     QString filter() const { return m_filterText; }
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
+    // A condition the program (never a user) gives in SQL with bound values,
+    // applied with the filter while filtering is on: it lets the engine skip
+    // records a filter callback would reject anyway. Takes effect at the next
+    // refresh.
+    void setPrefilter(const QString& sql, const QVariantList& params);
 
     // ---- calculated and lookup fields (declared before open)
     void addCalcField(const QString& name, FieldType type, int width = 0);
@@ -232,6 +237,9 @@ private:
 
     QString m_filterText;
     std::shared_ptr<FilterExpression> m_filter;
+    mutable QString m_selectList;
+    QString m_prefilter;
+    QVariantList m_prefilterParams;
     bool m_filtered = false;
 
     std::vector<Row> m_page;

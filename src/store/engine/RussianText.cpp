@@ -121,6 +121,12 @@ void sqlPrefix(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int(ctx, ruStartsWith(argText(argv[0]), argText(argv[1])) ? 1 : 0);
 }
 
+// ru_contains(text, part): case-insensitive containment; an empty field is empty text.
+void sqlContains(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_result_int(ctx, argText(argv[0]).contains(argText(argv[1]), Qt::CaseInsensitive) ? 1 : 0);
+}
+
 int collateNoCase(void*, int la, const void* a, int lb, const void* b)
 {
     const QString sa = QString::fromUtf8(static_cast<const char*>(a), la);
@@ -144,6 +150,7 @@ void registerRussianText(sqlite3* db)
     sqlite3_create_function(db, "like", 2, flags, nullptr, sqlLike, nullptr, nullptr);
     sqlite3_create_function(db, "like", 3, flags, nullptr, sqlLike, nullptr, nullptr);
     sqlite3_create_function(db, "ru_prefix", 2, flags, nullptr, sqlPrefix, nullptr, nullptr);
+    sqlite3_create_function(db, "ru_contains", 2, flags, nullptr, sqlContains, nullptr, nullptr);
     sqlite3_create_collation(db, "RU_NOCASE", SQLITE_UTF8, nullptr, collateNoCase);
 }
 

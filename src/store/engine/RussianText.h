@@ -17,7 +17,8 @@ bool ruEquals(const QString& a, const QString& b);
 // SQL LIKE with % and _, case-insensitive for every alphabet.
 bool ruLike(const QString& pattern, const QString& text, QChar escape = QChar());
 
-// Registers upper, lower, like, ru_prefix(text, prefix) and the collation RU_NOCASE.
+// Registers upper, lower, like, ru_prefix(text, prefix), ru_contains(text, part)
+// and the collation RU_NOCASE.
 void registerRussianText(sqlite3* db);
 
 } // namespace lv::store

@@ -112,7 +112,8 @@ void updateRashod(RuleContext& ctx)
 {
     View* rashod = ctx.dm.find(QStringLiteral("Rashod"));
     View* naklad = ctx.dm.find(QStringLiteral("Naklad"));
-    const bool locked = naklad && hasRecords(*naklad) && naklad->asDouble(QStringLiteral("KodPoruch")) > 0;
+    // Any KodPoruch other than 0 locks: a commission key (> 0) or the manual lock (-1).
+    const bool locked = naklad && hasRecords(*naklad) && naklad->asDouble(QStringLiteral("KodPoruch")) != 0;
     ctx.reactions.set(re::RashodEditEnabled, rashod && hasRecords(*rashod) && !locked);
 }
 
@@ -121,10 +122,13 @@ void bindNaklad(RuleContext& ctx)
     RuleContext* c = &ctx;
     onChange(ctx, QStringLiteral("Naklad"), [c](View& v, int) {
         const bool has = hasRecords(v);
-        const bool locked = has && v.asDouble(QStringLiteral("KodPoruch")) > 0;
+        const double lock = has ? v.asDouble(QStringLiteral("KodPoruch")) : 0;
+        const bool locked = lock != 0;
         c->reactions.set(re::NakladLinesQueryKod, has ? v.asInt(QStringLiteral("Kod")) : qint64(0));
+        // The manual lock (-1) reads as it always did, "Код поручения [1]".
         c->reactions.set(re::NakladLockText,
-                         locked ? QStringLiteral("Код поручения [") + number(v, QStringLiteral("KodPoruch")) + QLatin1Char(']')
+                         locked ? QStringLiteral("Код поручения [") +
+                                      (lock < 0 ? QStringLiteral("1") : number(v, QStringLiteral("KodPoruch"))) + QLatin1Char(']')
                                 : QString());
         c->reactions.set(re::NakladEditEnabled, has && !locked);
         c->reactions.set(re::NakladPrintEnabled, has);

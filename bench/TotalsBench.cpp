@@ -1,0 +1,143 @@
+// The full recalculation of one sales invoice of 200 lines ("в/+"), on a
+// small installation of its own in a temporary folder with the data module
+// open and the record rules bound, as on the sales desk. Each iteration
+// switches the sales tax mode, so every line and the header are rewritten,
+// and the client's sales total moves: the heaviest form of the operation.
+// Goal: ≤ 20 ms an invoice.
+
+#include "config/Settings.h"
+#include "platform/PathMapper.h"
+#include "platform/Prompt.h"
+#include "platform/SettingsStore.h"
+#include "sales/InvoiceMath.h"
+#include "sales/InvoiceTotals.h"
+#include "store/Installer.h"
+#include "store/Store.h"
+#include "store/StoreError.h"
+#include "store/View.h"
+#include "store/datamodule/DataModule.h"
+#include "store/rules/RecordRules.h"
+#include "store/rules/RuleContext.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+using namespace lv;
+using store::Db;
+using store::View;
+
+class SilentPrompt : public platform::Prompt {
+public:
+    bool askYesNo(const QString&, const QString&) override { return false; }
+    void inform(const QString&, const QString&) override {}
+    void warn(const QString&, const QString&) override {}
+    void error(const QString&, const QString&) override {}
+    std::optional<QString> askText(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
+};
+
+struct TotalsShop {
+    static constexpr int kLines = 200;
+
+    QTemporaryDir data;
+    std::unique_ptr<platform::PathMapper> paths;
+    store::Store store;
+    std::unique_ptr<platform::SettingsStore> registry;
+    std::unique_ptr<config::Settings> settings;
+    std::unique_ptr<store::DataModule> dm;
+    SilentPrompt prompt;
+    std::unique_ptr<store::rules::RuleContext> ctx;
+    qint64 invoice = 0;
+
+    TotalsShop()
+    {
+        if (!data.isValid()) throw store::StoreError(QStringLiteral("Нет временного каталога"));
+        paths = std::make_unique<platform::PathMapper>(data.path());
+        store::createInstallation(store, *paths);
+        registry = std::make_unique<platform::SettingsStore>(data.path());
+        settings = std::make_unique<config::Settings>(*registry, QStringLiteral("bench"));
+        settings->setPointCode(1);
+        settings->setChecked(QStringLiteral("CheckBoxNakladSumKlient"), true);
+        dm = std::make_unique<store::DataModule>(store);
+        ctx = std::make_unique<store::rules::RuleContext>(*dm, prompt, *settings);
+        ctx->pointCode = [] { return 1; };
+        store::rules::bindRecordRules(*ctx);
+        dm->openAll(nullptr, nullptr);
+
+        View& user = dm->view(QStringLiteral("User"));
+        user.append();
+        user.setValue(QStringLiteral("Name"), QStringLiteral("Кассир"));
+        user.post();
+        View& met = dm->view(QStringLiteral("Met"));
+        met.append();
+        met.setValue(QStringLiteral("M"), QStringLiteral("T"));
+        met.post();
+        View& client = dm->view(QStringLiteral("Klient_"));
+        client.append();
+        client.setValue(QStringLiteral("NAME"), QStringLiteral("Покупатель"));
+        client.post();
+
+        // The desk stands on the invoice, so its line view follows every change.
+        View& naklad = dm->view(QStringLiteral("Naklad"));
+        naklad.append();
+        naklad.setValue(QStringLiteral("Data"), QDate(2024, 3, 5));
+        naklad.setValue(QStringLiteral("Operator"), ctx->userCode());
+        naklad.setValue(QStringLiteral("Kod_Klienta"), client.asInt(QStringLiteral("Kod")));
+        naklad.setValue(QStringLiteral("Met"), met.asInt(QStringLiteral("Kod")));
+        naklad.setValue(QStringLiteral("Oplata"), false);
+        naklad.post();
+        invoice = naklad.asInt(QStringLiteral("Kod"));
+
+        // Lines of every VAT and sales tax rate, each added as a sale adds it.
+        const double vat[] = {0, 10, 18, 20};
+        const double tax[] = {0, 3, 5};
+        View lines(store, Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+        lines.open();
+        for (int i = 0; i < kLines; ++i) {
+            const double kol = 1 + i % 7;
+            const double price = 10 + i * 1.37;
+            const double no = tax[i % 3];
+            const sales::LineSums s = sales::lineSums(kol, price, no, false);
+            lines.append();
+            lines.setValue(QStringLiteral("Kod_Nakladnoi"), invoice);
+            lines.setValue(QStringLiteral("Name"), QStringLiteral("Товар %1").arg(i));
+            lines.setValue(QStringLiteral("Kol"), kol);
+            lines.setValue(QStringLiteral("CenaSkid"), price);
+            lines.setValue(QStringLiteral("Cena_Prodagi"), price);
+            lines.setValue(QStringLiteral("Cena"), price * 0.7);
+            lines.setValue(QStringLiteral("Nds"), vat[i % 4]);
+            lines.setValue(QStringLiteral("No"), no);
+            lines.setValue(QStringLiteral("Met"), 1);
+            lines.setValue(QStringLiteral("Oplata"), false);
+            lines.setValue(QStringLiteral("SumSkid"), s.sumSkid);
+            lines.setValue(QStringLiteral("SumNo"), s.sumNo);
+            lines.setValue(QStringLiteral("SUM_Pokup"), kol * price * 0.7);
+            lines.setValue(QStringLiteral("SUM_Prodag"), kol * price);
+            lines.post();
+            sales::applyLineContribution(*ctx, lines.asInt(QStringLiteral("Kod")), +1);
+        }
+        naklad.refresh();
+    }
+};
+
+} // namespace
+
+void benchFullRecalculation(benchmark::State& state)
+{
+    static std::unique_ptr<TotalsShop> shop;
+    try {
+        if (!shop) shop = std::make_unique<TotalsShop>();
+        for (auto _ : state) {
+            if (!sales::recalculateInvoice(*shop->ctx, shop->invoice, sales::Recalc::Switch)) {
+                state.SkipWithError("the recalculation was refused");
+                break;
+            }
+        }
+    } catch (const store::StoreError& e) {
+        state.SkipWithError(e.message().toStdString().c_str());
+        return;
+    }
+    state.counters["lines"] = TotalsShop::kLines;
+}

@@ -1,0 +1,177 @@
+#pragma once
+// The sales desk page "&Магазин": the header of the current invoice with
+// its buttons, the invoice list, the category and section lists, the stock
+// list (lots or products) with its searches, filters and display options,
+// and the lines of the current invoice ("Редактирование" / "Просмотр").
+//
+// The desk shows and positions the data module's views; every button runs
+// a command of the main window by its handler id, so the operations on
+// invoices and lines are attached there. After a command the window calls
+// refreshAll() and the grids read again around the current records.
+
+#include <QWidget>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QTabWidget;
+class QTableView;
+class QStandardItemModel;
+
+namespace lv::config {
+class Settings;
+}
+namespace lv::store {
+class View;
+}
+namespace lv::store::rules {
+class RuleContext;
+}
+namespace lv::sales {
+class LotList;
+}
+
+namespace lv::app {
+
+class PagedGrid;
+class QueryTableModel;
+
+class SalesDesk : public QWidget {
+    Q_OBJECT
+public:
+    SalesDesk(store::rules::RuleContext& ctx, sales::LotList& lots, std::function<void(const QString&)> run,
+              QWidget* parent = nullptr);
+    ~SalesDesk() override;
+
+    // The settings read at first show: the price shown, the document number
+    // and purchase price columns, the article column, the category grouping.
+    void applySettings();
+    // Every grid read again around its view's current record; the header,
+    // the lock text and the client balance shown again.
+    void refreshAll();
+    void refreshLots();
+    void refreshLines();
+    void showHeader();
+    void updateBalance();
+    QString clientName();
+
+    // FocusSearchBox: the search box chosen by SpinEditSeek.
+    void focusSearchBox();
+    void focusCodeSearch();
+    void focusNameSearch();
+    void focusCategories();
+    void toggleNameFilter();
+    void setSortOrder(int index);
+    void setStockMode(bool products);
+    void showLinesEditing();   // the "Редактирование" page of the lines
+
+    // Grids by component name, in the window's order.
+    std::vector<std::pair<QString, QTableView*>> grids() const;
+    // Edit boxes, spin edits and check boxes whose values the registry keeps.
+    std::vector<QWidget*> keptControls() const;
+
+    PagedGrid* lotGrid() const { return m_lotGrid; }
+    PagedGrid* invoiceGrid() const { return m_invoiceGrid; }
+    PagedGrid* lineGrid() const { return m_lineGrid; }
+    PagedGrid* categoryGrid() const { return m_categoryGrid; }
+    QTableView* productGrid() const { return m_productGrid; }
+    QLineEdit* nameSearch() const { return m_nameSearch; }
+    QSpinBox* codeSearch() const { return m_codeSearch; }
+    QLabel* balanceLabel() const { return m_balance; }
+    QCheckBox* balanceBox() const { return m_balanceBox; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildStock();
+    QWidget* buildLines();
+    QWidget* buildTabs();
+    QPushButton* commandButton(const QString& caption, const char* handler, QWidget* parent);
+    void runCommand(const char* handler);
+    void onInvoiceChosen(qint64 id);
+    void onLotChosen(qint64 id);
+    void onCategoryChosen(qint64 id);
+    void onSectionChosen(qint64 id);
+    void onLineChosen(qint64 id);
+    void onNameTyped(const QString& text);
+    void onCodeTyped(int code);
+    void onCodeEnter();
+    void onReceiptFilter(bool on);
+    void onArticleTyped(const QString& text);
+    void onArticleFind();
+    void onLinesPage(int page);
+    void showLinesView();
+    void onLinesViewChosen(int row);
+    void updateLotColumns();
+    void toggleCategoryOrder(int section);
+    void markCategoryGrid(bool marked);
+    void reloadProducts();
+    store::View& view(const char* name);
+    QVariant lotDisplay(const QString& field, const std::vector<QVariant>& values, int role);
+
+    store::rules::RuleContext& m_ctx;
+    sales::LotList& m_lots;
+    std::function<void(const QString&)> m_run;
+
+    // header
+    std::vector<std::pair<QString, QLabel*>> m_headerFields;   // Naklad field → label
+    QLabel* m_client = nullptr;
+    QLabel* m_seller = nullptr;
+    QLabel* m_operatorName = nullptr;
+    QLabel* m_clientPrice = nullptr;
+    QLabel* m_payment = nullptr;
+    QLabel* m_lockText = nullptr;
+    QCheckBox* m_legal = nullptr;
+    QCheckBox* m_oplata = nullptr;
+    std::vector<QWidget*> m_lockedControls;   // disabled while the invoice is locked or missing
+
+    PagedGrid* m_invoiceGrid = nullptr;
+    PagedGrid* m_categoryGrid = nullptr;
+    PagedGrid* m_sectionGrid = nullptr;
+    bool m_categoriesBySection = false;
+    bool m_categoryByName = false;
+
+    // stock
+    QCheckBox* m_modeBox = nullptr;
+    QPushButton* m_filterButton = nullptr;
+    QLineEdit* m_nameSearch = nullptr;
+    QSpinBox* m_codeSearch = nullptr;
+    QSpinBox* m_priceNumber = nullptr;
+    QStackedWidget* m_stockStack = nullptr;
+    PagedGrid* m_lotGrid = nullptr;
+    QTableView* m_productGrid = nullptr;
+    QueryTableModel* m_productModel = nullptr;
+    QCheckBox* m_priceCheck = nullptr;
+    QCheckBox* m_showPurchasePrice = nullptr;
+    QCheckBox* m_showPackages = nullptr;
+    QPushButton* m_rowsButton = nullptr;
+    bool m_tallRows = false;
+    QCheckBox* m_receiptFilter = nullptr;
+    QSpinBox* m_receiptNumber = nullptr;
+    QDateEdit* m_receiptDate = nullptr;
+    QLineEdit* m_article = nullptr;
+    QPushButton* m_writeOff = nullptr;
+    bool m_showFab = false;
+
+    // lines
+    QTabWidget* m_linePages = nullptr;
+    PagedGrid* m_lineGrid = nullptr;
+    QTableView* m_linesView = nullptr;
+    QStandardItemModel* m_linesViewModel = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_addProductButton = nullptr;
+    QLineEdit* m_linePrice = nullptr;
+    QLabel* m_balance = nullptr;
+    QCheckBox* m_balanceBox = nullptr;
+};
+
+} // namespace lv::app

@@ -1,0 +1,288 @@
+#include "sales/DeskHelpers.h"
+
+#include "config/Access.h"
+#include "platform/Money.h"
+#include "platform/SettingsStore.h"
+#include "store/StoreError.h"
+#include "store/View.h"
+#include "store/datamodule/Journal.h"
+#include "store/query/Query.h"
+#include "store/rules/RuleContext.h"
+
+#include <exception>
+
+namespace lv::sales {
+
+using platform::Hive;
+
+// ------------------------------------------------------------------ operator check
+
+bool checkOperator(store::rules::RuleContext& ctx)
+{
+    store::View* naklad = ctx.dm.find(QStringLiteral("Naklad"));
+    const qint64 entered = naklad && naklad->isOpen() && !naklad->isEmpty() ? naklad->asInt(QStringLiteral("Operator")) : -1;
+    if (entered == ctx.userCode()) return true;
+    ctx.prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("Документ введен другим оператором!"));
+    return false;
+}
+
+// ------------------------------------------------------------------ search box
+
+SearchBox searchBoxFor(int spinEditSeek, bool lotMode, const SearchBoxes& usable)
+{
+    switch (spinEditSeek) {
+    case 1: return usable.code ? SearchBox::Code : SearchBox::None;
+    case 2: return usable.name ? SearchBox::Name : SearchBox::None;
+    case 3:
+        if (lotMode && usable.lots) return SearchBox::LotList;
+        return usable.products ? SearchBox::ProductList : SearchBox::None;
+    case 4: return usable.categories ? SearchBox::Categories : SearchBox::None;
+    default: return SearchBox::None;
+    }
+}
+
+// ------------------------------------------------------------------ period pickers
+
+PeriodPickers::PeriodPickers() : m_start(QDate::currentDate()), m_end(QDate::currentDate()) {}
+
+void PeriodPickers::add(Picker picker)
+{
+    m_pickers.push_back(std::move(picker));
+}
+
+void PeriodPickers::sync(bool synchronise)
+{
+    if (!synchronise || m_syncing) return;
+    m_syncing = true;   // a picker set here reports its change; that echo is not a new period
+    for (const Picker& p : m_pickers) {
+        if (p.tag != 1 && p.tag != 2) continue;
+        try {
+            if (p.show) p.show(p.tag == 1 ? m_start : m_end);
+        } catch (const std::exception&) {
+            if (onError) onError(QStringLiteral("Ошибка изменения TDateTimePicker.DateTime ") + p.name);
+        }
+    }
+    m_syncing = false;
+}
+
+void PeriodPickers::changed(int tag, const QDate& date, bool synchronise)
+{
+    if (m_syncing || !date.isValid()) return;
+    if (tag == 1) m_start = date;
+    else if (tag == 2) m_end = date;
+    else return;
+    sync(synchronise);
+}
+
+// ------------------------------------------------------------------ registry
+
+namespace {
+
+const QString kRegistryError = QStringLiteral("Ошибка работы в компоненте и параметре реестра ");
+
+void report(const std::function<void(const QString&)>& onError, const QString& what)
+{
+    if (onError) onError(kRegistryError + what);
+}
+
+bool readInt(const QVariant& v, int& out)
+{
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    if (ok) out = n;
+    return ok;
+}
+
+} // namespace
+
+QString gridLayoutKey(const QString& programPath, int pointCode, const QString& form, const QString& grid)
+{
+    return QStringLiteral("Software\\Quorvex\\") + programPath + QLatin1Char('\\') + QString::number(pointCode) +
+           QLatin1Char('\\') + form + QLatin1Char('\\') + grid;
+}
+
+void restoreGridLayout(platform::SettingsStore& store, const QString& key, const QString& grid,
+                       std::vector<GridColumn>& columns, const std::function<void(const QString&)>& onError)
+{
+    for (size_t n = 0; n < columns.size(); ++n) {
+        GridColumn& c = columns[n];
+        const QString no = QString::number(n);
+        auto name = [&](const char* suffix) { return grid + QLatin1String(suffix) + no; };
+        // Position, width and title come back from the file.
+        const struct {
+            const char* suffix;
+            std::function<bool(const QVariant&)> apply;
+            QVariant current;
+        } restored[] = {
+            {"_Index_", [&](const QVariant& v) { return readInt(v, c.position); }, c.position},
+            {"_Width_", [&](const QVariant& v) { return readInt(v, c.width); }, c.width},
+            {"_Title_", [&](const QVariant& v) { c.title = v.toString(); return true; }, c.title},
+        };
+        for (const auto& r : restored) {
+            const QString value = name(r.suffix);
+            if (store.contains(Hive::CurrentUser, key, value)) {
+                if (!r.apply(store.value(Hive::CurrentUser, key, value))) report(onError, value);
+            } else if (!store.setValue(Hive::CurrentUser, key, value, r.current)) {
+                report(onError, value);
+            }
+        }
+        // The field and its editability are the program's: written when missing, never read.
+        for (const auto& [suffix, current] : {std::pair<const char*, QVariant>{"_FieldName_", c.fieldName},
+                                              std::pair<const char*, QVariant>{"_ReadOnly_", c.readOnly}}) {
+            const QString value = name(suffix);
+            if (!store.contains(Hive::CurrentUser, key, value) && !store.setValue(Hive::CurrentUser, key, value, current))
+                report(onError, value);
+        }
+    }
+    store.sync();
+}
+
+void saveGridLayout(platform::SettingsStore& store, const QString& key, const QString& grid,
+                    const std::vector<GridColumn>& columns, const std::function<void(const QString&)>& onError)
+{
+    for (size_t n = 0; n < columns.size(); ++n) {
+        const GridColumn& c = columns[n];
+        const QString no = QString::number(n);
+        const std::pair<const char*, QVariant> values[] = {
+            {"_Index_", c.position}, {"_FieldName_", c.fieldName}, {"_Width_", c.width},
+            {"_Title_", c.title},    {"_ReadOnly_", c.readOnly},
+        };
+        for (const auto& [suffix, v] : values) {
+            const QString value = grid + QLatin1String(suffix) + no;
+            if (!store.setValue(Hive::CurrentUser, key, value, v)) report(onError, value);
+        }
+    }
+    store.sync();
+}
+
+QString controlValuesKey(const QString& form)
+{
+    return QStringLiteral("Software\\Quorvex\\Laventa-2000+\\") + form;
+}
+
+void exchangeControlValues(platform::SettingsStore& store, const QString& key, std::vector<ControlValue>& controls,
+                           bool read, const std::function<void(const QString&)>& onError)
+{
+    for (ControlValue& c : controls) {
+        if (read && store.contains(Hive::LocalMachine, key, c.name)) {
+            const QVariant stored = store.value(Hive::LocalMachine, key, c.name);
+            if (c.value.typeId() == QMetaType::Int) {
+                int n = 0;
+                if (readInt(stored, n)) c.value = n;
+                else report(onError, c.name);
+            } else {
+                c.value = stored.toString();
+            }
+        } else if (!store.setValue(Hive::LocalMachine, key, c.name, c.value)) {
+            report(onError, c.name);
+        }
+    }
+    store.sync();
+}
+
+// ------------------------------------------------------------------ clock
+
+QString hourPhrase(int hour)
+{
+    switch (hour) {
+    case 1: case 13: return QStringLiteral(" Кушать надо!");
+    case 2: case 14: return QStringLiteral(" Незабывайте о работе!");
+    case 3: case 15: return QStringLiteral(" А может передохнешь!");
+    case 4: case 16: return QStringLiteral(" Выпей лучше чаю!");
+    case 5: case 23: return QStringLiteral(" Когда же вы дадите мне отдохнуть?");
+    case 6: return QStringLiteral(" Послушай музыку!");
+    case 7: return QStringLiteral(" О! Вы работоголик!");
+    case 9: return QStringLiteral(" Вот и начался рабочий день!");
+    case 10: return QStringLiteral(" Прошёл час - отдохни 10 минут!");
+    case 11: return QStringLiteral(" Прошло 2 часа - отдохни 15 минут!");
+    case 12: return QStringLiteral(" Прошло 3 часа - ну, совсем заработались!");
+    case 17: return QStringLiteral(" Пора домой!");
+    case 18: return QStringLiteral(" Выключай меня! Знаешь где кнопка?");
+    case 19: return QStringLiteral(" Вали на хату!");
+    case 20: return QStringLiteral(" Покушай и выпей чаю или кофе!");
+    case 21: return QStringLiteral(" Детское время кончилось!");
+    case 22: return QStringLiteral(" Время ночного перекура!");
+    default: return {};
+    }
+}
+
+QString clockText(const QDateTime& now)
+{
+    return now.toString(QStringLiteral("hh:mm:ss  dd.MM.yyyy"));
+}
+
+QString clockCaption(const QString& pointName, const QString& clientName, bool flashDrive, int hour)
+{
+    const QString head = flashDrive ? QStringLiteral("ФЛЕШКА") : pointName;
+    return head + QStringLiteral(" | ") + clientName + QStringLiteral(" | ") + hourPhrase(hour);
+}
+
+// ------------------------------------------------------------------ client balance
+
+namespace {
+
+double sumUpTo(store::Store& store, const char* sql, qint64 client, const QDate& day)
+{
+    store::Query q(store, store::Db::RedoRazuSpider, QString::fromUtf8(sql));
+    q.setParam(QStringLiteral("K"), client);
+    q.setParam(QStringLiteral("D"), day);
+    q.open();
+    return q.isEmpty() ? 0.0 : q.asDouble(QStringLiteral("S"));
+}
+
+} // namespace
+
+double clientBalance(store::Store& store, qint64 client, const QDate& day)
+{
+    const double receipts = sumUpTo(store, "SELECT SUM(SUM_Sertifikat) S FROM \"Dok.DB\" Dok WHERE Kod_Klienta=:K and Data<=:D",
+                                    client, day);
+    const double paidOut = sumUpTo(store, "SELECT SUM(SUM) S FROM \"History.DB\" History WHERE KOD_PLAT=:K and DATA<=:D",
+                                   client, day);
+    const double invoices = sumUpTo(store, "SELECT SUM(SumSkid) S FROM \"Naklad.DB\" Naklad WHERE Kod_Klienta=:K and Data<=:D",
+                                    client, day);
+    const double paidIn = sumUpTo(store, "SELECT SUM(SUM) S FROM \"Historyp.DB\" Historyp WHERE KOD_PLAT=:K and DATA<=:D",
+                                  client, day);
+    return platform::roundMoney(receipts - paidOut - invoices + paidIn);
+}
+
+QString balanceText(const std::optional<double>& balance)
+{
+    if (!balance) return QStringLiteral("[баланс клиента]");
+    return QStringLiteral("[ ") + QString::number(*balance, 'f', 2) + QStringLiteral(" ]");
+}
+
+// ------------------------------------------------------------------ closing
+
+bool closesWithoutQuestion(store::View& user, const QString& typedPassword, const QDateTime& now)
+{
+    return !config::Access::admits(user, typedPassword, now);
+}
+
+QString exitJournalText(const QString& userName, const QDateTime& when)
+{
+    return QStringLiteral("Выход из системы:{") + store::journalStamp(when) + QStringLiteral("}[") + userName +
+           QLatin1Char(']');
+}
+
+// ------------------------------------------------------------------ price tags
+
+QString formatPriceWords(const QString& price, int currency)
+{
+    QString major = QStringLiteral(" руб ");
+    QString minor = QStringLiteral(" коп");
+    if (currency == 2) {
+        major = QStringLiteral(" гр. ");
+    } else if (currency == 3) {
+        major = QStringLiteral(" тен. ");
+        minor = QStringLiteral(" тиын");
+    }
+    QString text = price.trimmed();
+    const QString separator = text.contains(QLatin1Char(',')) ? QStringLiteral(",")
+                              : text.contains(QLatin1Char('.')) ? QStringLiteral(".")
+                                                                : QStringLiteral(" ");
+    const qsizetype at = text.indexOf(separator);
+    if (at >= 0) text.replace(at, separator.size(), major);
+    return text + minor;
+}
+
+} // namespace lv::sales

@@ -1,0 +1,616 @@
+#include "sales/InvoiceTotals.h"
+
+#include "config/Settings.h"
+#include "sales/InvoiceMath.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
+#include "store/View.h"
+#include "store/rules/Journal.h"
+
+#include <QSet>
+#include <vector>
+
+namespace lv::sales {
+
+using store::Db;
+using store::StoreError;
+using store::View;
+using store::ViewState;
+using store::rules::RuleContext;
+
+namespace {
+
+const QString kJournalView = QStringLiteral("Naklad");
+const QString kMessage = QStringLiteral("Сообщение");
+const QString kOtherOperator = QStringLiteral("Документ введен другим оператором!");
+const QString kProductionLock = QStringLiteral("Данная накладная задействована в производстве изменения недопустимы!");
+const QString kSentElsewhere = QStringLiteral("Товар разнесен на другие склады -\rДля возврата верните товар с других складов\r"
+                                              "и произведите корректировку цены!");
+
+QString name(const char* field)
+{
+    return QString::fromLatin1(field);
+}
+
+// ------------------------------------------------------------------ fields
+
+struct TotalField {
+    const char* name;
+    double Totals::*member;
+};
+
+const TotalField kTotalFields[] = {
+    {"SumSkid", &Totals::sumSkid},      {"Sum_Prodagi", &Totals::sumProdagi}, {"SUM_Pokupki", &Totals::sumPokupki},
+    {"Dohod", &Totals::dohod},          {"NDS10", &Totals::nds10},            {"SUMN10NDS", &Totals::sumN10Nds},
+    {"NDS20", &Totals::nds20},          {"SUMN20NDS", &Totals::sumN20Nds},    {"SUM0NDS", &Totals::sum0Nds},
+    {"NP3BazaSUM", &Totals::np3Baza},   {"NP3SUM", &Totals::np3},             {"NP5BazaSUM", &Totals::np5Baza},
+    {"NP5SUM", &Totals::np5},
+};
+
+Totals readTotals(const View& header)
+{
+    Totals t;
+    for (const TotalField& f : kTotalFields) t.*f.member = header.asDouble(name(f.name));
+    return t;
+}
+
+// Sets the fields whose value differs (an empty field differs from any number).
+void writeTotals(View& header, const Totals& t)
+{
+    for (const TotalField& f : kTotalFields) {
+        const QString field = name(f.name);
+        if (header.isNull(field) || header.asDouble(field) != t.*f.member) header.setValue(field, t.*f.member);
+    }
+}
+
+LineFigures readLine(const View& line)
+{
+    LineFigures l;
+    l.kol = line.asDouble(QStringLiteral("Kol"));
+    l.cenaSkid = line.asDouble(QStringLiteral("CenaSkid"));
+    l.cena = line.asDouble(QStringLiteral("Cena"));
+    l.nds = line.asDouble(QStringLiteral("Nds"));
+    l.no = line.asDouble(QStringLiteral("No"));
+    l.met = int(line.asInt(QStringLiteral("Met")));
+    l.sumSkid = line.asDouble(QStringLiteral("SumSkid"));
+    l.sumNo = line.asDouble(QStringLiteral("SumNo"));
+    l.sumPokup = line.asDouble(QStringLiteral("SUM_Pokup"));
+    l.sumProdag = line.asDouble(QStringLiteral("SUM_Prodag"));
+    return l;
+}
+
+void setIfDifferent(View& v, const QString& field, double value)
+{
+    if (v.isNull(field) || v.asDouble(field) != value) v.setValue(field, value);
+}
+
+// ------------------------------------------------------------------ views by key
+
+// Changes records one at a time by key: its range holds the one record, so
+// a post re-reads that record alone rather than a page of its neighbours.
+class RecordWriter {
+public:
+    RecordWriter(store::Store& s, Db db, const QString& table) : m_view(s, db, table)
+    {
+        m_view.setIndexFieldNames(QStringLiteral("Kod"));
+    }
+
+    // The record with this key, in edit.
+    View& edit(qint64 code)
+    {
+        if (!m_view.isOpen()) {
+            m_view.setRange({code}, {code});
+            m_view.open();
+        } else {
+            m_view.setRange({code}, {code});
+        }
+        if (m_view.isEmpty())
+            throw StoreError(QStringLiteral("Запись %1 таблицы %2 не найдена").arg(code).arg(m_view.tableName()));
+        m_view.edit();
+        return m_view;
+    }
+
+private:
+    View m_view;
+};
+
+// One invoice on private views: its header located by key and its lines in
+// line order, whatever the desk's views show or filter.
+struct Invoice {
+    Invoice(RuleContext& ctx, qint64 code)
+        : code(code), header(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD")),
+          lines(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD")),
+          lineWriter(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD"))
+    {
+        header.open();
+        if (code <= 0 || !header.locate(QStringLiteral("Kod"), code))
+            throw StoreError(QStringLiteral("Накладная с кодом %1 не найдена").arg(code));
+        lines.setIndexName(QStringLiteral("kod_naklad"));
+        lines.setRange({code}, {code});
+        lines.open();
+        mode.oplata = header.asBool(QStringLiteral("Oplata"));
+        View met(ctx.dm.store(), Db::Basa, QStringLiteral("MET"));
+        met.open();
+        mode.paymentTypeT = met.locate(QStringLiteral("Kod"), header.asInt(QStringLiteral("Met"))) &&
+                            met.asString(QStringLiteral("M")) == QLatin1String("T");
+    }
+
+    qint64 client() const { return header.asInt(QStringLiteral("Kod_Klienta")); }
+
+    qint64 code;
+    View header;
+    View lines;              // read in line order; written through lineWriter
+    RecordWriter lineWriter;
+    TaxMode mode;
+};
+
+qint64 invoiceOfLine(RuleContext& ctx, qint64 lineCode)
+{
+    View line(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+    line.open();
+    if (lineCode <= 0 || !line.locate(QStringLiteral("Kod"), lineCode))
+        throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(lineCode));
+    return line.asInt(QStringLiteral("Kod_Nakladnoi"));
+}
+
+void locateLine(Invoice& inv, qint64 lineCode)
+{
+    if (!inv.lines.locate(QStringLiteral("Kod"), lineCode))
+        throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(lineCode));
+}
+
+bool operatorMatches(RuleContext& ctx, const View& header)
+{
+    if (header.asInt(QStringLiteral("Operator")) == ctx.userCode()) return true;
+    ctx.prompt.inform(kMessage, kOtherOperator);
+    return false;
+}
+
+// The invoice's production batch is posted to stock.
+bool productionPosted(RuleContext& ctx, qint64 invoiceCode)
+{
+    View p(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("PRODCUST"));
+    p.setIndexName(QStringLiteral("Naklad"));
+    p.setRange({invoiceCode}, {invoiceCode});
+    p.open();
+    for (p.first(); !p.eof(); p.next())
+        if (p.asBool(QStringLiteral("Met_Raznoski"))) return true;
+    return false;
+}
+
+bool productionAllows(RuleContext& ctx, qint64 invoiceCode)
+{
+    if (!productionPosted(ctx, invoiceCode)) return true;
+    ctx.prompt.inform(kMessage, kProductionLock);
+    return false;
+}
+
+// Walks the line's distribution rows to other trading points in order,
+// deleting each row not yet sent, up to the first row already sent. False
+// (with the message shown) when such a row exists; the rows passed stay deleted.
+bool clearDistribution(RuleContext& ctx, qint64 lineCode)
+{
+    View rows(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("SKLAD_R"));
+    rows.setIndexName(QStringLiteral("Kpd_Prihoda"));
+    rows.setRange({lineCode}, {lineCode});
+    rows.open();
+    for (rows.first(); !rows.isEmpty(); rows.first()) {
+        if (rows.asBool(QStringLiteral("Move_"))) {
+            ctx.prompt.inform(kMessage, kSentElsewhere);
+            return false;
+        }
+        rows.remove();
+    }
+    return true;
+}
+
+// KLIENT_.Rashod of the client ± amount, posted at once.
+void moveClientTotal(RuleContext& ctx, qint64 clientCode, double amount, const QString& sign)
+{
+    if (clientCode == 0 || !ctx.settings.checked(QStringLiteral("CheckBoxNakladSumKlient"))) return;
+    View k(ctx.dm.store(), Db::Basa, QStringLiteral("KLIENT_"));
+    k.open();
+    if (!k.locate(QStringLiteral("Kod"), clientCode)) return;
+    const double before = k.asDouble(QStringLiteral("Rashod"));
+    k.edit();
+    k.setValue(QStringLiteral("Rashod"), sign == QLatin1String("-") ? before - amount : before + amount);
+    k.post();
+}
+
+// ------------------------------------------------------------------ journal and transaction
+
+// Stores a change of the header. With `text` the journal flag of Naklad is
+// raised under that operation text for the change and lowered after it;
+// while the flag is up the old and new header images go to the journal, as
+// the data module's journal rules do for the desk's own view.
+void postHeader(RuleContext& ctx, View& header, const QString& text, const std::function<void(View&)>& change)
+{
+    struct Lower {
+        RuleContext& ctx;
+        bool raised = false;
+        bool journalled = false;
+        ~Lower()
+        {
+            if (raised) ctx.journalFlags[kJournalView] = 0;
+            if (!journalled) return;
+            // An entry a failure left open goes with the failed change.
+            View* g = ctx.dm.find(QStringLiteral("Gurnal"));
+            try {
+                if (g && g->isOpen() && g->state() == ViewState::Insert) g->cancel();
+            } catch (...) {
+            }
+        }
+    } lower{ctx};
+    if (!text.isEmpty()) {
+        ctx.operationText = text;
+        ctx.journalFlags[kJournalView] = 1;
+        lower.raised = true;
+    }
+    lower.journalled = ctx.journalFlags.value(kJournalView) == 1;
+    if (lower.journalled)
+        store::rules::gurnalOpen(ctx, store::rules::salesHeaderImage(header), 1, ctx.pointCode(), 1, 1);
+    header.edit();
+    change(header);
+    if (lower.journalled) store::rules::gurnalClose(ctx, store::rules::salesHeaderImage(header));
+    header.post();
+}
+
+// A header or line the desk holds in edit is stored first, so the operation
+// sees what the operator sees and the desk's later post meets no changed record.
+void settleDesk(RuleContext& ctx)
+{
+    for (const char* n : {"Naklad", "Rashod"}) {
+        View* v = ctx.dm.find(QLatin1String(n));
+        if (v && v->isOpen() && v->state() != ViewState::Browse) v->post();
+    }
+}
+
+// Re-reads every open view of the tables these operations change.
+void refreshDesk(RuleContext& ctx)
+{
+    store::Store& s = ctx.dm.store();
+    const std::pair<Db, const char*> tables[] = {
+        {Db::RedoRazuSpider, "NAKLAD"}, {Db::RedoRazuSpider, "RASHOD"}, {Db::RedoRazuSpider, "SKLAD_R"},
+        {Db::Basa, "KLIENT_"},          {Db::RedoRazuSpider, "KLIENT_"},
+    };
+    QSet<QString> done;
+    for (const auto& [db, table] : tables) {
+        if (!s.isBound(db)) continue;
+        const QString schema = s.schema(db);
+        if (done.contains(schema + QLatin1Char('|') + QLatin1String(table))) continue;
+        done.insert(schema + QLatin1Char('|') + QLatin1String(table));
+        try {
+            s.refreshViewsOf(schema, QLatin1String(table));
+        } catch (const StoreError&) {
+        }
+    }
+}
+
+// Runs `work` as one transaction of the store; commits what it did unless
+// it throws, then refreshes the desk's views.
+template <class Work>
+auto transact(RuleContext& ctx, Work&& work)
+{
+    store::Transaction tx(ctx.dm.store());
+    auto result = work();
+    tx.commit();
+    refreshDesk(ctx);
+    return result;
+}
+
+// ------------------------------------------------------------------ the operations' cores
+
+struct Reprice {
+    std::optional<double> price;                               // none: the stored price
+    QString journalText = QStringLiteral("Смена цены продажи");
+    bool warnLowPrice = true;
+    QVariant date;                                             // the line's new Data, when valid
+};
+
+// "$" on the line `inv.lines` stands on, inside an open transaction.
+bool repriceIn(RuleContext& ctx, Invoice& inv, const Reprice& r)
+{
+    const View& line = inv.lines;
+    const qint64 code = line.asInt(QStringLiteral("Kod"));
+    const bool sent = !ctx.settings.checked(QStringLiteral("CheckBoxBlokRecalk")) && !clearDistribution(ctx, code);
+    const bool dateChanges = r.date.isValid() && line.value(QStringLiteral("Data")) != r.date;
+    auto storeDate = [&] {
+        if (!dateChanges) return;
+        View& w = inv.lineWriter.edit(code);
+        w.setValue(QStringLiteral("Data"), r.date);
+        w.post();
+    };
+    if (sent) {
+        storeDate();
+        return false;
+    }
+
+    const LineFigures old = readLine(line);
+    LineFigures now = old;
+    now.cenaSkid = r.price.value_or(old.cenaSkid);
+    if (r.warnLowPrice && ctx.settings.checked(QStringLiteral("CheckBoxSos")) && old.cena >= now.cenaSkid)
+        ctx.prompt.inform(QStringLiteral("Будьте внимательны - не продешивите!"),
+                          QStringLiteral("Цена продажи ниже или равна цене закупки!"));
+    const LineSums sums = lineSums(now.kol, now.cenaSkid, now.no, inv.mode.oplata);
+    now.sumSkid = sums.sumSkid;
+    now.sumNo = sums.sumNo;
+    if (now.cenaSkid == old.cenaSkid && now.sumSkid == old.sumSkid && now.sumNo == old.sumNo) {
+        // Nothing is stale: the totals stay exactly as they are.
+        storeDate();
+        return true;
+    }
+
+    Totals t = readTotals(inv.header);
+    addContribution(t, old, inv.mode, -1, Share::PriceDependent);
+    addContribution(t, now, inv.mode, +1, Share::PriceDependent);
+    postHeader(ctx, inv.header, r.journalText, [&t](View& h) { writeTotals(h, t); });
+    moveClientTotal(ctx, inv.client(), old.sumSkid, QStringLiteral("-"));
+    moveClientTotal(ctx, inv.client(), now.sumSkid, QStringLiteral("+"));
+
+    View& w = inv.lineWriter.edit(code);
+    setIfDifferent(w, QStringLiteral("CenaSkid"), now.cenaSkid);
+    setIfDifferent(w, QStringLiteral("SumSkid"), now.sumSkid);
+    setIfDifferent(w, QStringLiteral("SumNo"), now.sumNo);
+    if (dateChanges) w.setValue(QStringLiteral("Data"), r.date);
+    w.post();
+    return true;
+}
+
+// The full recalculation inside an open transaction.
+void recalculateIn(RuleContext& ctx, Invoice& inv, bool switchMode)
+{
+    const double oldSum = inv.header.asDouble(QStringLiteral("SumSkid"));
+    TaxMode mode = inv.mode;
+    if (switchMode) mode.oplata = !mode.oplata;
+
+    struct Stored {
+        qint64 code;
+        LineFigures figures;
+        bool modeKept;   // the line's Oplata is already the invoice's
+    };
+    std::vector<Stored> stored;
+    std::vector<LineFigures> lines;
+    inv.lines.refresh();   // lines written before in this operation are read as stored
+    for (inv.lines.first(); !inv.lines.eof(); inv.lines.next()) {
+        const bool modeKept = !inv.lines.isNull(QStringLiteral("Oplata")) &&
+                              inv.lines.asBool(QStringLiteral("Oplata")) == mode.oplata;
+        stored.push_back({inv.lines.asInt(QStringLiteral("Kod")), readLine(inv.lines), modeKept});
+        lines.push_back(stored.back().figures);
+    }
+    const Totals totals = recalculate(lines, mode);
+
+    // Only lines whose sums or sales tax mode change are written.
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LineFigures& was = stored[i].figures;
+        const LineFigures& now = lines[i];
+        if (was.sumSkid == now.sumSkid && was.sumNo == now.sumNo && stored[i].modeKept) continue;
+        View& w = inv.lineWriter.edit(stored[i].code);
+        setIfDifferent(w, QStringLiteral("SumSkid"), now.sumSkid);
+        setIfDifferent(w, QStringLiteral("SumNo"), now.sumNo);
+        w.setValue(QStringLiteral("Oplata"), mode.oplata);
+        w.post();
+    }
+
+    // Switching the mode is the button's own change; keeping it is journalled.
+    postHeader(ctx, inv.header, switchMode ? QString() : QStringLiteral("Пересчет НСП"), [&](View& h) {
+        writeTotals(h, totals);
+        if (switchMode) h.setValue(QStringLiteral("Oplata"), mode.oplata);
+    });
+    inv.mode = mode;
+    moveClientTotal(ctx, inv.client(), oldSum, QStringLiteral("-"));
+    moveClientTotal(ctx, inv.client(), totals.sumSkid, QStringLiteral("+"));
+}
+
+} // namespace
+
+// ====================================================================== operations
+
+void applyLineContribution(RuleContext& ctx, qint64 lineCode, int sign)
+{
+    // Invariants:
+    //  - the header's totals move by exactly the line's contribution as
+    //    stored (sums, VAT parts by rate, sales tax by rate, purchase,
+    //    price-list and income), added for sign +1 and subtracted for -1;
+    //  - the client's sales total moves by the line sum in the same
+    //    transaction (CheckBoxNakladSumKlient, invoice with a client);
+    //  - no check of operator or locks: the caller that adds or returns
+    //    the line has made them.
+    settleDesk(ctx);
+    transact(ctx, [&] {
+        Invoice inv(ctx, invoiceOfLine(ctx, lineCode));
+        locateLine(inv, lineCode);
+        const LineFigures line = readLine(inv.lines);
+        Totals t = readTotals(inv.header);
+        addContribution(t, line, inv.mode, sign);
+        postHeader(ctx, inv.header, sign < 0 ? QStringLiteral("Удаление товара") : QStringLiteral("Добавление товара"),
+                   [&t](View& h) { writeTotals(h, t); });
+        moveClientTotal(ctx, inv.client(), line.sumSkid, sign < 0 ? QStringLiteral("-") : QStringLiteral("+"));
+        return true;
+    });
+}
+
+bool repriceLine(RuleContext& ctx, qint64 lineCode, std::optional<double> newPrice)
+{
+    // Invariants:
+    //  - refused with nothing changed for another operator's invoice or an
+    //    invoice whose production is posted to stock; refused when a
+    //    distribution row of the line was already sent (the unsent rows
+    //    before it are deleted) unless CheckBoxBlokRecalk is set;
+    //  - the line's SumSkid and SumNo are those of its (new) price under the
+    //    invoice's sales tax mode;
+    //  - the header's price-dependent totals (sales tax, VAT, SUM0NDS,
+    //    SumSkid, Dohod) lose the line's old contribution and gain the new
+    //    one; SUM_Pokupki and Sum_Prodagi stay; journalled "Смена цены продажи";
+    //  - the client's sales total moves by new − old line sum;
+    //  - with nothing stale (same price and sums) nothing is written.
+    settleDesk(ctx);
+    return transact(ctx, [&] {
+        Invoice inv(ctx, invoiceOfLine(ctx, lineCode));
+        if (!operatorMatches(ctx, inv.header) || !productionAllows(ctx, inv.code)) return false;
+        locateLine(inv, lineCode);
+        Reprice r;
+        r.price = newPrice;
+        return repriceIn(ctx, inv, r);
+    });
+}
+
+bool repriceCurrentLine(RuleContext& ctx)
+{
+    // Invariants: as repriceLine; other fields typed into the desk's line
+    // are stored as typed, the price as the re-pricing's new price.
+    View& line = ctx.dm.view(QStringLiteral("Rashod"));
+    if (!line.isOpen()) return false;
+    if (line.state() == ViewState::Insert) line.post();
+    if (line.isEmpty()) return false;
+    const qint64 code = line.asInt(QStringLiteral("Kod"));
+    const double price = line.asDouble(QStringLiteral("CenaSkid"));
+    if (line.state() == ViewState::Edit) {
+        // The stored price is the one the re-pricing starts from.
+        View stored(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+        stored.open();
+        if (stored.locate(QStringLiteral("Kod"), code)) line.setValue(QStringLiteral("CenaSkid"), stored.value(QStringLiteral("CenaSkid")));
+        line.post();
+    }
+    return repriceLine(ctx, code, price);
+}
+
+bool changePriceByPercent(RuleContext& ctx, qint64 lineCode, double percent, bool increase)
+{
+    // Invariants: the new price comes from the line's price-list price, so
+    // repeating the change does not compound; it is rounded to money; the
+    // totals follow by repriceLine; a negative percent changes nothing.
+    if (percent < 0) return false;
+    settleDesk(ctx);
+    {
+        Invoice inv(ctx, invoiceOfLine(ctx, lineCode));
+        if (!operatorMatches(ctx, inv.header)) return false;
+    }
+    View line(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+    line.open();
+    if (!line.locate(QStringLiteral("Kod"), lineCode)) return false;
+    const double price = priceByPercent(line.asDouble(QStringLiteral("Cena_Prodagi")), percent, increase);
+    line.close();
+    return repriceLine(ctx, lineCode, price);
+}
+
+bool recalculateInvoice(RuleContext& ctx, qint64 invoiceCode, Recalc how)
+{
+    // Invariants:
+    //  - refused with nothing changed for another operator's invoice, and
+    //    when started by the button or a printing command for an invoice
+    //    whose production is posted to stock;
+    //  - "в/+" inverts Oplata on the header and copies it into every line;
+    //    otherwise Oplata stays and the change is journalled "Пересчет НСП";
+    //  - every line's sums are rederived from its price and the mode (sales
+    //    tax only at 3 % and 5 %) and the thirteen totals are rebuilt from
+    //    the lines alone: they equal the sum of the lines' contributions;
+    //    Payment, SUM_Sertifikat and the bonus fields stay;
+    //  - the client's sales total moves by new − old invoice sum.
+    settleDesk(ctx);
+    return transact(ctx, [&] {
+        Invoice inv(ctx, invoiceCode);
+        if (!operatorMatches(ctx, inv.header)) return false;
+        if (how != Recalc::Keep && !productionAllows(ctx, inv.code)) return false;
+        recalculateIn(ctx, inv, how == Recalc::Switch);
+        return true;
+    });
+}
+
+bool removeVat(RuleContext& ctx, qint64 invoiceCode)
+{
+    // Invariants: only with module right 11, for the invoice's own operator
+    // and an unlocked invoice; every line's Nds becomes 0, so after the full
+    // recalculation SUM0NDS holds the whole invoice sum and the VAT totals
+    // are 0; all in the recalculation's transaction.
+    if (!ctx.checkModule(11)) return false;
+    settleDesk(ctx);
+    return transact(ctx, [&] {
+        Invoice inv(ctx, invoiceCode);
+        if (!operatorMatches(ctx, inv.header)) return false;
+        if (inv.header.asDouble(QStringLiteral("KodPoruch")) > 0) return false;
+        for (inv.lines.first(); !inv.lines.eof(); inv.lines.next()) {
+            if (inv.lines.asDouble(QStringLiteral("Nds")) == 0 && !inv.lines.isNull(QStringLiteral("Nds"))) continue;
+            View& w = inv.lineWriter.edit(inv.lines.asInt(QStringLiteral("Kod")));
+            w.setValue(QStringLiteral("Nds"), 0);
+            w.post();
+        }
+        recalculateIn(ctx, inv, false);
+        return true;
+    });
+}
+
+int recalculateAllInvoices(RuleContext& ctx, const std::function<void(int recordNumber, int count)>& progress)
+{
+    // Invariants:
+    //  - only with module right 231; the invoices are those the desk's
+    //    invoice list shows (its record filter and filter expression);
+    //  - every line of an invoice its operator may change and whose
+    //    production is not posted is re-priced at its own price as "$" does,
+    //    journalled "Пересчет дохода", without the low-price warning; every
+    //    line takes its invoice's Data;
+    //  - one transaction for the whole run: a failure leaves every invoice,
+    //    line and client as it was.
+    if (!ctx.checkModule(231)) return 0;
+    settleDesk(ctx);
+
+    std::vector<qint64> codes;
+    {
+        View& desk = ctx.dm.view(QStringLiteral("Naklad"));
+        View list(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
+        list.hooks.onFilterRecord = desk.hooks.onFilterRecord;
+        if (!desk.filter().isEmpty()) list.setFilter(desk.filter());
+        list.setFiltered(desk.filtered());
+        list.open();
+        for (list.first(); !list.eof(); list.next()) codes.push_back(list.asInt(QStringLiteral("Kod")));
+    }
+
+    return transact(ctx, [&] {
+        const int count = int(codes.size());
+        for (int i = 0; i < count; ++i) {
+            Invoice inv(ctx, codes[size_t(i)]);
+            const bool allowed = operatorMatches(ctx, inv.header) && productionAllows(ctx, inv.code);
+            const QVariant date = inv.header.value(QStringLiteral("Data"));
+            Reprice r;
+            r.journalText = QStringLiteral("Пересчет дохода");
+            r.warnLowPrice = false;
+            r.date = date;
+            for (inv.lines.first(); !inv.lines.eof(); inv.lines.next()) {
+                if (allowed) {
+                    repriceIn(ctx, inv, r);
+                } else if (inv.lines.value(QStringLiteral("Data")) != date) {
+                    View& w = inv.lineWriter.edit(inv.lines.asInt(QStringLiteral("Kod")));
+                    w.setValue(QStringLiteral("Data"), date);
+                    w.post();
+                }
+            }
+            if (progress) progress(i + 1, count);
+        }
+        return count;
+    });
+}
+
+void klientRashodEdit(RuleContext& ctx, qint64 clientCode, double amount, const QString& sign)
+{
+    // Invariants: KLIENT_.Rashod of the client moves by exactly `amount`
+    // and is posted at once (no edit is left open); nothing happens while
+    // CheckBoxNakladSumKlient is off, for client 0 or a missing client.
+    transact(ctx, [&] {
+        moveClientTotal(ctx, clientCode, amount, sign);
+        return true;
+    });
+}
+
+void klientRashodEdit(RuleContext& ctx, int kind, const QString& sign)
+{
+    View& invoice = ctx.dm.view(QStringLiteral("Naklad"));
+    if (!invoice.isOpen() || invoice.isEmpty()) return;
+    double amount = invoice.asDouble(QStringLiteral("SumSkid"));
+    if (kind == 1) {
+        View& line = ctx.dm.view(QStringLiteral("Rashod"));
+        if (!line.isOpen() || line.isEmpty()) return;
+        amount = line.asDouble(QStringLiteral("SumSkid"));
+    }
+    klientRashodEdit(ctx, invoice.asInt(QStringLiteral("Kod_Klienta")), amount, sign);
+}
+
+} // namespace lv::sales

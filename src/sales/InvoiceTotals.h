@@ -1,0 +1,72 @@
+#pragma once
+// The stored totals of sales invoices kept in step with their lines, and the
+// client's sales total (KLIENT_.Rashod) kept in step with the invoices.
+//
+// Every operation here:
+//  - runs as one store transaction covering the invoice header, its lines
+//    and the client's total (nested in the caller's transaction when there
+//    is one): it either happens whole or not at all;
+//  - works on private views opened by key, so the desk's views do not move,
+//    and refreshes every open view of the tables it changed afterwards;
+//  - stores a pending edit of the desk's invoice (Naklad) or line (Rashod)
+//    first, so it works on what the operator sees (klientRashodEdit, which
+//    changes the client alone, leaves them be);
+//  - journals the header change under its operation text when the journal
+//    flag of Naklad is raised, as the data module's journal rules do;
+//  - reads the settings live from RuleContext::settings.
+// Refusals (another operator's invoice, production, goods already sent to
+// other trading points) show their message and return false with nothing
+// changed. A failure of the store throws StoreError with nothing changed.
+
+#include "store/rules/RuleContext.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace lv::sales {
+
+// Adds (+1) or removes (-1) a stored line's contribution to its invoice's
+// totals, journalled as "Добавление товара" / "Удаление товара", and moves
+// the line sum into or out of the client's sales total. Called after a line
+// is stored (adding) and before it is deleted (returning).
+void applyLineContribution(store::rules::RuleContext& ctx, qint64 lineCode, int sign);
+
+// "$": re-derives the line's sums at `newPrice` (the stored price when none)
+// and moves the difference into the invoice and the client's totals.
+bool repriceLine(store::rules::RuleContext& ctx, qint64 lineCode, std::optional<double> newPrice = {});
+// "$" on the desk's current line: the price typed into it is the new price.
+bool repriceCurrentLine(store::rules::RuleContext& ctx);
+
+// "Изменение цены в %": CenaSkid = roundMoney(Cena_Prodagi × (1 ± p/100)),
+// then "$". A negative percent changes nothing.
+bool changePriceByPercent(store::rules::RuleContext& ctx, qint64 lineCode, double percent, bool increase);
+
+enum class Recalc {
+    Switch,       // "в/+" clicked: the sales tax mode is inverted
+    BeforePrint,  // a printing command: the mode stays, the production lock applies
+    Keep,         // on behalf of another operation ("Убрать НДС"): the mode stays
+};
+// The full recalculation of an invoice from its lines.
+bool recalculateInvoice(store::rules::RuleContext& ctx, qint64 invoiceCode, Recalc how);
+
+// "Убрать НДС": every line's VAT to 0, then the full recalculation.
+// Refused silently for a locked invoice (KodPoruch above 0).
+bool removeVat(store::rules::RuleContext& ctx, qint64 invoiceCode);
+
+// "Пересчет расхода": every line of every invoice of the desk's invoice
+// list is re-priced at its own price and takes its invoice's date.
+// `progress` gets the list's record number and count after each invoice.
+// Returns the number of invoices walked.
+int recalculateAllInvoices(store::rules::RuleContext& ctx,
+                           const std::function<void(int recordNumber, int count)>& progress = {});
+
+// KlientRashod_Edit: the client's sales total moves by `amount` ("-"
+// subtracts, any other sign adds), only when CheckBoxNakladSumKlient is set
+// and `clientCode` is not 0. Posted at once, inside the caller's transaction.
+void klientRashodEdit(store::rules::RuleContext& ctx, qint64 clientCode, double amount, const QString& sign);
+// The desk's form: kind 1 moves the current line's SumSkid, kind 2 the
+// current invoice's, for the current invoice's client.
+void klientRashodEdit(store::rules::RuleContext& ctx, int kind, const QString& sign);
+
+} // namespace lv::sales

@@ -1,0 +1,781 @@
+#include "sales/Invoices.h"
+
+#include "config/Settings.h"
+#include "platform/Money.h"
+#include "sales/DeskHelpers.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
+#include "store/Value.h"
+#include "store/View.h"
+#include "store/rules/CalcFormulas.h"
+#include "store/rules/Counters.h"
+#include "store/rules/Journal.h"
+#include "store/rules/RecordFilters.h"
+#include "store/rules/RuleContext.h"
+
+#include <optional>
+
+namespace lv::sales {
+
+using store::Db;
+using store::StoreError;
+using store::View;
+using store::ViewState;
+
+namespace {
+
+const QString kInfo = QStringLiteral("Сообщение");
+const QString kConfirm = QStringLiteral("Подтверждение");
+const QString kError = QStringLiteral("Ошибка");
+
+const QString kSentElsewhere = QStringLiteral("Товар разнесен на другие склады -\rДля возврата верните товар с других складов!");
+const QString kSentElsewhereSeller =
+    QStringLiteral("Товар разнесен на другие склады -\rДля возврата верните товар с других складов\rи произведите корректировку продавца!");
+const QString kInProduction = QStringLiteral("Данная накладная задействована в производстве изменения недопустимы!");
+const QString kHasGoods = QStringLiteral("В документе имеется товар!");
+const QString kRemovePaymentsFirst = QStringLiteral("Удалите сначала оплаты по накладной");
+
+QString f(const char* name) { return QString::fromLatin1(name); }
+
+// A refusal found inside a transaction: shown as information, not as a failure.
+class Refusal : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
+// Raises the journal flag of Naklad for one header save and lowers it on
+// every way out. An empty text keeps the operation text of the previous
+// journalled change.
+class JournalFlag {
+public:
+    JournalFlag(RuleContext& ctx, const QString& operation) : m_ctx(ctx)
+    {
+        if (!operation.isEmpty()) m_ctx.operationText = operation;
+        m_ctx.journalFlags[QStringLiteral("Naklad")] = 1;
+    }
+    ~JournalFlag() { m_ctx.journalFlags[QStringLiteral("Naklad")] = 0; }
+    JournalFlag(const JournalFlag&) = delete;
+    JournalFlag& operator=(const JournalFlag&) = delete;
+
+private:
+    RuleContext& m_ctx;
+};
+
+// A view of its own over the records of `table` whose index `index` leads
+// with `key`: the by-key reach of an operation, free of every window filter.
+class ByKey {
+public:
+    ByKey(store::Store& s, Db db, const char* table, const char* index, const QVariant& key) : view(s, db, f(table))
+    {
+        view.setIndexName(f(index));
+        view.setRange({key}, {key});
+        view.open();
+    }
+    template <typename Fn>
+    void each(Fn fn)
+    {
+        for (view.first(); !view.eof(); view.next()) fn(view);
+    }
+    template <typename Pred>
+    bool any(Pred pred)
+    {
+        for (view.first(); !view.eof(); view.next())
+            if (pred(view)) return true;
+        return false;
+    }
+    View view;
+};
+
+void refreshTable(RuleContext& ctx, Db db, const char* table)
+{
+    store::Store& s = ctx.dm.store();
+    const store::TableInfo& t = s.table(db, f(table));
+    s.refreshViewsOf(t.schema, t.name);
+}
+
+// The shipper of a seller firm: REKVIZ.Kod_GruzOut; empty when the firm is unknown.
+QVariant shipperOf(RuleContext& ctx, qint64 seller)
+{
+    View firms(ctx.dm.store(), Db::Basa, QStringLiteral("REKVIZ"));
+    firms.open();
+    if (!firms.locate(QStringLiteral("KOD"), seller)) return {};
+    return firms.value(QStringLiteral("Kod_GruzOut"));
+}
+
+QString message(const std::exception& e)
+{
+    if (const auto* se = dynamic_cast<const StoreError*>(&e)) return se->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ locks
+
+InvoiceLock lockOf(const View& naklad)
+{
+    if (naklad.recordId() == 0) return InvoiceLock::None;
+    const double code = naklad.asDouble(QStringLiteral("KodPoruch"));
+    if (code > 0) return InvoiceLock::Commission;
+    if (code == double(kManualLock)) return InvoiceLock::Manual;
+    return InvoiceLock::None;
+}
+
+QString lockText(const View& naklad)
+{
+    switch (lockOf(naklad)) {
+    case InvoiceLock::None: return {};
+    case InvoiceLock::Manual: return QStringLiteral("Код поручения [1]");
+    case InvoiceLock::Commission:
+        return QStringLiteral("Код поручения [") + store::toText(naklad.value(QStringLiteral("KodPoruch"))) + QLatin1Char(']');
+    }
+    return {};
+}
+
+// ------------------------------------------------------------------ client total, payments
+
+void addToClientSales(RuleContext& ctx, qint64 client, double amount)
+{
+    if (!ctx.settings.checked(QStringLiteral("CheckBoxNakladSumKlient")) || client == 0 || amount == 0) return;
+    View clients(ctx.dm.store(), Db::Basa, QStringLiteral("KLIENT_"));
+    clients.open();
+    if (!clients.locate(QStringLiteral("Kod"), client)) return;   // no such client: no total to keep
+    clients.edit();
+    clients.setValue(QStringLiteral("Rashod"), platform::roundMoney(clients.asDouble(QStringLiteral("Rashod")) + amount));
+    clients.post();
+}
+
+QList<PaymentRow> paymentRows(RuleContext& ctx, qint64 kod)
+{
+    QList<PaymentRow> rows;
+    double total = 0;
+    ByKey pays(ctx.dm.store(), Db::RedoRazuSpider, "HISTORYP", "KodSheta", kod);
+    pays.each([&](View& p) {
+        const double sum = p.asDouble(QStringLiteral("SUM"));
+        total += sum;
+        rows << PaymentRow{store::rules::dateText(p.asDate(QStringLiteral("DATA"))), store::rules::numberText(sum),
+                           p.asString(QStringLiteral("PS")).trimmed()};
+    });
+    if (rows.isEmpty()) return rows;
+    View header(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
+    header.open();
+    const double payment = header.locate(QStringLiteral("Kod"), kod) ? header.asDouble(QStringLiteral("Payment")) : 0.0;
+    rows << PaymentRow{QStringLiteral("ИТОГО"), store::rules::numberText(platform::roundMoney(total)),
+                       store::rules::numberText(payment) + QStringLiteral(" по расчету в документе")};
+    return rows;
+}
+
+// ------------------------------------------------------------------ the desk
+
+Invoices::Invoices(RuleContext& ctx) : m_ctx(ctx) {}
+
+View& Invoices::naklad()
+{
+    return m_ctx.dm.view(QStringLiteral("Naklad"));
+}
+
+bool Invoices::currentInvoice(qint64& kod)
+{
+    View& n = naklad();
+    if (!n.isOpen() || n.recordId() == 0) return false;
+    kod = n.asInt(QStringLiteral("Kod"));
+    return true;
+}
+
+bool Invoices::refuseWhenLocked()
+{
+    if (!isLocked(naklad())) return false;
+    m_ctx.prompt.inform(kInfo, QString::fromUtf8(kLockedMessage));
+    return true;
+}
+
+bool Invoices::runUnit(const QString& failText, const std::function<void()>& body)
+{
+    store::Transaction tx(m_ctx.dm.store());
+    try {
+        body();
+        tx.commit();
+        return true;
+    } catch (const std::exception& e) {
+        // Edits left open by the failure are dropped before the rollback
+        // re-reads the views.
+        for (const char* name : {"Naklad", "Gurnal", "system"}) {
+            View* v = m_ctx.dm.find(QLatin1String(name));
+            if (v && v->isOpen() && v->state() != ViewState::Browse) {
+                try {
+                    v->cancel();
+                } catch (const std::exception&) {
+                }
+            }
+        }
+        tx.rollback();
+        if (dynamic_cast<const Refusal*>(&e))
+            m_ctx.prompt.inform(kInfo, message(e));
+        else
+            m_ctx.prompt.error(kError, failText.isEmpty() ? message(e) : failText);
+        return false;
+    }
+}
+
+void Invoices::goTo(qint64 kod)
+{
+    View& n = naklad();
+    if (n.recordId() != 0 && n.asInt(QStringLiteral("Kod")) == kod) return;
+    if (!n.locate(QStringLiteral("Kod"), kod))
+        throw StoreError(QStringLiteral("Накладная %1 удалена или скрыта фильтром списка.").arg(kod));
+}
+
+// Saves a header change of invoice `kod`. Through the list view when it
+// shows the invoice, so the view's rules (journal, cash limit, siblings)
+// run; otherwise through a view of its own, journalled the same way.
+void Invoices::saveHeader(qint64 kod, bool journal, const QString& operation, const std::function<void(View&)>& change)
+{
+    View& n = naklad();
+    const bool shown = (n.recordId() != 0 && n.asInt(QStringLiteral("Kod")) == kod) || n.locate(QStringLiteral("Kod"), kod);
+    if (shown) {
+        std::optional<JournalFlag> flag;
+        if (journal) flag.emplace(m_ctx, operation);
+        n.edit();
+        change(n);
+        n.post();
+        return;
+    }
+    View own(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
+    own.open();
+    if (!own.locate(QStringLiteral("Kod"), kod)) throw StoreError(QStringLiteral("Накладная %1 удалена другим пользователем.").arg(kod));
+    if (journal && !operation.isEmpty()) m_ctx.operationText = operation;
+    own.edit();
+    if (journal)
+        store::rules::gurnalOpen(m_ctx, store::rules::salesHeaderImage(own), 1, m_ctx.pointCode(), 1, 1);
+    change(own);
+    if (journal) store::rules::gurnalClose(m_ctx, store::rules::salesHeaderImage(own));
+    own.post();
+    refreshTable(m_ctx, Db::RedoRazuSpider, "NAKLAD");
+}
+
+void Invoices::setOnLines(qint64 kod, const char* field, const QVariant& value)
+{
+    ByKey lines(m_ctx.dm.store(), Db::RedoRazuSpider, "RASHOD", "kod_naklad", kod);
+    const QString name = f(field);
+    lines.each([&](View& l) {
+        l.edit();
+        l.setValue(name, value);
+        l.post();
+    });
+}
+
+bool Invoices::productionPosted(qint64 kod)
+{
+    ByKey batches(m_ctx.dm.store(), Db::RedoRazuSpider, "PRODCUST", "Naklad", kod);
+    return batches.any([](View& b) { return b.asBool(QStringLiteral("Met_Raznoski")); });
+}
+
+bool Invoices::goodsSentElsewhere(qint64 kod)
+{
+    store::Store& s = m_ctx.dm.store();
+    ByKey lines(s, Db::RedoRazuSpider, "RASHOD", "kod_naklad", kod);
+    return lines.any([&](View& line) {
+        ByKey rows(s, Db::RedoRazuSpider, "SKLAD_R", "Kpd_Prihoda", line.asInt(QStringLiteral("Kod")));
+        return rows.any([](View& r) { return r.asBool(QStringLiteral("Move_")); });
+    });
+}
+
+bool Invoices::add()
+{
+    // Invariants: the new invoice is the current user's, dated today, and is
+    // stored with its client, its numbers and the journal of the client
+    // choice in one transaction, or not at all. No transaction is open while
+    // the client directory is shown.
+    if (!m_ctx.checkModule(kInvoiceRight)) return false;
+    if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Добавить накладную?"))) return false;
+
+    config::Settings& set = m_ctx.settings;
+    std::optional<qint64> chosen;
+    qint64 defaultClient = 0;
+    try {
+        View& sys = m_ctx.dm.view(QStringLiteral("system"));
+        sys.refresh();
+        if (sys.recordId() != 0) {
+            defaultClient = sys.asInt(QStringLiteral("Sum_User"));
+            if (defaultClient == 0 && chooseClient) chosen = chooseClient();
+        }
+    } catch (const std::exception&) {
+        m_ctx.prompt.error(kError, QStringLiteral("Повторите, пожалуйста операцию [+] добавить новой документ!"));
+        return false;
+    }
+
+    qint64 kod = 0;
+    const bool done = runUnit(QStringLiteral("Повторите, пожалуйста операцию [+] добавить новой документ!"), [&] {
+        const QDate today = QDate::currentDate();
+        const qint64 seller = set.number(QStringLiteral("SpinEditNakladKodProdavca"));
+        View& n = naklad();
+        n.append();
+        n.setValue(QStringLiteral("NP5SUM"), 0.0);
+        n.setValue(QStringLiteral("NP3SUM"), 0.0);
+        n.setValue(QStringLiteral("Payment"), 0.0);
+        n.setValue(QStringLiteral("Data"), today);
+        if (set.checked(QStringLiteral("CheckBoxDataReal"))) n.setValue(QStringLiteral("DateReal"), today);
+        n.setValue(QStringLiteral("CreateDate"), today);
+        n.setValue(QStringLiteral("Operator"), m_ctx.userCode());
+        n.setValue(QStringLiteral("Kod_Prodavca"), seller);
+        n.setValue(QStringLiteral("Met"), set.number(QStringLiteral("SpinEditNakladMet")));
+        n.setValue(QStringLiteral("Kod_GruzOut"), shipperOf(m_ctx, seller));
+        if (defaultClient != 0) n.setValue(QStringLiteral("Kod_Klienta"), defaultClient);
+        n.setValue(QStringLiteral("Legal"), m_ctx.switches.flag(store::rules::sw::NakladLegal));
+        n.post();
+        // The write lock is held and keys only grow: the highest key is the new invoice.
+        const store::TableInfo& t = n.info();
+        auto st = m_ctx.dm.store().engine().prepare(QStringLiteral("SELECT MAX(%1) FROM %2").arg(t.idColumn(), t.qualified()));
+        st->step();
+        kod = st->column(0).toLongLong();
+        if (chosen) {
+            saveHeader(kod, true, QStringLiteral("Смена клиента"), [&](View& v) {
+                v.setValue(QStringLiteral("Kod_Klienta"), *chosen);
+                v.setValue(QStringLiteral("Kod_GruzPol"), *chosen);
+            });
+        }
+        if (set.checked(QStringLiteral("CheckBoxKodvNomerNaklad"))) {
+            saveHeader(kod, false, {}, [&](View& v) {
+                v.setValue(QStringLiteral("N_nakladnoi"), kod);
+                v.setValue(QStringLiteral("N_SHET"), kod);
+            });
+        }
+    });
+    if (!done) return false;
+    View& n = naklad();
+    n.refresh();
+    n.locate(QStringLiteral("Kod"), kod);
+    return true;
+}
+
+bool Invoices::remove()
+{
+    // Invariants: an invoice is deleted only when it has no line and no
+    // payment, both counted by key inside the deleting transaction; its
+    // notes, the client's sales total and the header change together.
+    if (!m_ctx.checkModule(kInvoiceRight)) return false;
+    qint64 kod = 0;
+    if (!currentInvoice(kod)) return false;
+    if (refuseWhenLocked()) return false;
+    if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Удалить документ?"))) return false;
+
+    store::Store& s = m_ctx.dm.store();
+    auto hasLines = [&] { return ByKey(s, Db::RedoRazuSpider, "RASHOD", "kod_naklad", kod).view.recordCount() > 0; };
+    auto hasPayments = [&] { return ByKey(s, Db::RedoRazuSpider, "HISTORYP", "KodSheta", kod).view.recordCount() > 0; };
+    try {
+        if (hasLines()) {
+            m_ctx.prompt.inform(kInfo, kHasGoods);
+            return false;
+        }
+        if (hasPayments()) {
+            const QList<PaymentRow> rows = paymentRows(m_ctx, kod);
+            if (showPayments) {
+                showPayments(kRemovePaymentsFirst, rows);
+            } else {
+                QStringList text;
+                for (const PaymentRow& r : rows) text << r.date + QLatin1Char('\t') + r.sum + QLatin1Char('\t') + r.note;
+                m_ctx.prompt.inform(kRemovePaymentsFirst, text.join(QLatin1Char('\r')));
+            }
+            return false;
+        }
+    } catch (const std::exception& e) {
+        m_ctx.prompt.error(kError, message(e));
+        return false;
+    }
+
+    const bool done = runUnit({}, [&] {
+        if (hasLines()) throw Refusal(kHasGoods);   // added by another copy since the question
+        if (hasPayments()) throw Refusal(kRemovePaymentsFirst);
+        goTo(kod);
+        View& n = naklad();
+        if (isLocked(n)) throw Refusal(QString::fromUtf8(kLockedMessage));
+        addToClientSales(m_ctx, n.asInt(QStringLiteral("Kod_Klienta")), -n.asDouble(QStringLiteral("SumSkid")));
+        ByKey notes(s, Db::RedoRazuSpider, "PS", "KodShet", kod);
+        while (!notes.view.isEmpty()) {
+            notes.view.first();
+            notes.view.remove();
+        }
+        n.remove();
+    });
+    if (done) {
+        refreshTable(m_ctx, Db::RedoRazuSpider, "PS");
+        refreshTable(m_ctx, Db::Basa, "KLIENT_");
+    }
+    return done;
+}
+
+bool Invoices::changeDate()
+{
+    // Invariants: the header, every line and the invoice's production
+    // records carry the same date after the change; the header change is
+    // journalled "Изменить дату документа".
+    if (!m_ctx.checkModule(kInvoiceRight)) return false;
+    qint64 kod = 0;
+    if (!currentInvoice(kod)) return false;
+    if (refuseWhenLocked()) return false;
+    if (!checkOperator(m_ctx)) return false;
+    if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Изменить дату документа ?"))) return false;
+    const std::optional<QDate> date = chooseDate ? chooseDate(naklad().asDate(QStringLiteral("Data"))) : std::nullopt;
+    if (!date) return false;
+    const bool done = runUnit({}, [&] {
+        saveHeader(kod, true, QStringLiteral("Изменить дату документа"),
+                   [&](View& v) { v.setValue(QStringLiteral("Data"), *date); });
+        setOnLines(kod, "Data", *date);
+        ByKey batches(m_ctx.dm.store(), Db::RedoRazuSpider, "PRODCUST", "Naklad", kod);
+        batches.each([&](View& b) {
+            b.edit();
+            b.setValue(QStringLiteral("Data"), *date);
+            b.post();
+        });
+    });
+    if (done) {
+        refreshTable(m_ctx, Db::RedoRazuSpider, "RASHOD");
+        refreshTable(m_ctx, Db::RedoRazuSpider, "PRODCUST");
+    }
+    return done;
+}
+
+bool Invoices::changeClient()
+{
+    // Invariants: header (Kod_Klienta = Kod_GruzPol), every line and every
+    // payment name the same client afterwards; the invoice sum leaves the
+    // old client's total and joins the new one's in the same transaction;
+    // the header change is journalled "Смена клиента".
+    if (!m_ctx.checkModule(kInvoiceRight)) return false;
+    qint64 kod = 0;
+    if (!currentInvoice(kod)) return false;
+    if (refuseWhenLocked()) return false;
+    try {
+        if (productionPosted(kod)) {
+            m_ctx.prompt.inform(kInfo, kInProduction);
+            return false;
+        }
+        if (!checkOperator(m_ctx)) return false;
+        if (goodsSentElsewhere(kod)) {
+            m_ctx.prompt.inform(kInfo, kSentElsewhere);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        m_ctx.prompt.error(kError, message(e));
+        return false;
+    }
+    const std::optional<qint64> client = chooseClient ? chooseClient() : std::nullopt;
+    if (!client) return false;
+    const bool done = runUnit({}, [&] {
+        if (productionPosted(kod)) throw Refusal(kInProduction);
+        if (goodsSentElsewhere(kod)) throw Refusal(kSentElsewhere);
+        goTo(kod);
+        View& n = naklad();
+        const double sum = n.asDouble(QStringLiteral("SumSkid"));
+        addToClientSales(m_ctx, n.asInt(QStringLiteral("Kod_Klienta")), -sum);
+        saveHeader(kod, true, QStringLiteral("Смена клиента"), [&](View& v) {
+            v.setValue(QStringLiteral("Kod_Klienta"), *client);
+            v.setValue(QStringLiteral("Kod_GruzPol"), *client);
+        });
+        setOnLines(kod, "Kod_klienta", *client);
+        ByKey pays(m_ctx.dm.store(), Db::RedoRazuSpider, "HISTORYP", "KodSheta", kod);
+        pays.each([&](View& p) {
+            p.edit();
+            p.setValue(QStringLiteral("KOD_PLAT"), *client);
+            p.post();
+        });
+        addToClientSales(m_ctx, *client, sum);
+    });
+    if (done) {
+        refreshTable(m_ctx, Db::RedoRazuSpider, "RASHOD");
+        refreshTable(m_ctx, Db::RedoRazuSpider, "HISTORYP");
+        refreshTable(m_ctx, Db::Basa, "KLIENT_");
+    }
+    return done;
+}
+
+bool Invoices::changeSeller(qint64 seller)
+{
+    // Invariants: the header's seller and shipper and every line's seller
+    // agree afterwards; no seller changes while goods of a line were sent to
+    // other trading points.
+    qint64 kod = 0;
+    if (!currentInvoice(kod)) return false;
+    if (refuseWhenLocked()) return false;
+    if (naklad().asInt(QStringLiteral("Kod_Prodavca")) == seller) return true;
+    try {
+        if (goodsSentElsewhere(kod)) {
+            m_ctx.prompt.inform(kInfo, kSentElsewhereSeller);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        m_ctx.prompt.error(kError, message(e));
+        return false;
+    }
+    const bool done = runUnit({}, [&] {
+        if (goodsSentElsewhere(kod)) throw Refusal(kSentElsewhereSeller);
+        const QVariant shipper = shipperOf(m_ctx, seller);
+        saveHeader(kod, false, {}, [&](View& v) {
+            v.setValue(QStringLiteral("Kod_Prodavca"), seller);
+            v.setValue(QStringLiteral("Kod_GruzOut"), shipper);
+        });
+        setOnLines(kod, "Kod_Prodavca", seller);
+    });
+    if (done) refreshTable(m_ctx, Db::RedoRazuSpider, "RASHOD");
+    return done;
+}
+
+bool Invoices::changePaymentType(qint64 met)
+{
+    // Invariants: header and every line carry the same payment type; the
+    // header change is journalled under the previous operation text.
+    qint64 kod = 0;
+    if (!currentInvoice(kod)) return false;
+    if (refuseWhenLocked()) return false;
+    if (naklad().asInt(QStringLiteral("Met")) == met) return true;
+    const bool done = runUnit({}, [&] {
+        saveHeader(kod, true, {}, [&](View& v) { v.setValue(QStringLiteral("Met"), met); });
+        setOnLines(kod, "Met", met);
+    });
+    if (done) refreshTable(m_ctx, Db::RedoRazuSpider, "RASHOD");
+    return done;
+}
+
+bool Invoices::chooseShippingDate()
+{
+    // Invariant: only DateReal of the header changes.
+    if (!m_ctx.checkModule(kInvoiceRight)) return false;
+    qint64 kod = 0;
+    if (!currentInvoice(kod)) return false;
+    if (refuseWhenLocked()) return false;
+    const std::optional<QDate> date = chooseDate ? chooseDate(naklad().asDate(QStringLiteral("DateReal"))) : std::nullopt;
+    if (!date) return false;
+    return runUnit({}, [&] { saveHeader(kod, false, {}, [&](View& v) { v.setValue(QStringLiteral("DateReal"), *date); }); });
+}
+
+bool Invoices::shippingDateFromInvoiceDate()
+{
+    // Invariant: only DateReal of the header changes, to the invoice date.
+    if (!m_ctx.checkModule(kInvoiceRight)) return false;
+    qint64 kod = 0;
+    if (!currentInvoice(kod)) return false;
+    if (refuseWhenLocked()) return false;
+    const bool done = runUnit({}, [&] {
+        saveHeader(kod, false, {}, [&](View& v) { v.setValue(QStringLiteral("DateReal"), v.value(QStringLiteral("Data"))); });
+    });
+    if (done) m_ctx.prompt.inform(kInfo, QStringLiteral("Вы поменяли дату реализации=дате выписки!"));
+    return done;
+}
+
+bool Invoices::toggleStatus()
+{
+    // Invariants: header and every line carry the same status; the header
+    // change is journalled "Смена статуса".
+    qint64 kod = 0;
+    if (!currentInvoice(kod)) return false;
+    if (refuseWhenLocked()) return false;
+    if (!checkOperator(m_ctx)) return false;
+    const bool done = runUnit({}, [&] {
+        bool legal = false;
+        saveHeader(kod, true, QStringLiteral("Смена статуса"), [&](View& v) {
+            legal = !v.asBool(QStringLiteral("Legal"));
+            v.setValue(QStringLiteral("Legal"), legal);
+        });
+        setOnLines(kod, "Legal", legal);
+    });
+    if (done) refreshTable(m_ctx, Db::RedoRazuSpider, "RASHOD");
+    return done;
+}
+
+bool Invoices::enterInvoiceNumber()
+{
+    // Invariants: the counter system.N_po is raised and the invoice takes the
+    // raised value in one transaction, so two copies never draw the same
+    // number and a failed save gives the number back; header and every line
+    // carry the same number.
+    qint64 kod = 0;
+    if (!currentInvoice(kod)) return false;
+    if (refuseWhenLocked()) return false;
+    if (!naklad().asBool(QStringLiteral("Legal"))) return false;
+    const bool done = runUnit({}, [&] {
+        const qint64 number = store::rules::drawNumber(m_ctx, QStringLiteral("N_po"));
+        saveHeader(kod, true, {}, [&](View& v) { v.setValue(QStringLiteral("N_nakladnoi"), number); });
+        setOnLines(kod, "N_Nakladnoi", number);
+    });
+    if (done) refreshTable(m_ctx, Db::RedoRazuSpider, "RASHOD");
+    return done;
+}
+
+bool Invoices::setInvoiceNumber(qint64 number)
+{
+    // Invariant: header and every line carry the typed number.
+    qint64 kod = 0;
+    if (!currentInvoice(kod)) return false;
+    if (refuseWhenLocked()) return false;
+    const bool done = runUnit({}, [&] {
+        saveHeader(kod, false, {}, [&](View& v) { v.setValue(QStringLiteral("N_nakladnoi"), number); });
+        setOnLines(kod, "N_Nakladnoi", number);
+    });
+    if (done) refreshTable(m_ctx, Db::RedoRazuSpider, "RASHOD");
+    return done;
+}
+
+bool Invoices::enterTaxInvoiceNumber()
+{
+    // Invariants: system.N_SHET is raised and the invoice takes the raised
+    // value in one transaction; journalled "Смена № с/ф".
+    qint64 kod = 0;
+    if (!currentInvoice(kod)) return false;
+    if (refuseWhenLocked()) return false;
+    return runUnit({}, [&] {
+        const qint64 number = store::rules::drawNumber(m_ctx, QStringLiteral("N_SHET"));
+        saveHeader(kod, true, QStringLiteral("Смена № с/ф"), [&](View& v) { v.setValue(QStringLiteral("N_SHET"), number); });
+    });
+}
+
+bool Invoices::enterCertificateOrderNumber()
+{
+    // Invariant: system.N_ScetFact is raised and the external invoice takes
+    // the raised value in one transaction.
+    qint64 kod = 0;
+    if (!currentInvoice(kod)) return false;
+    if (refuseWhenLocked()) return false;
+    if (!naklad().asBool(QStringLiteral("Legal"))) return false;
+    return runUnit({}, [&] {
+        const qint64 number = store::rules::drawNumber(m_ctx, QStringLiteral("N_ScetFact"));
+        saveHeader(kod, false, {}, [&](View& v) { v.setValue(QStringLiteral("N_ScetFact"), number); });
+    });
+}
+
+bool Invoices::switchSingleLock()
+{
+    m_singleLock = m_singleLock ? false : (askPassword && askPassword());
+    return m_singleLock;
+}
+
+bool Invoices::switchPeriodLock()
+{
+    m_periodLock = m_periodLock ? false : (askPassword && askPassword());
+    return m_periodLock;
+}
+
+bool Invoices::toggleManualLock()
+{
+    // Invariants: only the values 0 and kManualLock are exchanged; a
+    // commission's key is never overwritten.
+    if (!m_singleLock) return false;
+    qint64 kod = 0;
+    if (!currentInvoice(kod)) return false;
+    if (lockOf(naklad()) == InvoiceLock::Commission) return false;
+    const bool done = runUnit({}, [&] {
+        saveHeader(kod, false, {}, [&](View& v) {
+            const double code = v.asDouble(QStringLiteral("KodPoruch"));
+            if (code > 0) throw Refusal(QString::fromUtf8(kLockedMessage));   // put into a commission meanwhile
+            v.setValue(QStringLiteral("KodPoruch"), code == double(kManualLock) ? 0 : kManualLock);
+        });
+    });
+    if (done) refreshTable(m_ctx, Db::RedoRazuSpider, "RASHOD");
+    return done;
+}
+
+int Invoices::lockPeriod(const QDate& from, const QDate& to)
+{
+    // Invariants: every free invoice dated within the period is locked,
+    // by date and key, whatever the list's switches and filter show, in one
+    // transaction; invoices of a commission and those already locked keep
+    // their KodPoruch.
+    if (!m_periodLock) return -1;
+    int locked = 0;
+    const bool done = runUnit({}, [&] {
+        View period(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
+        period.setIndexFieldNames(QStringLiteral("Data"));
+        period.setRange({from}, {to});
+        period.open();
+        for (period.first(); !period.eof(); period.next()) {
+            if (period.asDouble(QStringLiteral("KodPoruch")) != 0) continue;
+            period.edit();
+            period.setValue(QStringLiteral("KodPoruch"), kManualLock);
+            period.post();
+            ++locked;
+        }
+    });
+    if (!done) return -1;
+    refreshTable(m_ctx, Db::RedoRazuSpider, "NAKLAD");
+    return locked;
+}
+
+// ------------------------------------------------------------------ the list
+
+ListSwitches listSwitches(const RuleContext& ctx)
+{
+    namespace sw = store::rules::sw;
+    return {ctx.switches.flag(sw::NakladLegal), ctx.switches.flag(sw::NakladToday), ctx.switches.flag(sw::NakladOperator)};
+}
+
+void applyListSwitches(RuleContext& ctx, const ListSwitches& s)
+{
+    namespace sw = store::rules::sw;
+    ctx.switches.set(sw::NakladLegal, s.legal);
+    ctx.switches.set(sw::NakladToday, s.today);
+    ctx.switches.set(sw::NakladOperator, s.byOperator);
+    View& n = ctx.dm.view(QStringLiteral("Naklad"));
+    if (n.isOpen()) n.refresh();
+}
+
+void setListFiltered(RuleContext& ctx, bool on)
+{
+    View& n = ctx.dm.view(QStringLiteral("Naklad"));
+    n.setFiltered(on);
+    if (!on && n.isOpen()) n.last();
+}
+
+bool findInvoice(RuleContext& ctx, InvoiceSearch search, const QString& typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty()) return false;
+    View& n = ctx.dm.view(QStringLiteral("Naklad"));
+    if (!n.isOpen() || n.state() != ViewState::Browse) return false;
+    QString field;
+    QVariant value;
+    if (search == InvoiceSearch::Date) {
+        const QDate d = store::toDate(text);
+        if (d == store::kDateZero) return false;
+        field = QStringLiteral("Data");
+        value = d;
+    } else {
+        bool ok = false;
+        const double number = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        if (!ok) return false;
+        switch (search) {
+        case InvoiceSearch::Code: field = QStringLiteral("Kod"); break;
+        case InvoiceSearch::Number: field = QStringLiteral("N_nakladnoi"); break;
+        case InvoiceSearch::Total: field = QStringLiteral("SumSkid"); break;
+        case InvoiceSearch::CertificateOrder: field = QStringLiteral("N_ScetFact"); break;
+        case InvoiceSearch::CertificateSum: field = QStringLiteral("SUM_Sertifikat"); break;
+        case InvoiceSearch::Date: break;
+        }
+        value = number;
+    }
+    try {
+        return n.locate(field, value);
+    } catch (const StoreError&) {
+        return false;
+    }
+}
+
+ListLayout nextLayout(ListLayout layout)
+{
+    switch (layout) {
+    case ListLayout::Lines: return ListLayout::List;
+    case ListLayout::List: return ListLayout::ListBesideLines;
+    case ListLayout::ListBesideLines: return ListLayout::Lines;
+    }
+    return ListLayout::Lines;
+}
+
+QString layoutCaption(ListLayout layout)
+{
+    switch (layout) {
+    case ListLayout::Lines: return QStringLiteral("Н/[Р]");
+    case ListLayout::List: return QStringLiteral("[Н]/Р");
+    case ListLayout::ListBesideLines: return QStringLiteral("[Н/Р]");
+    }
+    return {};
+}
+
+} // namespace lv::sales

@@ -1,0 +1,213 @@
+#pragma once
+// Sales invoices on the sales desk: creating and deleting them, their
+// header (date, client, seller, payment type, shipping date, status,
+// numbers), the manual and period locks, and the invoice list's switches
+// and searches. Every operation works on the current record of the data
+// module's view "Naklad" and asks the person only through ctx.prompt and the
+// window callbacks below; none holds a transaction open while it waits for
+// an answer.
+//
+// Locks. `KodPoruch` holds the key of the agent commission an invoice
+// belongs to (a PORUCH key, always above 0). A manual lock is the value
+// kManualLock (−1), which no commission key can take, so a manually locked
+// invoice never appears inside commission 1 and a commission's invoice is
+// never mistaken for a manual lock. Any value other than 0 locks the
+// invoice: its header refuses every change with kLockedMessage.
+//
+// Every change runs as one write transaction of the store: the invoice, its
+// lines, its payments, the drawn counter, the client's sales total and the
+// journal entry are stored together or not at all. Lines and payments are
+// reached by key (Kod_Nakladnoi, KOD_SHETA), whatever any view's filter hides.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+namespace lv::store {
+class View;
+}
+namespace lv::store::rules {
+class RuleContext;
+}
+
+namespace lv::sales {
+
+using store::rules::RuleContext;
+
+// Module rights.
+inline constexpr int kInvoiceRight = 11;     // add, delete, date, client, shipping date
+inline constexpr int kListToolsRight = 5;    // "&№/[...]" and the filter builder
+
+// ---- locks
+
+inline constexpr qint64 kManualLock = -1;
+// Shown when a locked invoice is to be changed.
+inline constexpr const char* kLockedMessage = "Текущий документ заблокирован - откройте новую накладную!";
+
+enum class InvoiceLock { None, Manual, Commission };
+// The lock of the current record of a view over NAKLAD.
+InvoiceLock lockOf(const store::View& naklad);
+inline bool isLocked(const store::View& naklad) { return lockOf(naklad) != InvoiceLock::None; }
+// The desk's lock text: "Код поручения [" + commission key + "]" for a
+// commission, "Код поручения [1]" for the manual lock (as the desk has always
+// shown it), empty when unlocked.
+QString lockText(const store::View& naklad);
+
+// ---- the client's sales total
+
+// Adds `amount` (negative to subtract) to `Klient_.Rashod` of client `client`,
+// by key, when "отражать суммы в справочнике клиентов/поставщиков"
+// (CheckBoxNakladSumKlient) is set and the client is not 0. Joins the
+// caller's transaction. Throws StoreError when the record cannot be changed.
+void addToClientSales(RuleContext& ctx, qint64 client, double amount);
+
+// ---- payments shown when an invoice with payments is to be deleted
+
+struct PaymentRow {
+    QString date;   // "dd.MM.yyyy"; empty in the total row
+    QString sum;
+    QString note;
+};
+// One row per payment of invoice `kod` in payment order, then the row
+// "ИТОГО" with their sum and the invoice's Payment + " по расчету в документе".
+QList<PaymentRow> paymentRows(RuleContext& ctx, qint64 kod);
+
+// ---- the desk's operations
+
+class Invoices {
+public:
+    explicit Invoices(RuleContext& ctx);
+
+    // Window callbacks. Unset ones answer "nothing chosen".
+    // The client directory "Клиенты" with its name filter off: the chosen Kod.
+    std::function<std::optional<qint64>()> chooseClient;
+    // The calendar "Календарь" set to `initial`: the date of "&Выбрать".
+    std::function<std::optional<QDate>(const QDate& initial)> chooseDate;
+    // The window captioned "Удалите сначала оплаты по накладной" with the
+    // columns "ДАТА", "СУММА", "ПРИМЕЧАНИЕ". Unset: the rows go to prompt.inform.
+    std::function<void(const QString& caption, const QList<PaymentRow>& rows)> showPayments;
+    // The password window "Введите пароль": true when the typed text is the
+    // firm's supervisor password.
+    std::function<bool()> askPassword;
+
+    // "+" / F2 (right 11). Asks "Добавить накладную?"; the new invoice is
+    // dated today, made by the current user, with the default seller
+    // (SpinEditNakladKodProdavca), its shipper, the default payment type
+    // (SpinEditNakladMet), the client system.Sum_User or, when that is 0, the
+    // client chosen through chooseClient (journalled "Смена клиента"),
+    // external when "&Да" of the list is on, and with Kod as its numbers when
+    // CheckBoxKodvNomerNaklad is set. The new invoice becomes current.
+    bool add();
+    // "-" / F3 (right 11). Asks "Удалить документ?"; refuses an invoice with
+    // lines ("В документе имеется товар!") or payments (showPayments);
+    // otherwise takes its sum off the client's total and deletes it with its
+    // notes.
+    bool remove();
+
+    // "Да&та" (right 11, own invoice): asks "Изменить дату документа ?",
+    // then chooseDate; the date goes to the header (journalled), every line
+    // and the invoice's production records.
+    bool changeDate();
+    // "Кл&иент" (right 11, own invoice): refused when the invoice's
+    // production is posted to stock or a line's goods were sent to other
+    // trading points; the chosen client goes to Kod_Klienta and Kod_GruzPol
+    // (journalled "Смена клиента"), every line and every payment, and the
+    // invoice sum moves from the old client's total to the new one's.
+    bool changeClient();
+    // The seller box: refused while a line's goods were sent to other trading
+    // points; sets Kod_Prodavca and its shipper Kod_GruzOut, and the seller
+    // of every line.
+    bool changeSeller(qint64 seller);
+    // The payment-type box: Met of the header (journalled with the operation
+    // text of the previous journalled change) and of every line.
+    bool changePaymentType(qint64 met);
+    // "Р&еализация до" (right 11): chooseDate set to DateReal.
+    bool chooseShippingDate();
+    // Double-click on the invoice date (right 11): DateReal = Data, then
+    // "Вы поменяли дату реализации=дате выписки!".
+    bool shippingDateFromInvoiceDate();
+    // "ПО" (own invoice): inverts Legal (journalled "Смена статуса") and
+    // copies it into every line.
+    bool toggleStatus();
+
+    // Entering the invoice number box of an external invoice: draws the next
+    // system.N_po into N_nakladnoi (journalled, previous operation text) and
+    // every line's N_Nakladnoi. An internal invoice keeps its number (false).
+    bool enterInvoiceNumber();
+    // A number typed into the box: N_nakladnoi and every line's N_Nakladnoi.
+    bool setInvoiceNumber(qint64 number);
+    // Entering the tax invoice number box: draws system.N_SHET into N_SHET
+    // (journalled "Смена № с/ф").
+    bool enterTaxInvoiceNumber();
+    // Entering the certificate order number box of an external invoice:
+    // draws system.N_ScetFact into N_ScetFact. Internal: nothing (false).
+    bool enterCertificateOrderNumber();
+
+    // "x" beside each lock button: enables it after askPassword, disables it
+    // without a check. Returns whether the lock button is now enabled.
+    bool switchSingleLock();
+    bool switchPeriodLock();
+    bool singleLockEnabled() const { return m_singleLock; }
+    bool periodLockEnabled() const { return m_periodLock; }
+    // "X" of "БЛОКИРОВКА НАКЛАДНОЙ" (when enabled): a free invoice takes the
+    // manual lock, a manually locked one is freed. An invoice inside a
+    // commission is left alone (false).
+    bool toggleManualLock();
+    // "X" of "БЛОКИРОВКА НАКЛАДНЫХ" (when enabled): every free invoice dated
+    // from `from` to `to` takes the manual lock, whatever the list shows;
+    // invoices inside a commission keep their commission. Returns how many
+    // were locked, or -1 when refused or failed.
+    int lockPeriod(const QDate& from, const QDate& to);
+
+private:
+    store::View& naklad();
+    bool currentInvoice(qint64& kod);
+    bool refuseWhenLocked();
+    bool runUnit(const QString& failText, const std::function<void()>& body);
+    void goTo(qint64 kod);
+    void saveHeader(qint64 kod, bool journal, const QString& operation, const std::function<void(store::View&)>& change);
+    void setOnLines(qint64 kod, const char* field, const QVariant& value);
+    bool productionPosted(qint64 kod);
+    bool goodsSentElsewhere(qint64 kod);
+
+    RuleContext& m_ctx;
+    bool m_singleLock = false;
+    bool m_periodLock = false;
+};
+
+// ---- the invoice list
+
+// The switches of the window "Сервис": "&Да", "&Фильтр на текущую дату",
+// "Фильтр по &оператору" (rules::sw::NakladLegal, NakladToday, NakladOperator).
+struct ListSwitches {
+    bool legal = false;
+    bool today = true;
+    bool byOperator = true;
+};
+ListSwitches listSwitches(const RuleContext& ctx);
+// Sets the switches and refreshes the list.
+void applyListSwitches(RuleContext& ctx, const ListSwitches& switches);
+// "Вкл./&Выкл. фильтра": switching it off shows every invoice and moves to the last one.
+void setListFiltered(RuleContext& ctx, bool on);
+
+// The search boxes of the list: each locates the first listed invoice whose
+// field equals the typed value exactly. Empty or unreadable text does nothing.
+enum class InvoiceSearch {
+    Code,               // Kod, "Поиск по коду документа"
+    Number,             // N_nakladnoi, "Поиск по № ПО"
+    Total,              // SumSkid, "Поиск по общей сумме документа"
+    CertificateOrder,   // N_ScetFact, "Поиск по № ПО за сертификат"
+    CertificateSum,     // SUM_Sertifikat, "Поиск по сумме за серификат"
+    Date,               // Data, "Поиск по дате документа"
+};
+bool findInvoice(RuleContext& ctx, InvoiceSearch search, const QString& typed);
+
+// "Н/[Р]": lines only → invoice list only → list beside the lines → lines only.
+enum class ListLayout { Lines, List, ListBesideLines };
+ListLayout nextLayout(ListLayout layout);
+QString layoutCaption(ListLayout layout);   // "Н/[Р]", "[Н]/Р", "[Н/Р]"
+
+} // namespace lv::sales

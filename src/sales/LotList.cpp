@@ -1,0 +1,340 @@
+#include "sales/LotList.h"
+
+#include "config/Settings.h"
+#include "store/StoreError.h"
+#include "store/Value.h"
+#include "store/View.h"
+#include "store/ViewOrder.h"
+#include "store/filter/FilterParser.h"
+#include "store/rules/RecordFilters.h"
+#include "store/rules/RuleContext.h"
+
+namespace lv::sales {
+
+namespace rsw = store::rules::sw;
+using store::View;
+
+namespace {
+
+const QString kKod = QStringLiteral("Kod");
+const QString kGoods = QStringLiteral("Kod_Tovar");
+
+} // namespace
+
+const std::vector<StockOrder>& stockOrders()
+{
+    static const std::vector<StockOrder> orders{
+        {"По документам", "Food"},
+        {"По категориям", "karta"},
+        {"По наименованию", "name_"},
+        {"По коду товара", "KodTovar"},
+        {"По коду карты", ""},
+    };
+    return orders;
+}
+
+LotList::LotList(store::rules::RuleContext& ctx) : m_ctx(ctx)
+{
+    setSwitch(rsw::KartaOborotSearchOn, false);
+    setSwitch(rsw::KartaOborotSearchText, QString());
+    setSwitch(rsw::KartaOborotCheckBoxZ, false);
+    setSwitch(sw::PriceNumber, m_priceNumber);
+}
+
+LotList::~LotList() = default;
+
+View& LotList::view()
+{
+    return m_ctx.dm.view(QStringLiteral("KartaOborot"));
+}
+
+void LotList::setSwitch(const char* name, const QVariant& value)
+{
+    m_ctx.switches.set(QString::fromLatin1(name), value);
+}
+
+void LotList::refresh()
+{
+    store::rules::syncStockListPrefilter(m_ctx);
+    View& v = view();
+    if (v.isOpen() && v.state() == store::ViewState::Browse) v.refresh();
+}
+
+// ------------------------------------------------------------------ mode
+
+QString LotList::modeCaption() const
+{
+    return m_mode == StockMode::Lots ? QStringLiteral("&Карта") : QStringLiteral("Прай&с");
+}
+
+qint64 LotList::currentGoods()
+{
+    if (m_mode == StockMode::Products) {
+        if (!m_products || m_productRow < 0 || m_productRow >= m_products->recordCount()) return 0;
+        m_products->first();
+        for (int i = 0; i < m_productRow; ++i) m_products->next();
+        return m_products->asInt(kGoods);
+    }
+    View& v = view();
+    return v.isOpen() && !v.isEmpty() ? v.asInt(kGoods) : 0;
+}
+
+void LotList::setMode(StockMode mode)
+{
+    if (mode == m_mode) return;
+    if (mode == StockMode::Products) {
+        const qint64 goods = currentGoods();   // the product of the lot stood on before the filters go
+        if (m_nameFilter) setNameFilter(false);
+        if (m_priceCheck) setPriceCheck(false);
+        m_products = std::make_unique<store::Query>(m_ctx.dm.store(), store::Db::RedoRazuSpider,
+                                                    QString::fromUtf8(kProductListQuery));
+        m_products->open();
+        m_mode = StockMode::Products;
+        m_productRow = m_products->isEmpty() ? -1 : 0;
+        int row = 0;
+        for (m_products->first(); !m_products->eof(); m_products->next(), ++row)
+            if (m_products->asInt(kGoods) == goods) {
+                m_productRow = row;
+                break;
+            }
+        setSwitch(sw::AutoAddTag, 1);
+        setSwitch(rsw::PlusPlusTag, 1);
+        return;
+    }
+    const qint64 goods = currentGoods();
+    setSwitch(sw::AutoAddTag, 0);
+    setSwitch(rsw::PlusPlusTag, 0);
+    m_mode = StockMode::Lots;
+    m_products.reset();
+    m_productRow = -1;
+    View& v = view();
+    if (goods != 0 && v.isOpen()) v.locate(kGoods, goods);
+}
+
+// ------------------------------------------------------------------ filter
+
+void LotList::setNameFilter(bool on)
+{
+    m_nameFilter = on;
+    setSwitch(rsw::KartaOborotSearchOn, on);
+    refresh();
+}
+
+QString LotList::nameFilterCaption() const
+{
+    return m_nameFilter ? QStringLiteral("Вкл.") : QStringLiteral("Выкл.");
+}
+
+QString LotList::nameColumnTitle() const
+{
+    return m_nameFilter ? QStringLiteral("фильтр [наименование товара]") : QStringLiteral("Наименование товара");
+}
+
+void LotList::setPriceCheck(bool on)
+{
+    m_priceCheck = on;
+    setSwitch(rsw::KartaOborotCheckBoxZ, on);
+    refresh();
+}
+
+// ------------------------------------------------------------------ orders
+
+void LotList::setSortOrder(int index)
+{
+    if (index < 0 || index >= int(stockOrders().size())) return;
+    m_order = index;
+    view().setIndexName(QString::fromLatin1(stockOrders()[size_t(index)].index));
+}
+
+// ------------------------------------------------------------------ searches
+
+bool LotList::searchName(const QString& text)
+{
+    m_searchText = text;
+    setSwitch(rsw::KartaOborotSearchText, text);
+    const QString prefix = text.trimmed();
+    View& v = view();
+    if (!v.isOpen() || v.state() != store::ViewState::Browse) return false;
+    // The statement keeps every lot the list may show; the view itself has
+    // the last word, so a lot its record filter hides is never stood on.
+    // Standing on the lot reads the list again from it with the new text, so
+    // the list is refreshed only when there is no such lot.
+    const qint64 candidate = prefix.isEmpty() ? 0 : firstByName(prefix);
+    if (candidate != 0 && v.locate(v.info().key, candidate)) return true;
+    if (m_nameFilter) refresh();
+    if (candidate == 0) return false;
+    return v.locate(QStringLiteral("NAME"), prefix, {.caseInsensitive = true, .partialKey = true});
+}
+
+qint64 LotList::firstByName(const QString& prefix)
+{
+    View& v = view();
+    const store::TableInfo& t = v.info();
+    auto column = [&](const char* name) { return store::tablefile::orderExpression(t.fields[size_t(t.fieldIndex(QLatin1String(name)))]); };
+    QStringList conds;
+    QVariantList params;
+    // The name range is what the name index holds: the engine seeks instead of reading the table.
+    const QString name = column("NAME");
+    conds << name + QStringLiteral(" >= ?") << name + QStringLiteral(" < ?") << QStringLiteral("ru_prefix(\"NAME\", ?)");
+    params << prefix << prefix + QChar(0xFFFF) << prefix;
+    conds << QStringLiteral("(%1 + %2) <> 0").arg(column("Ostatok_Kol_SkladN1"), column("Ostatok_Kol_SkladN2"));
+    if (m_nameFilter) {
+        conds << QStringLiteral("instr(upper(COALESCE(\"NAME\",'')), upper(?)) > 0");
+        params << m_searchText;
+    }
+    if (m_priceCheck) conds << QStringLiteral("%1 >= %2").arg(column("Cena_Pokup"), column("Cena_Prodag"));
+    if (v.filtered() && !v.filter().isEmpty()) {
+        const auto expression = store::FilterExpression::parse(v.filter(), [&t](const QString& field) -> std::optional<store::FilterField> {
+            const int i = t.fieldIndex(field);
+            if (i < 0) return std::nullopt;
+            return store::FilterField{i, t.fields[size_t(i)].name, t.fields[size_t(i)].type};
+        });
+        conds << expression->toSql(params);
+    }
+    std::vector<int> fields;
+    if (const store::IndexInfo* index = v.indexName().isEmpty() ? nullptr : t.index(v.indexName()))
+        for (const QString& f : index->fields) fields.push_back(t.fieldIndex(f));
+    store::ViewOrder order;
+    order.set(t, fields);
+    store::Statement& st = v.store().engine().cached(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                                                         .arg(t.idColumn(), t.qualified(), conds.join(QStringLiteral(" AND ")),
+                                                              order.orderBy(0, false)));
+    for (int i = 0; i < params.size(); ++i) st.bind(i + 1, params[i]);
+    qint64 id = 0;
+    try {
+        if (st.step()) id = st.column(0).toLongLong();
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    return id;
+}
+
+bool LotList::locateGoods(qint64 code)
+{
+    if (m_mode == StockMode::Products) {
+        if (!m_products) return false;
+        int row = 0;
+        for (m_products->first(); !m_products->eof(); m_products->next(), ++row)
+            if (m_products->asInt(kGoods) == code) {
+                m_productRow = row;
+                return true;
+            }
+        return false;
+    }
+    View& v = view();
+    return v.isOpen() && v.state() == store::ViewState::Browse && v.locate(kGoods, code);
+}
+
+bool LotList::confirmGoods(qint64 code)
+{
+    if (currentGoods() == code && code != 0) return true;
+    m_ctx.prompt.inform(QStringLiteral("Сообщение"),
+                        QStringLiteral("Текущая позиция товара в остатках не равна <> ") + QString::number(code));
+    return false;
+}
+
+bool LotList::locateArticle(const QString& text)
+{
+    View& v = view();
+    if (text.isEmpty() || !v.isOpen() || v.state() != store::ViewState::Browse) return false;
+    return v.locate(QStringLiteral("Artikul"), text, {.caseInsensitive = false, .partialKey = true});
+}
+
+bool LotList::findArticle(const QString& text)
+{
+    const QString wanted = text.trimmed();
+    View& v = view();
+    // A reader of its own walks the list, so the working view moves only to the find.
+    View reader(v.store(), v.db(), v.tableName());
+    reader.hooks.onFilterRecord = v.hooks.onFilterRecord;
+    reader.setIndexName(v.indexName());
+    reader.setFilter(v.filter());
+    reader.setFiltered(v.filtered());
+    reader.open();
+    for (reader.first(); !reader.eof(); reader.next()) {
+        if (reader.asString(QStringLiteral("Artikul")).trimmed() == wanted) {
+            if (v.locate(kKod, reader.asInt(kKod))) return true;
+            break;
+        }
+    }
+    m_ctx.prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("Товар не найден ! [ ") + text + QStringLiteral(" ]"));
+    return false;
+}
+
+// ------------------------------------------------------------------ receipt filter
+
+bool LotList::applyReceiptFilter(int number, const QDate& date)
+{
+    const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
+    View dok(m_ctx.dm.store(), store::Db::RedoRazuSpider, QStringLiteral("DOK"));
+    dok.setFilter(QStringLiteral("N_nakladnoi=%1 and DATA='%2'").arg(number).arg(day));
+    dok.setFiltered(true);
+    dok.open();
+    if (dok.isEmpty()) {
+        m_ctx.prompt.warn(QStringLiteral("Внимание!"), QStringLiteral("Документ не обнаружен! Будьте внимательны!"));
+        return false;
+    }
+    View& v = view();
+    v.setFilter(QStringLiteral("Nakladnaj=%1 and DATA='%2'").arg(dok.asInt(kKod)).arg(day));
+    v.setIndexName(QString());
+    m_receiptFilter = true;
+    return true;
+}
+
+void LotList::clearReceiptFilter()
+{
+    View& v = view();
+    v.setFilter(QString());
+    v.setIndexName(QStringLiteral("karta"));
+    m_order = kDefaultStockOrder;
+    m_receiptFilter = false;
+}
+
+// ------------------------------------------------------------------ prices
+
+void LotList::setPriceNumber(int n)
+{
+    if (n == m_priceNumber) return;
+    m_priceNumber = n;
+    setSwitch(sw::PriceNumber, n);
+    m_priceCache.clear();
+    refresh();
+}
+
+std::optional<double> LotList::goodsPrice(qint64 goods, int level)
+{
+    const store::TableInfo& t = m_ctx.dm.store().table(store::Db::Basa, QStringLiteral("TOVAR"));
+    store::Statement& st = m_ctx.dm.store().engine().cached(
+        QStringLiteral("SELECT \"Cena%1\" FROM %2 WHERE %3 = ?").arg(level).arg(t.qualified(), t.idColumn()));
+    st.bind(1, goods);
+    std::optional<double> price;
+    if (st.step()) price = store::toDouble(st.column(0));
+    st.reset();
+    return price;
+}
+
+double LotList::shownPrice(qint64 goods, double lotPrice)
+{
+    if (m_ctx.settings.number(QStringLiteral("SpinEditCenaProdag")) != 2) return lotPrice;
+    const int level = m_priceNumber >= 2 && m_priceNumber <= 10 ? m_priceNumber : 1;
+    auto it = m_priceCache.find(goods);
+    if (it == m_priceCache.end()) it = m_priceCache.insert(goods, goodsPrice(goods, level));
+    return it->value_or(0.0);
+}
+
+QString LotList::shownArticle(qint64 goods, const QString& lotArticle)
+{
+    if (m_ctx.settings.number(QStringLiteral("SpinEditFabArtikul")) != 1) return lotArticle;
+    const store::TableInfo& t = m_ctx.dm.store().table(store::Db::Basa, QStringLiteral("TOVAR"));
+    store::Statement& st =
+        m_ctx.dm.store().engine().cached(QStringLiteral("SELECT \"Fab\" FROM %1 WHERE %2 = ?").arg(t.qualified(), t.idColumn()));
+    st.bind(1, goods);
+    QString serial;
+    if (st.step()) serial = store::toText(st.column(0));
+    st.reset();
+    return serial;
+}
+
+} // namespace lv::sales

@@ -1,0 +1,825 @@
+#include "RulesFixture.h"
+#include "TestSupport.h"
+
+#include "sales/InvoiceFilterBuilder.h"
+#include "sales/Invoices.h"
+#include "sales/DeskHelpers.h"
+#include "store/View.h"
+#include "store/rules/Journal.h"
+#include "store/rules/RecordFilters.h"
+#include "store/rules/RecordRules.h"
+#include "store/schema/Catalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <initializer_list>
+#include <unistd.h>
+#include <utility>
+
+using namespace lv;
+using namespace lv::store;
+using lv::test::RulesFixture;
+
+namespace {
+
+using Fields = std::initializer_list<std::pair<const char*, QVariant>>;
+
+const QString kLocked = QStringLiteral("Текущий документ заблокирован - откройте новую накладную!");
+const QString kOther = QStringLiteral("Документ введен другим оператором!");
+
+class InvoicesTest : public RulesFixture {
+protected:
+    void SetUp() override
+    {
+        RulesFixture::SetUp();
+        user = ctx->userCode();
+        ASSERT_NE(user, 0);
+        View& f = view("REKVIZ");
+        f.append();
+        f.setValue("NAME", QStringLiteral("ООО Ромашка"));
+        f.setValue("Kod_GruzOut", 77);
+        f.post();
+        firm = f.asInt("KOD");
+        view("system").refresh();
+        ASSERT_NE(view("system").recordId(), 0);
+        settings->setNumber("SpinEditNakladKodProdavca", int(firm));
+        settings->setNumber("SpinEditNakladMet", 3);
+        anna = put(Db::Basa, "KLIENT_", {{"NAME", QStringLiteral("Анна")}, {"Rashod", 500.0}});
+        boris = put(Db::Basa, "KLIENT_", {{"NAME", QStringLiteral("Борис")}, {"Rashod", 100.0}});
+        ctx->checkModule = [this](int module) {
+            asked << module;
+            return !denied.contains(module);
+        };
+        invoices = std::make_unique<sales::Invoices>(*ctx);
+        invoices->askPassword = [this] { return passwordOk; };
+    }
+
+    // Stores a record through a view of its own (no rules) and returns its key.
+    qint64 put(Db db, const char* table, Fields fields)
+    {
+        View v(store, db, QString::fromLatin1(table));
+        v.open();
+        v.append();
+        for (const auto& [name, value] : fields) v.setValue(QString::fromLatin1(name), value);
+        v.post();
+        return v.recordId();
+    }
+
+    // An invoice of the current user dated today unless the fields say otherwise.
+    qint64 invoice(Fields fields = {})
+    {
+        View v(store, Db::RedoRazuSpider, "NAKLAD");
+        v.open();
+        v.append();
+        v.setValue("Data", QDate::currentDate());
+        v.setValue("Operator", user);
+        v.setValue("Kod_Klienta", anna);
+        for (const auto& [name, value] : fields) v.setValue(QString::fromLatin1(name), value);
+        v.post();
+        return v.recordId();
+    }
+
+    qint64 line(qint64 kod, Fields fields = {})
+    {
+        View v(store, Db::RedoRazuSpider, "RASHOD");
+        v.open();
+        v.append();
+        v.setValue("Kod_Nakladnoi", kod);
+        v.setValue("Name", QStringLiteral("Сок"));
+        for (const auto& [name, value] : fields) v.setValue(QString::fromLatin1(name), value);
+        v.post();
+        return v.recordId();
+    }
+
+    void select(qint64 kod)
+    {
+        View& n = view("Naklad");
+        n.refresh();
+        ASSERT_TRUE(n.locate("Kod", kod)) << kod;
+    }
+
+    // A field of a record read by key, past every view.
+    QVariant read(Db db, const char* table, qint64 key, const char* field)
+    {
+        View v(store, db, QString::fromLatin1(table));
+        v.open();
+        const QString keyField = v.info().key;
+        if (!v.locate(keyField, key)) return QStringLiteral("<missing>");
+        return v.value(QString::fromLatin1(field));
+    }
+    QVariant head(qint64 kod, const char* field) { return read(Db::RedoRazuSpider, "NAKLAD", kod, field); }
+    QString image(qint64 kod)
+    {
+        View v(store, Db::RedoRazuSpider, "NAKLAD");
+        v.open();
+        return v.locate("Kod", kod) ? rules::salesHeaderImage(v) : QString();
+    }
+
+    // One field of every line of an invoice, by key.
+    QVariantList lines(qint64 kod, const char* field)
+    {
+        View v(store, Db::RedoRazuSpider, "RASHOD");
+        v.setIndexName("kod_naklad");
+        v.setRange({kod}, {kod});
+        v.open();
+        QVariantList out;
+        for (v.first(); !v.eof(); v.next()) out << v.value(QString::fromLatin1(field));
+        return out;
+    }
+
+    qint64 counter(const char* field)
+    {
+        View& sys = view("system");
+        sys.refresh();
+        return sys.asInt(QString::fromLatin1(field));
+    }
+
+    // Journal entries as "InfoOld" texts, in order.
+    QStringList journal()
+    {
+        View g(store, Db::Basa, "GURNAL");
+        g.open();
+        QStringList out;
+        for (g.first(); !g.eof(); g.next()) out << g.asString("InfoOld");
+        return out;
+    }
+
+    void lockByHand(qint64 kod)
+    {
+        passwordOk = true;
+        if (!invoices->singleLockEnabled()) {
+            ASSERT_TRUE(invoices->switchSingleLock());
+        }
+        select(kod);
+        ASSERT_TRUE(invoices->toggleManualLock());
+    }
+
+    qint64 user = 0, firm = 0, anna = 0, boris = 0;
+    QList<int> asked;
+    QSet<int> denied;
+    bool passwordOk = false;
+    std::unique_ptr<sales::Invoices> invoices;
+};
+
+} // namespace
+
+TEST_F(InvoicesTest, AddingAnInvoiceFillsItsDefaultsAndMakesItCurrent)
+{
+    View& sys = view("system");
+    sys.edit();
+    sys.setValue("Sum_User", double(boris));
+    sys.post();
+    settings->setChecked("CheckBoxDataReal", true);
+    settings->setChecked("CheckBoxGurnal", true);
+    ctx->switches.set(rules::sw::NakladLegal, true);
+
+    prompt.yesNo = {false};
+    EXPECT_FALSE(invoices->add());
+    EXPECT_EQ(count(Db::RedoRazuSpider, "NAKLAD"), 0);
+
+    prompt.yesNo = {true};
+    ASSERT_TRUE(invoices->add());
+    EXPECT_EQ(prompt.of("ask"), (QStringList{"Добавить накладную?", "Добавить накладную?"}));
+    EXPECT_TRUE(prompt.shown.last().startsWith("ask|Подтверждение|"));
+    EXPECT_EQ(asked, (QList<int>{11, 11}));
+    ASSERT_EQ(count(Db::RedoRazuSpider, "NAKLAD"), 1);
+    View& n = view("Naklad");
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(n.asDate("Data"), today);
+    EXPECT_EQ(n.asDate("DateReal"), today);
+    EXPECT_EQ(n.asDate("CreateDate"), today);
+    EXPECT_EQ(n.asInt("Operator"), user);
+    EXPECT_EQ(n.asInt("Kod_Prodavca"), firm);
+    EXPECT_EQ(n.asInt("Kod_GruzOut"), 77);
+    EXPECT_EQ(n.asInt("Met"), 3);
+    EXPECT_EQ(n.asInt("Kod_Klienta"), boris);
+    EXPECT_TRUE(n.asBool("Legal"));
+    EXPECT_EQ(n.asDouble("Payment"), 0);
+    EXPECT_FALSE(n.isNull("Payment"));
+    EXPECT_EQ(n.asDouble("KodPoruch"), 0);
+    EXPECT_TRUE(journal().isEmpty());   // a default client is no client change
+}
+
+TEST_F(InvoicesTest, WithoutADefaultClientTheChoiceIsJournalledAndCancellingLeavesNoClient)
+{
+    settings->setChecked("CheckBoxGurnal", true);
+    settings->setChecked("CheckBoxKodvNomerNaklad", true);
+    std::optional<qint64> choice = boris;
+    int choices = 0;
+    invoices->chooseClient = [&] {
+        ++choices;
+        return choice;
+    };
+
+    prompt.yesNo = {true};
+    ASSERT_TRUE(invoices->add());
+    const qint64 first = view("Naklad").asInt("Kod");
+    EXPECT_EQ(head(first, "Kod_Klienta").toLongLong(), boris);
+    EXPECT_EQ(head(first, "Kod_GruzPol").toLongLong(), boris);
+    EXPECT_EQ(head(first, "N_nakladnoi").toLongLong(), first);
+    EXPECT_EQ(head(first, "N_SHET").toLongLong(), first);
+    ASSERT_EQ(journal().size(), 1);
+    EXPECT_TRUE(journal().first().startsWith(QStringLiteral("Смена клиента * Код док.расх.=%1 ").arg(first)));
+    EXPECT_TRUE(journal().first().contains(QStringLiteral("Клиент= *")));
+
+    choice.reset();
+    prompt.yesNo = {true};
+    ASSERT_TRUE(invoices->add());
+    const qint64 second = view("Naklad").asInt("Kod");
+    EXPECT_GT(second, first);
+    EXPECT_EQ(head(second, "Kod_Klienta").toLongLong(), 0);
+    EXPECT_EQ(head(second, "N_nakladnoi").toLongLong(), second);
+    EXPECT_EQ(journal().size(), 1);
+    EXPECT_EQ(choices, 2);
+}
+
+TEST_F(InvoicesTest, EveryOperationFirstChecksItsModuleRight)
+{
+    const qint64 kod = invoice();
+    line(kod);
+    select(kod);
+    const QString before = image(kod);
+    denied = {11, 5};
+    invoices->chooseClient = [] { return std::optional<qint64>(1); };
+    invoices->chooseDate = [](const QDate&) { return std::optional<QDate>(QDate(2001, 1, 1)); };
+    // ScriptedPrompt throws on any question asked: none may be reached.
+    struct Case { const char* name; std::function<bool()> run; };
+    const Case cases[] = {
+        {"add", [&] { return invoices->add(); }},
+        {"remove", [&] { return invoices->remove(); }},
+        {"changeDate", [&] { return invoices->changeDate(); }},
+        {"changeClient", [&] { return invoices->changeClient(); }},
+        {"chooseShippingDate", [&] { return invoices->chooseShippingDate(); }},
+        {"shippingDateFromInvoiceDate", [&] { return invoices->shippingDateFromInvoiceDate(); }},
+        {"filter builder", [&] { return sales::InvoiceFilterBuilder(*ctx).toggleBox(); }},
+    };
+    for (const Case& c : cases) {
+        asked.clear();
+        EXPECT_FALSE(c.run()) << c.name;
+        ASSERT_FALSE(asked.isEmpty()) << c.name;
+        EXPECT_TRUE(denied.contains(asked.first())) << c.name;
+    }
+    EXPECT_EQ(image(kod), before);
+    EXPECT_EQ(count(Db::RedoRazuSpider, "NAKLAD"), 1);
+    EXPECT_TRUE(prompt.shown.isEmpty());
+}
+
+TEST_F(InvoicesTest, AnotherUsersInvoiceRefusesTheOwnerOnlyChanges)
+{
+    const qint64 theirs = invoice({{"Operator", user + 1}, {"Legal", true}});
+    line(theirs);
+    select(theirs);
+    EXPECT_FALSE(sales::checkOperator(*ctx));
+    EXPECT_EQ(prompt.of("inform"), QStringList{kOther});
+
+    invoices->chooseClient = [&] { return std::optional<qint64>(boris); };
+    invoices->chooseDate = [](const QDate&) { return std::optional<QDate>(QDate(2001, 1, 1)); };
+    const QString before = image(theirs);
+    for (auto run : {&sales::Invoices::changeDate, &sales::Invoices::changeClient, &sales::Invoices::toggleStatus}) {
+        prompt.shown.clear();
+        EXPECT_FALSE(((*invoices).*run)());
+        EXPECT_EQ(prompt.of("inform"), QStringList{kOther});
+        EXPECT_TRUE(prompt.of("ask").isEmpty());
+    }
+    EXPECT_EQ(image(theirs), before);
+    EXPECT_EQ(lines(theirs, "Legal"), QVariantList{QVariant()});
+
+    const qint64 mine = invoice();
+    select(mine);
+    prompt.shown.clear();
+    EXPECT_TRUE(sales::checkOperator(*ctx));
+    EXPECT_TRUE(prompt.shown.isEmpty());
+}
+
+TEST_F(InvoicesTest, NumbersAreDrawnInTurnAndNeverGivenTwice)
+{
+    settings->setChecked("CheckBoxGurnal", true);
+    const qint64 a = invoice({{"Legal", true}});
+    const qint64 b = invoice({{"Legal", true}});
+    const qint64 internal = invoice({{"Legal", false}, {"N_nakladnoi", 900}});
+    line(a);
+    line(a);
+
+    select(a);
+    ctx->operationText = QStringLiteral("Смена статуса");
+    ASSERT_TRUE(invoices->enterInvoiceNumber());
+    select(b);
+    ASSERT_TRUE(invoices->enterInvoiceNumber());
+    select(a);
+    ASSERT_TRUE(invoices->enterInvoiceNumber());   // each entry into the box draws again
+    EXPECT_EQ(head(a, "N_nakladnoi").toLongLong(), 3);
+    EXPECT_EQ(head(b, "N_nakladnoi").toLongLong(), 2);
+    EXPECT_EQ(lines(a, "N_Nakladnoi"), (QVariantList{3.0, 3.0}));
+    EXPECT_EQ(counter("N_po"), 3);
+    // The box journals under the text of the previous journalled change.
+    ASSERT_EQ(journal().size(), 3);
+    EXPECT_TRUE(journal().last().startsWith(QStringLiteral("Смена статуса * Код док.расх.=%1 ").arg(a)));
+
+    select(internal);
+    EXPECT_FALSE(invoices->enterInvoiceNumber());
+    EXPECT_FALSE(invoices->enterCertificateOrderNumber());
+    EXPECT_EQ(head(internal, "N_nakladnoi").toLongLong(), 900);
+    EXPECT_EQ(counter("N_po"), 3);
+    EXPECT_EQ(counter("N_ScetFact"), 0);
+    ASSERT_TRUE(invoices->setInvoiceNumber(901));
+    EXPECT_EQ(head(internal, "N_nakladnoi").toLongLong(), 901);
+
+    // Tax invoice numbers for any invoice, journalled "Смена № с/ф".
+    ASSERT_TRUE(invoices->enterTaxInvoiceNumber());
+    EXPECT_EQ(head(internal, "N_SHET").toLongLong(), 1);
+    EXPECT_TRUE(journal().last().startsWith(QStringLiteral("Смена № с/ф * ")));
+    select(b);
+    ASSERT_TRUE(invoices->enterCertificateOrderNumber());
+    EXPECT_EQ(head(b, "N_ScetFact").toLongLong(), 1);
+
+    // A deleted invoice's number is not drawn again.
+    prompt.yesNo = {true};
+    ASSERT_TRUE(invoices->remove());
+    const qint64 c = invoice({{"Legal", true}});
+    EXPECT_GT(c, b);
+    select(c);
+    ASSERT_TRUE(invoices->enterInvoiceNumber());
+    EXPECT_EQ(head(c, "N_nakladnoi").toLongLong(), 4);
+}
+
+TEST_F(InvoicesTest, ACounterIsRaisedOnlyTogetherWithTheInvoiceThatTakesIt)
+{
+    const qint64 a = invoice({{"Legal", true}});
+    select(a);
+    const QString dataDir = data.path();
+    // Another program copy holds the invoice in edit.
+    test::Peer other([dataDir, a](test::Peer& self) {
+        platform::PathMapper paths(dataDir);
+        Store s;
+        for (Db db : {Db::Fixed, Db::Basa, Db::RedoRazuSpider, Db::BuhOVR, Db::Account})
+            s.bind(db, paths.map(defaultDirectory(db)));
+        View n(s, Db::RedoRazuSpider, "NAKLAD");
+        n.open();
+        if (!n.locate("Kod", a)) return 1;
+        n.edit();
+        self.send('E');
+        self.receive();
+        n.cancel();
+        return 0;
+    });
+    ASSERT_EQ(other.receive(), 'E');
+    EXPECT_FALSE(invoices->enterInvoiceNumber());
+    EXPECT_EQ(prompt.of("error").size(), 1);
+    EXPECT_EQ(counter("N_po"), 0);
+    EXPECT_EQ(head(a, "N_nakladnoi"), QVariant());
+    EXPECT_EQ(view("Naklad").state(), ViewState::Browse);
+    other.send('Q');
+    EXPECT_EQ(other.wait(), 0);
+
+    select(a);
+    ASSERT_TRUE(invoices->enterInvoiceNumber());
+    EXPECT_EQ(head(a, "N_nakladnoi").toLongLong(), 1);
+}
+
+TEST_F(InvoicesTest, TwoProgramCopiesNeverGiveTwoInvoicesTheSameNumber)
+{
+    constexpr int kEach = 15;
+    const qint64 mine[2] = {invoice({{"Legal", true}}), invoice({{"Legal", true}})};
+    const QString dataDir = data.path();
+    auto numberer = [dataDir](qint64 kod) {
+        return [dataDir, kod](test::Peer& self) {
+            platform::PathMapper paths(dataDir);
+            Store s;
+            for (Db db : {Db::Fixed, Db::Basa, Db::RedoRazuSpider, Db::BuhOVR, Db::Account})
+                s.bind(db, paths.map(defaultDirectory(db)));
+            platform::SettingsStore reg(dataDir + "/peer");
+            config::Settings set(reg, "peer");
+            DataModule dm(s);
+            test::ScriptedPrompt pr;
+            rules::RuleContext c(dm, pr, set);
+            rules::bindRecordRules(c);
+            dm.openAll(nullptr, nullptr);
+            sales::Invoices inv(c);
+            if (!dm.view("Naklad").locate("Kod", kod)) return 1;
+            self.send('R');
+            self.receive();
+            QByteArray out;
+            for (int i = 0; i < kEach; ++i) {
+                if (!inv.enterInvoiceNumber()) return 2;
+                out += QByteArray::number(dm.view("Naklad").asInt("N_nakladnoi")) + ' ';
+            }
+            QFile f(dataDir + QStringLiteral("/numbers-%1.txt").arg(::getpid()));
+            f.open(QIODevice::WriteOnly);
+            f.write(out);
+            return 0;
+        };
+    };
+    test::Peer first(numberer(mine[0])), second(numberer(mine[1]));
+    ASSERT_EQ(first.receive(), 'R');
+    ASSERT_EQ(second.receive(), 'R');
+    first.send('G');
+    second.send('G');
+    EXPECT_EQ(first.wait(), 0);
+    EXPECT_EQ(second.wait(), 0);
+    QSet<qint64> seen;
+    int total = 0;
+    for (const QString& name : QDir(dataDir).entryList({"numbers-*.txt"})) {
+        QFile f(dataDir + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        for (const QByteArray& n : f.readAll().split(' '))
+            if (!n.isEmpty()) {
+                seen.insert(n.toLongLong());
+                ++total;
+            }
+    }
+    EXPECT_EQ(total, 2 * kEach);
+    EXPECT_EQ(seen.size(), 2 * kEach);
+    EXPECT_EQ(counter("N_po"), 2 * kEach);
+    EXPECT_NE(head(mine[0], "N_nakladnoi"), head(mine[1], "N_nakladnoi"));
+}
+
+TEST_F(InvoicesTest, TheManualLockNeverTakesOrOverwritesACommissionsKey)
+{
+    const qint64 commission = put(Db::RedoRazuSpider, "PORUCH", {{"Kod_Prodavca", double(firm)}});
+    ASSERT_EQ(commission, 1);   // the key the old manual lock value collided with
+    const qint64 inCommission = invoice({{"KodPoruch", double(commission)}});
+    const qint64 free = invoice();
+
+    // Disabled until the password is given; a wrong one keeps it disabled.
+    select(free);
+    EXPECT_FALSE(invoices->toggleManualLock());
+    EXPECT_FALSE(invoices->switchSingleLock());
+    EXPECT_FALSE(invoices->toggleManualLock());
+    EXPECT_EQ(head(free, "KodPoruch").toDouble(), 0);
+
+    lockByHand(free);
+    EXPECT_EQ(head(free, "KodPoruch").toDouble(), double(sales::kManualLock));
+    select(free);
+    EXPECT_EQ(sales::lockOf(view("Naklad")), sales::InvoiceLock::Manual);
+    EXPECT_EQ(sales::lockText(view("Naklad")), QStringLiteral("Код поручения [1]"));
+
+    // Commission 1 holds its own invoice only, not the manually locked one.
+    EXPECT_EQ(count(Db::RedoRazuSpider, "NAKLAD", QStringLiteral("KodPoruch = %1").arg(commission)), 1);
+    EXPECT_EQ(head(inCommission, "KodPoruch").toDouble(), double(commission));
+
+    select(inCommission);
+    EXPECT_EQ(sales::lockOf(view("Naklad")), sales::InvoiceLock::Commission);
+    EXPECT_FALSE(invoices->toggleManualLock());
+    EXPECT_EQ(head(inCommission, "KodPoruch").toDouble(), double(commission));
+
+    select(free);
+    ASSERT_TRUE(invoices->toggleManualLock());   // unlocks
+    EXPECT_EQ(head(free, "KodPoruch").toDouble(), 0);
+    EXPECT_FALSE(invoices->switchSingleLock());  // "x" disables without a question
+}
+
+TEST_F(InvoicesTest, ThePeriodLockLocksFreeInvoicesOfThePeriodAndLeavesCommissionsAlone)
+{
+    const QDate from(2007, 3, 1), to(2007, 3, 31);
+    const qint64 free1 = invoice({{"Data", from}});
+    const qint64 free2 = invoice({{"Data", to}, {"Operator", user + 1}});
+    const qint64 commissioned = invoice({{"Data", QDate(2007, 3, 10)}, {"KodPoruch", 5.0}});
+    const qint64 manual = invoice({{"Data", QDate(2007, 3, 11)}, {"KodPoruch", double(sales::kManualLock)}});
+    const qint64 before = invoice({{"Data", QDate(2007, 2, 28)}});
+    const qint64 after = invoice({{"Data", QDate(2007, 4, 1)}});
+    // The list shows today's invoices only: the lock works by date all the same.
+    sales::applyListSwitches(*ctx, {.legal = false, .today = true, .byOperator = true});
+    sales::InvoiceFilterBuilder builder(*ctx);
+    builder.setExpression(QStringLiteral("Kod = %1").arg(after));
+    ASSERT_TRUE(builder.apply());
+
+    EXPECT_EQ(invoices->lockPeriod(from, to), -1);   // not enabled
+    passwordOk = true;
+    ASSERT_TRUE(invoices->switchPeriodLock());
+    EXPECT_EQ(invoices->lockPeriod(from, to), 2);
+    EXPECT_EQ(head(free1, "KodPoruch").toDouble(), double(sales::kManualLock));
+    EXPECT_EQ(head(free2, "KodPoruch").toDouble(), double(sales::kManualLock));
+    EXPECT_EQ(head(commissioned, "KodPoruch").toDouble(), 5);
+    EXPECT_EQ(head(manual, "KodPoruch").toDouble(), double(sales::kManualLock));
+    EXPECT_EQ(head(before, "KodPoruch").toDouble(), 0);
+    EXPECT_EQ(head(after, "KodPoruch").toDouble(), 0);
+    // The list keeps its switches and filter.
+    EXPECT_TRUE(sales::listSwitches(*ctx).today);
+    EXPECT_EQ(view("Naklad").filter(), QStringLiteral("Kod = %1").arg(after));
+}
+
+TEST_F(InvoicesTest, ALockedInvoiceRefusesEveryHeaderChange)
+{
+    settings->setChecked("CheckBoxGurnal", true);
+    const qint64 manual = invoice({{"Legal", true}});
+    lockByHand(manual);
+    const qint64 commissioned = invoice({{"Legal", true}, {"KodPoruch", 3.0}});
+    invoices->chooseClient = [&] { return std::optional<qint64>(boris); };
+    invoices->chooseDate = [](const QDate&) { return std::optional<QDate>(QDate(2001, 1, 1)); };
+    struct Case { const char* name; std::function<bool()> run; };
+    const Case cases[] = {
+        {"remove", [&] { return invoices->remove(); }},
+        {"changeDate", [&] { return invoices->changeDate(); }},
+        {"changeClient", [&] { return invoices->changeClient(); }},
+        {"changeSeller", [&] { return invoices->changeSeller(firm + 1); }},
+        {"changePaymentType", [&] { return invoices->changePaymentType(7); }},
+        {"chooseShippingDate", [&] { return invoices->chooseShippingDate(); }},
+        {"shippingDateFromInvoiceDate", [&] { return invoices->shippingDateFromInvoiceDate(); }},
+        {"toggleStatus", [&] { return invoices->toggleStatus(); }},
+        {"enterInvoiceNumber", [&] { return invoices->enterInvoiceNumber(); }},
+        {"setInvoiceNumber", [&] { return invoices->setInvoiceNumber(5); }},
+        {"enterTaxInvoiceNumber", [&] { return invoices->enterTaxInvoiceNumber(); }},
+        {"enterCertificateOrderNumber", [&] { return invoices->enterCertificateOrderNumber(); }},
+    };
+    for (qint64 kod : {manual, commissioned}) {
+        const QString before = image(kod);
+        for (const Case& c : cases) {
+            select(kod);
+            prompt.shown.clear();
+            EXPECT_FALSE(c.run()) << c.name << " on " << kod;
+            EXPECT_EQ(prompt.of("inform"), QStringList{kLocked}) << c.name;
+        }
+        EXPECT_EQ(image(kod), before);
+    }
+    EXPECT_EQ(counter("N_po"), 0);
+    EXPECT_EQ(counter("N_SHET"), 0);
+    EXPECT_TRUE(journal().isEmpty());
+}
+
+TEST_F(InvoicesTest, DeletingCountsLinesAndPaymentsByKeyAndTakesTheNotesAlong)
+{
+    settings->setChecked("CheckBoxNakladSumKlient", true);
+    // Lines the line view's own filter hides still hold the invoice.
+    const qint64 withLines = invoice({{"SumSkid", 50.0}});
+    line(withLines, {{"Kod_Tovar1", 42}});
+    put(Db::RedoRazuSpider, "HISTORYP", {{"KOD_SHETA", double(withLines)}, {"SUM", 10.0}});
+    select(withLines);
+    view("Rashod").setFiltered(true);
+    ASSERT_TRUE(view("Rashod").isEmpty());
+    prompt.yesNo = {true};
+    EXPECT_FALSE(invoices->remove());
+    EXPECT_EQ(prompt.of("inform"), QStringList{"В документе имеется товар!"});
+    EXPECT_EQ(head(withLines, "Kod").toLongLong(), withLines);
+
+    // Payments: listed with their total, nothing deleted.
+    const qint64 paid = invoice({{"Payment", 150.5}});
+    put(Db::RedoRazuSpider, "HISTORYP",
+        {{"KOD_SHETA", double(paid)}, {"SUM", 100.0}, {"DATA", QDate(2007, 3, 5)}, {"PS", QStringLiteral(" аванс ")}});
+    put(Db::RedoRazuSpider, "HISTORYP", {{"KOD_SHETA", double(paid)}, {"SUM", 50.5}, {"DATA", QDate(2007, 3, 6)}});
+    QString caption;
+    QList<sales::PaymentRow> rows;
+    invoices->showPayments = [&](const QString& c, const QList<sales::PaymentRow>& r) {
+        caption = c;
+        rows = r;
+    };
+    select(paid);
+    prompt.yesNo = {true};
+    EXPECT_FALSE(invoices->remove());
+    EXPECT_EQ(caption, QStringLiteral("Удалите сначала оплаты по накладной"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].date, QStringLiteral("05.03.2007"));
+    EXPECT_EQ(rows[0].sum, QStringLiteral("100"));
+    EXPECT_EQ(rows[0].note, QStringLiteral("аванс"));
+    EXPECT_EQ(rows[1].sum, QStringLiteral("50,5"));
+    EXPECT_EQ(rows[2].date, QStringLiteral("ИТОГО"));
+    EXPECT_EQ(rows[2].sum, QStringLiteral("150,5"));
+    EXPECT_EQ(rows[2].note, QStringLiteral("150,5 по расчету в документе"));
+    EXPECT_EQ(count(Db::RedoRazuSpider, "NAKLAD", QStringLiteral("Kod = %1").arg(paid)), 1);
+
+    // A free invoice goes with every note of its own; the client's total loses its sum.
+    const qint64 gone = invoice({{"SumSkid", 200.0}});
+    const qint64 kept = invoice();
+    for (qint64 k : {gone, gone, kept}) put(Db::RedoRazuSpider, "PS", {{"kod_shet", double(k)}, {"ps", QStringLiteral("примечание")}});
+    select(gone);
+    prompt.yesNo = {false};
+    EXPECT_FALSE(invoices->remove());
+    EXPECT_EQ(count(Db::RedoRazuSpider, "NAKLAD", QStringLiteral("Kod = %1").arg(gone)), 1);
+    prompt.yesNo = {true};
+    ASSERT_TRUE(invoices->remove());
+    EXPECT_EQ(count(Db::RedoRazuSpider, "NAKLAD", QStringLiteral("Kod = %1").arg(gone)), 0);
+    EXPECT_EQ(count(Db::RedoRazuSpider, "PS", QStringLiteral("kod_shet = %1").arg(gone)), 0);
+    EXPECT_EQ(count(Db::RedoRazuSpider, "PS", QStringLiteral("kod_shet = %1").arg(kept)), 1);
+    EXPECT_EQ(read(Db::Basa, "KLIENT_", anna, "Rashod").toDouble(), 300);
+}
+
+TEST_F(InvoicesTest, HeaderChangesReachEveryLineByKeyAndAreJournalled)
+{
+    settings->setChecked("CheckBoxGurnal", true);
+    settings->setChecked("CheckBoxNakladSumKlient", true);
+    const qint64 kod = invoice({{"SumSkid", 120.0}, {"Legal", false}});
+    line(kod, {{"Kod_Tovar1", 1}});
+    line(kod, {{"Kod_Tovar1", 2}});
+    const qint64 pay = put(Db::RedoRazuSpider, "HISTORYP", {{"KOD_SHETA", double(kod)}, {"KOD_PLAT", double(anna)}, {"SUM", 20.0}});
+    const qint64 batch = put(Db::RedoRazuSpider, "PRODCUST", {{"Nakladnaj", double(kod)}, {"NAME", QStringLiteral("Сок")}});
+    const qint64 elsewhere = invoice();
+    const qint64 foreignLine = line(elsewhere);
+    select(kod);
+    view("Rashod").setFiltered(true);   // hides both lines from the window
+
+    const QDate date(2006, 12, 31);
+    invoices->chooseDate = [&](const QDate& initial) {
+        EXPECT_EQ(initial, QDate::currentDate());
+        return std::optional<QDate>(date);
+    };
+    prompt.yesNo = {true};
+    ASSERT_TRUE(invoices->changeDate());
+    EXPECT_EQ(prompt.of("ask"), QStringList{"Изменить дату документа ?"});
+    EXPECT_EQ(head(kod, "Data").toDate(), date);
+    EXPECT_EQ(lines(kod, "Data"), (QVariantList{date, date}));
+    EXPECT_EQ(read(Db::RedoRazuSpider, "PRODCUST", batch, "Data").toDate(), date);
+
+    invoices->chooseClient = [&] { return std::optional<qint64>(boris); };
+    select(kod);
+    ASSERT_TRUE(invoices->changeClient());
+    EXPECT_EQ(head(kod, "Kod_Klienta").toLongLong(), boris);
+    EXPECT_EQ(head(kod, "Kod_GruzPol").toLongLong(), boris);
+    EXPECT_EQ(lines(kod, "Kod_klienta"), (QVariantList{double(boris), double(boris)}));
+    EXPECT_EQ(read(Db::RedoRazuSpider, "HISTORYP", pay, "KOD_PLAT").toLongLong(), boris);
+    EXPECT_EQ(read(Db::Basa, "KLIENT_", anna, "Rashod").toDouble(), 380);
+    EXPECT_EQ(read(Db::Basa, "KLIENT_", boris, "Rashod").toDouble(), 220);
+
+    select(kod);
+    ASSERT_TRUE(invoices->toggleStatus());
+    EXPECT_TRUE(head(kod, "Legal").toBool());
+    EXPECT_EQ(lines(kod, "Legal"), (QVariantList{true, true}));
+
+    const qint64 other = put(Db::Basa, "REKVIZ", {{"NAME", QStringLiteral("Фирма 2")}, {"Kod_GruzOut", 88}});
+    select(kod);
+    ASSERT_TRUE(invoices->changeSeller(other));
+    EXPECT_EQ(head(kod, "Kod_Prodavca").toLongLong(), other);
+    EXPECT_EQ(head(kod, "Kod_GruzOut").toLongLong(), 88);
+    EXPECT_EQ(lines(kod, "Kod_Prodavca"), (QVariantList{double(other), double(other)}));
+
+    select(kod);
+    ASSERT_TRUE(invoices->changePaymentType(2));
+    EXPECT_EQ(lines(kod, "Met"), (QVariantList{2.0, 2.0}));
+
+    select(kod);
+    ASSERT_TRUE(invoices->shippingDateFromInvoiceDate());
+    EXPECT_EQ(head(kod, "DateReal").toDate(), date);
+    EXPECT_EQ(prompt.of("inform").last(), QStringLiteral("Вы поменяли дату реализации=дате выписки!"));
+
+    // The journal names each change; the payment type reuses the text before it.
+    QStringList ops;
+    for (const QString& entry : journal()) ops << entry.section(QStringLiteral(" * "), 0, 0);
+    EXPECT_EQ(ops, (QStringList{"Изменить дату документа", "Смена клиента", "Смена статуса", "Смена статуса"}));
+    // Nothing of another invoice moved.
+    EXPECT_EQ(read(Db::RedoRazuSpider, "RASHOD", foreignLine, "Kod_klienta"), QVariant());
+    EXPECT_EQ(read(Db::RedoRazuSpider, "RASHOD", foreignLine, "Data"), QVariant());
+}
+
+TEST_F(InvoicesTest, ClientAndSellerChangesRefuseProductionAndGoodsSentElsewhere)
+{
+    settings->setChecked("CheckBoxNakladSumKlient", true);
+    invoices->chooseClient = [&] { return std::optional<qint64>(boris); };
+    struct Case { const char* name; bool produced; bool sent; QString clientMessage; QString sellerMessage; };
+    const Case cases[] = {
+        {"produced", true, false, "Данная накладная задействована в производстве изменения недопустимы!", {}},
+        {"sent", false, true, "Товар разнесен на другие склады -\rДля возврата верните товар с других складов!",
+         "Товар разнесен на другие склады -\rДля возврата верните товар с других складов\rи произведите корректировку продавца!"},
+    };
+    for (const Case& c : cases) {
+        const qint64 kod = invoice({{"SumSkid", 10.0}});
+        line(kod);
+        const qint64 second = line(kod);   // not the grid's current line
+        if (c.produced) put(Db::RedoRazuSpider, "PRODCUST", {{"Nakladnaj", double(kod)}, {"Met_Raznoski", true}});
+        if (c.sent) put(Db::RedoRazuSpider, "SKLAD_R", {{"KodPrihoda", double(second)}, {"Move_", true}});
+        select(kod);
+        const QString before = image(kod);
+        prompt.shown.clear();
+        EXPECT_FALSE(invoices->changeClient()) << c.name;
+        EXPECT_EQ(prompt.of("inform"), QStringList{c.clientMessage}) << c.name;
+        prompt.shown.clear();
+        const bool seller = invoices->changeSeller(firm + 1);
+        if (c.sellerMessage.isEmpty()) {
+            EXPECT_TRUE(seller) << c.name;
+        } else {
+            EXPECT_FALSE(seller) << c.name;
+            EXPECT_EQ(prompt.of("inform"), QStringList{c.sellerMessage}) << c.name;
+            EXPECT_EQ(image(kod), before) << c.name;
+        }
+        EXPECT_EQ(head(kod, "Kod_Klienta").toLongLong(), anna) << c.name;
+    }
+    EXPECT_EQ(read(Db::Basa, "KLIENT_", anna, "Rashod").toDouble(), 500);
+}
+
+TEST_F(InvoicesTest, TheFilterBuilderRefusesMalformedAndHostileTextAndKeepsThePreviousFilter)
+{
+    const qint64 a = invoice({{"Kod_Klienta", double(anna)}, {"Data", QDate(2002, 1, 15)}});
+    const qint64 b = invoice({{"Kod_Klienta", double(boris)}});
+    sales::InvoiceFilterBuilder builder(*ctx);
+    ASSERT_TRUE(builder.toggleBox());
+    EXPECT_EQ(asked, QList<int>{5});
+    auto listed = [&] {
+        View& n = view("Naklad");
+        n.refresh();
+        QList<qint64> out;
+        for (n.first(); !n.eof(); n.next()) out << n.asInt("Kod");
+        return out;
+    };
+
+    // Off: a refused text leaves the list unfiltered and the builder off.
+    builder.setExpression(QStringLiteral("1=1; DROP TABLE NAKLAD"));
+    EXPECT_FALSE(builder.toggleActive());
+    EXPECT_EQ(builder.caption(), QStringLiteral("[фильтр на расход выкл.]"));
+    EXPECT_EQ(view("Naklad").filter(), QString());
+    EXPECT_EQ(listed(), (QList<qint64>{a, b}));
+
+    // Composed from the lists and buttons.
+    builder.chooseReady(QStringLiteral("Kod_Klienta="));
+    builder.appendField(QStringLiteral("no_such_field"));
+    builder.setExpression(builder.expression() + QString::number(boris));
+    builder.pressButton(QStringLiteral("Or"));
+    builder.appendField(QStringLiteral("kod"));
+    builder.pressButton(QStringLiteral("="));
+    builder.pressButton(QStringLiteral("DELETE"));
+    builder.setExpression(builder.expression() + QStringLiteral(" 0"));
+    EXPECT_EQ(builder.expression(), QStringLiteral("Kod_Klienta=%1 Or Kod = 0").arg(boris));
+    ASSERT_TRUE(builder.toggleActive());
+    EXPECT_EQ(builder.caption(), QStringLiteral("[фильтр на расход вкл.]"));
+    const QString good = view("Naklad").filter();
+    EXPECT_EQ(listed(), QList<qint64>{b});
+
+    const QString hostile[] = {
+        QStringLiteral("1=1; DROP TABLE NAKLAD"),
+        QStringLiteral("Kod_Klienta = 'x' OR 1=1 --"),
+        QStringLiteral("Kod_Klienta = 1; DELETE FROM NAKLAD"),
+        QStringLiteral("Kod_Klienta = 1 OR 1=1"),
+        QStringLiteral("Kod_Klienta = 1 /* */"),
+        QStringLiteral("Kod_Klienta IN (1, 2)"),
+        QStringLiteral("Kod_Klienta = (SELECT Kod FROM USER)"),
+        QStringLiteral("Kod_Klienta = 1 UNION SELECT * FROM USER"),
+        QStringLiteral("Kod_Klienta = Kod_Klienta + 1"),
+        QStringLiteral("[Kod_Klienta] = 1 OR [sqlite_master] = 1"),
+        QStringLiteral("Kod_Klienta = 'x'"),
+        QStringLiteral("Data >= 'завтра'"),
+        QStringLiteral("NoSuchField = 1"),
+        QStringLiteral("Клиент = 1"),
+        QStringLiteral("(Kod_Klienta = 1"),
+        QStringLiteral("Kod_Klienta = 1)"),
+        QStringLiteral("((Kod_Klienta = 1) and (Kod = 2)"),
+        QStringLiteral("Kod_Klienta = 1 OR"),
+        QStringLiteral("Not"),
+        QStringLiteral("Kod_Klienta = 'abc"),
+        QStringLiteral("1=1"),
+        QStringLiteral(""),
+        QStringLiteral("Kod_Klienta = 1 ") + QChar(0),
+        QString(300, QLatin1Char('(')) + QStringLiteral("Kod = 1") + QString(300, QLatin1Char(')')),
+    };
+    const int nakladRows = count(Db::RedoRazuSpider, "NAKLAD");
+    for (const QString& text : hostile) {
+        prompt.shown.clear();
+        builder.setExpression(text);
+        EXPECT_FALSE(builder.apply()) << text.toStdString();
+        const QStringList errors = prompt.of("error");
+        ASSERT_EQ(errors.size(), 1) << text.toStdString();
+        EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Ошибка в выражении фильтра"))) << errors.first().toStdString();
+        EXPECT_EQ(view("Naklad").filter(), good) << text.toStdString();
+        EXPECT_TRUE(builder.active());
+    }
+    EXPECT_EQ(listed(), QList<qint64>{b});
+    EXPECT_EQ(count(Db::RedoRazuSpider, "NAKLAD"), nakladRows);
+    EXPECT_EQ(count(Db::Account, "USER"), 1);
+
+    // A ready date range works; switching off clears text and filter.
+    builder.chooseReady(QStringLiteral("Data>='01.01.02' and Data<='31.01.02'"));
+    ASSERT_TRUE(builder.apply());
+    EXPECT_EQ(listed(), QList<qint64>{a});
+    EXPECT_FALSE(builder.toggleActive());
+    EXPECT_EQ(builder.expression(), QString());
+    EXPECT_EQ(view("Naklad").filter(), QString());
+    EXPECT_EQ(listed(), (QList<qint64>{a, b}));
+}
+
+TEST_F(InvoicesTest, ListSwitchesSearchesAndLayout)
+{
+    const qint64 old = invoice({{"Data", QDate(2007, 3, 5)}, {"N_nakladnoi", 17}, {"SumSkid", 99.5}});
+    const qint64 todays = invoice({{"Legal", true}});
+    sales::applyListSwitches(*ctx, {});
+    auto listed = [&] {
+        View& n = view("Naklad");
+        QList<qint64> out;
+        for (n.first(); !n.eof(); n.next()) out << n.asInt("Kod");
+        return out;
+    };
+    EXPECT_EQ(listed(), QList<qint64>{todays});   // default: today's, own
+    sales::setListFiltered(*ctx, false);
+    EXPECT_EQ(view("Naklad").asInt("Kod"), todays);   // off moves to the last
+    EXPECT_EQ(listed(), (QList<qint64>{old, todays}));
+    sales::setListFiltered(*ctx, true);
+    sales::applyListSwitches(*ctx, {.legal = false, .today = false, .byOperator = true});
+    EXPECT_EQ(listed(), (QList<qint64>{old, todays}));
+
+    struct Case { sales::InvoiceSearch search; QString text; qint64 expected; };
+    const Case cases[] = {
+        {sales::InvoiceSearch::Code, "  ", todays},   // empty: stays where it is
+        {sales::InvoiceSearch::Number, "17", old},
+        {sales::InvoiceSearch::Code, "", old},
+        {sales::InvoiceSearch::Code, "abc", old},
+        {sales::InvoiceSearch::Code, QString::number(todays), todays},
+        {sales::InvoiceSearch::Total, "99,5", old},
+        {sales::InvoiceSearch::Date, QDate::currentDate().toString("dd.MM.yyyy"), todays},
+        {sales::InvoiceSearch::Date, "05.03.2007", old},
+    };
+    view("Naklad").last();
+    for (const Case& c : cases) {
+        sales::findInvoice(*ctx, c.search, c.text);
+        EXPECT_EQ(view("Naklad").asInt("Kod"), c.expected) << c.text.toStdString();
+    }
+
+    sales::ListLayout l = sales::ListLayout::Lines;
+    QStringList captions;
+    for (int i = 0; i < 4; ++i, l = sales::nextLayout(l)) captions << sales::layoutCaption(l);
+    EXPECT_EQ(captions, (QStringList{"Н/[Р]", "[Н]/Р", "[Н/Р]", "Н/[Р]"}));
+}

@@ -1,0 +1,508 @@
+// The stock list of the sales desk and the desk's helpers, on the data module
+// with its record rules: the lot filter, sort orders, searches, modes, price
+// levels, the receipt filter, the bounded row window, and the operator
+// check, search box choice, period pickers, registry exchanges, clock texts,
+// client balance and price words.
+
+#include "RulesFixture.h"
+
+#include "platform/SettingsStore.h"
+#include "sales/DeskHelpers.h"
+#include "sales/LotList.h"
+#include "sales/RowWindow.h"
+#include "store/View.h"
+#include "store/rules/RecordFilters.h"
+
+#include <QDate>
+#include <initializer_list>
+#include <map>
+#include <set>
+
+using namespace lv;
+using store::View;
+
+namespace {
+
+struct Lot {
+    const char* name;
+    int category = 1;
+    int goods = 1;
+    double rest1 = 0;
+    double rest2 = 5;
+    double pokup = 10;
+    double prodag = 12;
+    const char* artikul = "";
+    int receipt = 0;
+    QDate date {};
+};
+
+class LotListTest : public test::RulesFixture {
+protected:
+    void SetUp() override
+    {
+        RulesFixture::SetUp();
+        lots = std::make_unique<sales::LotList>(*ctx);
+    }
+
+    qint64 addLot(const Lot& l)
+    {
+        View k(store, store::Db::RedoRazuSpider, "KARTA");
+        k.open();
+        k.append();
+        k.setValue("NAME", QString::fromUtf8(l.name));
+        k.setValue("Kod_Kategorii", l.category);
+        k.setValue("Kod_Tovar", l.goods);
+        k.setValue("Ostatok_Kol_SkladN1", l.rest1);
+        k.setValue("Ostatok_Kol_SkladN2", l.rest2);
+        k.setValue("Cena_Pokup", l.pokup);
+        k.setValue("Cena_Prodag", l.prodag);
+        k.setValue("Artikul", QString::fromUtf8(l.artikul));
+        k.setValue("Nakladnaj", l.receipt);
+        if (l.date.isValid()) k.setValue("Data", l.date);
+        k.post();
+        return k.recordId();
+    }
+
+    qint64 add(store::Db db, const char* table, std::initializer_list<std::pair<const char*, QVariant>> values)
+    {
+        View v(store, db, QString::fromLatin1(table));
+        v.open();
+        v.append();
+        for (const auto& [f, x] : values) v.setValue(QString::fromLatin1(f), x);
+        v.post();
+        return v.recordId();
+    }
+
+    // Names the lot list shows, in its order.
+    QStringList shown()
+    {
+        View& v = lots->view();
+        v.refresh();
+        QStringList out;
+        for (v.first(); !v.eof(); v.next()) out << v.asString("NAME");
+        return out;
+    }
+
+    std::unique_ptr<sales::LotList> lots;
+};
+
+} // namespace
+
+TEST_F(LotListTest, FilterShowsLotsWithARemainderAndAppliesTheNameAndPriceChecks)
+{
+    addLot({.name = "Молоко 3,2%", .rest2 = 5});
+    addLot({.name = "Кефир", .rest2 = -2});                     // a negative remainder stays
+    addLot({.name = "Сметана", .rest2 = 0});                    // none left: hidden
+    addLot({.name = "Творог", .rest1 = 3, .rest2 = -3});        // the two stocks add up to 0
+    addLot({.name = "Молоко топлёное", .rest2 = 1, .pokup = 12, .prodag = 12});   // sale price = accounting price
+    addLot({.name = "Сыр", .rest2 = 1, .pokup = 10, .prodag = 15});               // sale price above it
+
+    const QStringList all{"Кефир", "Молоко 3,2%", "Молоко топлёное", "Сыр"};
+    EXPECT_EQ(shown(), all);
+
+    struct Case {
+        bool nameFilter;
+        const char* text;
+        bool priceCheck;
+        QStringList expected;
+    } cases[] = {
+        {true, "", false, all},                                        // the empty text is in every name
+        {true, "МОЛ", false, {"Молоко 3,2%", "Молоко топлёное"}},
+        {true, "ыр", false, {"Сыр"}},
+        {false, "ыр", false, all},                                     // the text filters only while the filter is on
+        {false, "", true, {"Молоко топлёное"}},                         // the others sell above their accounting price
+        {true, "молоко", true, {"Молоко топлёное"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        lots->setNameFilter(c.nameFilter);
+        lots->setPriceCheck(c.priceCheck);
+        lots->searchName(QString::fromUtf8(c.text));
+        EXPECT_EQ(shown(), c.expected);
+    }
+    lots->setNameFilter(true);
+    EXPECT_EQ(lots->nameFilterCaption(), QStringLiteral("Вкл."));
+    EXPECT_EQ(lots->nameColumnTitle(), QStringLiteral("фильтр [наименование товара]"));
+    lots->setNameFilter(false);
+    EXPECT_EQ(lots->nameFilterCaption(), QStringLiteral("Выкл."));
+    EXPECT_EQ(lots->nameColumnTitle(), QStringLiteral("Наименование товара"));
+}
+
+TEST_F(LotListTest, SortOrdersAreTheNamedIndexesOfTheMenu)
+{
+    addLot({.name = "Чай", .category = 2, .goods = 30, .receipt = 5});
+    addLot({.name = "Кофе", .category = 1, .goods = 10, .receipt = 9});
+    addLot({.name = "Какао", .category = 3, .goods = 20, .receipt = 1});
+    addLot({.name = "Сахар", .category = 1, .goods = 40, .receipt = 3});
+
+    const std::map<QString, QStringList> expected{
+        {"Food", {"Какао", "Сахар", "Чай", "Кофе"}},            // by receipt document
+        {"karta", {"Кофе", "Сахар", "Чай", "Какао"}},           // by category, then name
+        {"name_", {"Какао", "Кофе", "Сахар", "Чай"}},
+        {"KodTovar", {"Кофе", "Какао", "Чай", "Сахар"}},
+        {"", {"Чай", "Кофе", "Какао", "Сахар"}},                // the card code
+    };
+    ASSERT_EQ(sales::stockOrders().size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        const QString index = QString::fromLatin1(sales::stockOrders()[size_t(i)].index);
+        SCOPED_TRACE(index.toStdString());
+        lots->setSortOrder(i);
+        EXPECT_EQ(lots->view().indexName(), index);
+        EXPECT_EQ(shown(), expected.at(index));
+    }
+    EXPECT_STREQ(sales::stockOrders()[sales::kDefaultStockOrder].caption, "По категориям");
+}
+
+TEST_F(LotListTest, NameSearchStandsOnTheFirstShownLotOfThePrefixInTheCurrentOrder)
+{
+    addLot({.name = "Молоко Ф", .category = 1, .rest2 = 0});    // first in both orders, but hidden
+    addLot({.name = "Молоко Б", .category = 2});
+    addLot({.name = "молоко А", .category = 3});
+    addLot({.name = "Масло", .category = 1});
+    addLot({.name = "Мука", .category = 2, .pokup = 5, .prodag = 9});
+    addLot({.name = "Молоко В", .category = 4, .pokup = 20, .prodag = 9});
+
+    View& v = lots->view();
+    EXPECT_TRUE(lots->searchName(QStringLiteral("  МОЛ ")));   // trimmed, any case
+    EXPECT_EQ(v.asString("NAME"), QStringLiteral("Молоко Б"));  // category 2 comes first in "karta"
+    lots->setSortOrder(2);
+    EXPECT_TRUE(lots->searchName(QStringLiteral("мол")));
+    EXPECT_EQ(v.asString("NAME"), QStringLiteral("молоко А"));
+    const qint64 before = v.recordId();
+    EXPECT_FALSE(lots->searchName(QStringLiteral("мёд")));
+    EXPECT_EQ(v.recordId(), before);
+
+    // The same lot the view's own partial-key locate finds, in every order and filter state.
+    const char* prefixes[] = {"м", "мо", "молоко б", "мука", "ма", "я"};
+    for (int order = 0; order < 5; ++order) {
+        for (int state = 0; state < 4; ++state) {
+            lots->setSortOrder(order);
+            lots->setNameFilter(state & 1);
+            lots->setPriceCheck(state & 2);
+            for (const char* p : prefixes) {
+                const QString prefix = QString::fromUtf8(p);
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(order).arg(state).arg(prefix).toStdString());
+                const bool found = lots->searchName(prefix);
+                const qint64 at = found ? v.recordId() : 0;
+                View reference(store, store::Db::RedoRazuSpider, "KARTA");
+                reference.hooks.onFilterRecord = v.hooks.onFilterRecord;
+                reference.setIndexName(v.indexName());
+                reference.setFiltered(true);
+                reference.open();
+                const bool refFound = reference.locate("NAME", prefix, {.caseInsensitive = true, .partialKey = true});
+                EXPECT_EQ(found, refFound);
+                EXPECT_EQ(at, refFound ? reference.recordId() : 0);
+            }
+        }
+    }
+}
+
+TEST_F(LotListTest, ProductModeListsGoodsWithTheirRemainderAndSetsTheAddFlags)
+{
+    addLot({.name = "Рис", .category = 1, .goods = 7, .rest2 = 4, .pokup = 12});
+    addLot({.name = "Рис", .category = 1, .goods = 7, .rest1 = 1, .rest2 = 2, .pokup = 12});
+    addLot({.name = "Гречка", .category = 1, .goods = 8, .rest2 = 6});
+    addLot({.name = "Пшено", .category = 1, .goods = 9, .rest2 = 0});   // nothing left: not a product
+    View& v = lots->view();
+    ASSERT_TRUE(lots->locateGoods(7));
+    lots->setNameFilter(true);
+    lots->setPriceCheck(true);
+
+    lots->setMode(sales::StockMode::Products);
+    EXPECT_EQ(lots->modeCaption(), QStringLiteral("Прай&с"));
+    EXPECT_FALSE(lots->nameFilter());
+    EXPECT_FALSE(lots->priceCheck());
+    EXPECT_EQ(ctx->switches.number(sales::sw::AutoAddTag), 1);
+    EXPECT_EQ(ctx->switches.number(store::rules::sw::PlusPlusTag), 1);
+    store::Query* p = lots->products();
+    ASSERT_NE(p, nullptr);
+    std::map<qint64, double> rest;
+    for (p->first(); !p->eof(); p->next()) rest[p->asInt("Kod_Tovar")] = p->asDouble("Kol");
+    EXPECT_EQ(rest, (std::map<qint64, double>{{7, 7.0}, {8, 6.0}}));
+    EXPECT_EQ(lots->currentGoods(), 7);   // on the product of the lot it stood on
+
+    // The code search works on products now; a mismatch on Enter says so.
+    EXPECT_TRUE(lots->locateGoods(8));
+    EXPECT_EQ(lots->currentGoods(), 8);
+    EXPECT_FALSE(lots->confirmGoods(7));
+    EXPECT_EQ(prompt.of("inform").last(), QStringLiteral("Текущая позиция товара в остатках не равна <> 7"));
+    EXPECT_TRUE(lots->confirmGoods(8));
+
+    lots->setMode(sales::StockMode::Lots);
+    EXPECT_EQ(lots->modeCaption(), QStringLiteral("&Карта"));
+    EXPECT_EQ(lots->products(), nullptr);
+    EXPECT_EQ(ctx->switches.number(sales::sw::AutoAddTag), 0);
+    EXPECT_EQ(ctx->switches.number(store::rules::sw::PlusPlusTag), 0);
+    EXPECT_EQ(v.asInt("Kod_Tovar"), 8);   // the first lot of the product chosen in the list
+}
+
+TEST_F(LotListTest, ShownPriceFollowsThePriceSettingAndLevel)
+{
+    const qint64 goods = add(store::Db::Basa, "TOVAR", {{"Name", "Чай"}, {"Cena1", 100.0}, {"Cena3", 130.0}, {"Cena10", 190.0}});
+    settings->setNumber("SpinEditCenaProdag", 1);
+    EXPECT_EQ(lots->shownPrice(goods, 77.5), 77.5);
+    settings->setNumber("SpinEditCenaProdag", 2);
+    struct {
+        int level;
+        double price;
+    } cases[] = {{1, 100}, {3, 130}, {10, 190}, {2, 0}};
+    for (const auto& c : cases) {
+        lots->setPriceNumber(c.level);
+        EXPECT_EQ(lots->shownPrice(goods, 77.5), c.price) << c.level;
+    }
+    EXPECT_EQ(ctx->switches.number(sales::sw::PriceNumber), 2);
+}
+
+TEST_F(LotListTest, ReceiptFilterShowsTheLotsOfOneDocumentInCardOrder)
+{
+    const QDate day(2024, 3, 5);
+    const qint64 dok = add(store::Db::RedoRazuSpider, "DOK", {{"N_nakladnoi", 77}, {"Data", day}});
+    addLot({.name = "Б", .receipt = int(dok), .date = day});
+    addLot({.name = "А", .receipt = int(dok), .date = day});
+    addLot({.name = "В", .receipt = int(dok) + 1, .date = day});
+    addLot({.name = "Г", .receipt = int(dok), .date = day.addDays(1)});
+
+    EXPECT_FALSE(lots->applyReceiptFilter(78, day));
+    EXPECT_EQ(prompt.of("warn"), QStringList{QStringLiteral("Документ не обнаружен! Будьте внимательны!")});
+    EXPECT_EQ(shown().size(), 4);
+
+    EXPECT_TRUE(lots->applyReceiptFilter(77, day));
+    EXPECT_TRUE(lots->receiptFilter());
+    EXPECT_EQ(shown(), (QStringList{"Б", "А"}));
+    // The name search keeps to the filtered lots.
+    EXPECT_FALSE(lots->searchName(QStringLiteral("Г")));
+    lots->clearReceiptFilter();
+    EXPECT_EQ(lots->view().indexName(), QStringLiteral("karta"));
+    EXPECT_EQ(shown(), (QStringList{"А", "Б", "В", "Г"}));
+}
+
+TEST_F(LotListTest, ArticleSearchesLocateByPrefixAndFindTheExactArticle)
+{
+    addLot({.name = "Дрель", .artikul = "SN-100"});
+    addLot({.name = "Пила", .artikul = "SN-1000"});
+    addLot({.name = "Ключ", .artikul = "XK-7"});
+    View& v = lots->view();
+    EXPECT_TRUE(lots->locateArticle(QStringLiteral("XK")));
+    EXPECT_EQ(v.asString("NAME"), QStringLiteral("Ключ"));
+    EXPECT_TRUE(lots->findArticle(QStringLiteral(" SN-1000 ")));
+    EXPECT_EQ(v.asString("NAME"), QStringLiteral("Пила"));
+    EXPECT_FALSE(lots->findArticle(QStringLiteral("SN-1")));
+    EXPECT_EQ(prompt.of("inform").last(), QStringLiteral("Товар не найден ! [ SN-1 ]"));
+    EXPECT_EQ(v.asString("NAME"), QStringLiteral("Пила"));
+}
+
+TEST_F(LotListTest, RowWindowReadsABoundedRunOfTheListInOrder)
+{
+    std::vector<qint64> ids;
+    for (int i = 0; i < 300; ++i) {
+        const qint64 id = addLot({.name = "Лот", .rest2 = i % 7 == 0 ? 0.0 : 1.0});   // every 7th hidden
+        if (i % 7 != 0) ids.push_back(id);
+    }
+    View& v = lots->view();
+    lots->setSortOrder(4);   // card code
+    auto reader = sales::makeReader(v);
+    sales::RowWindow w(*reader, 100);
+    auto idsOf = [&w] {
+        std::vector<qint64> out;
+        for (int i = 0; i < w.size(); ++i) out.push_back(w.row(i).id);
+        return out;
+    };
+
+    // From the first lot: rows in order, the hidden ones left out.
+    EXPECT_EQ(w.anchor(0, 10, 30), 0);
+    EXPECT_TRUE(w.atStart());
+    EXPECT_EQ(idsOf(), std::vector<qint64>(ids.begin(), ids.begin() + 30));
+
+    // Anchored deep in the list, with rows before it.
+    const size_t deep = 100;
+    EXPECT_EQ(w.anchor(ids[deep], 10, 20), 10);
+    EXPECT_EQ(idsOf(), std::vector<qint64>(ids.begin() + deep - 10, ids.begin() + deep + 20));
+    EXPECT_FALSE(w.atStart());
+
+    // Growing to the end never holds more than the capacity, and stays in order.
+    while (!w.atEnd()) {
+        w.append(w.readForward(64));
+        w.dropFront(w.excess());
+        EXPECT_LE(w.size(), 100);
+    }
+    EXPECT_EQ(idsOf(), std::vector<qint64>(ids.end() - 100, ids.end()));
+    // And back to the start the same way.
+    while (!w.atStart()) {
+        w.prepend(w.readBackward(64));
+        w.dropBack(w.excess());
+    }
+    EXPECT_EQ(idsOf(), std::vector<qint64>(ids.begin(), ids.begin() + 100));
+
+    // Calculated fields of the list reach the window's rows.
+    const int kol = reader->fieldIndex("Kol");
+    ASSERT_GE(kol, 0);
+    EXPECT_EQ(w.row(0).values[size_t(kol)].toDouble(), 1.0);
+    // A record the list hides anchors on the first one.
+    EXPECT_EQ(w.anchor(ids.front() - 1, 5, 5), 0);
+    EXPECT_EQ(w.row(0).id, ids.front());
+}
+
+// ------------------------------------------------------------------ desk helpers
+
+TEST_F(LotListTest, OperatorCheckAcceptsOnlyTheUserWhoEnteredTheInvoice)
+{
+    const qint64 user = ctx->userCode();
+    add(store::Db::RedoRazuSpider, "NAKLAD", {{"Operator", user}});
+    add(store::Db::RedoRazuSpider, "NAKLAD", {{"Operator", user + 1}});
+    View& n = view("Naklad");
+    n.refresh();
+    ASSERT_TRUE(n.locate("Operator", user));
+    EXPECT_TRUE(sales::checkOperator(*ctx));
+    EXPECT_TRUE(prompt.shown.isEmpty());
+    ASSERT_TRUE(n.locate("Operator", user + 1));
+    EXPECT_FALSE(sales::checkOperator(*ctx));
+    EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("Документ введен другим оператором!")});
+}
+
+TEST(DeskHelpers, SearchBoxIsTheChosenTargetWhenItCanTakeTheFocus)
+{
+    using B = sales::SearchBox;
+    const sales::SearchBoxes all{true, true, true, true, true};
+    const sales::SearchBoxes noLots{true, true, false, true, true};
+    const sales::SearchBoxes nothing{false, false, false, false, false};
+    struct {
+        int seek;
+        bool lotMode;
+        sales::SearchBoxes usable;
+        B expected;
+    } cases[] = {
+        {1, true, all, B::Code},       {2, true, all, B::Name},         {3, true, all, B::LotList},
+        {3, false, all, B::ProductList}, {3, true, noLots, B::ProductList}, {4, true, all, B::Categories},
+        {1, true, nothing, B::None},   {4, true, nothing, B::None},     {0, true, all, B::None},
+        {5, true, all, B::None},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sales::searchBoxFor(c.seek, c.lotMode, c.usable), c.expected) << c.seek;
+}
+
+TEST(DeskHelpers, PeriodPickersMoveTogetherOnlyWhileSynchronised)
+{
+    sales::PeriodPickers p;
+    std::map<QString, QDate> shown;
+    QStringList errors;
+    p.onError = [&](const QString& e) { errors << e; };
+    for (auto [name, tag] : {std::pair{"DateTimePicker1", 1}, {"DateTimePicker2", 2}, {"DateTimePicker3", 1}, {"Other", 0}})
+        p.add({QString::fromLatin1(name), tag, [&shown, n = QString::fromLatin1(name)](const QDate& d) { shown[n] = d; }});
+    p.add({QStringLiteral("Broken"), 2, [](const QDate&) { throw std::runtime_error("no"); }});
+
+    const QDate a(2024, 1, 10), b(2024, 2, 20);
+    p.changed(1, a, false);
+    EXPECT_EQ(p.start(), a);
+    EXPECT_TRUE(shown.empty());
+    p.changed(2, b, true);
+    EXPECT_EQ(shown["DateTimePicker1"], a);
+    EXPECT_EQ(shown["DateTimePicker3"], a);
+    EXPECT_EQ(shown["DateTimePicker2"], b);
+    EXPECT_FALSE(shown.count("Other"));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Ошибка изменения TDateTimePicker.DateTime Broken")});
+}
+
+TEST(DeskHelpers, GridLayoutRestoreTakesOrderWidthAndTitleButNeverEditabilityOrField)
+{
+    QTemporaryDir dir;
+    platform::SettingsStore reg(dir.path());
+    const QString key = sales::gridLayoutKey("/opt/laventa", 3, "MainForm", "DBGrid2");
+    EXPECT_EQ(key, QStringLiteral("Software\\Quorvex\\/opt/laventa\\3\\MainForm\\DBGrid2"));
+    using platform::Hive;
+    reg.setValue(Hive::CurrentUser, key, "DBGrid2_Index_0", 1);
+    reg.setValue(Hive::CurrentUser, key, "DBGrid2_Width_0", 250);
+    reg.setValue(Hive::CurrentUser, key, "DBGrid2_Title_0", "Товар");
+    reg.setValue(Hive::CurrentUser, key, "DBGrid2_ReadOnly_0", false);
+    reg.setValue(Hive::CurrentUser, key, "DBGrid2_FieldName_0", "Cena");
+    reg.setValue(Hive::CurrentUser, key, "DBGrid2_Width_1", "широко");
+    std::vector<sales::GridColumn> cols{{"Name", 0, 100, "Имя", true}, {"Kol", 1, 60, "Кол", true}};
+    QStringList errors;
+    sales::restoreGridLayout(reg, key, "DBGrid2", cols, [&](const QString& e) { errors << e; });
+    EXPECT_EQ(cols[0].position, 1);
+    EXPECT_EQ(cols[0].width, 250);
+    EXPECT_EQ(cols[0].title, QStringLiteral("Товар"));
+    EXPECT_TRUE(cols[0].readOnly);
+    EXPECT_EQ(cols[0].fieldName, QStringLiteral("Name"));
+    EXPECT_EQ(cols[1].width, 60);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Ошибка работы в компоненте и параметре реестра DBGrid2_Width_1")});
+    // Missing values were written from the grid; the stored ones were left alone.
+    EXPECT_EQ(reg.value(Hive::CurrentUser, key, "DBGrid2_Title_1").toString(), QStringLiteral("Кол"));
+    EXPECT_FALSE(reg.value(Hive::CurrentUser, key, "DBGrid2_ReadOnly_0").toBool());
+
+    cols[1].width = 80;
+    sales::saveGridLayout(reg, key, "DBGrid2", cols, nullptr);
+    EXPECT_EQ(reg.value(Hive::CurrentUser, key, "DBGrid2_Width_1").toInt(), 80);
+    EXPECT_TRUE(reg.value(Hive::CurrentUser, key, "DBGrid2_ReadOnly_0").toBool());
+}
+
+TEST(DeskHelpers, ControlValuesAreReadWhereStoredAndWrittenOtherwise)
+{
+    QTemporaryDir dir;
+    platform::SettingsStore reg(dir.path());
+    const QString key = sales::controlValuesKey("MainForm");
+    EXPECT_EQ(key, QStringLiteral("Software\\Quorvex\\Laventa-2000+\\MainForm"));
+    reg.setValue(platform::Hive::LocalMachine, key, "SpinEditCena", 4);
+    reg.setValue(platform::Hive::LocalMachine, key, "SpinEdit2", "abc");
+    std::vector<sales::ControlValue> values{{"SpinEditCena", 1}, {"E_Locate", QStringLiteral("чай")}, {"SpinEdit2", 0}};
+    QStringList errors;
+    sales::exchangeControlValues(reg, key, values, true, [&](const QString& e) { errors << e; });
+    EXPECT_EQ(values[0].value.toInt(), 4);
+    EXPECT_EQ(values[1].value.toString(), QStringLiteral("чай"));
+    EXPECT_EQ(reg.value(platform::Hive::LocalMachine, key, "E_Locate").toString(), QStringLiteral("чай"));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Ошибка работы в компоненте и параметре реестра SpinEdit2")});
+    values[0].value = 6;
+    sales::exchangeControlValues(reg, key, values, false, nullptr);
+    EXPECT_EQ(reg.value(platform::Hive::LocalMachine, key, "SpinEditCena").toInt(), 6);
+}
+
+TEST(DeskHelpers, ClockTextsAndPriceWords)
+{
+    const std::map<int, const char*> phrases{{0, ""}, {8, ""}, {1, " Кушать надо!"}, {13, " Кушать надо!"},
+                                             {5, " Когда же вы дадите мне отдохнуть?"}, {23, " Когда же вы дадите мне отдохнуть?"},
+                                             {9, " Вот и начался рабочий день!"}, {19, " Вали на хату!"}};
+    for (const auto& [hour, text] : phrases) EXPECT_EQ(sales::hourPhrase(hour), QString::fromUtf8(text)) << hour;
+    EXPECT_EQ(sales::clockText(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3))), QStringLiteral("09:07:03  05.03.2024"));
+    EXPECT_EQ(sales::clockCaption("Магазин 1", "Кафе", false, 17), QStringLiteral("Магазин 1 | Кафе |  Пора домой!"));
+    EXPECT_EQ(sales::clockCaption("Магазин 1", "Кафе", true, 8), QStringLiteral("ФЛЕШКА | Кафе | "));
+
+    struct {
+        const char* price;
+        int currency;
+        const char* words;
+    } cases[] = {
+        {" 12,50 ", 1, "12 руб 50 коп"}, {"12.50", 2, "12 гр. 50 коп"}, {"12 50", 3, "12 тен. 50 тиын"}, {"12", 1, "12 коп"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sales::formatPriceWords(QString::fromUtf8(c.price), c.currency), QString::fromUtf8(c.words));
+    EXPECT_EQ(sales::balanceText(std::nullopt), QStringLiteral("[баланс клиента]"));
+    EXPECT_EQ(sales::balanceText(-12.5), QStringLiteral("[ -12.50 ]"));
+}
+
+TEST_F(LotListTest, ClientBalanceCountsTheClientsDocumentsAndPaymentsUpToTheDay)
+{
+    const QDate day(2024, 5, 10);
+    using store::Db;
+    add(Db::RedoRazuSpider, "DOK", {{"Kod_Klienta", 9}, {"SUM_Sertifikat", 100.0}, {"Data", day.addDays(-3)}});
+    add(Db::RedoRazuSpider, "DOK", {{"Kod_Klienta", 9}, {"SUM_Sertifikat", 1000.0}, {"Data", day.addDays(1)}});   // later
+    add(Db::RedoRazuSpider, "DOK", {{"Kod_Klienta", 8}, {"SUM_Sertifikat", 500.0}, {"Data", day}});                // another client
+    add(Db::RedoRazuSpider, "HISTORY", {{"KOD_PLAT", 9}, {"SUM", 30.0}, {"DATA", day}});
+    add(Db::RedoRazuSpider, "NAKLAD", {{"Kod_Klienta", 9}, {"SumSkid", 50.005}, {"Data", day}});
+    add(Db::RedoRazuSpider, "HISTORYP", {{"KOD_PLAT", 9}, {"SUM", 20.0}, {"DATA", day.addDays(-1)}});
+    EXPECT_DOUBLE_EQ(sales::clientBalance(store, 9, day), 40.0);   // 100 − 30 − 50.005 + 20, rounded
+    EXPECT_DOUBLE_EQ(sales::clientBalance(store, 9, day.addDays(-2)), 100.0 - 0 - 0 + 20.0 - 20.0 + 0);
+}
+
+TEST_F(LotListTest, CloseQuestionIsSkippedForAUserNoLongerAdmitted)
+{
+    View& u = view("User");
+    u.edit();
+    u.setValue("XFile", QString(10, QLatin1Char('1')));
+    u.setValue("Date_Open", QDate(2000, 1, 1));
+    u.setValue("Date_Close", QDate(2099, 1, 1));
+    u.setValue("Time_Open", QTime(0, 0));
+    u.setValue("Time_Close", QTime(23, 59, 59));
+    u.post();
+    const QDateTime noon(QDate(2024, 5, 10), QTime(12, 0));
+    EXPECT_FALSE(sales::closesWithoutQuestion(u, QStringLiteral("0"), noon));   // no password set reads as "0"
+    EXPECT_TRUE(sales::closesWithoutQuestion(u, QStringLiteral("5"), noon));
+    EXPECT_TRUE(sales::closesWithoutQuestion(u, QStringLiteral("0"), QDateTime(QDate(2100, 1, 1), QTime(12, 0))));
+    EXPECT_EQ(sales::exitJournalText(QStringLiteral("Кассир"), noon), QStringLiteral("Выход из системы:{10.05.2024 12:00:00}[Кассир]"));
+}

@@ -1,0 +1,385 @@
+// The main window on a demo shop, offscreen: its menu tree and the module
+// guard of every command, the notice of commands not built yet, the sales
+// desk's lists, the close question and the grid layouts kept in the registry.
+// With LAVENTA_SHOTS set to a folder, the desk is also saved there as pictures.
+
+#include "ScriptedPrompt.h"
+
+#include "app/MainWindow.h"
+#include "app/startup/AliasRegistry.h"
+#include "app/startup/Startup.h"
+#include "app/ui/PagedViewModel.h"
+#include "app/ui/SalesDesk.h"
+#include "app/ui/StartupWindows.h"
+#include "config/Access.h"
+#include "config/Settings.h"
+#include "platform/PathMapper.h"
+#include "platform/SettingsStore.h"
+#include "sales/CommandCatalogue.h"
+#include "sales/DeskHelpers.h"
+#include "sales/LotList.h"
+#include "store/DemoShop.h"
+#include "store/Installer.h"
+#include "store/Value.h"
+#include "store/View.h"
+#include "store/rules/RecordRules.h"
+#include "store/rules/RuleContext.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+using namespace lv;
+using sales::CommandDef;
+using sales::CommandPlace;
+
+namespace {
+
+QString qs(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+const QString kProgram = QStringLiteral("/opt/laventa/laventa");
+const QString kRefusal = QStringLiteral(" у Вас нет доступа к модулю:");
+
+// The start-up's windows: the first trading point is chosen at once.
+class ChoosingUi : public app::StartupUi, public platform::Progress {
+public:
+    void runSelection(app::SelectionModel& m, bool) override { m.choose(); }
+    platform::Progress& showProgress() override { return *this; }
+    void hideProgress() override {}
+    void showStatus(const QString&) override {}
+    void setValue(int v) override { m_value = v; }
+    int value() const override { return m_value; }
+    void setLabel(const QString&) override {}
+
+private:
+    int m_value = 0;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        paths = std::make_unique<platform::PathMapper>(data.path());
+        {
+            store::Store s;
+            store::createInstallation(s, *paths);
+            ASSERT_TRUE(store::fillDemoShop(s));
+        }
+        registry = std::make_unique<platform::SettingsStore>(data.path());
+        settings = std::make_unique<config::Settings>(*registry, kProgram);
+        startup = std::make_unique<app::Startup>(store, *paths, *registry, prompt, startupUi);
+        startup->setSettings(settings.get());
+        startup->setOnDataModuleCreated([this](store::DataModule& dm) {
+            rules = std::make_unique<store::rules::RuleContext>(dm, prompt, *settings);
+            rules->pointCode = [this] { return startup->pointCode(); };
+            rules->checkModule = [this](int m) { return !access || access->checkModule(m); };
+            store::rules::bindRecordRules(*rules);
+        });
+        prompt.yesNo = {false};   // not from a flash drive
+        ASSERT_TRUE(startup->run(data.path()));
+        access = std::make_unique<config::Access>(startup->dataModule(), prompt, [this] { return startup->pointCode(); },
+                                                  [] { return QStringLiteral("C:\\Ziviz.Db\\Db"); });
+        aliases = std::make_unique<app::AliasRegistry>(*registry);
+        windows = std::make_unique<app::StartupWindows>(prompt, *aliases, *paths);
+        ASSERT_TRUE(dm().view("User").locate("Name", QStringLiteral("Администратор")));
+        window = std::make_unique<app::MainWindow>(*startup, *windows, *access, *settings, prompt, *rules, *registry, kProgram);
+        window->acceptLogin(QStringLiteral("1"));
+        prompt.shown.clear();
+    }
+
+    void TearDown() override
+    {
+        // The window is done with: closing it for good asks nothing more.
+        if (window) {
+            prompt.yesNo = {true, true};
+            window->close();
+        }
+    }
+
+    store::DataModule& dm() { return startup->dataModule(); }
+
+    void show()
+    {
+        window->resize(1400, 900);
+        window->show();
+        QApplication::processEvents();
+        prompt.shown.clear();
+    }
+
+    void setRights(const QString& xfile)
+    {
+        store::View& u = dm().view("User");
+        u.edit();
+        u.setValue("XFile", xfile);
+        u.post();
+    }
+
+    QTemporaryDir data;
+    std::unique_ptr<platform::PathMapper> paths;
+    std::unique_ptr<platform::SettingsStore> registry;
+    std::unique_ptr<config::Settings> settings;
+    store::Store store;
+    test::ScriptedPrompt prompt;
+    ChoosingUi startupUi;
+    std::unique_ptr<app::Startup> startup;
+    std::unique_ptr<store::rules::RuleContext> rules;
+    std::unique_ptr<config::Access> access;
+    std::unique_ptr<app::AliasRegistry> aliases;
+    std::unique_ptr<app::StartupWindows> windows;
+    std::unique_ptr<app::MainWindow> window;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, MenuTreeHoldsEveryCatalogueEntryAndEachRunsOnlyPastItsModuleRights)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Лавента - 2007"));   // until the clock runs
+    show();
+    QStringList pages;
+    for (int i = 0; i < window->pages()->count(); ++i) pages << window->pages()->tabText(i);
+    EXPECT_EQ(pages, (QStringList{"Лавента - 2007", "&Магазин", "Рас&ход - Счета - Авто", "Гра&фик", "АГЕНТ", "Запрос/Закупка"}));
+    EXPECT_EQ(window->pages()->currentWidget(), window->desk());
+
+    QStringList bar;
+    for (QAction* a : window->menuBar()->actions()) bar << a->text();
+    EXPECT_EQ(bar, (QStringList{"Документы", "Режимы", "Отчеты", "Настройка", "Сервис", "Справка", "Доступ", "Игра",
+                                "<ИНФОРМАЦИЯ>", "Выход из программы"}));
+
+    // Every command counts its runs instead of doing its work.
+    auto counts = std::make_shared<std::map<QString, int>>();
+    for (const CommandDef& d : sales::commandCatalogue()) {
+        const QString h = qs(d.handler);
+        window->setCommand(h, [counts, h] { ++(*counts)[h]; });
+    }
+    auto trigger = [&](const CommandDef& d) -> bool {
+        if (d.place == CommandPlace::MainMenu) {
+            QAction* a = window->menuAction(qs(d.path));
+            if (!a) return false;
+            a->trigger();
+        } else {
+            window->runCommand(qs(d.handler));
+        }
+        return true;
+    };
+
+    int guardedCommands = 0;
+    for (const CommandDef& d : sales::commandCatalogue()) {
+        const QString path = qs(d.path);
+        const QString handler = qs(d.handler);
+        SCOPED_TRACE(path.toStdString());
+        if (d.place == CommandPlace::MainMenu) {
+            QAction* a = window->menuAction(path);
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->text(), path.section(QLatin1Char('|'), -1));
+            EXPECT_EQ(a->objectName(), handler);
+            if (!d.shortcut.empty()) {
+                EXPECT_EQ(a->shortcut(), QKeySequence(qs(d.shortcut)));
+            }
+        }
+        // Allowed: it runs once, silently.
+        setRights(QString(255, QLatin1Char('1')));
+        prompt.shown.clear();
+        const int before = (*counts)[handler];
+        ASSERT_TRUE(trigger(d));
+        EXPECT_EQ((*counts)[handler], before + 1);
+        EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join(QLatin1Char('\n')).toStdString();
+
+        // Refused: the refusal names the module and the command does nothing.
+        for (int module : {d.module, d.module2}) {
+            if (module == 0) continue;
+            ++guardedCommands;
+            QString rights(255, QLatin1Char('1'));
+            rights[module - 1] = QLatin1Char('0');
+            setRights(rights);
+            prompt.shown.clear();
+            ASSERT_TRUE(trigger(d));
+            EXPECT_EQ((*counts)[handler], before + 1);
+            ASSERT_EQ(prompt.of("inform").size(), 1);
+            EXPECT_TRUE(prompt.of("inform").first().contains(kRefusal));
+            EXPECT_TRUE(prompt.of("inform").first().endsWith(QStringLiteral("[ %1 ]").arg(module)));
+        }
+    }
+    EXPECT_GT(guardedCommands, 150);
+
+    // The desk's buttons run their commands.
+    setRights(QString(255, QLatin1Char('1')));
+    for (const char* name : {"ButAdd", "Button26", "SpeedButton1", "ButtonDel", "LabelFilter"}) {
+        auto* b = window->desk()->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        const QString handler = QString::fromLatin1(name) + QStringLiteral("Click");
+        const int before = (*counts)[handler];
+        b->click();
+        EXPECT_EQ((*counts)[handler], before + 1) << name;
+    }
+}
+
+TEST_F(MainWindowTest, CommandNotBuiltYetSaysSoAndARefusedOneSaysOnlyTheRefusal)
+{
+    show();
+    QAction* mini = window->menuAction(QStringLiteral("Документы|Ценник|Мини"));
+    ASSERT_NE(mini, nullptr);
+    mini->trigger();
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("inform|Сообщение|Функция «Мини» будет доступна в следующей версии программы.")});
+
+    // A desk operation not attached yet: the same notice, nothing moves.
+    const qint64 invoice = dm().view("Naklad").recordId();
+    const int invoices = dm().view("Naklad").recordCount();
+    prompt.shown.clear();
+    window->runCommand(QStringLiteral("ButAddClick"));
+    EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("Функция «Добавить накладную» будет доступна в следующей версии программы.")});
+    EXPECT_EQ(dm().view("Naklad").recordId(), invoice);
+    EXPECT_EQ(dm().view("Naklad").recordCount(), invoices);
+
+    QString rights(255, QLatin1Char('1'));
+    rights[99 - 1] = QLatin1Char('0');
+    setRights(rights);
+    prompt.shown.clear();
+    mini->trigger();
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown.first().contains(kRefusal));
+
+    // F4 goes through "+" in lot mode and through "++" in product mode.
+    setRights(QString(255, QLatin1Char('1')));
+    int plus = 0, plusPlus = 0;
+    window->setCommand(QStringLiteral("ButtonAddClick"), [&] { ++plus; });
+    window->setCommand(QStringLiteral("ButtonAddPraisClick"), [&] { ++plusPlus; });
+    window->runCommand(QStringLiteral("AddGoods"));
+    window->desk()->setStockMode(true);
+    window->runCommand(QStringLiteral("AddGoods"));
+    window->desk()->setStockMode(false);
+    window->runCommand(QStringLiteral("AddGoods"));
+    EXPECT_EQ(plus, 2);
+    EXPECT_EQ(plusPlus, 1);
+}
+
+TEST_F(MainWindowTest, DeskShowsTheDemoShopAndTheNameSearchMovesTheLotList)
+{
+    show();
+    app::SalesDesk* desk = window->desk();
+    store::View& lots = window->lotList().view();
+    ASSERT_GT(desk->lotGrid()->model()->rowCount(), 3);
+    EXPECT_GT(desk->invoiceGrid()->model()->rowCount(), 0);
+    EXPECT_GT(desk->lineGrid()->model()->rowCount(), 0);
+    EXPECT_GT(desk->categoryGrid()->model()->rowCount(), 0);
+    // The line grid shows the lines of the current invoice only.
+    const qint64 invoice = dm().view("Naklad").asInt("Kod");
+    auto* lines = desk->lineGrid()->pagedModel();
+    for (int r = 0; r < lines->rowCount(); ++r)
+        EXPECT_EQ(store::toInt(lines->fieldValue(r, QStringLiteral("Kod_Nakladnoi"))), invoice);
+
+    // Typing a name stands the list and its grid on the first lot of that name.
+    const QString name = lots.asString("NAME");
+    lots.last();
+    desk->nameSearch()->setText(name.left(3).toLower());
+    EXPECT_TRUE(lots.asString("NAME").startsWith(name.left(3), Qt::CaseInsensitive));
+    EXPECT_EQ(desk->lotGrid()->currentId(), lots.recordId());
+
+    // The name filter keeps only the names holding the text, and its caption and title say so.
+    window->runCommand(QStringLiteral("ToggleNameFilter"));
+    auto* model = desk->lotGrid()->pagedModel();
+    ASSERT_GT(model->rowCount(), 0);
+    for (int r = 0; r < model->rowCount(); ++r)
+        EXPECT_TRUE(model->fieldValue(r, QStringLiteral("NAME")).toString().contains(name.left(3), Qt::CaseInsensitive));
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("фильтр [наименование товара]"));
+    EXPECT_EQ(desk->findChild<QPushButton*>(QStringLiteral("Button29"))->text(), QStringLiteral("Вкл."));
+
+    // A sort order from the menu orders the list by its index.
+    window->menuAction(QStringLiteral("Режимы|Сортировка остатков|По наименованию"))->trigger();
+    EXPECT_EQ(lots.indexName(), QStringLiteral("name_"));
+    window->menuAction(QStringLiteral("Режимы|Сортировка остатков|По коду карты"))->trigger();
+    EXPECT_EQ(lots.indexName(), QString());
+    for (int r = 1; r < model->rowCount(); ++r) EXPECT_LT(model->idAt(r - 1), model->idAt(r));
+}
+
+TEST_F(MainWindowTest, ClosingAsksAndJournalsTheExitAndNoKeepsTheWindowOpen)
+{
+    show();
+    prompt.yesNo = {false};
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(prompt.of("ask"), QStringList{QStringLiteral("Закрыть приложение?")});
+
+    prompt.yesNo = {true};
+    prompt.shown.clear();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(prompt.of("ask").size(), 1);
+    store::View& g = dm().view("Gurnal");
+    g.setFiltered(false);
+    g.last();
+    EXPECT_TRUE(g.asString("InfoOld").startsWith(QStringLiteral("Выход из системы:{")));
+    EXPECT_TRUE(g.asString("InfoOld").endsWith(QStringLiteral("}[Администратор]")));
+    window.reset();
+}
+
+TEST_F(MainWindowTest, ClosingWithoutAValidLoginAsksNothing)
+{
+    show();
+    window->acceptLogin(QStringLiteral("7"));   // not the user's password
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(prompt.of("ask").isEmpty());
+    window.reset();
+}
+
+TEST_F(MainWindowTest, StoredGridLayoutRestoresOrderWidthAndTitlesButNeverEditability)
+{
+    const QString key = sales::gridLayoutKey(kProgram, 1, QStringLiteral("MainForm"), QStringLiteral("DBGrid2"));
+    using platform::Hive;
+    registry->setValue(Hive::CurrentUser, key, QStringLiteral("DBGrid2_Width_1"), 333);
+    registry->setValue(Hive::CurrentUser, key, QStringLiteral("DBGrid2_Title_1"), QStringLiteral("Товар"));
+    registry->setValue(Hive::CurrentUser, key, QStringLiteral("DBGrid2_Index_0"), 1);
+    registry->setValue(Hive::CurrentUser, key, QStringLiteral("DBGrid2_Index_1"), 0);
+    for (int n = 0; n < 10; ++n) {
+        registry->setValue(Hive::CurrentUser, key, QStringLiteral("DBGrid2_ReadOnly_%1").arg(n), false);
+        registry->setValue(Hive::CurrentUser, key, QStringLiteral("DBGrid2_FieldName_%1").arg(n), QStringLiteral("Cena"));
+    }
+    show();   // the first show restores the layouts
+    QTableView* lines = window->desk()->lineGrid();
+    EXPECT_EQ(lines->columnWidth(1), 333);
+    EXPECT_EQ(lines->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Товар"));
+    EXPECT_EQ(lines->horizontalHeader()->visualIndex(0), 1);
+    EXPECT_EQ(lines->horizontalHeader()->visualIndex(1), 0);
+    EXPECT_EQ(lines->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(window->desk()->lineGrid()->pagedModel()->columns()[1].field, QStringLiteral("Name"));
+    EXPECT_FALSE(lines->model()->flags(lines->model()->index(0, 1)) & Qt::ItemIsEditable);
+    // Values not stored were written from the grid.
+    EXPECT_EQ(registry->value(Hive::CurrentUser, key, QStringLiteral("DBGrid2_Width_3")).toInt(), lines->columnWidth(3));
+
+    // Moving a column saves every value of every grid.
+    lines->horizontalHeader()->moveSection(lines->horizontalHeader()->visualIndex(5), 0);
+    EXPECT_EQ(registry->value(Hive::CurrentUser, key, QStringLiteral("DBGrid2_Index_5")).toInt(), 0);
+}
+
+// Pictures of the desk for a person to look at; only with LAVENTA_SHOTS set.
+TEST_F(MainWindowTest, Shots)
+{
+    const QString folder = qEnvironmentVariable("LAVENTA_SHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "LAVENTA_SHOTS not set";
+    QDir().mkpath(folder);
+    show();
+    window->resize(1400, 900);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/desk.png")));
+    window->desk()->nameSearch()->setText(QStringLiteral("мол"));
+    window->runCommand(QStringLiteral("ToggleNameFilter"));
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/desk-name-filter.png")));
+    window->desk()->setStockMode(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/desk-products.png")));
+    window->desk()->setStockMode(false);
+    window->pages()->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/start.png")));
+}
