@@ -55,7 +55,6 @@ void LotList::setSwitch(const char* name, const QVariant& value)
 
 void LotList::refresh()
 {
-    store::rules::syncStockListPrefilter(m_ctx);
     View& v = view();
     if (v.isOpen() && v.state() == store::ViewState::Browse) v.refresh();
 }

@@ -140,6 +140,7 @@ std::unique_ptr<View> makeReader(View& source, const QString& masterFields, cons
     }
     reader->hooks.onFilterRecord = source.hooks.onFilterRecord;
     reader->hooks.onCalcFields = source.hooks.onCalcFields;
+    reader->prefilter = source.prefilter;
     if (indexFields.isEmpty()) reader->setIndexName(source.indexName());
     else reader->setIndexFieldNames(indexFields);
     reader->setFilter(source.filter());

@@ -302,12 +302,6 @@ void View::setFilter(const QString& expression)
     }
 }
 
-void View::setPrefilter(const QString& sql, const QVariantList& params)
-{
-    m_prefilter = sql;
-    m_prefilterParams = params;
-}
-
 void View::setFiltered(bool on)
 {
     if (m_filtered == on) return;
@@ -388,9 +382,12 @@ QString View::baseWhere(QVariantList& params, int& fixed) const
     }
     if (allEqual) fixed += std::min(n, orderFields - fixed);
     if (m_filtered && m_filter) conds << m_filter->toSql(params);
-    if (m_filtered && !m_prefilter.isEmpty()) {
-        conds << QLatin1Char('(') + m_prefilter + QLatin1Char(')');
-        params += m_prefilterParams;
+    if (m_filtered && prefilter) {
+        const Prefilter p = prefilter();
+        if (!p.sql.isEmpty()) {
+            conds << QLatin1Char('(') + p.sql + QLatin1Char(')');
+            params += p.params;
+        }
     }
     return conds.join(QStringLiteral(" AND "));
 }

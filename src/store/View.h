@@ -89,10 +89,13 @@ public:
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
     // A condition the program (never a user) gives in SQL with bound values,
-    // applied with the filter while filtering is on: it lets the engine skip
-    // records a filter callback would reject anyway. Takes effect at the next
-    // refresh.
-    void setPrefilter(const QString& sql, const QVariantList& params);
+    // asked for at every read and applied with the filter while filtering is
+    // on: it lets the engine skip records a filter callback would reject anyway.
+    struct Prefilter {
+        QString sql;
+        QVariantList params;
+    };
+    std::function<Prefilter()> prefilter;
 
     // ---- calculated and lookup fields (declared before open)
     void addCalcField(const QString& name, FieldType type, int width = 0);
@@ -238,8 +241,6 @@ private:
     QString m_filterText;
     std::shared_ptr<FilterExpression> m_filter;
     mutable QString m_selectList;
-    QString m_prefilter;
-    QVariantList m_prefilterParams;
     bool m_filtered = false;
 
     std::vector<Row> m_page;

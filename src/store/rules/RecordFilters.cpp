@@ -174,23 +174,25 @@ qint64 currentPerson(RuleContext& ctx)
 
 } // namespace
 
-void syncStockListPrefilter(RuleContext& ctx)
+namespace {
+
+// The same tests as the stock list's record filter, in SQL, so a search
+// reads only the lots that can pass instead of every lot of the point.
+View::Prefilter stockListPrefilter(const RuleContext& ctx)
 {
-    View* v = ctx.dm.find(QStringLiteral("KartaOborot"));
-    if (!v) return;
-    // The same tests as the record filter, in SQL, so a search reads only the
-    // lots that can pass instead of every lot of the point.
-    QString sql = QStringLiteral("(COALESCE(\"Ostatok_Kol_SkladN1\",0) + COALESCE(\"Ostatok_Kol_SkladN2\",0)) <> 0");
-    QVariantList params;
+    View::Prefilter p;
+    p.sql = QStringLiteral("(COALESCE(\"Ostatok_Kol_SkladN1\",0) + COALESCE(\"Ostatok_Kol_SkladN2\",0)) <> 0");
     const QString text = ctx.switches.text(sw::KartaOborotSearchText);
     if (ctx.switches.flag(sw::KartaOborotSearchOn) && !text.isEmpty()) {
-        sql += QStringLiteral(" AND ru_contains(\"NAME\", ?)");
-        params << text;
+        p.sql += QStringLiteral(" AND ru_contains(\"NAME\", ?)");
+        p.params << text;
     }
     if (ctx.switches.flag(sw::KartaOborotCheckBoxZ))
-        sql += QStringLiteral(" AND COALESCE(\"Cena_Pokup\",0) >= COALESCE(\"Cena_Prodag\",0)");
-    v->setPrefilter(sql, params);
+        p.sql += QStringLiteral(" AND COALESCE(\"Cena_Pokup\",0) >= COALESCE(\"Cena_Prodag\",0)");
+    return p;
 }
+
+} // namespace
 
 void bindRecordFilters(RuleContext& ctx)
 {
@@ -223,7 +225,7 @@ void bindRecordFilters(RuleContext& ctx)
     });
     bind(ctx, "ZAKAZCAR", [c](View& v) { return zakazCarRule(*c, v); });
     bind(ctx, "SprCar", [c](View& v) { return sprCarRule(*c, v); });
-    syncStockListPrefilter(ctx);
+    if (View* stock = ctx.dm.find(QStringLiteral("KartaOborot"))) stock->prefilter = [c] { return stockListPrefilter(*c); };
 }
 
 } // namespace lv::store::rules

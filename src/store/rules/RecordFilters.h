@@ -88,8 +88,5 @@ inline constexpr const char* kBadSearchParameter = "Неправильное з�
 // Chains every record filter into its view's onFilterRecord and switches
 // filtering on for the views filtered always. Bind before the views open.
 void bindRecordFilters(RuleContext& ctx);
-// Brings the stock list's SQL prefilter in line with its search switches;
-// call after changing them, before the refresh.
-void syncStockListPrefilter(RuleContext& ctx);
 
 } // namespace lv::store::rules
