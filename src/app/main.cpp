@@ -8,7 +8,10 @@
 #include "app/startup/Startup.h"
 #include "config/Access.h"
 #include "config/Settings.h"
+#include "app/ui/Choosers.h"
 #include "app/ui/JournalWindow.h"
+#include "sales/InvoiceTotals.h"
+#include "sales/Invoices.h"
 #include "app/ui/MessagePrompt.h"
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/StartupWindows.h"
@@ -139,8 +142,24 @@ int main(int argc, char** argv)
         };
         journal.exec();
     };
-    // The invoice operations, the lines and the reports attach here with
-    // w.setCommand(handler id, operation) as they are built.
+    // The desk's invoice operations; the others attach here as they are built.
+    lv::sales::Invoices invoices(*rules);
+    invoices.chooseClient = [&] { return lv::app::chooseClient(startup.dataModule().view(QStringLiteral("Klient_")), &w); };
+    invoices.chooseDate = [&](const QDate& initial) { return lv::app::chooseDate(initial, &w); };
+    invoices.askPassword = [&] { return access->askSupervisor(); };
+    auto currentInvoice = [&] { return startup.dataModule().view(QStringLiteral("Naklad")).asInt(QStringLiteral("Kod")); };
+    w.setCommand(QStringLiteral("ButAddClick"), [&] { invoices.add(); });
+    w.setCommand(QStringLiteral("ButDelClick"), [&] { invoices.remove(); });
+    w.setCommand(QStringLiteral("Button1Click"), [&] { invoices.changeDate(); });
+    w.setCommand(QStringLiteral("Button2Click"), [&] { invoices.changeClient(); });
+    w.setCommand(QStringLiteral("Button11Click"), [&] { invoices.chooseShippingDate(); });
+    w.setCommand(QStringLiteral("Button26Click"), [&] {
+        if (const qint64 kod = currentInvoice()) lv::sales::recalculateInvoice(*rules, kod, lv::sales::Recalc::Switch);
+    });
+    w.setCommand(QStringLiteral("N247Click"), [&] {
+        if (const qint64 kod = currentInvoice()) lv::sales::removeVat(*rules, kod);
+    });
+    w.setCommand(QStringLiteral("SpeedButton1Click"), [&] { lv::sales::repriceCurrentLine(*rules); });
     w.showMaximized();
     if (!w.firstLogin()) return 0;
     return app.exec();

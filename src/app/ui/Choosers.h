@@ -1,0 +1,20 @@
+#pragma once
+// Small modal choosers the desk's operations ask through: a client from
+// the client list, a date from a calendar.
+
+#include <QDate>
+#include <optional>
+
+class QWidget;
+
+namespace lv::store {
+class View;
+}
+
+namespace lv::app {
+
+// The clients of `clients` by name; the chosen client's code, or none.
+std::optional<qint64> chooseClient(store::View& clients, QWidget* parent);
+std::optional<QDate> chooseDate(const QDate& initial, QWidget* parent);
+
+} // namespace lv::app
