@@ -9,7 +9,9 @@
 #include "config/Access.h"
 #include "config/Settings.h"
 #include "app/ui/Choosers.h"
+#include "app/ui/FilterBuilderDialog.h"
 #include "app/ui/JournalWindow.h"
+#include "sales/InvoiceFilterBuilder.h"
 #include "sales/InvoiceTotals.h"
 #include "sales/Invoices.h"
 #include "app/ui/MessagePrompt.h"
@@ -160,6 +162,14 @@ int main(int argc, char** argv)
         if (const qint64 kod = currentInvoice()) lv::sales::removeVat(*rules, kod);
     });
     w.setCommand(QStringLiteral("SpeedButton1Click"), [&] { lv::sales::repriceCurrentLine(*rules); });
+    w.setCommand(QStringLiteral("Button25Click"), [&] { invoices.toggleStatus(); });
+    lv::sales::InvoiceFilterBuilder filterBuilder(*rules);
+    w.setCommand(QStringLiteral("LabelFilterClick"), [&] {
+        if (!filterBuilder.toggleBox()) return;   // refused, or the box was closed
+        lv::app::FilterBuilderDialog dialog(filterBuilder, &w);
+        dialog.exec();
+        if (filterBuilder.boxOpen()) filterBuilder.toggleBox();
+    });
     w.showMaximized();
     if (!w.firstLogin()) return 0;
     return app.exec();
