@@ -1,5 +1,7 @@
 #include "sales/Invoices.h"
 
+#include "sales/InvoiceTotals.h"
+
 #include "config/Settings.h"
 #include "platform/Money.h"
 #include "sales/DeskHelpers.h"
@@ -136,13 +138,8 @@ QString lockText(const View& naklad)
 
 void addToClientSales(RuleContext& ctx, qint64 client, double amount)
 {
-    if (!ctx.settings.checked(QStringLiteral("CheckBoxNakladSumKlient")) || client == 0 || amount == 0) return;
-    View clients(ctx.dm.store(), Db::Basa, QStringLiteral("KLIENT_"));
-    clients.open();
-    if (!clients.locate(QStringLiteral("Kod"), client)) return;   // no such client: no total to keep
-    clients.edit();
-    clients.setValue(QStringLiteral("Rashod"), platform::roundMoney(clients.asDouble(QStringLiteral("Rashod")) + amount));
-    clients.post();
+    // One keeper of the client's sales total: the one the totals use.
+    if (amount != 0) klientRashodEdit(ctx, client, amount, QStringLiteral("+"));
 }
 
 QList<PaymentRow> paymentRows(RuleContext& ctx, qint64 kod)
