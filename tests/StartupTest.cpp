@@ -215,6 +215,7 @@ TEST_F(StartupTest, NoChoiceEndsQuietlyAndAnUnreadableBoxEndsWithItsPath)
     ASSERT_EQ(prompt.of("error").size(), 1);
     EXPECT_TRUE(prompt.of("error").first().startsWith(QStringLiteral("Ошибка открытия таблицы расположения БД -!")));
     EXPECT_TRUE(prompt.of("error").first().endsWith(QStringLiteral("\\BOX.DB")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(emptyFlash.path()).filePath("db")));   // nothing created there
 }
 
 TEST_F(StartupTest, SwitchingPointRebindsAndJournalsAndClosingWithoutChoiceKeepsThePoint)
