@@ -17,6 +17,7 @@
 #include "platform/SettingsStore.h"
 #include "sales/CommandCatalogue.h"
 #include "sales/DeskHelpers.h"
+#include "sales/Invoices.h"
 #include "sales/LotList.h"
 #include "store/DemoShop.h"
 #include "store/Installer.h"
@@ -27,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -301,6 +303,75 @@ TEST_F(MainWindowTest, DeskShowsTheDemoShopAndTheNameSearchMovesTheLotList)
     window->menuAction(QStringLiteral("Режимы|Сортировка остатков|По коду карты"))->trigger();
     EXPECT_EQ(lots.indexName(), QString());
     for (int r = 1; r < model->rowCount(); ++r) EXPECT_LT(model->idAt(r - 1), model->idAt(r));
+}
+
+TEST_F(MainWindowTest, DeskSellerAndPaymentBoxesChangeTheInvoiceAndTheLockButtonsLockIt)
+{
+    {
+        store::View rekviz(store, store::Db::Basa, QStringLiteral("REKVIZ"));
+        rekviz.open();
+        rekviz.append();
+        rekviz.setValue(QStringLiteral("NAME"), QStringLiteral("ИП Второй"));
+        rekviz.post();
+    }
+    sales::Invoices invoices(*rules);
+    bool passwordOk = false;
+    invoices.askPassword = [&] { return passwordOk; };
+    window->setInvoices(&invoices);
+    show();
+    app::SalesDesk* desk = window->desk();
+    store::View& naklad = dm().view("Naklad");
+    ASSERT_FALSE(naklad.isEmpty());
+    const qint64 kod = naklad.asInt("Kod");
+
+    // Each box lists its directory with the invoice's own entry chosen; picking
+    // another entry stores it on the header and on every line.
+    struct Box {
+        QComboBox* box;
+        const char* field;   // on the header and on every line
+    };
+    for (const Box& b : {Box{desk->sellerBox(), "Kod_Prodavca"}, Box{desk->paymentTypeBox(), "Met"}}) {
+        SCOPED_TRACE(b.field);
+        ASSERT_GE(b.box->count(), 2);
+        ASSERT_TRUE(b.box->isEnabled());
+        EXPECT_EQ(b.box->currentData().toLongLong(), naklad.asInt(b.field));
+        const int other = b.box->currentIndex() == 0 ? 1 : 0;
+        const qint64 picked = b.box->itemData(other).toLongLong();
+        emit b.box->activated(other);
+        ASSERT_EQ(naklad.asInt("Kod"), kod);
+        EXPECT_EQ(naklad.asInt(b.field), picked);
+        EXPECT_EQ(b.box->currentData().toLongLong(), picked);
+        store::View lines(store, store::Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+        lines.open();
+        int seen = 0;
+        for (lines.first(); !lines.eof(); lines.next())
+            if (lines.asInt("Kod_Nakladnoi") == kod) {
+                EXPECT_EQ(lines.asInt(b.field), picked);
+                ++seen;
+            }
+        EXPECT_GT(seen, 0);
+    }
+
+    // "X" stays disabled until "x" passes the password; then it locks the
+    // invoice and the header boxes are disabled; again, it frees it.
+    auto* lock = desk->findChild<QPushButton*>(QStringLiteral("Button49"));
+    auto* enable = desk->findChild<QPushButton*>(QStringLiteral("Button50"));
+    ASSERT_TRUE(lock && enable);
+    EXPECT_FALSE(lock->isEnabled());
+    enable->click();
+    EXPECT_FALSE(lock->isEnabled());   // wrong password
+    passwordOk = true;
+    enable->click();
+    ASSERT_TRUE(lock->isEnabled());
+    lock->click();
+    EXPECT_EQ(naklad.asInt("KodPoruch"), sales::kManualLock);
+    EXPECT_FALSE(desk->sellerBox()->isEnabled());
+    lock->click();
+    EXPECT_EQ(naklad.asInt("KodPoruch"), 0);
+    EXPECT_TRUE(desk->sellerBox()->isEnabled());
+    enable->click();
+    EXPECT_FALSE(lock->isEnabled());
+    window->setInvoices(nullptr);
 }
 
 TEST_F(MainWindowTest, ClosingAsksAndJournalsTheExitAndNoKeepsTheWindowOpen)

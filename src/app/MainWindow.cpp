@@ -333,6 +333,12 @@ QWidget* MainWindow::buildStartPage()
     return page;
 }
 
+void MainWindow::setInvoices(sales::Invoices* invoices)
+{
+    m_invoices = invoices;
+    if (m_desk) m_desk->setInvoices(invoices);
+}
+
 void MainWindow::buildDesk()
 {
     const int at = m_pages->indexOf(m_desk);
@@ -342,6 +348,7 @@ void MainWindow::buildDesk()
     }
     m_desk = new SalesDesk(m_rules, *m_lots, [this](const QString& handler) { runCommand(handler); }, m_pages);
     m_pages->insertTab(at < 0 ? 1 : at, m_desk, QStringLiteral("&Магазин"));
+    m_desk->setInvoices(m_invoices);
     m_desk->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_desk, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         m_pages->setCurrentWidget(m_desk);

@@ -34,6 +34,7 @@ namespace lv::store::rules {
 class RuleContext;
 }
 namespace lv::sales {
+class Invoices;
 class LotList;
 }
 
@@ -72,6 +73,10 @@ public:
     // The menu entry of a catalogue path ("Сервис|Календарь"); nullptr when none.
     QAction* menuAction(const QString& path) const;
     static QString notBuiltText(const QString& caption);
+
+    // The invoice operations the desk's seller and payment-type boxes and lock
+    // buttons call; handed to every desk the window builds.
+    void setInvoices(sales::Invoices* invoices);
 
     // ---- what the desk operations use
     SalesDesk* desk() const { return m_desk; }
@@ -135,6 +140,7 @@ private:
     QLabel* m_firmName = nullptr;
     QCalendarWidget* m_calendar = nullptr;
     SalesDesk* m_desk = nullptr;
+    sales::Invoices* m_invoices = nullptr;
     QLabel* m_info = nullptr;
     QLabel* m_operator = nullptr;
     QLabel* m_clock = nullptr;

@@ -27,10 +27,12 @@
 #include "store/rules/RuleContext.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTextStream>
 #include <cstdio>
@@ -163,6 +165,15 @@ int main(int argc, char** argv)
     });
     w.setCommand(QStringLiteral("SpeedButton1Click"), [&] { lv::sales::repriceCurrentLine(*rules); });
     w.setCommand(QStringLiteral("Button25Click"), [&] { invoices.toggleStatus(); });
+    w.setInvoices(&invoices);
+    // "&№/[...]": a fresh number of the current invoice from its counter.
+    w.setCommand(QStringLiteral("Button4Click"), [&] {
+        QMenu menu(&w);
+        menu.addAction(QStringLiteral("№наклад."), [&] { invoices.enterInvoiceNumber(); });
+        menu.addAction(QStringLiteral("№с/факт."), [&] { invoices.enterTaxInvoiceNumber(); });
+        menu.addAction(QStringLiteral("№ ПО за сертификат"), [&] { invoices.enterCertificateOrderNumber(); });
+        menu.exec(QCursor::pos());
+    });
     lv::sales::InvoiceFilterBuilder filterBuilder(*rules);
     w.setCommand(QStringLiteral("LabelFilterClick"), [&] {
         if (!filterBuilder.toggleBox()) return;   // refused, or the box was closed

@@ -3,6 +3,7 @@
 #include "app/ui/PagedViewModel.h"
 #include "config/Settings.h"
 #include "sales/DeskHelpers.h"
+#include "sales/Invoices.h"
 #include "sales/LotList.h"
 #include "sales/RowWindow.h"
 #include "store/StoreError.h"
@@ -14,6 +15,7 @@
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -234,7 +236,10 @@ QWidget* SalesDesk::buildHeader()
     m_client->setObjectName(QStringLiteral("DBTextClient"));
     g->addWidget(m_client, 1, 2, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Продавец"), box), 3, 0);
-    m_seller = valueLabel(box);
+    m_seller = new QComboBox(box);
+    m_seller->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    connect(m_seller, &QComboBox::activated, this, &SalesDesk::onSellerPicked);
+    m_lockedControls.push_back(m_seller);
     g->addWidget(m_seller, 3, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Оператор"), box), 6, 0);
     m_operatorName = valueLabel(box);
@@ -248,7 +253,10 @@ QWidget* SalesDesk::buildHeader()
     g->addWidget(m_legal, 8, 0, 1, 2);
     g->addWidget(m_oplata, 8, 2, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Оплата"), box), 7, 0);
-    m_payment = valueLabel(box);
+    m_payment = new QComboBox(box);
+    m_payment->setObjectName(QStringLiteral("DBLookupComboBox2"));
+    connect(m_payment, &QComboBox::activated, this, &SalesDesk::onPaymentTypePicked);
+    m_lockedControls.push_back(m_payment);
     g->addWidget(m_payment, 7, 1);
     m_lockText = new QLabel(box);
     m_lockText->setObjectName(QStringLiteral("LabelLock"));
@@ -535,7 +543,39 @@ QWidget* SalesDesk::buildTabs()
     // 5: invoice searches and the lock
     {
         auto [page, l] = row(QStringLiteral("5"));
-        l->addWidget(new QLabel(QStringLiteral("Поиск накладных и блокировка появятся в следующей версии программы."), page));
+        // Each "X" stays disabled until its "x" enables it with the supervisor password.
+        auto lockButtons = [this, page](const char* lockName, const char* switchName, bool period) {
+            auto* lock = new QPushButton(QStringLiteral("X"), page);
+            lock->setObjectName(QString::fromLatin1(lockName));
+            lock->setAutoDefault(false);
+            lock->setEnabled(false);
+            connect(lock, &QPushButton::clicked, this, [this, period] { runLock(period); });
+            auto* enable = new QPushButton(QStringLiteral("x"), page);
+            enable->setObjectName(QString::fromLatin1(switchName));
+            enable->setAutoDefault(false);
+            connect(enable, &QPushButton::clicked, this, [this, period] { switchLock(period); });
+            return std::make_pair(lock, enable);
+        };
+        auto [single, singleSwitch] = lockButtons("Button49", "Button50", false);
+        m_singleLock = single;
+        l->addWidget(new QLabel(QStringLiteral("БЛОКИРОВКА НАКЛАДНОЙ"), page));
+        l->addWidget(m_singleLock);
+        l->addWidget(singleSwitch);
+        l->addSpacing(16);
+        auto [period, periodSwitch] = lockButtons("Button52", "Button51", true);
+        m_periodLock = period;
+        m_periodLock->setToolTip(QStringLiteral("Блокировка за период"));
+        m_lockFrom = new QDateEdit(QDate::currentDate(), page);
+        m_lockTo = new QDateEdit(QDate::currentDate(), page);
+        m_lockFrom->setObjectName(QStringLiteral("DateTimePickerLockFrom"));
+        m_lockTo->setObjectName(QStringLiteral("DateTimePickerLockTo"));
+        for (QDateEdit* d : {m_lockFrom, m_lockTo}) d->setCalendarPopup(true);
+        l->addWidget(new QLabel(QStringLiteral("БЛОКИРОВКА НАКЛАДНЫХ"), page));
+        l->addWidget(m_lockFrom);
+        l->addWidget(new QLabel(QStringLiteral("-"), page));
+        l->addWidget(m_lockTo);
+        l->addWidget(m_periodLock);
+        l->addWidget(periodSwitch);
         l->addStretch();
     }
     // 6: article search
@@ -626,6 +666,7 @@ void SalesDesk::applySettings()
 
 void SalesDesk::refreshAll()
 {
+    m_reloadChoices = true;
     m_invoiceGrid->reload(view("Naklad").recordId());
     m_sectionGrid->reload(view("SECT").recordId());
     m_categoryGrid->reload(view("Kateg").recordId());
@@ -681,15 +722,14 @@ void SalesDesk::showHeader()
     }
     store::Store& st = m_ctx.dm.store();
     m_client->setText(clientName());
-    m_seller->setText(has ? lookupText(st, store::Db::Basa, "SELECT NAME FROM \"Rekviz.DB\" R WHERE KOD=:K",
-                                       naklad.asInt(QStringLiteral("Kod_Prodavca")))
-                          : QString());
+    fillChoices(m_seller, "SELECT KOD, NAME FROM \"Rekviz.DB\" R ORDER BY KOD",
+                has ? naklad.asInt(QStringLiteral("Kod_Prodavca")) : 0, has);
     m_operatorName->setText(has ? lookupText(st, store::Db::Account, "SELECT Name FROM \"User.DB\" U WHERE Kod=:K",
                                              naklad.asInt(QStringLiteral("Operator")))
                                 : QString());
-    m_payment->setText(has ? lookupText(st, store::Db::Basa, "SELECT Name FROM \"Met.DB\" M WHERE Kod=:K",
-                                        naklad.asInt(QStringLiteral("Met")))
-                           : QString());
+    fillChoices(m_payment, "SELECT Kod, Name FROM \"Met.DB\" M ORDER BY Kod", has ? naklad.asInt(QStringLiteral("Met")) : 0,
+                has);
+    m_reloadChoices = false;
     View* client = m_ctx.dm.find(QStringLiteral("Klient_Nakl"));
     m_clientPrice->setText(client && client->isOpen() && !client->isEmpty() ? client->asString(QStringLiteral("NCena")) : QString());
     m_legal->setChecked(has && naklad.asBool(QStringLiteral("Legal")));
@@ -700,6 +740,73 @@ void SalesDesk::showHeader()
     View& rashod = view("Rashod");
     m_linePrice->setText(rashod.isOpen() && !rashod.isEmpty() ? money(rashod.asDouble(QStringLiteral("CenaSkid"))) : QString());
     updateBalance();
+}
+
+// A lookup box over a directory: every entry with its key as item data, the
+// current one chosen; a key missing from the directory shows as an empty choice.
+// The directory is read again after refreshAll() or when the key is not listed.
+void SalesDesk::fillChoices(QComboBox* box, const char* sql, qint64 current, bool has)
+{
+    if (has && !m_reloadChoices && box->findData(current) >= 0) {
+        box->setCurrentIndex(box->findData(current));
+        return;
+    }
+    box->clear();
+    if (!has) return;
+    try {
+        store::Query q(m_ctx.dm.store(), store::Db::Basa, QString::fromUtf8(sql));
+        q.open();
+        for (q.first(); !q.eof(); q.next()) box->addItem(store::toText(q.value(1)), store::toInt(q.value(0)));
+    } catch (const store::StoreError&) {
+        box->clear();
+    }
+    box->setCurrentIndex(box->findData(current));
+}
+
+void SalesDesk::setInvoices(sales::Invoices* invoices)
+{
+    m_invoices = invoices;
+    updateLockButtons();
+}
+
+void SalesDesk::onSellerPicked(int index)
+{
+    const qint64 seller = m_seller->itemData(index).toLongLong();
+    if (m_invoices && seller != view("Naklad").asInt(QStringLiteral("Kod_Prodavca"))) m_invoices->changeSeller(seller);
+    refreshAll();   // a refused change shows the invoice's own seller again
+}
+
+void SalesDesk::onPaymentTypePicked(int index)
+{
+    const qint64 met = m_payment->itemData(index).toLongLong();
+    if (m_invoices && met != view("Naklad").asInt(QStringLiteral("Met"))) m_invoices->changePaymentType(met);
+    refreshAll();
+}
+
+void SalesDesk::switchLock(bool period)
+{
+    if (!m_invoices) return;
+    if (period)
+        m_invoices->switchPeriodLock();
+    else
+        m_invoices->switchSingleLock();
+    updateLockButtons();
+}
+
+void SalesDesk::runLock(bool period)
+{
+    if (!m_invoices) return;
+    if (period)
+        m_invoices->lockPeriod(m_lockFrom->date(), m_lockTo->date());
+    else
+        m_invoices->toggleManualLock();
+    refreshAll();
+}
+
+void SalesDesk::updateLockButtons()
+{
+    m_singleLock->setEnabled(m_invoices && m_invoices->singleLockEnabled());
+    m_periodLock->setEnabled(m_invoices && m_invoices->periodLockEnabled());
 }
 
 QString SalesDesk::clientName()

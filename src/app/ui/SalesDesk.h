@@ -15,6 +15,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -35,6 +36,7 @@ namespace lv::store::rules {
 class RuleContext;
 }
 namespace lv::sales {
+class Invoices;
 class LotList;
 }
 
@@ -71,6 +73,9 @@ public:
     void setSortOrder(int index);
     void setStockMode(bool products);
     void showLinesEditing();   // the "Редактирование" page of the lines
+    // The invoice operations behind the seller and payment-type boxes and the
+    // lock buttons. Without them those controls do nothing.
+    void setInvoices(sales::Invoices* invoices);
 
     // Grids by component name, in the window's order.
     std::vector<std::pair<QString, QTableView*>> grids() const;
@@ -86,6 +91,8 @@ public:
     QSpinBox* codeSearch() const { return m_codeSearch; }
     QLabel* balanceLabel() const { return m_balance; }
     QCheckBox* balanceBox() const { return m_balanceBox; }
+    QComboBox* sellerBox() const { return m_seller; }
+    QComboBox* paymentTypeBox() const { return m_payment; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,20 +122,28 @@ private:
     void toggleCategoryOrder(int section);
     void markCategoryGrid(bool marked);
     void reloadProducts();
+    void fillChoices(QComboBox* box, const char* sql, qint64 current, bool has);
+    void onSellerPicked(int index);
+    void onPaymentTypePicked(int index);
+    void switchLock(bool period);
+    void runLock(bool period);
+    void updateLockButtons();
     store::View& view(const char* name);
     QVariant lotDisplay(const QString& field, const std::vector<QVariant>& values, int role);
 
     store::rules::RuleContext& m_ctx;
     sales::LotList& m_lots;
     std::function<void(const QString&)> m_run;
+    sales::Invoices* m_invoices = nullptr;
 
     // header
     std::vector<std::pair<QString, QLabel*>> m_headerFields;   // Naklad field → label
     QLabel* m_client = nullptr;
-    QLabel* m_seller = nullptr;
+    QComboBox* m_seller = nullptr;    // DBLookupComboBox1 over REKVIZ
     QLabel* m_operatorName = nullptr;
     QLabel* m_clientPrice = nullptr;
-    QLabel* m_payment = nullptr;
+    QComboBox* m_payment = nullptr;   // DBLookupComboBox2 over Met
+    bool m_reloadChoices = true;      // the boxes read their directories at the next showHeader()
     QLabel* m_lockText = nullptr;
     QCheckBox* m_legal = nullptr;
     QCheckBox* m_oplata = nullptr;
@@ -161,6 +176,12 @@ private:
     QLineEdit* m_article = nullptr;
     QPushButton* m_writeOff = nullptr;
     bool m_showFab = false;
+
+    // locks
+    QPushButton* m_singleLock = nullptr;   // "X" of one invoice (Button49)
+    QPushButton* m_periodLock = nullptr;   // "X" of a period (Button52)
+    QDateEdit* m_lockFrom = nullptr;
+    QDateEdit* m_lockTo = nullptr;
 
     // lines
     QTabWidget* m_linePages = nullptr;
