@@ -13,6 +13,7 @@
 #include "app/ui/StartupWindows.h"
 #include "config/Access.h"
 #include "config/Settings.h"
+#include "platform/Money.h"
 #include "platform/PathMapper.h"
 #include "platform/SettingsStore.h"
 #include "sales/CommandCatalogue.h"
@@ -28,15 +29,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -372,6 +377,115 @@ TEST_F(MainWindowTest, DeskSellerAndPaymentBoxesChangeTheInvoiceAndTheLockButton
     enable->click();
     EXPECT_FALSE(lock->isEnabled());
     window->setInvoices(nullptr);
+}
+
+TEST_F(MainWindowTest, DeskInvoiceSearchMovesTheListAndTheLinesToTheFoundInvoice)
+{
+    show();
+    app::SalesDesk* desk = window->desk();
+    store::View& naklad = dm().view("Naklad");
+    naklad.first();
+    const qint64 first = naklad.asInt("Kod");
+    naklad.last();
+    const qint64 last = naklad.asInt("Kod");
+    // A number no other invoice carries, so the search by number has one answer.
+    naklad.edit();
+    naklad.setValue("N_nakladnoi", 4711);
+    naklad.post();
+    const QString lastNumber = QStringLiteral("4711");
+    ASSERT_NE(first, last);
+    naklad.first();
+    desk->refreshAll();
+
+    auto* kind = desk->findChild<QComboBox*>(QStringLiteral("ComboBoxNakladSearch"));
+    auto* box = desk->findChild<QLineEdit*>(QStringLiteral("EditNakladSearch"));
+    ASSERT_TRUE(kind && box);
+    struct Case {
+        const char* kind;
+        QString text;
+        qint64 expected;
+    };
+    const Case cases[] = {
+        {"Поиск по коду документа", QString::number(last), last},
+        {"Поиск по коду документа", QString::number(first), first},
+        {"Поиск по № ПО", lastNumber, last},
+        {"Поиск по коду документа", QStringLiteral("999999"), last},   // no such invoice: stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const int k = kind->findText(QString::fromUtf8(c.kind));
+        ASSERT_GE(k, 0);
+        kind->setCurrentIndex(k);
+        box->setText(c.text);
+        emit box->returnPressed();
+        ASSERT_EQ(naklad.asInt("Kod"), c.expected);
+        EXPECT_EQ(desk->invoiceGrid()->currentId(), naklad.recordId());
+        EXPECT_EQ(desk->findChild<QLabel*>(QStringLiteral("DBTextKod"))->text(), QString::number(c.expected));
+        auto* lines = desk->lineGrid()->pagedModel();
+        for (int r = 0; r < lines->rowCount(); ++r)
+            EXPECT_EQ(store::toInt(lines->fieldValue(r, QStringLiteral("Kod_Nakladnoi"))), c.expected);
+    }
+}
+
+TEST_F(MainWindowTest, DeskLinePriceBoxAndPercentChangeRepriceTheLineAndTheInvoice)
+{
+    show();
+    app::SalesDesk* desk = window->desk();
+    store::View& naklad = dm().view("Naklad");
+    store::View& rashod = dm().view("Rashod");
+    ASSERT_FALSE(rashod.isEmpty());
+    auto* price = desk->findChild<QLineEdit*>(QStringLiteral("DBEdit4"));
+    auto* percent = desk->findChild<QSpinBox*>(QStringLiteral("SpinEdit4"));
+    auto* up = desk->findChild<QCheckBox*>(QStringLiteral("CheckBox7"));
+    auto* repeat = desk->findChild<QPushButton*>(QStringLiteral("StaticText2"));
+    ASSERT_TRUE(price && percent && up && repeat);
+    ASSERT_TRUE(price->isEnabled() && !price->isReadOnly());
+
+    const qint64 line = rashod.asInt("Kod");
+    const double qty = rashod.asDouble("Kol");
+    const double listPrice = rashod.asDouble("Cena_Prodagi");
+    ASSERT_NE(qty, 0.0);
+    // The invoice total moves by the change of the line sum alone.
+    auto expectPrice = [&](double newPrice) {
+        const double lineBefore = rashod.asDouble("SumSkid");
+        const double totalBefore = naklad.asDouble("SumSkid");
+        return [&, newPrice, lineBefore, totalBefore] {
+            ASSERT_EQ(rashod.asInt("Kod"), line);
+            EXPECT_DOUBLE_EQ(rashod.asDouble("CenaSkid"), newPrice);
+            if (!naklad.asBool("Oplata")) {
+                EXPECT_NEAR(rashod.asDouble("SumSkid"), qty * newPrice, 1e-6);
+            }
+            EXPECT_NEAR(naklad.asDouble("SumSkid"), totalBefore - lineBefore + rashod.asDouble("SumSkid"), 1e-6);
+            EXPECT_EQ(price->text(), QString::number(newPrice, 'f', 2));
+            EXPECT_EQ(desk->findChild<QLabel*>(QStringLiteral("DBTextSumSkid"))->text(),
+                      QString::number(naklad.asDouble("SumSkid"), 'f', 2));
+        };
+    };
+
+    // Enter in the price box: the typed price, with a comma as well.
+    const double typed = rashod.asDouble("CenaSkid") + 12.5;
+    std::function<void()> check = expectPrice(typed);
+    price->setText(QString::number(typed, 'f', 2).replace('.', ','));
+    emit price->returnPressed();
+    check();
+
+    // A text that is no number changes nothing and shows the price again.
+    check = expectPrice(typed);
+    price->setText(QStringLiteral("abc"));
+    emit price->returnPressed();
+    check();
+
+    // The percent change starts from the price-list price each time, in the
+    // direction of the box; "[Переоценка]" repeats it.
+    ASSERT_GT(listPrice, 0.0);
+    up->setChecked(true);
+    check = expectPrice(platform::roundMoney(listPrice * 1.1));
+    percent->setValue(10);
+    check();
+    up->setChecked(false);
+    check = expectPrice(platform::roundMoney(listPrice * 0.9));
+    repeat->click();
+    check();
 }
 
 TEST_F(MainWindowTest, ClosingAsksAndJournalsTheExitAndNoKeepsTheWindowOpen)

@@ -3,6 +3,7 @@
 #include "app/ui/PagedViewModel.h"
 #include "config/Settings.h"
 #include "sales/DeskHelpers.h"
+#include "sales/InvoiceTotals.h"
 #include "sales/Invoices.h"
 #include "sales/LotList.h"
 #include "sales/RowWindow.h"
@@ -543,6 +544,25 @@ QWidget* SalesDesk::buildTabs()
     // 5: invoice searches and the lock
     {
         auto [page, l] = row(QStringLiteral("5"));
+        // One box for the six searches; the kind box names the field searched.
+        m_invoiceSearchKind = new QComboBox(page);
+        m_invoiceSearchKind->setObjectName(QStringLiteral("ComboBoxNakladSearch"));
+        static const std::pair<sales::InvoiceSearch, const char*> searches[] = {
+            {sales::InvoiceSearch::Code, "Поиск по коду документа"},
+            {sales::InvoiceSearch::Number, "Поиск по № ПО"},
+            {sales::InvoiceSearch::Total, "Поиск по общей сумме документа"},
+            {sales::InvoiceSearch::CertificateOrder, "Поиск по № ПО за сертификат"},
+            {sales::InvoiceSearch::CertificateSum, "Поиск по сумме за серификат"},
+            {sales::InvoiceSearch::Date, "Поиск по дате документа"},
+        };
+        for (const auto& [search, caption] : searches) m_invoiceSearchKind->addItem(QString::fromUtf8(caption), int(search));
+        m_invoiceSearch = new QLineEdit(page);
+        m_invoiceSearch->setObjectName(QStringLiteral("EditNakladSearch"));
+        m_invoiceSearch->setMaximumWidth(110);
+        connect(m_invoiceSearch, &QLineEdit::returnPressed, this, &SalesDesk::onInvoiceSearch);
+        l->addWidget(m_invoiceSearchKind);
+        l->addWidget(m_invoiceSearch);
+        l->addSpacing(16);
         // Each "X" stays disabled until its "x" enables it with the supervisor password.
         auto lockButtons = [this, page](const char* lockName, const char* switchName, bool period) {
             auto* lock = new QPushButton(QStringLiteral("X"), page);
@@ -619,9 +639,28 @@ QWidget* SalesDesk::buildLines()
     bar->addWidget(new QLabel(QStringLiteral("Цена строки"), box));
     m_linePrice = new QLineEdit(box);
     m_linePrice->setObjectName(QStringLiteral("DBEdit4"));
-    m_linePrice->setReadOnly(true);
     m_linePrice->setMaximumWidth(90);
+    connect(m_linePrice, &QLineEdit::returnPressed, this, &SalesDesk::onLinePriceEntered);
+    m_lockedControls.push_back(m_linePrice);
     bar->addWidget(m_linePrice);
+    bar->addWidget(new QLabel(QStringLiteral("Изменение цены в %"), box));
+    m_percent = new QSpinBox(box);
+    m_percent->setObjectName(QStringLiteral("SpinEdit4"));
+    m_percent->setRange(0, 999);
+    connect(m_percent, &QSpinBox::valueChanged, this, &SalesDesk::onPercentChange);
+    bar->addWidget(m_percent);
+    m_percentUp = new QCheckBox(QStringLiteral("+ увеличение, - уменьшение цены"), box);
+    m_percentUp->setObjectName(QStringLiteral("CheckBox7"));
+    bar->addWidget(m_percentUp);
+    auto* repeat = new QPushButton(QStringLiteral("[Переоценка]"), box);
+    repeat->setObjectName(QStringLiteral("StaticText2"));
+    repeat->setFlat(true);
+    repeat->setAutoDefault(false);
+    connect(repeat, &QPushButton::clicked, this, [this] {
+        if (m_percent->isEnabled()) onPercentChange();
+    });
+    bar->addWidget(repeat);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_percent, m_percentUp, repeat}) m_lockedControls.push_back(w);
     bar->addStretch();
     m_balance = new QLabel(QStringLiteral("[баланс клиента]"), box);
     m_balance->setObjectName(QStringLiteral("LabelBalance"));
@@ -1000,6 +1039,38 @@ void SalesDesk::onArticleFind()
         m_lotGrid->showRecord(m_lots.view().recordId());
         m_lotGrid->setFocus();
     }
+}
+
+void SalesDesk::onInvoiceSearch()
+{
+    const auto search = sales::InvoiceSearch(m_invoiceSearchKind->currentData().toInt());
+    if (!sales::findInvoice(m_ctx, search, m_invoiceSearch->text())) return;
+    m_invoiceGrid->showRecord(view("Naklad").recordId());
+    refreshLines();
+}
+
+// ------------------------------------------------------------------ line price
+
+// Enter in the line price box: the typed price becomes the current line's
+// price with its sums and the invoice totals re-derived. A text that is no
+// number shows the line's price again.
+void SalesDesk::onLinePriceEntered()
+{
+    View& rashod = view("Rashod");
+    if (!rashod.isOpen() || rashod.isEmpty() || rashod.state() != store::ViewState::Browse) return;
+    bool ok = false;
+    const double price = m_linePrice->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (ok) sales::repriceLine(m_ctx, rashod.asInt(QStringLiteral("Kod")), price);
+    refreshAll();
+}
+
+// The percentage price change of the current line, from its price-list price.
+void SalesDesk::onPercentChange()
+{
+    View& rashod = view("Rashod");
+    if (!rashod.isOpen() || rashod.isEmpty() || rashod.state() != store::ViewState::Browse) return;
+    sales::changePriceByPercent(m_ctx, rashod.asInt(QStringLiteral("Kod")), m_percent->value(), m_percentUp->isChecked());
+    refreshAll();
 }
 
 // ------------------------------------------------------------------ lines view

@@ -7,7 +7,9 @@
 // The desk shows and positions the data module's views; every button runs
 // a command of the main window by its handler id, so the operations on
 // invoices and lines are attached there. After a command the window calls
-// refreshAll() and the grids read again around the current records.
+// refreshAll() and the grids read again around the current records. The
+// invoice searches, the line price box and the percentage price change work
+// on the current records themselves and refresh the desk afterwards.
 
 #include <QWidget>
 #include <functional>
@@ -115,6 +117,9 @@ private:
     void onReceiptFilter(bool on);
     void onArticleTyped(const QString& text);
     void onArticleFind();
+    void onInvoiceSearch();
+    void onLinePriceEntered();
+    void onPercentChange();
     void onLinesPage(int page);
     void showLinesView();
     void onLinesViewChosen(int row);
@@ -177,6 +182,10 @@ private:
     QPushButton* m_writeOff = nullptr;
     bool m_showFab = false;
 
+    // invoice searches (tab "5")
+    QComboBox* m_invoiceSearchKind = nullptr;
+    QLineEdit* m_invoiceSearch = nullptr;
+
     // locks
     QPushButton* m_singleLock = nullptr;   // "X" of one invoice (Button49)
     QPushButton* m_periodLock = nullptr;   // "X" of a period (Button52)
@@ -191,6 +200,8 @@ private:
     QPushButton* m_addButton = nullptr;
     QPushButton* m_addProductButton = nullptr;
     QLineEdit* m_linePrice = nullptr;
+    QSpinBox* m_percent = nullptr;        // "Изменение цены в %"
+    QCheckBox* m_percentUp = nullptr;     // "+ увеличение, - уменьшение цены"
     QLabel* m_balance = nullptr;
     QCheckBox* m_balanceBox = nullptr;
 };
