@@ -417,17 +417,9 @@ TEST_F(InvoicesTest, TwoProgramCopiesNeverGiveTwoInvoicesTheSameNumber)
     second.send('G');
     EXPECT_EQ(first.wait(), 0);
     EXPECT_EQ(second.wait(), 0);
-    QSet<qint64> seen;
-    int total = 0;
-    for (const QString& name : QDir(dataDir).entryList({"numbers-*.txt"})) {
-        QFile f(dataDir + "/" + name);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        for (const QByteArray& n : f.readAll().split(' '))
-            if (!n.isEmpty()) {
-                seen.insert(n.toLongLong());
-                ++total;
-            }
-    }
+    const QList<qint64> drawn = test::numbersWritten(dataDir, QStringLiteral("numbers-*.txt"));
+    const int total = int(drawn.size());
+    const QSet<qint64> seen(drawn.begin(), drawn.end());
     EXPECT_EQ(total, 2 * kEach);
     EXPECT_EQ(seen.size(), 2 * kEach);
     EXPECT_EQ(counter("N_po"), 2 * kEach);

@@ -281,17 +281,9 @@ TEST_F(RulesTest, TwoProgramCopiesNeverDrawTheSameNumber)
     b.send('G');
     EXPECT_EQ(a.wait(), 0);
     EXPECT_EQ(b.wait(), 0);
-    QSet<int> seen;
-    int total = 0;
-    for (const QString& name : QDir(dataDir).entryList({"peer-*.txt"})) {
-        QFile f(dataDir + "/" + name);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        for (const QByteArray& n : f.readAll().split(' '))
-            if (!n.isEmpty()) {
-                seen.insert(n.toInt());
-                ++total;
-            }
-    }
+    const QList<qint64> drawn = test::numbersWritten(dataDir, QStringLiteral("peer-*.txt"));
+    const int total = int(drawn.size());
+    const QSet<qint64> seen(drawn.begin(), drawn.end());
     EXPECT_EQ(total, 2 * kEach);
     EXPECT_EQ(seen.size(), 2 * kEach);   // no number drawn twice
     view("system").refresh();

@@ -39,11 +39,25 @@ const TableDef& lineTable()
 
 } // namespace lv::test
 
+#include <QDir>
+#include <QFile>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace lv::test {
+
+QList<qint64> numbersWritten(const QString& dir, const QString& pattern)
+{
+    QList<qint64> out;
+    for (const QString& name : QDir(dir).entryList({pattern})) {
+        QFile f(QDir(dir).filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& n : f.readAll().split(' '))
+            if (!n.isEmpty()) out << n.toLongLong();
+    }
+    return out;
+}
 
 Peer::Peer(const Script& script)
 {

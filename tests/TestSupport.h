@@ -29,6 +29,7 @@ const store::TableDef& lineTable();
 } // namespace lv::test
 
 
+#include <QList>
 #include <functional>
 #include <sys/types.h>
 
@@ -36,6 +37,10 @@ namespace lv::test {
 
 // Another program copy: a forked process with a store of its own, talking
 // to the test through two pipes one character at a time.
+// Numbers that peer processes wrote, space-separated, into the files of
+// `dir` matching `pattern`.
+QList<qint64> numbersWritten(const QString& dir, const QString& pattern);
+
 class Peer {
 public:
     using Script = std::function<int(Peer& self)>;
