@@ -11,6 +11,9 @@
 #include "app/ui/Choosers.h"
 #include "app/ui/FilterBuilderDialog.h"
 #include "app/ui/JournalWindow.h"
+#include "app/ui/QuantityDialogs.h"
+#include "sales/Returns.h"
+#include "sales/WriteOff.h"
 #include "sales/InvoiceFilterBuilder.h"
 #include "sales/InvoiceTotals.h"
 #include "sales/Invoices.h"
@@ -166,6 +169,39 @@ int main(int argc, char** argv)
     w.setCommand(QStringLiteral("SpeedButton1Click"), [&] { lv::sales::repriceCurrentLine(*rules); });
     w.setCommand(QStringLiteral("Button25Click"), [&] { invoices.toggleStatus(); });
     w.setInvoices(&invoices);
+    // Selling from lots and returning lines. The services are made for each
+    // command, as the window rebuilds its lot list when the point changes;
+    // the clock is held while they ask.
+    auto stockCommand = [&](const std::function<void()>& body) {
+        const bool clock = w.clockRunning();
+        if (clock) w.pauseClock();
+        body();
+        w.focusSearchBox();
+        if (clock) w.resumeClock();
+    };
+    auto makeWriteOff = [&] {
+        auto wo = std::make_unique<lv::sales::WriteOff>(*rules, w.lotList());
+        wo->askQuantity = [&](const lv::sales::LotQuantityAsk& a) {
+            return lv::app::askLotQuantity(a, [&, lot = a.lot] { return lv::sales::storedRemainder(*rules, lot); }, prompt, &w);
+        };
+        wo->askProductQuantity = [&](const lv::sales::ProductQuantityAsk& a) { return lv::app::askProductQuantity(a, prompt, &w); };
+        wo->editEvent = [&](qint64 event) {
+            const lv::sales::SaleEvent e = lv::sales::saleEvent(*rules, event);
+            if (const auto edited = lv::app::editEventNote({e.date, e.time, e.note}, &w))
+                lv::sales::saveSaleEvent(*rules, event, {edited->date, edited->time, edited->note});
+        };
+        return wo;
+    };
+    w.setCommand(QStringLiteral("ButtonAddClick"), [&] { stockCommand([&] { makeWriteOff()->addLot(); }); });
+    w.setCommand(QStringLiteral("ButtonAddPraisClick"), [&] { stockCommand([&] { makeWriteOff()->addProduct(); }); });
+    w.setCommand(QStringLiteral("DBTextKolClick"), [&] { stockCommand([&] { makeWriteOff()->addWholeLot(); }); });
+    w.setCommand(QStringLiteral("N9Click"), [&] { stockCommand([&] { makeWriteOff()->addAllLots(); }); });
+    w.setCommand(QStringLiteral("ButtonDelClick"), [&] {
+        stockCommand([&] { lv::sales::Returns(*rules, w.lotList()).returnLine(); });
+    });
+    w.setCommand(QStringLiteral("N11Click"), [&] {
+        stockCommand([&] { lv::sales::Returns(*rules, w.lotList()).returnAll(); });
+    });
     // "&№/[...]": a fresh number of the current invoice from its counter.
     w.setCommand(QStringLiteral("Button4Click"), [&] {
         QMenu menu(&w);

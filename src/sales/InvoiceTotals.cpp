@@ -268,22 +268,9 @@ void settleDesk(RuleContext& ctx)
 // Re-reads every open view of the tables these operations change.
 void refreshDesk(RuleContext& ctx)
 {
-    store::Store& s = ctx.dm.store();
-    const std::pair<Db, const char*> tables[] = {
-        {Db::RedoRazuSpider, "NAKLAD"}, {Db::RedoRazuSpider, "RASHOD"}, {Db::RedoRazuSpider, "SKLAD_R"},
-        {Db::Basa, "KLIENT_"},          {Db::RedoRazuSpider, "KLIENT_"},
-    };
-    QSet<QString> done;
-    for (const auto& [db, table] : tables) {
-        if (!s.isBound(db)) continue;
-        const QString schema = s.schema(db);
-        if (done.contains(schema + QLatin1Char('|') + QLatin1String(table))) continue;
-        done.insert(schema + QLatin1Char('|') + QLatin1String(table));
-        try {
-            s.refreshViewsOf(schema, QLatin1String(table));
-        } catch (const StoreError&) {
-        }
-    }
+    refreshTables(ctx, {{Db::RedoRazuSpider, QStringLiteral("NAKLAD")}, {Db::RedoRazuSpider, QStringLiteral("RASHOD")},
+                        {Db::RedoRazuSpider, QStringLiteral("SKLAD_R")}, {Db::Basa, QStringLiteral("KLIENT_")},
+                        {Db::RedoRazuSpider, QStringLiteral("KLIENT_")}});
 }
 
 // Runs `work` as one transaction of the store; commits what it did unless
@@ -405,28 +392,49 @@ void recalculateIn(RuleContext& ctx, Invoice& inv, bool switchMode)
 
 // ====================================================================== operations
 
-void applyLineContribution(RuleContext& ctx, qint64 lineCode, int sign)
+void moveLineContribution(RuleContext& ctx, qint64 lineCode, int sign)
 {
     // Invariants:
     //  - the header's totals move by exactly the line's contribution as
     //    stored (sums, VAT parts by rate, sales tax by rate, purchase,
     //    price-list and income), added for sign +1 and subtracted for -1;
-    //  - the client's sales total moves by the line sum in the same
+    //  - the client's sales total moves by the line sum in the caller's
     //    transaction (CheckBoxNakladSumKlient, invoice with a client);
     //  - no check of operator or locks: the caller that adds or returns
     //    the line has made them.
+    Invoice inv(ctx, invoiceOfLine(ctx, lineCode));
+    locateLine(inv, lineCode);
+    const LineFigures line = readLine(inv.lines);
+    Totals t = readTotals(inv.header);
+    addContribution(t, line, inv.mode, sign);
+    postHeader(ctx, inv.header, sign < 0 ? QStringLiteral("Удаление товара") : QStringLiteral("Добавление товара"),
+               [&t](View& h) { writeTotals(h, t); });
+    moveClientTotal(ctx, inv.client(), line.sumSkid, sign < 0 ? QStringLiteral("-") : QStringLiteral("+"));
+}
+
+void applyLineContribution(RuleContext& ctx, qint64 lineCode, int sign)
+{
     settleDesk(ctx);
     transact(ctx, [&] {
-        Invoice inv(ctx, invoiceOfLine(ctx, lineCode));
-        locateLine(inv, lineCode);
-        const LineFigures line = readLine(inv.lines);
-        Totals t = readTotals(inv.header);
-        addContribution(t, line, inv.mode, sign);
-        postHeader(ctx, inv.header, sign < 0 ? QStringLiteral("Удаление товара") : QStringLiteral("Добавление товара"),
-                   [&t](View& h) { writeTotals(h, t); });
-        moveClientTotal(ctx, inv.client(), line.sumSkid, sign < 0 ? QStringLiteral("-") : QStringLiteral("+"));
+        moveLineContribution(ctx, lineCode, sign);
         return true;
     });
+}
+
+void refreshTables(RuleContext& ctx, const std::vector<std::pair<Db, QString>>& tables)
+{
+    store::Store& s = ctx.dm.store();
+    QSet<QString> done;
+    for (const auto& [db, table] : tables) {
+        if (!s.isBound(db)) continue;
+        const QString id = s.schema(db) + QLatin1Char('|') + table;
+        if (done.contains(id)) continue;
+        done.insert(id);
+        try {
+            s.refreshViewsOf(s.schema(db), table);
+        } catch (const StoreError&) {
+        }
+    }
 }
 
 bool repriceLine(RuleContext& ctx, qint64 lineCode, std::optional<double> newPrice)

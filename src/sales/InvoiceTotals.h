@@ -23,6 +23,8 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace lv::sales {
 
@@ -31,6 +33,10 @@ namespace lv::sales {
 // the line sum into or out of the client's sales total. Called after a line
 // is stored (adding) and before it is deleted (returning).
 void applyLineContribution(store::rules::RuleContext& ctx, qint64 lineCode, int sign);
+// The same inside the caller's transaction, without re-reading any view.
+void moveLineContribution(store::rules::RuleContext& ctx, qint64 lineCode, int sign);
+// Re-reads every open view of these tables (an unbound database is skipped).
+void refreshTables(store::rules::RuleContext& ctx, const std::vector<std::pair<store::Db, QString>>& tables);
 
 // "$": re-derives the line's sums at `newPrice` (the stored price when none)
 // and moves the difference into the invoice and the client's totals.

@@ -44,11 +44,12 @@ struct StockOrder {
 const std::vector<StockOrder>& stockOrders();
 inline constexpr int kDefaultStockOrder = 1;   // "По категориям"
 
-// The product list query over the lots.
+// The product list query over the lots. An empty column counts as 0, as
+// it does everywhere else a lot's remainder is read.
 inline constexpr const char* kProductListQuery =
     "SELECT Kod_Tovar,  NAME, sum(Cena_Prodag-Cena_Prodag) Cena_Prodag,  "
-    "SUM(  Ostatok_Kol_SkladN1 + Ostatok_Kol_SkladN2  ) Kol,  sum(Orig_pak-Orig_pak) Orig_pak "
-    "FROM \"Karta.DB\" Karta where (Ostatok_Kol_SkladN1 + Ostatok_Kol_SkladN2 )>0 GROUP BY Kod_Tovar, NAME";
+    "SUM(  COALESCE(Ostatok_Kol_SkladN1, 0) + COALESCE(Ostatok_Kol_SkladN2, 0)  ) Kol,  sum(Orig_pak-Orig_pak) Orig_pak "
+    "FROM \"Karta.DB\" Karta where (COALESCE(Ostatok_Kol_SkladN1, 0) + COALESCE(Ostatok_Kol_SkladN2, 0) )>0 GROUP BY Kod_Tovar, NAME";
 
 class LotList {
 public:

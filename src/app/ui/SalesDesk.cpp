@@ -421,6 +421,11 @@ QWidget* SalesDesk::buildStock()
     m_lotGrid->setObjectName(QStringLiteral("DBCtrlGrid1"));
     m_lotGrid->installEventFilter(this);
     connect(m_lotGrid, &PagedGrid::recordChosen, this, &SalesDesk::onLotChosen);
+    // A double-click on a lot's remainder writes the whole lot off.
+    connect(m_lotGrid, &QAbstractItemView::doubleClicked, this, [this, lots](const QModelIndex& index) {
+        if (index.column() < int(lots->columns().size()) && lots->columns()[size_t(index.column())].field == QLatin1String("Kol"))
+            runCommand("DBTextKolClick");
+    });
     m_stockStack->addWidget(m_lotGrid);
 
     m_productModel = new QueryTableModel({{"Kod_Tovar", "Код"}, {"NAME", "Наименование товара"}, {"Kol", "Остаток"}}, this);
@@ -437,6 +442,7 @@ QWidget* SalesDesk::buildStock()
     m_productGrid->installEventFilter(this);
     connect(m_productGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { m_lots.setProductRow(current.row()); });
+    connect(m_productGrid, &QAbstractItemView::doubleClicked, this, [this] { runCommand("ButtonAddPraisClick"); });
     m_stockStack->addWidget(m_productGrid);
     column->addWidget(m_stockStack, 1);
     column->addWidget(buildTabs());

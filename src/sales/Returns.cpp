@@ -1,0 +1,265 @@
+#include "sales/Returns.h"
+
+#include "config/Settings.h"
+#include "platform/Money.h"
+#include "sales/DeskHelpers.h"
+#include "sales/InvoiceTotals.h"
+#include "sales/Invoices.h"
+#include "sales/LotList.h"
+#include "sales/StockMovement.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
+#include "store/View.h"
+#include "store/datamodule/Journal.h"
+#include "store/rules/RuleContext.h"
+
+#include <QDateTime>
+#include <QList>
+
+namespace lv::sales {
+
+using store::Db;
+using store::StoreError;
+using store::View;
+
+namespace {
+
+const QString kMessage = QStringLiteral("Сообщение");
+const QString kConfirm = QStringLiteral("Подтверждение");
+const QString kNotInStock = QStringLiteral("Товар не найден на складе!");
+
+// One record of a table by key, on a view holding only that record.
+struct Keyed {
+    Keyed(store::Store& s, Db db, const char* table, qint64 code) : view(s, db, QString::fromLatin1(table))
+    {
+        view.setIndexFieldNames(QStringLiteral("Kod"));
+        view.setRange({code}, {code});
+        view.open();
+    }
+    bool found() const { return !view.isEmpty(); }
+    View view;
+};
+
+QString numberText(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+
+// A price-difference record of the lot: KPLUS when the lot's price rose
+// since the sale, KMINUS when it fell, nothing when it is the same.
+void bookPriceDifference(store::Store& s, const View& line, const View& lot)
+{
+    const double sold = line.asDouble(QStringLiteral("Cena_Prodagi"));
+    const double now = lot.asDouble(QStringLiteral("Cena_Prodag"));
+    if (sold == now) return;
+    const bool rise = sold < now;
+    const double kol = line.asDouble(QStringLiteral("Kol"));
+    View r(s, Db::RedoRazuSpider, rise ? QStringLiteral("KPLUS") : QStringLiteral("KMINUS"));
+    r.setIndexFieldNames(QStringLiteral("Kod"));
+    r.setRange({-1}, {-1});
+    r.open();
+    r.append();
+    r.setValue(QStringLiteral("Data"), QDate::currentDate());
+    r.setValue(QStringLiteral("Time"), QTime::currentTime());
+    r.setValue(QStringLiteral("KodKarta"), lot.asInt(QStringLiteral("Kod")));
+    r.setValue(QStringLiteral("CenaOld"), sold);
+    r.setValue(QStringLiteral("CenaNew"), now);
+    r.setValue(QStringLiteral("Kol"), kol);
+    r.setValue(QStringLiteral("Kod_Tovar"), lot.asInt(QStringLiteral("Kod_Tovar")));
+    r.setValue(QStringLiteral("Sum"), platform::roundDecimal((rise ? now - sold : sold - now) * kol, 4));
+    r.post();
+}
+
+} // namespace
+
+Returns::Returns(RuleContext& ctx, LotList& lots) : m_ctx(ctx), m_lots(lots) {}
+
+bool Returns::returnLine()
+{
+    if (!m_ctx.checkModule(kReturnLineRight)) return false;
+    View* lines = m_ctx.dm.find(QStringLiteral("Rashod"));
+    if (!lines || !lines->isOpen() || lines->isEmpty()) {
+        m_ctx.prompt.inform(kMessage, QStringLiteral("Доступных записей для удаления нет!"));
+        return false;
+    }
+    if (lines->state() != store::ViewState::Browse) lines->post();
+    return returnCode(lines->asInt(QStringLiteral("Kod")));
+}
+
+bool Returns::returnCode(qint64 code)
+{
+    store::Store& s = m_ctx.dm.store();
+    const config::Settings& set = m_ctx.settings;
+    View& header = m_ctx.dm.view(QStringLiteral("Naklad"));
+    if (set.checked(QStringLiteral("CheckBoxNaklSumOplZero")) && header.asDouble(QStringLiteral("Payment")) > 0) {
+        m_ctx.prompt.inform(kMessage, QStringLiteral("Данная накладная заблокирована - изменения недопустимы!"));
+        return false;
+    }
+    m_ctx.dm.view(QStringLiteral("Rashod")).refresh();
+    if (!checkOperator(m_ctx)) return false;
+    const qint64 invoice = header.asInt(QStringLiteral("Kod"));
+    {
+        View p(s, Db::RedoRazuSpider, QStringLiteral("PRODCUST"));
+        p.setIndexName(QStringLiteral("Naklad"));
+        p.setRange({invoice}, {invoice});
+        p.open();
+        for (p.first(); !p.eof(); p.next())
+            if (p.asBool(QStringLiteral("Met_Raznoski"))) {
+                m_ctx.prompt.inform(kMessage, QStringLiteral("Данная накладная задействована в производстве изменения недопустимы!"));
+                return false;
+            }
+    }
+    if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Вернуть товар на склад?"))) return false;
+
+    // Distribution to other trading points: a row already sent refuses the
+    // return before anything is deleted.
+    QList<qint64> distribution;
+    {
+        View rows(s, Db::RedoRazuSpider, QStringLiteral("SKLAD_R"));
+        rows.setIndexName(QStringLiteral("Kpd_Prihoda"));
+        rows.setRange({code}, {code});
+        rows.open();
+        for (rows.first(); !rows.eof(); rows.next()) {
+            if (rows.asBool(QStringLiteral("Move_"))) {
+                m_ctx.prompt.inform(kMessage, QStringLiteral("Товар разнесен на другие склады -\rДля возврата верните товар с других складов!"));
+                return false;
+            }
+            distribution << rows.asInt(QStringLiteral("Kod"));
+        }
+    }
+
+    Keyed probe(s, Db::RedoRazuSpider, "RASHOD", code);
+    if (!probe.found()) return false;
+    const bool empty = probe.view.asString(QStringLiteral("Name")).isEmpty() && probe.view.asInt(QStringLiteral("Kod_Tovar")) == 0;
+    const qint64 goods = probe.view.asInt(QStringLiteral("Kod_Tovar1"));
+    if (!empty) {
+        m_lots.refresh();
+        Keyed lot(s, Db::RedoRazuSpider, "KARTA", probe.view.asInt(QStringLiteral("Kod_Tovar")));
+        // The lot by key, and it must be the goods the line sold.
+        if (!lot.found() || lot.view.asInt(QStringLiteral("Kod_Tovar")) != goods) {
+            m_ctx.prompt.inform(kMessage, kNotInStock);
+            return false;
+        }
+    }
+
+    QString name;
+    double kol = 0;
+    try {
+        store::Transaction tx(s);
+        try {
+            Keyed line(s, Db::RedoRazuSpider, "RASHOD", code);
+            if (!line.found()) throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(code));
+            View& l = line.view;
+            name = l.asString(QStringLiteral("Name"));
+            kol = l.asDouble(QStringLiteral("Kol"));
+            for (qint64 row : distribution) {
+                Keyed r(s, Db::RedoRazuSpider, "SKLAD_R", row);
+                if (r.found()) r.view.remove();
+            }
+            if (!empty) {
+                Keyed lot(s, Db::RedoRazuSpider, "KARTA", l.asInt(QStringLiteral("Kod_Tovar")));
+                if (!lot.found()) throw StoreError(kNotInStock);
+                View& k = lot.view;
+                LotStock stock = readLotStock(k);
+                giveBack(stock, kol);
+                k.edit();
+                writeLotStock(k, stock);
+                k.post();
+                bookPriceDifference(s, l, k);
+                moveLineContribution(m_ctx, code, -1);
+
+                // The day list takes back what the line took from its row.
+                if (m_ctx.switches.flag(QString::fromLatin1(sw::DayListConnected))) {
+                    const QString article = l.asString(QStringLiteral("Artikul"));
+                    bool numeric = false;
+                    const qint64 row = article.toLongLong(&numeric);
+                    if (numeric) {
+                        Keyed r(s, Db::RedoRazuSpider, "EVRIDAY", row);
+                        if (r.found() && QString::number(r.view.asInt(QStringLiteral("Kod"))) == article) {
+                            r.view.edit();
+                            r.view.setValue(QStringLiteral("Kol"), r.view.asDouble(QStringLiteral("Kol")) + kol);
+                            r.view.post();
+                        }
+                    }
+                }
+                // The first serial-number event of the line.
+                View love(s, Db::Basa, QStringLiteral("LOVE"));
+                love.setIndexName(QStringLiteral("KodStroki_"));
+                love.setRange({code}, {code});
+                love.open();
+                for (love.first(); !love.eof(); love.next())
+                    if (love.asString(QStringLiteral("NameDok")) == QLatin1String("Rashod.db")) {
+                        love.remove();
+                        break;
+                    }
+                if (set.checked(QStringLiteral("CheckBoxDelRashod"))) {
+                    const QDateTime now = QDateTime::currentDateTime();
+                    const QString text = QStringLiteral("Удален товар: ") + name + QStringLiteral(" кол-во=") + numberText(kol) +
+                                         QStringLiteral(" Код накладной ") + QString::number(invoice) + QStringLiteral(" ") +
+                                         QStringLiteral("Дата ") + QStringLiteral(" ") + now.toString(QStringLiteral("dd.MM.yyyy")) +
+                                         QStringLiteral(" ") + QStringLiteral(" Время ") + QStringLiteral(" ") +
+                                         now.toString(QStringLiteral("hh:mm")) + QStringLiteral(" ");
+                    View* g = m_ctx.dm.find(QStringLiteral("Gurnal"));
+                    if (g && !store::writeJournal(*g, text, m_ctx.pointCode()))
+                        throw StoreError(QStringLiteral("Запись в журнал событий не сохранена"));
+                }
+            }
+            l.remove();
+            tx.commit();
+        } catch (...) {
+            tx.rollback();
+            throw;
+        }
+    } catch (const StoreError& e) {
+        m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
+        return false;
+    }
+    refreshTables(m_ctx, {{Db::RedoRazuSpider, QStringLiteral("RASHOD")}, {Db::RedoRazuSpider, QStringLiteral("KARTA")},
+                          {Db::RedoRazuSpider, QStringLiteral("NAKLAD")}, {Db::Basa, QStringLiteral("KLIENT_")},
+                          {Db::RedoRazuSpider, QStringLiteral("KLIENT_")}, {Db::Basa, QStringLiteral("LOVE")},
+                          {Db::RedoRazuSpider, QStringLiteral("EVRIDAY")}, {Db::RedoRazuSpider, QStringLiteral("SKLAD_R")},
+                          {Db::RedoRazuSpider, QStringLiteral("KPLUS")}, {Db::RedoRazuSpider, QStringLiteral("KMINUS")},
+                          {Db::Basa, QStringLiteral("GURNAL")}});
+    if (!empty && set.checked(QStringLiteral("CheckBoxMsgDelRashod"))) {
+        const QDateTime now = QDateTime::currentDateTime();
+        m_ctx.prompt.inform(kMessage, QStringLiteral("Удален товар: ") + name + QStringLiteral(" кол-во=") + numberText(kol) +
+                                          QStringLiteral(" Код накладной ") + QString::number(invoice) + QStringLiteral(" ") +
+                                          QStringLiteral(" Дата ") + QStringLiteral(" ") + now.toString(QStringLiteral("dd.MM.yyyy")) +
+                                          QStringLiteral(" ") + QStringLiteral(" Время ") + QStringLiteral(" ") +
+                                          now.toString(QStringLiteral("hh:mm")));
+    }
+    if (!empty && goods != 0) m_lots.locateGoods(goods);
+    return true;
+}
+
+int Returns::returnAll()
+{
+    if (!m_ctx.checkModule(kReturnAllRight)) return 0;
+    View* header = m_ctx.dm.find(QStringLiteral("Naklad"));
+    View* lines = m_ctx.dm.find(QStringLiteral("Rashod"));
+    if (!header || !header->isOpen() || header->isEmpty() || isLocked(*header)) return 0;
+    if (!lines || !lines->isOpen() || lines->isEmpty()) return 0;
+    if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Удалить весь товар из документа?"))) return 0;
+    const int every = m_ctx.settings.number(QStringLiteral("SpinEditKolDelRashod"));
+    m_ctx.prompt.inform(kMessage, QStringLiteral("Будет предложено удалить [ ") + QString::number(every) +
+                                      QStringLiteral(" ] позций в накладную из остатков!"));
+    // The lines as they stand now, each offered once: a line declined or
+    // not found in stock is passed, never offered again.
+    QList<qint64> codes;
+    for (lines->first(); !lines->eof(); lines->next()) codes << lines->asInt(QStringLiteral("Kod"));
+    int returned = 0;
+    int count = 0;
+    for (qint64 code : codes) {
+        if (!m_ctx.checkModule(kReturnLineRight)) break;
+        lines->locate(QStringLiteral("Kod"), code);
+        ++count;
+        if (returnCode(code)) ++returned;
+        if (count == every) {
+            if (m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Прекратить удаление?"))) break;
+            count = 0;
+        }
+    }
+    return returned;
+}
+
+} // namespace lv::sales

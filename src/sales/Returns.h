@@ -1,0 +1,55 @@
+#pragma once
+// "Удалить товар из накладной": a sales line returned to the stock lot it
+// came from, and "Вернуть все".
+//
+// Invariants of a return:
+//  1. It is one store transaction: the lot's columns, the price-difference
+//     record, the invoice totals (journalled "Удаление товара"), the
+//     client's sales total, the day-list row, the serial-number event, the
+//     distribution rows, the journal entry and the line's deletion are
+//     stored together or not at all; a failure shows the store's message
+//     and leaves the line where it was.
+//  2. A refused return deletes nothing: a line with a distribution row
+//     already sent to another trading point keeps all its rows.
+//  3. The line finds its lot by key, and the lot must hold the line's goods
+//     item; otherwise "Товар не найден на складе!" and the line stays.
+//  4. The lot's remainder grows by exactly the line's quantity (the stored
+//     remainder, not received − issued).
+
+#include <QString>
+
+namespace lv::store::rules {
+class RuleContext;
+}
+
+namespace lv::sales {
+
+class LotList;
+using store::rules::RuleContext;
+
+inline constexpr int kReturnLineRight = 140;
+inline constexpr int kReturnAllRight = 226;
+
+// Set while the day list (EVRIDAY) is connected to the desk: returned lines
+// give their quantity back to its rows.
+namespace sw {
+inline constexpr const char* DayListConnected = "EvriDay.Connected";
+}
+
+class Returns {
+public:
+    Returns(RuleContext& ctx, LotList& lots);
+
+    // "-" / F5: the desk's current line. True when the line was returned.
+    bool returnLine();
+    // "Вернуть все" / Ctrl+Del. Returns the number of lines returned.
+    int returnAll();
+
+private:
+    bool returnCode(qint64 line);
+
+    RuleContext& m_ctx;
+    LotList& m_lots;
+};
+
+} // namespace lv::sales

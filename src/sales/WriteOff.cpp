@@ -1,0 +1,602 @@
+#include "sales/WriteOff.h"
+
+#include "config/Settings.h"
+#include "platform/Money.h"
+#include "sales/DeskHelpers.h"
+#include "sales/InvoiceMath.h"
+#include "sales/InvoiceTotals.h"
+#include "sales/Invoices.h"
+#include "sales/LotList.h"
+#include "sales/StockMovement.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
+#include "store/View.h"
+#include "store/datamodule/Journal.h"
+#include "store/query/Query.h"
+#include "store/rules/RuleContext.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+namespace lv::sales {
+
+using store::Db;
+using store::StoreError;
+using store::View;
+
+namespace {
+
+const QString kMessage = QStringLiteral("Сообщение");
+const QString kConfirm = QStringLiteral("Подтверждение");
+const QString kPaidLock = QStringLiteral("Данная накладная заблокирована - изменения недопустимы!");
+const QString kProductionLock = QStringLiteral("Данная накладная задействована в производстве изменения недопустимы!");
+const QString kLateReceipt = QStringLiteral("ВНИМАНИЕ ! Дата прихода больше > даты расхода!");
+
+// A refusal found inside the transaction: shown as information, not as a failure.
+class Refusal : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
+QString f(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+// One record of a table by key, on a view of its own holding only that record.
+class KeyedRecord {
+public:
+    KeyedRecord(store::Store& s, Db db, const char* table, qint64 code) : view(s, db, f(table))
+    {
+        view.setIndexFieldNames(QStringLiteral("Kod"));
+        view.setRange({code}, {code});
+        view.open();
+    }
+    bool found() const { return !view.isEmpty(); }
+    View view;
+};
+
+// The copies of a lot's fields into a new line, by name: line field, lot field.
+const std::pair<const char*, const char*> kCopiedFromLot[] = {
+    {"Data_Min", "Data_Min"},   {"Data_Max", "Data_Max"}, {"Cena", "Cena"},         {"Sklad", "Sklad"},
+    {"KodPrihoda", "KodPrihoda"}, {"Orig_pak", "Orig_pak"}, {"Ci", "Ci"},           {"KodTD", "KodTD"},
+    {"Country", "Country"},     {"Artikul", "Artikul"},   {"Artikul1C", "Artikul1C"}, {"Cross", "Cross"},
+    {"Kod_Kateg", "Kod_Kategorii"}, {"Kod_Tovar", "Kod"}, {"Kod_Tovar1", "Kod_Tovar"}, {"Name", "NAME"},
+    {"Cena_Pokup", "Cena_Pokup"}, {"Nds", "Nds"},         {"No", "No"},             {"N_Zakaz", "N_Zakaz"},
+};
+// … and from the invoice header.
+const std::pair<const char*, const char*> kCopiedFromInvoice[] = {
+    {"Data", "Data"},     {"Kod_Nakladnoi", "Kod"},   {"N_Nakladnoi", "N_nakladnoi"}, {"Legal", "Legal"},
+    {"Oplata", "Oplata"}, {"Kod_Prodavca", "Kod_Prodavca"}, {"Kod_klienta", "Kod_Klienta"}, {"Met", "Met"},
+};
+
+std::optional<double> goodsPrice(RuleContext& ctx, qint64 goods, int level)
+{
+    KeyedRecord t(ctx.dm.store(), Db::Basa, "TOVAR", goods);
+    if (!t.found()) return std::nullopt;
+    return t.view.asDouble(QStringLiteral("Cena%1").arg(level));
+}
+
+// CenaSkid of a new line by SpinEditCenaProdag: 1 the lot's own sale price;
+// 2 the goods item's price of the desk's level when above 0, else its Cena1.
+std::optional<double> chosenPrice(RuleContext& ctx, const View& lot, int priceNumber)
+{
+    switch (ctx.settings.number(QStringLiteral("SpinEditCenaProdag"))) {
+    case 1: return lot.asDouble(QStringLiteral("Cena_Prodag"));
+    case 2: {
+        const qint64 goods = lot.asInt(QStringLiteral("Kod_Tovar"));
+        if (priceNumber > 1) {
+            const auto level = goodsPrice(ctx, goods, priceNumber);
+            if (level && *level > 0) return level;
+        }
+        return goodsPrice(ctx, goods, 1);
+    }
+    default: return std::nullopt;
+    }
+}
+
+QString numberText(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+
+} // namespace
+
+bool quantityAccepted(double kol, double remainder)
+{
+    return kol > 0 && kol <= remainder;
+}
+
+double storedRemainder(RuleContext& ctx, qint64 lot)
+{
+    KeyedRecord k(ctx.dm.store(), Db::RedoRazuSpider, "KARTA", lot);
+    return k.found() ? readLotStock(k.view).storedRemainder() : 0;
+}
+
+SaleEvent saleEvent(RuleContext& ctx, qint64 event)
+{
+    KeyedRecord e(ctx.dm.store(), Db::Basa, "LOVE", event);
+    if (!e.found()) return {};
+    return {e.view.asDate(QStringLiteral("DateHistory")), e.view.asTime(QStringLiteral("TimeHistory")),
+            e.view.asString(QStringLiteral("HistoryPS"))};
+}
+
+void saveSaleEvent(RuleContext& ctx, qint64 event, const SaleEvent& e)
+{
+    KeyedRecord r(ctx.dm.store(), Db::Basa, "LOVE", event);
+    if (!r.found()) return;
+    r.view.edit();
+    r.view.setValue(QStringLiteral("DateHistory"), e.date);
+    r.view.setValue(QStringLiteral("TimeHistory"), e.time);
+    r.view.setValue(QStringLiteral("HistoryPS"), e.note);
+    r.view.post();
+    refreshTables(ctx, {{Db::Basa, QStringLiteral("LOVE")}});
+}
+
+WriteOff::WriteOff(RuleContext& ctx, LotList& lots) : m_ctx(ctx), m_lots(lots) {}
+
+qint64 WriteOff::currentInvoice()
+{
+    View* n = m_ctx.dm.find(QStringLiteral("Naklad"));
+    return n && n->isOpen() && !n->isEmpty() ? n->asInt(QStringLiteral("Kod")) : 0;
+}
+
+bool WriteOff::invoiceLocked()
+{
+    View* n = m_ctx.dm.find(QStringLiteral("Naklad"));
+    return n && n->isOpen() && !n->isEmpty() && isLocked(*n);
+}
+
+double WriteOff::heldOnInvoice(qint64 goods)
+{
+    View lines(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+    lines.setIndexName(QStringLiteral("kod_naklad"));
+    const qint64 invoice = currentInvoice();
+    lines.setRange({invoice}, {invoice});
+    lines.open();
+    double sum = 0;
+    for (lines.first(); !lines.eof(); lines.next())
+        if (lines.asInt(QStringLiteral("Kod_Tovar1")) == goods) sum += lines.asDouble(QStringLiteral("Kol"));
+    return sum;
+}
+
+bool WriteOff::lotExists(qint64 lot)
+{
+    return KeyedRecord(m_ctx.dm.store(), Db::RedoRazuSpider, "KARTA", lot).found();
+}
+
+// Steps before any line exists; each refusal leaves everything as it was.
+bool WriteOff::admits(Start start, bool askCategory)
+{
+    const config::Settings& set = m_ctx.settings;
+    if (!m_ctx.checkModule(kAddLineRight)) return false;
+    const qint64 invoice = currentInvoice();
+    if (invoice == 0) return false;
+    if (!checkOperator(m_ctx)) return false;
+    View& lot = m_lots.view();
+    if (!lot.isOpen() || lot.isEmpty()) return false;
+    const View& header = m_ctx.dm.view(QStringLiteral("Naklad"));
+    const bool automatic = start == Start::Automatic;
+
+    if (lot.asDate(QStringLiteral("Data")) > header.asDate(QStringLiteral("Data"))) {
+        if (set.checked(QStringLiteral("CheckBoxDateOutSmolDateOut"))) m_ctx.prompt.warn(QStringLiteral("Внимание!"), kLateReceipt);
+        if (set.checked(QStringLiteral("CheckBoxDateOutSmolDateOutNoRashod")) && !automatic) return false;
+    }
+    if (set.checked(QStringLiteral("CheckBoxNaklSumOplZero")) && header.asDouble(QStringLiteral("Payment")) > 0) {
+        m_ctx.prompt.inform(kMessage, kPaidLock);
+        return false;
+    }
+    if (askCategory && !automatic && set.checked(QStringLiteral("CheckBoxNoKateg"))) {
+        const qint64 category = lot.asInt(QStringLiteral("Kod_Kategorii"));
+        bool restricted = false;
+        for (int i = 1; i <= 5; ++i)
+            restricted = restricted || set.number(QStringLiteral("SpinEditNoKateg%1").arg(i)) == category;
+        if (restricted && !m_ctx.prompt.askYesNo(QStringLiteral("Ограничение по категории"), QStringLiteral("Списать?")))
+            return false;
+    }
+    // Production: the invoice's batch posted to stock, or its template put into stock.
+    bool production = false;
+    {
+        View p(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("PRODCUST"));
+        p.setIndexName(QStringLiteral("Naklad"));
+        p.setRange({invoice}, {invoice});
+        p.open();
+        for (p.first(); !p.eof() && !production; p.next()) production = p.asBool(QStringLiteral("Met_Raznoski"));
+        View t(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NSHABLON"));
+        t.setIndexName(QStringLiteral("KodNaklad"));
+        t.setRange({invoice}, {invoice});
+        t.open();
+        for (t.first(); !t.eof() && !production; t.next()) production = t.asBool(QStringLiteral("InSklad"));
+    }
+    if (production) {
+        m_ctx.prompt.inform(kMessage, kProductionLock);
+        return false;
+    }
+    return true;
+}
+
+// The lot list's current lot, re-read, into a new line; questions first,
+// then sell() in its transaction, then what is shown after it.
+qint64 WriteOff::writeOff(Start start, double typed, double packages, const LineSource& from)
+{
+    m_lots.refresh();
+    View& list = m_lots.view();
+    if (!list.isOpen() || list.isEmpty()) return 0;
+    qint64 lot = list.asInt(QStringLiteral("Kod"));
+    const qint64 invoice = currentInvoice();
+
+    if (start == Start::Typed) {
+        if (!askQuantity) return 0;
+        LotQuantityAsk ask;
+        {
+            KeyedRecord k(m_ctx.dm.store(), Db::RedoRazuSpider, "KARTA", lot);
+            if (k.found()) {
+                const View& v = k.view;
+                ask.lot = lot;
+                ask.goods = v.asInt(QStringLiteral("Kod_Tovar"));
+                ask.date = v.asDate(QStringLiteral("Data"));
+                ask.name = v.asString(QStringLiteral("NAME"));
+                ask.remainder = readLotStock(v).storedRemainder();
+                ask.salePrice = v.asDouble(QStringLiteral("Cena_Prodag"));
+                ask.minDate = v.asDate(QStringLiteral("Data_Min"));
+                ask.maxDate = v.asDate(QStringLiteral("Data_Max"));
+                ask.article = v.asString(QStringLiteral("Artikul"));
+                ask.packageSize = v.asDouble(QStringLiteral("Orig_pak"));
+            }
+        }
+        ask.showPrices = m_ctx.settings.number(QStringLiteral("SpinEditCenaProdag")) == 2;
+        if (ask.showPrices) {
+            KeyedRecord t(m_ctx.dm.store(), Db::Basa, "TOVAR", ask.goods);
+            for (int i = 0; i < 10 && t.found(); ++i) ask.prices[size_t(i)] = t.view.asDouble(QStringLiteral("Cena%1").arg(i + 1));
+        }
+        ask.priceNumber = m_lots.priceNumber();
+        ask.packagesFirst = m_ctx.settings.checked(QStringLiteral("CheckBoxPak"));
+        const std::optional<LotQuantity> answer = askQuantity(ask);
+        if (!answer) return 0;   // no line was made, so none is left behind
+        if (answer->priceNumber != m_lots.priceNumber()) m_lots.setPriceNumber(answer->priceNumber);
+        typed = answer->kol;
+        packages = answer->packages;
+    }
+
+    // A lot the list shows but the store no longer has.
+    if (!lotExists(lot)) {
+        const QString text = QStringLiteral("Ошибка в БД:<") + m_ctx.dm.store().directory(Db::RedoRazuSpider) + QStringLiteral(">{") +
+                             store::journalStamp() + QStringLiteral("}[") + m_ctx.userName() + QStringLiteral("] ") +
+                             QStringLiteral("DM_DB.KartaKOD.Value<>DM_DB.KartaOborotKod.Value:=0<>") + QString::number(lot);
+        if (View* g = m_ctx.dm.find(QStringLiteral("Gurnal"))) store::writeJournal(*g, text, m_ctx.pointCode());
+        if (m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Не найден код товара - отменить списание с ошибкой [ДА] - "
+                                                           "попытаться исправить ошибку [НЕТ]?")))
+            return 0;
+        m_lots.refresh();
+        if (list.isEmpty() || !lotExists(lot = list.asInt(QStringLiteral("Kod")))) {
+            m_ctx.prompt.inform(kMessage, QStringLiteral("Товар не найден на складе!"));
+            return 0;
+        }
+    }
+
+    QString warning;
+    qint64 event = 0;
+    qint64 line = 0;
+    try {
+        line = sell(invoice, lot, start, typed, packages, from, warning, event);
+    } catch (const Refusal& e) {
+        m_ctx.prompt.inform(kMessage, e.message());
+        return 0;
+    } catch (const StoreError& e) {
+        m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
+        return 0;
+    }
+    if (!warning.isEmpty()) m_ctx.prompt.warn(QStringLiteral("Внимание!"), warning);
+    if (event != 0 && editEvent) editEvent(event);
+    return line;
+}
+
+qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, double packages, const LineSource& from,
+                      QString& lowStockWarning, qint64& eventCode)
+{
+    // Invariants: see the header. All of it, or nothing of it.
+    store::Store& s = m_ctx.dm.store();
+    const config::Settings& set = m_ctx.settings;
+    // Edits the desk holds open are stored first, so nothing here meets a changed record.
+    for (const char* n : {"Naklad", "Rashod", "KartaOborot"}) {
+        View* v = m_ctx.dm.find(QLatin1String(n));
+        if (v && v->isOpen() && v->state() != store::ViewState::Browse) v->post();
+    }
+
+    qint64 lineCode = 0;
+    {
+        store::Transaction tx(s);
+        try {
+            KeyedRecord header(s, Db::RedoRazuSpider, "NAKLAD", invoice);
+            if (!header.found()) throw Refusal(QStringLiteral("Накладная с кодом %1 не найдена").arg(invoice));
+            KeyedRecord lot(s, Db::RedoRazuSpider, "KARTA", lotCode);
+            if (!lot.found()) throw Refusal(QStringLiteral("Товар не найден на складе!"));
+            View& k = lot.view;
+            LotStock stock = readLotStock(k);
+            // What can leave the lot now: never more than it stores, nor more
+            // than received − issued, so the remainder never goes below zero.
+            const double available = std::min(stock.storedRemainder(), stock.issuable());
+
+            std::optional<KeyedRecord> row;
+            if (from.dayListRow != 0) {
+                row.emplace(s, Db::RedoRazuSpider, "EVRIDAY", from.dayListRow);
+                if (!row->found()) throw Refusal(QStringLiteral("Строка дневного списка %1 не найдена").arg(from.dayListRow));
+            }
+            switch (start) {
+            case Start::Typed:
+                if (!quantityAccepted(kol, available)) throw Refusal(QString::fromUtf8(kQuantityError));
+                break;
+            case Start::WholeLot:
+                kol = available;
+                break;
+            case Start::Automatic:
+                kol = std::min(kol, available);
+                break;
+            case Start::DayList:
+                kol = std::min(row->view.asDouble(QStringLiteral("Kol")), available);
+                break;
+            }
+            if (kol <= 0) return 0;
+
+            // The line.
+            View line(s, Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+            line.setIndexFieldNames(QStringLiteral("Kod"));
+            line.setRange({-1}, {-1});
+            line.hooks.afterPost = [&lineCode](View& v) { lineCode = v.asInt(QStringLiteral("Kod")); };
+            line.open();
+            line.append();
+            line.setValue(QStringLiteral("Time_"), QTime::currentTime());
+            line.setValue(QStringLiteral("CreateDate"), QDate::currentDate());
+            line.setValue(QStringLiteral("Operator"), m_ctx.userCode());
+            for (const auto& [to, fromField] : kCopiedFromInvoice) line.setValue(f(to), header.view.value(f(fromField)));
+            for (const auto& [to, fromField] : kCopiedFromLot) line.setValue(f(to), k.value(f(fromField)));
+            line.setValue(QStringLiteral("Kol"), kol);
+            if (packages > 0) line.setValue(QStringLiteral("PAK"), packages);
+            const double listPrice = from.listPrice.value_or(k.asDouble(QStringLiteral("Cena_Prodag")));
+            line.setValue(QStringLiteral("Cena_Prodagi"), listPrice);
+            if (from.nds) line.setValue(QStringLiteral("Nds"), *from.nds);
+            if (from.no) line.setValue(QStringLiteral("No"), *from.no);
+            if (from.orderNumber) line.setValue(QStringLiteral("N_Zakaz"), *from.orderNumber);
+            if (from.article) line.setValue(QStringLiteral("Artikul"), *from.article);
+            line.setValue(QStringLiteral("Sum"), kol * k.asDouble(QStringLiteral("Cena")));
+            line.setValue(QStringLiteral("SUM_Pokup"), kol * k.asDouble(QStringLiteral("Cena_Pokup")));
+            line.setValue(QStringLiteral("SUM_Prodag"), kol * listPrice);
+            const std::optional<double> price = from.price ? from.price : chosenPrice(m_ctx, k, m_lots.priceNumber());
+            if (price) {
+                // The line's sums at its own sales tax rate, as its totals read them.
+                const LineSums sums = lineSums(kol, *price, line.asDouble(QStringLiteral("No")),
+                                               header.view.asBool(QStringLiteral("Oplata")));
+                line.setValue(QStringLiteral("CenaSkid"), *price);
+                line.setValue(QStringLiteral("SumSkid"), sums.sumSkid);
+                if (line.asDouble(QStringLiteral("No")) != 0) line.setValue(QStringLiteral("SumNo"), sums.sumNo);
+            }
+            QString lineName = line.asString(QStringLiteral("Name"));
+            line.post();
+
+            // The lot.
+            issue(stock, kol);
+            k.edit();
+            writeLotStock(k, stock);
+            k.post();
+
+            // The invoice totals and the client's sales total.
+            moveLineContribution(m_ctx, lineCode, +1);
+
+            // Low stock over every lot of the goods item.
+            const qint64 goods = k.asInt(QStringLiteral("Kod_Tovar"));
+            const bool mark = set.checked(QStringLiteral("CheckBoxMetEndKol"));
+            const bool warnMin = set.checked(QStringLiteral("CheckBoxKolMin"));
+            if (mark || warnMin) {
+                store::Query q(s, Db::RedoRazuSpider,
+                               QStringLiteral("SELECT SUM(  COALESCE(Karta.Ostatok_Kol_SkladN1, 0) + COALESCE(Karta.Ostatok_Kol_SkladN2, 0)  ) Kol, Tovar.\"Min\" "
+                                              "FROM \"KARTA.DB\" Karta INNER JOIN \":BASA:Tovar.DB\" Tovar ON  (Karta.Kod_Tovar = Tovar.Kod) "
+                                              "WHERE Karta.Kod_Tovar=:K GROUP BY Tovar.\"Min\""));
+                q.setParam(QStringLiteral("K"), goods);
+                q.open();
+                if (!q.isEmpty()) {
+                    const double left = q.asDouble(QStringLiteral("Kol"));
+                    const double minimum = q.asDouble(QStringLiteral("Min"));
+                    if (left <= 0 && mark) {
+                        lineName = set.text(QStringLiteral("EditMetEndKol")) + lineName;
+                        KeyedRecord w(s, Db::RedoRazuSpider, "RASHOD", lineCode);
+                        w.view.edit();
+                        w.view.setValue(QStringLiteral("Name"), lineName);
+                        w.view.post();
+                    }
+                    if (warnMin && minimum > left)
+                        lowStockWarning = lineName + QStringLiteral(" остаток = ") + numberText(left) +
+                                          QStringLiteral(" < минимума = ") + numberText(minimum);
+                }
+            }
+
+            // The serial-number event.
+            const QString article = from.article.value_or(k.asString(QStringLiteral("Artikul")));
+            if (set.checked(QStringLiteral("CheckBoxLove")) && set.checked(QStringLiteral("CheckBoxNaklad")) &&
+                set.number(QStringLiteral("SpinEditTipLove")) > 0 && !article.isEmpty()) {
+                const qint64 client = header.view.asInt(QStringLiteral("Kod_Klienta"));
+                KeyedRecord c(s, Db::Basa, "KLIENT_", client);
+                const QDateTime now = QDateTime::currentDateTime();
+                View love(s, Db::Basa, QStringLiteral("LOVE"));
+                love.setIndexFieldNames(QStringLiteral("Kod"));
+                love.setRange({-1}, {-1});
+                love.hooks.afterPost = [&eventCode](View& v) { eventCode = v.asInt(QStringLiteral("Kod")); };
+                love.open();
+                love.append();
+                love.setValue(QStringLiteral("Sn1"), article);
+                love.setValue(QStringLiteral("Tip_History"), set.number(QStringLiteral("SpinEditTipLove")));
+                love.setValue(QStringLiteral("HistoryPS"), QStringLiteral("Изделие ") + lineName + QStringLiteral(" отправлено ") +
+                                                               (c.found() ? c.view.asString(QStringLiteral("Name")) : QString()));
+                love.setValue(QStringLiteral("Date"), now.date());
+                love.setValue(QStringLiteral("Time"), now.time());
+                love.setValue(QStringLiteral("Operator"), m_ctx.userCode());
+                love.setValue(QStringLiteral("KodSklad"), m_ctx.pointCode());
+                love.setValue(QStringLiteral("KodStroki"), lineCode);
+                love.setValue(QStringLiteral("KodKlienta"), client);
+                love.setValue(QStringLiteral("DateHistory"), now.date());
+                love.setValue(QStringLiteral("TimeHistory"), now.time());
+                love.setValue(QStringLiteral("KodDokum"), invoice);
+                love.setValue(QStringLiteral("NameDok"), QStringLiteral("Rashod.db"));
+                love.post();
+            }
+
+            // The day list gives up what the line took.
+            if (row) {
+                View& r = row->view;
+                r.edit();
+                r.setValue(QStringLiteral("Kol"), r.asDouble(QStringLiteral("Kol")) - kol);
+                r.post();
+            }
+            tx.commit();
+        } catch (...) {
+            lowStockWarning.clear();
+            eventCode = 0;
+            tx.rollback();
+            throw;
+        }
+    }
+    refreshTables(m_ctx, {{Db::RedoRazuSpider, QStringLiteral("RASHOD")}, {Db::RedoRazuSpider, QStringLiteral("KARTA")},
+                          {Db::RedoRazuSpider, QStringLiteral("NAKLAD")}, {Db::Basa, QStringLiteral("KLIENT_")},
+                          {Db::RedoRazuSpider, QStringLiteral("KLIENT_")}, {Db::Basa, QStringLiteral("LOVE")},
+                          {Db::RedoRazuSpider, QStringLiteral("EVRIDAY")}});
+    return lineCode;
+}
+
+// ------------------------------------------------------------------ the starts
+
+qint64 WriteOff::addLot()
+{
+    if (currentInvoice() != 0 && invoiceLocked()) {
+        m_ctx.prompt.inform(kMessage, QString::fromUtf8(kLockedMessage));
+        return 0;
+    }
+    if (!admits(Start::Typed, true)) return 0;
+    return writeOff(Start::Typed, 0, 0, {});
+}
+
+qint64 WriteOff::addWholeLot()
+{
+    if (!m_ctx.checkModule(kWholeLotRight)) return 0;
+    if (currentInvoice() == 0 || invoiceLocked()) return 0;
+    if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Списать в накладную остаток по товару?"))) return 0;
+    if (!admits(Start::WholeLot, true)) return 0;
+    return writeOff(Start::WholeLot, 0, 0, {});
+}
+
+int WriteOff::addAllLots()
+{
+    if (!m_ctx.checkModule(kAllLotsRight)) return 0;
+    if (currentInvoice() == 0 || invoiceLocked()) return 0;
+    if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Списать в накладную весь остаток по складу?"))) return 0;
+    const int every = m_ctx.settings.number(QStringLiteral("SpinEditKolAddRashod"));
+    m_ctx.prompt.inform(kMessage, QStringLiteral("Будет предложено добавить [ ") + QString::number(every) +
+                                      QStringLiteral(" ] позций в накладную из остатков!"));
+    View& list = m_lots.view();
+    list.first();
+    int added = 0;
+    int count = 0;
+    while (list.isOpen() && !list.isEmpty() && !list.eof()) {
+        ++count;
+        // A lot with nothing to give is passed over; a pass that could give
+        // and did not (a refusal, a lock) ends the run rather than repeat it.
+        if (readLotStock(list).storedRemainder() <= 0) {
+            list.next();
+        } else {
+            if (!admits(Start::WholeLot, true) || writeOff(Start::WholeLot, 0, 0, {}) == 0) break;
+            ++added;
+        }
+        if (count == every) {
+            if (m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Прекратить списание?"))) break;
+            count = 0;
+        }
+    }
+    return added;
+}
+
+double WriteOff::addGoodsQuantity(qint64 goods, double quantity, double alreadyHeld, const LineSource& from)
+{
+    View& list = m_lots.view();
+    double added = 0;
+    for (;;) {
+        const double need = quantity - (heldOnInvoice(goods) - alreadyHeld);
+        if (need <= 0) break;
+        m_lots.refresh();
+        if (!list.isOpen() || !list.locate(QStringLiteral("Kod_Tovar"), goods)) break;
+        if (!admits(Start::Automatic, false)) break;
+        const qint64 line = writeOff(Start::Automatic, need, 0, from);
+        if (line == 0) break;   // the pass added nothing: never try the same lot again
+        KeyedRecord l(m_ctx.dm.store(), Db::RedoRazuSpider, "RASHOD", line);
+        added += l.found() ? l.view.asDouble(QStringLiteral("Kol")) : 0;
+    }
+    return added;
+}
+
+int WriteOff::addProduct()
+{
+    const qint64 goods = m_lots.currentGoods();   // the product stood on, before the list changes order
+    if (m_lots.receiptFilter()) m_lots.clearReceiptFilter();
+    if (!m_ctx.checkModule(kAddLineRight)) return 0;
+    if (currentInvoice() == 0) return 0;
+    if (invoiceLocked()) {
+        m_ctx.prompt.inform(kMessage, QString::fromUtf8(kLockedMessage));
+        return 0;
+    }
+    if (!checkOperator(m_ctx)) return 0;
+    if (goods == 0 || !askProductQuantity) return 0;
+
+    ProductQuantityAsk ask;
+    ask.goods = goods;
+    store::Query total(m_ctx.dm.store(), Db::RedoRazuSpider,
+                       QStringLiteral("SELECT SUM(  COALESCE(Karta.Ostatok_Kol_SkladN1, 0) + COALESCE(Karta.Ostatok_Kol_SkladN2, 0)  ) KartaOstatok_Kol "
+                                      "FROM \"Karta.DB\" Karta WHERE Karta.Kod_Tovar=:K"));
+    total.setParam(QStringLiteral("K"), goods);
+    total.open();
+    ask.remainder = total.isEmpty() ? 0 : total.asDouble(QStringLiteral("KartaOstatok_Kol"));
+    {
+        KeyedRecord t(m_ctx.dm.store(), Db::Basa, "TOVAR", goods);
+        if (t.found()) {
+            ask.name = t.view.asString(QStringLiteral("Name"));
+            ask.price = t.view.asDouble(QStringLiteral("Cena1"));
+            ask.category = t.view.asInt(QStringLiteral("Kateg_Tovara"));
+            ask.unit = t.view.asString(QStringLiteral("Ed_Izm"));
+            ask.packageSize = t.view.asDouble(QStringLiteral("In_Pack"));
+        }
+    }
+    const std::optional<double> q = askProductQuantity(ask);
+    if (!q) return 0;
+    if (*q > ask.remainder) {
+        m_ctx.prompt.inform(kMessage, QStringLiteral("Недостаточно компонента ") + ask.name + QStringLiteral("с кодом ") +
+                                          QString::number(goods));
+        return 0;
+    }
+    const int before = int(m_ctx.dm.view(QStringLiteral("Rashod")).isOpen() ? m_ctx.dm.view(QStringLiteral("Rashod")).recordCount() : 0);
+    addGoodsQuantity(goods, *q, heldOnInvoice(goods));
+    View& lines = m_ctx.dm.view(QStringLiteral("Rashod"));
+    if (!lines.isOpen()) return 0;
+    lines.refresh();
+    lines.last();
+    if (!lines.isEmpty()) m_lots.view().locate(QStringLiteral("Kod_Tovar"), lines.asInt(QStringLiteral("Kod_Tovar1")));
+    return lines.recordCount() - before;
+}
+
+qint64 WriteOff::addFromDayList(qint64 row)
+{
+    View& list = m_lots.view();
+    if (currentInvoice() == 0 || !list.isOpen() || list.isEmpty()) return 0;
+    KeyedRecord r(m_ctx.dm.store(), Db::RedoRazuSpider, "EVRIDAY", row);
+    if (!r.found() || r.view.asDouble(QStringLiteral("Kol")) <= 0) return 0;
+    if (invoiceLocked()) {
+        m_ctx.prompt.inform(kMessage, QString::fromUtf8(kLockedMessage));
+        return 0;
+    }
+    if (!admits(Start::DayList, true)) return 0;
+    LineSource from;
+    from.price = r.view.asDouble(QStringLiteral("CenaSkid"));
+    from.listPrice = from.price;
+    from.no = r.view.asDouble(QStringLiteral("No"));
+    from.nds = r.view.asDouble(QStringLiteral("Nds"));
+    from.article = QString::number(row);
+    from.dayListRow = row;
+    return writeOff(Start::DayList, 0, 0, from);
+}
+
+} // namespace lv::sales

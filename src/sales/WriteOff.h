@@ -1,0 +1,145 @@
+#pragma once
+// "Добавить товар в накладную": a quantity written off one stock lot into a
+// new line of the desk's current invoice, and every way it is started.
+//
+// Every start ends in sell(), and the checks live here, not in the
+// windows, so no shortcut skips them. Invariants of a write-off:
+//  1. It is one store transaction: the new line, the lot's columns, the
+//     invoice totals (journalled "Добавление товара"), the client's sales
+//     total, the low-stock mark, the serial-number event and the day-list
+//     row are stored together or not at all. A failure rolls everything
+//     back and shows the store's message.
+//  2. The quantity is checked against the lot as it is stored at that
+//     moment, inside the transaction: more than the stored remainder, or
+//     more than received − issued, is refused, so two desks selling the
+//     last units of a lot at once never take it below zero.
+//  3. Nobody is asked anything while the transaction is open: the
+//     questions and the quantity dialog come before it, the low-stock
+//     warning and the event window after it.
+//  4. A lot whose remainder is zero or less is never written off whole;
+//     "++" and "Списать все" stop when a pass adds nothing.
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace lv::store::rules {
+class RuleContext;
+}
+
+namespace lv::sales {
+
+class LotList;
+using store::rules::RuleContext;
+
+inline constexpr int kAddLineRight = 11;
+inline constexpr int kWholeLotRight = 235;
+inline constexpr int kAllLotsRight = 237;
+
+// What the quantity dialog "Текущая позиция товара на складе" shows.
+struct LotQuantityAsk {
+    qint64 lot = 0;
+    qint64 goods = 0;
+    QDate date;               // receipt date
+    QString name;
+    double remainder = 0;     // the lot's remainder as stored now
+    double salePrice = 0;     // Cena_Prodag
+    QDate minDate, maxDate;   // warning and shelf-life dates
+    QString article;
+    double packageSize = 0;   // Orig_pak
+    bool showPrices = false;  // SpinEditCenaProdag = 2
+    std::array<double, 10> prices{};   // Cena1 … Cena10 of the goods item
+    int priceNumber = 1;      // the desk's "№ цены"
+    bool packagesFirst = false;        // CheckBoxPak
+};
+struct LotQuantity {
+    double kol = 0;
+    double packages = 0;      // Pak, when entered as packages
+    int priceNumber = 1;      // the price group chosen in the dialog
+};
+// "В Ы Б О Р" accepts 0 < kol ≤ remainder; otherwise "Ошибка в кол-ве товара!".
+bool quantityAccepted(double kol, double remainder);
+inline constexpr const char* kQuantityError = "Ошибка в кол-ве товара!";
+
+// What the product dialog "Текущая позиция товара в прайсе" shows.
+struct ProductQuantityAsk {
+    qint64 goods = 0;
+    QString name;
+    double remainder = 0;
+    double price = 0;
+    qint64 category = 0;
+    QString unit;
+    double packageSize = 0;
+};
+
+// Values a line takes from its source instead of the lot: an order line
+// or a row of the day list.
+struct LineSource {
+    std::optional<double> price;       // CenaSkid
+    std::optional<double> listPrice;   // Cena_Prodagi
+    std::optional<double> nds;
+    std::optional<double> no;
+    std::optional<double> orderNumber; // N_Zakaz
+    std::optional<QString> article;    // Artikul
+    qint64 dayListRow = 0;             // EVRIDAY row whose Kol gives the quantity up
+};
+
+// The lot's remainder as stored now (the dialog re-reads it when choosing).
+double storedRemainder(RuleContext& ctx, qint64 lot);
+
+// The serial-number event's date, time and note, as the event window edits them.
+struct SaleEvent {
+    QDate date;
+    QTime time;
+    QString note;
+};
+SaleEvent saleEvent(RuleContext& ctx, qint64 event);
+void saveSaleEvent(RuleContext& ctx, qint64 event, const SaleEvent& e);
+
+class WriteOff {
+public:
+    WriteOff(RuleContext& ctx, LotList& lots);
+
+    // Window callbacks; unset ones answer "cancelled".
+    std::function<std::optional<LotQuantity>(const LotQuantityAsk&)> askQuantity;
+    std::function<std::optional<double>(const ProductQuantityAsk&)> askProductQuantity;
+    // The event window "Введите: причину, дату и время события " on a new LOVE record.
+    std::function<void(qint64 eventCode)> editEvent;
+
+    // "+" / F4 / Enter: the lot list's current lot, quantity from the dialog.
+    // Returns the new line's code, 0 when nothing was added.
+    qint64 addLot();
+    // "Списать": the current lot's whole remainder, after the question.
+    qint64 addWholeLot();
+    // "Списать все": every lot of the list in turn. Returns the lines added.
+    int addAllLots();
+    // "++": the product's quantity spread over its lots in list order.
+    // Returns the lines added.
+    int addProduct();
+    // A row of the day list: its quantity (or the lot's whole remainder when
+    // less) from the lot list's current lot, at the row's prices and taxes.
+    qint64 addFromDayList(qint64 row);
+    // An order line or a production component: `quantity` of goods item
+    // `goods` over its lots in list order, less what the invoice's lines of
+    // that item already hold beyond `alreadyHeld`. Returns the quantity added.
+    double addGoodsQuantity(qint64 goods, double quantity, double alreadyHeld, const LineSource& from = {});
+
+private:
+    enum class Start { Typed, WholeLot, Automatic, DayList };
+    bool admits(Start start, bool askCategory);
+    qint64 writeOff(Start start, double typed, double packages, const LineSource& from);
+    qint64 sell(qint64 invoice, qint64 lot, Start start, double kol, double packages, const LineSource& from,
+                QString& lowStockWarning, qint64& eventCode);
+    qint64 currentInvoice();
+    bool invoiceLocked();
+    double heldOnInvoice(qint64 goods);
+    bool lotExists(qint64 lot);
+
+    RuleContext& m_ctx;
+    LotList& m_lots;
+};
+
+} // namespace lv::sales

@@ -1,0 +1,459 @@
+#include "SaleFixture.h"
+#include "TestSupport.h"
+
+#include "sales/Invoices.h"
+#include "sales/StockMovement.h"
+
+#include <gtest/gtest.h>
+
+using namespace lv;
+using sales::LotStock;
+using store::Db;
+using store::View;
+
+namespace {
+
+const QString kQuantityError = QStringLiteral("Ошибка в кол-ве товара!");
+
+class WriteOffTest : public test::SaleFixture {};
+
+} // namespace
+
+TEST(StockMovement, SaleFoldsBothSetsAndRecomputesTheRemainderWhileReturnAddsToTheStoredOne)
+{
+    LotStock lot;
+    lot.price = 1.5;
+    lot.n1 = {.kol = 5, .sum = 1, .rashodKol = 1, .rashodSum = 1, .ostatokKol = 4, .ostatokSum = 1, .beginKol = 2, .beginSum = 1};
+    lot.n2 = {.kol = 10, .sum = 1, .rashodKol = 3, .rashodSum = 1, .ostatokKol = 6, .ostatokSum = 1, .beginKol = 1, .beginSum = 1};
+    EXPECT_EQ(lot.storedRemainder(), 10);   // what the list shows …
+    EXPECT_EQ(lot.issuable(), 14);          // … and received − issued disagree
+
+    LotStock sold = lot;
+    sales::issue(sold, 2);
+    EXPECT_EQ(sold.n1.kol + sold.n1.rashodKol + sold.n1.ostatokKol + sold.n1.beginKol + sold.n1.sum + sold.n1.beginSum, 0);
+    EXPECT_EQ(sold.n2.beginKol, 0);
+    EXPECT_EQ(sold.n2.beginSum, 0);
+    EXPECT_EQ(sold.n2.kol, 18);
+    EXPECT_EQ(sold.n2.rashodKol, 6);
+    EXPECT_EQ(sold.n2.ostatokKol, 12);   // 18 − 6, not 10 − 2
+    EXPECT_DOUBLE_EQ(sold.n2.sum, 27);
+    EXPECT_DOUBLE_EQ(sold.n2.rashodSum, 9);
+    EXPECT_DOUBLE_EQ(sold.n2.ostatokSum, 18);
+
+    LotStock back = lot;
+    sales::giveBack(back, 2);
+    EXPECT_EQ(back.n2.kol, 18);
+    EXPECT_EQ(back.n2.rashodKol, 2);
+    EXPECT_EQ(back.n2.ostatokKol, 12);   // stored 10 + 2: the difference to 18 − 2 stays
+    EXPECT_DOUBLE_EQ(back.n2.ostatokSum, 18);
+    sales::issue(back, 1);
+    EXPECT_EQ(back.n2.ostatokKol, 15);   // … until the next sale recomputes it
+}
+
+TEST(StockMovement, DialogAcceptsOnlyAPositiveQuantityWithinTheRemainder)
+{
+    const struct {
+        double kol, remainder;
+        bool accepted;
+    } cases[] = {{0, 5, false}, {-1, 5, false}, {5, 5, true}, {0.5, 5, true}, {5.01, 5, false}, {1, 0, false}};
+    for (const auto& c : cases) EXPECT_EQ(sales::quantityAccepted(c.kol, c.remainder), c.accepted) << c.kol << " of " << c.remainder;
+}
+
+TEST_F(WriteOffTest, TypedSaleFillsTheLineMovesTheLotAndEveryTotalTogether)
+{
+    settings->setChecked("CheckBoxGurnal", true);
+    const qint64 tea = addGoods(QStringLiteral("Чай"));
+    const qint64 lot = addLot({.goods = tea, .received = 10, .salePrice = 100, .purchase = 60, .accounting = 70, .nds = 20, .no = 5});
+    const qint64 invoice = addInvoice(false);
+    standOn(lot);
+    quantities = {3};
+
+    const qint64 line = writeOff->addLot();
+    ASSERT_NE(line, 0) << prompt.shown.join('\n').toStdString();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].remainder, 10);
+    EXPECT_EQ(asked[0].name, QStringLiteral("Чай"));
+
+    const QMap<QString, QVariant> expected{
+        {"Kol", 3.0},         {"Kod_Tovar", lot},       {"Kod_Tovar1", tea},    {"Name", QStringLiteral("Чай")},
+        {"Kod_Nakladnoi", invoice}, {"N_Nakladnoi", 17.0}, {"Kod_klienta", client}, {"Cena", 60.0},
+        {"Sum", 180.0},       {"Cena_Pokup", 70.0},     {"SUM_Pokup", 210.0},   {"Cena_Prodagi", 100.0},
+        {"SUM_Prodag", 300.0}, {"CenaSkid", 100.0},     {"SumSkid", 300.0},     {"No", 5.0},
+        {"SumNo", 300.0 / 105 * 5}, {"Nds", 20.0},      {"Orig_pak", 6.0},      {"Ci", QStringLiteral("шт")},
+        {"Operator", ctx->userCode()},
+    };
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        const QVariant got = field("RASHOD", line, it.key().toLatin1().constData());
+        if (it.value().typeId() == QMetaType::Double) EXPECT_NEAR(got.toDouble(), it.value().toDouble(), 1e-9) << it.key().toStdString();
+        else EXPECT_EQ(got.toString(), it.value().toString()) << it.key().toStdString();
+    }
+    EXPECT_EQ(field("RASHOD", line, "Data").toDate(), QDate(2007, 3, 5));
+
+    EXPECT_EQ(field("KARTA", lot, "Rashod_Kol_SkladN2").toDouble(), 3);
+    EXPECT_EQ(lotRemainder(lot), 7);
+    EXPECT_DOUBLE_EQ(field("KARTA", lot, "Ostatok_Sum_SkladN2").toDouble(), 490);
+    EXPECT_DOUBLE_EQ(field("NAKLAD", invoice, "SumSkid").toDouble(), 300);
+    EXPECT_DOUBLE_EQ(field("NAKLAD", invoice, "SUM_Pokupki").toDouble(), 210);
+    EXPECT_DOUBLE_EQ(field("KLIENT_", client, "Rashod", Db::Basa).toDouble(), 300);
+    EXPECT_EQ(count(Db::Basa, "GURNAL", "InfoOld LIKE 'Добавление товара%'"), 1);
+
+    // Cancelled: no line is left behind; too much: refused, nothing changes.
+    const auto before = everything();
+    quantities = {-1};
+    EXPECT_EQ(writeOff->addLot(), 0);
+    quantities = {8};
+    EXPECT_EQ(writeOff->addLot(), 0);
+    EXPECT_EQ(prompt.of("inform").value(0), kQuantityError);
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_F(WriteOffTest, EveryPreconditionRefusesWithItsMessageAndChangesNothing)
+{
+    const qint64 tea = addGoods(QStringLiteral("Чай"));
+    const qint64 late = addLot({.goods = tea, .received = 50, .category = 45, .date = QDate(2007, 3, 9)});
+    const qint64 invoice = addInvoice();
+    quantities.assign(100, 1);
+    auto tryAdd = [&] {
+        prompt.shown.clear();
+        standOn(late);
+        return writeOff->addLot() != 0;
+    };
+
+    // A lot received after the invoice date: a warning, and a refusal only with the prohibition.
+    settings->setChecked("CheckBoxDateOutSmolDateOut", true);
+    EXPECT_TRUE(tryAdd());
+    EXPECT_EQ(prompt.of("warn"), QStringList{QStringLiteral("ВНИМАНИЕ ! Дата прихода больше > даты расхода!")});
+    settings->setChecked("CheckBoxDateOutSmolDateOutNoRashod", true);
+    EXPECT_FALSE(tryAdd());
+    // … which an automatic add ignores.
+    quantities.push_front(1);
+    EXPECT_EQ(writeOff->addProduct(), 1);
+    settings->setChecked("CheckBoxDateOutSmolDateOutNoRashod", false);
+
+    // The category restriction asks; No stops.
+    settings->setChecked("CheckBoxNoKateg", true);
+    settings->setNumber("SpinEditNoKateg3", 45);
+    prompt.yesNo = {false};
+    EXPECT_FALSE(tryAdd());
+    EXPECT_EQ(prompt.of("ask"), QStringList{QStringLiteral("Списать?")});
+    prompt.yesNo = {true};
+    EXPECT_TRUE(tryAdd());
+    settings->setChecked("CheckBoxNoKateg", false);
+
+    const auto before = everything();
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        QString message;
+        std::function<void()> undo;
+    } refusals[] = {
+        {"paid", [&] {
+             settings->setChecked("CheckBoxNaklSumOplZero", true);
+             store.engine().exec(QStringLiteral("UPDATE %1 SET \"Payment\" = 5").arg(store.table(Db::RedoRazuSpider, "NAKLAD").qualified()));
+             view("Naklad").refresh();
+         }, QStringLiteral("Данная накладная заблокирована - изменения недопустимы!"), [&] {
+             store.engine().exec(QStringLiteral("UPDATE %1 SET \"Payment\" = 0").arg(store.table(Db::RedoRazuSpider, "NAKLAD").qualified()));
+             view("Naklad").refresh();
+         }},
+        {"production posted", [&] { add(Db::RedoRazuSpider, "PRODCUST", {{"Nakladnaj", invoice}, {"Met_Raznoski", true}}); },
+         QStringLiteral("Данная накладная задействована в производстве изменения недопустимы!"),
+         [&] { store.engine().exec(QStringLiteral("DELETE FROM %1").arg(store.table(Db::RedoRazuSpider, "PRODCUST").qualified())); }},
+        {"template in stock", [&] { add(Db::RedoRazuSpider, "NSHABLON", {{"Kod_Naklad", invoice}, {"InSklad", true}}); },
+         QStringLiteral("Данная накладная задействована в производстве изменения недопустимы!"),
+         [&] { store.engine().exec(QStringLiteral("DELETE FROM %1").arg(store.table(Db::RedoRazuSpider, "NSHABLON").qualified())); }},
+        {"another operator", [&] {
+             View& n = view("Naklad");
+             n.edit();
+             n.setValue("Operator", ctx->userCode() + 1);
+             n.post();
+         }, QStringLiteral("Документ введен другим оператором!"), [&] {
+             View& n = view("Naklad");
+             n.edit();
+             n.setValue("Operator", ctx->userCode());
+             n.post();
+         }},
+        {"locked", [&] {
+             View& n = view("Naklad");
+             n.edit();
+             n.setValue("KodPoruch", 7);
+             n.post();
+         }, QString::fromUtf8(sales::kLockedMessage), [&] {
+             View& n = view("Naklad");
+             n.edit();
+             n.setValue("KodPoruch", 0);
+             n.post();
+         }},
+    };
+    for (const auto& r : refusals) {
+        r.arrange();
+        const auto arranged = everything();
+        EXPECT_FALSE(tryAdd()) << r.what;
+        EXPECT_TRUE(prompt.of("inform").contains(r.message)) << r.what << ": " << prompt.shown.join(" / ").toStdString();
+        EXPECT_EQ(everything(), arranged) << r.what;
+        r.undo();
+    }
+    // Whole-lot and all-lots writes refuse silently on a locked invoice, before their question.
+    View& n = view("Naklad");
+    n.edit();
+    n.setValue("KodPoruch", sales::kManualLock);
+    n.post();
+    prompt.shown.clear();
+    EXPECT_EQ(writeOff->addWholeLot(), 0);
+    EXPECT_EQ(writeOff->addAllLots(), 0);
+    EXPECT_TRUE(prompt.shown.isEmpty());
+    (void)before;
+}
+
+TEST_F(WriteOffTest, ProductQuantitySpreadsOverItsLotsInListOrderAndNeverAsksForMoreThanThereIs)
+{
+    const qint64 tea = addGoods(QStringLiteral("Чай"));
+    const qint64 other = addGoods(QStringLiteral("Кофе"));
+    const qint64 a = addLot({.goods = tea, .received = 4});
+    addLot({.goods = other, .received = 9});
+    const qint64 b = addLot({.goods = tea, .received = 3});
+    const qint64 c = addLot({.goods = tea, .received = 8});
+    const qint64 invoice = addInvoice();
+    standOn(a);
+
+    quantities = {16};   // 4 + 3 + 8 = 15
+    EXPECT_EQ(writeOff->addProduct(), 0);
+    EXPECT_EQ(prompt.of("inform").last(), QStringLiteral("Недостаточно компонента Чайс кодом %1").arg(tea));
+    EXPECT_TRUE(linesOf(invoice).isEmpty());
+
+    standOn(a);
+    quantities = {10};
+    EXPECT_EQ(writeOff->addProduct(), 3) << prompt.shown.join("\n").toStdString();
+    QList<std::pair<qint64, double>> made;
+    for (qint64 l : linesOf(invoice)) made << std::pair{field("RASHOD", l, "Kod_Tovar").toLongLong(), field("RASHOD", l, "Kol").toDouble()};
+    EXPECT_EQ(made, (QList<std::pair<qint64, double>>{{a, 4}, {b, 3}, {c, 3}}));
+    EXPECT_EQ(lotRemainder(c), 5);
+
+    // Lines of the product already on the invoice do not count against a new request.
+    standOn(c);
+    quantities = {2};
+    EXPECT_EQ(writeOff->addProduct(), 1);
+    EXPECT_EQ(lotRemainder(c), 3);
+
+    // An order of goods item `tea` for 5 when the invoice already holds 12 of it
+    // beyond the 10 held when the order started: 3 more.
+    EXPECT_EQ(writeOff->addGoodsQuantity(tea, 5, 10), 3);
+    EXPECT_EQ(lotRemainder(c), 0);
+    // Nothing left to give: the run ends at once rather than spin.
+    EXPECT_EQ(writeOff->addGoodsQuantity(tea, 5, 0), 0);
+}
+
+TEST_F(WriteOffTest, LinePriceFollowsThePriceSettingAndTheDesksLevel)
+{
+    const qint64 tea = addGoods(QStringLiteral("Чай"), 0, {11, 22, 0, 44});
+    const qint64 lot = addLot({.goods = tea, .received = 100, .salePrice = 99});
+    addInvoice();
+    const struct {
+        int setting, level;
+        double price;
+    } cases[] = {{1, 3, 99}, {2, 1, 11}, {2, 2, 22}, {2, 3, 11}, {2, 4, 44}};
+    for (const auto& c : cases) {
+        settings->setNumber("SpinEditCenaProdag", c.setting);
+        lots->setPriceNumber(c.level);
+        standOn(lot);
+        quantities = {1};
+        const qint64 line = writeOff->addLot();
+        ASSERT_NE(line, 0);
+        EXPECT_EQ(field("RASHOD", line, "CenaSkid").toDouble(), c.price) << c.setting << "/" << c.level;
+        EXPECT_EQ(field("RASHOD", line, "Cena_Prodagi").toDouble(), 99);
+    }
+    EXPECT_TRUE(asked.back().showPrices);
+    EXPECT_EQ(asked.back().prices[3], 44);
+}
+
+TEST_F(WriteOffTest, LastPiecesAreMarkedAndTheSerialNumberEventIsBooked)
+{
+    settings->setChecked("CheckBoxMetEndKol", true);
+    settings->setChecked("CheckBoxKolMin", true);
+    settings->setChecked("CheckBoxLove", true);
+    settings->setChecked("CheckBoxNaklad", true);
+    settings->setNumber("SpinEditTipLove", 2);
+    const qint64 tea = addGoods(QStringLiteral("Чай"), 5);
+    const qint64 lot = addLot({.goods = tea, .received = 4, .article = QStringLiteral("SN-1")});
+    const qint64 invoice = addInvoice();
+    qint64 edited = 0;
+    writeOff->editEvent = [&](qint64 kod) { edited = kod; };
+
+    standOn(lot);
+    prompt.yesNo = {true};
+    const qint64 line = writeOff->addWholeLot();
+    ASSERT_NE(line, 0) << prompt.shown.join('\n').toStdString();
+    EXPECT_EQ(prompt.of("ask"), QStringList{QStringLiteral("Списать в накладную остаток по товару?")});
+    EXPECT_EQ(field("RASHOD", line, "Kol").toDouble(), 4);
+    EXPECT_EQ(field("RASHOD", line, "Name").toString(), QStringLiteral("[X]Чай"));
+    EXPECT_EQ(prompt.of("warn"), QStringList{QStringLiteral("[X]Чай остаток = 0 < минимума = 5")});
+
+    ASSERT_NE(edited, 0);
+    const QMap<QString, QVariant> event{{"Sn1", QStringLiteral("SN-1")}, {"Tip_History", 2}, {"KodStroki", line},
+                                        {"KodKlienta", client},          {"KodDokum", invoice},
+                                        {"NameDok", QStringLiteral("Rashod.db")},
+                                        {"HistoryPS", QStringLiteral("Изделие [X]Чай отправлено Покупатель")}};
+    for (auto it = event.begin(); it != event.end(); ++it)
+        EXPECT_EQ(field("LOVE", edited, it.key().toLatin1().constData(), Db::Basa).toString(), it.value().toString()) << it.key().toStdString();
+
+    // Returned, the line takes its event with it.
+    view("Rashod").refresh();
+    ASSERT_TRUE(view("Rashod").locate("Kod", line));
+    prompt.yesNo = {true};
+    EXPECT_TRUE(returns->returnLine());
+    EXPECT_EQ(count(Db::Basa, "LOVE"), 0);
+    EXPECT_EQ(lotRemainder(lot), 4);
+}
+
+TEST_F(WriteOffTest, AllLotsWritesOffEveryListedLotAndNeverMoreThanALotHolds)
+{
+    const qint64 tea = addGoods(QStringLiteral("Чай"));
+    const qint64 a = addLot({.goods = tea, .received = 2});
+    const qint64 empty = addLot({.goods = tea, .received = 5, .remainder = 0});
+    // Stored remainder 7 but only 5 received: 5 can leave, never 7.
+    const qint64 odd = addLot({.goods = tea, .received = 5, .remainder = 7});
+    const qint64 c = addLot({.goods = tea, .received = 1});
+    const qint64 invoice = addInvoice();
+    settings->setNumber("SpinEditKolAddRashod", 99);   // more than there are lots: no question
+
+    standOn(a);
+    prompt.yesNo = {true};
+    EXPECT_EQ(writeOff->addAllLots(), 3);
+    EXPECT_EQ(prompt.of("ask"), QStringList{QStringLiteral("Списать в накладную весь остаток по складу?")});
+    EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("Будет предложено добавить [ 99 ] позций в накладную из остатков!")});
+    QList<double> kols;
+    for (qint64 l : linesOf(invoice)) kols << field("RASHOD", l, "Kol").toDouble();
+    EXPECT_EQ(kols, (QList<double>{2, 5, 1}));
+    for (qint64 lot : {a, odd, c}) EXPECT_EQ(lotRemainder(lot), 0) << lot;
+    EXPECT_EQ(field("KARTA", empty, "Rashod_Kol_SkladN2").toDouble(), 0);
+    EXPECT_TRUE(lots->view().isEmpty());
+}
+
+TEST_F(WriteOffTest, AllLotsAsksToStopEveryNthLot)
+{
+    const qint64 tea = addGoods(QStringLiteral("Чай"));
+    const qint64 first = addLot({.goods = tea, .received = 1});
+    for (int i = 0; i < 4; ++i) addLot({.goods = tea, .received = 1});
+    const qint64 invoice = addInvoice();
+    settings->setNumber("SpinEditKolAddRashod", 2);
+    standOn(first);
+    prompt.yesNo = {true, false, true};   // go; after 2: go on; after 4: stop
+    EXPECT_EQ(writeOff->addAllLots(), 4);
+    EXPECT_EQ(prompt.of("ask").count(QStringLiteral("Прекратить списание?")), 2);
+    EXPECT_EQ(linesOf(invoice).size(), 4);
+}
+
+TEST_F(WriteOffTest, AFailureMidwayLeavesEveryTableAsItWasAndIsShown)
+{
+    settings->setChecked("CheckBoxGurnal", true);
+    const qint64 tea = addGoods(QStringLiteral("Чай"));
+    const qint64 lot = addLot({.goods = tea, .received = 10});
+    addInvoice();
+    standOn(lot);
+    quantities = {2};
+    const qint64 sold = writeOff->addLot();
+    ASSERT_NE(sold, 0);
+
+    // The client's total refuses to move after the line, the lot and the invoice have.
+    store.engine().exec(QStringLiteral("CREATE TEMP TRIGGER refuse_client BEFORE UPDATE ON %1 "
+                                       "BEGIN SELECT RAISE(ABORT, 'клиент занят'); END")
+                            .arg(store.table(Db::Basa, "KLIENT_").qualified()));
+    const auto before = everything();
+    standOn(lot);
+    quantities = {3};
+    EXPECT_EQ(writeOff->addLot(), 0);
+    EXPECT_EQ(everything(), before);
+    ASSERT_FALSE(prompt.of("error").isEmpty());
+    EXPECT_TRUE(prompt.of("error").last().contains(QStringLiteral("клиент занят")));
+    EXPECT_EQ(ctx->journalFlags.value("Naklad"), 0);
+
+    // The same for a return.
+    view("Rashod").refresh();
+    ASSERT_TRUE(view("Rashod").locate("Kod", sold));
+    prompt.yesNo = {true};
+    EXPECT_FALSE(returns->returnLine());
+    EXPECT_EQ(everything(), before);
+    store.engine().exec(QStringLiteral("DROP TRIGGER refuse_client"));
+    prompt.yesNo = {true};
+    EXPECT_TRUE(returns->returnLine());
+    EXPECT_EQ(lotRemainder(lot), 10);
+    EXPECT_DOUBLE_EQ(field("KLIENT_", client, "Rashod", Db::Basa).toDouble(), 0);
+}
+
+TEST_F(WriteOffTest, DayListRowGivesItsPricesAndTakesBackWhatIsReturned)
+{
+    const qint64 tea = addGoods(QStringLiteral("Чай"));
+    const qint64 lot = addLot({.goods = tea, .received = 4, .salePrice = 100, .nds = 20, .no = 0});
+    const qint64 invoice = addInvoice(true);
+    const qint64 row = add(Db::RedoRazuSpider, "EVRIDAY", {{"Name", QStringLiteral("Чай")}, {"Kol", 6}, {"CenaSkid", 80}, {"No", 5}, {"Nds", 10}});
+    ctx->switches.set(QString::fromLatin1(sales::sw::DayListConnected), true);
+    standOn(lot);
+    const qint64 line = writeOff->addFromDayList(row);
+    ASSERT_NE(line, 0) << prompt.shown.join('\n').toStdString();
+    EXPECT_EQ(field("RASHOD", line, "Kol").toDouble(), 4);   // the lot held less than the row asked
+    EXPECT_EQ(field("RASHOD", line, "CenaSkid").toDouble(), 80);
+    EXPECT_EQ(field("RASHOD", line, "Cena_Prodagi").toDouble(), 80);
+    EXPECT_EQ(field("RASHOD", line, "Nds").toDouble(), 10);
+    EXPECT_EQ(field("RASHOD", line, "No").toDouble(), 5);
+    EXPECT_DOUBLE_EQ(field("RASHOD", line, "SumSkid").toDouble(), 4 * 80 * 1.05);
+    EXPECT_EQ(field("RASHOD", line, "Artikul").toString(), QString::number(row));
+    EXPECT_EQ(field("EVRIDAY", row, "Kol").toDouble(), 2);
+    EXPECT_DOUBLE_EQ(field("NAKLAD", invoice, "SumSkid").toDouble(), 4 * 80 * 1.05);
+
+    view("Rashod").refresh();
+    ASSERT_TRUE(view("Rashod").locate("Kod", line));
+    prompt.yesNo = {true};
+    EXPECT_TRUE(returns->returnLine());
+    EXPECT_EQ(field("EVRIDAY", row, "Kol").toDouble(), 6);
+    EXPECT_NEAR(field("NAKLAD", invoice, "SumSkid").toDouble(), 0, 1e-9);
+}
+
+// Two desks sell the last five pieces of one lot at the same moment.
+TEST_F(WriteOffTest, TwoCopiesSellingTheLastUnitsOfALotNeverTakeItBelowZero)
+{
+    const qint64 tea = addGoods(QStringLiteral("Чай"));
+    const qint64 lot = addLot({.goods = tea, .received = 5});
+    const qint64 invoice = addInvoice();
+    const qint64 user = ctx->userCode();
+    const QString folder = data.path();
+
+    test::Peer other([folder, lot, invoice, user](test::Peer& self) {
+        platform::PathMapper paths(folder);
+        store::Store s;
+        store::createInstallation(s, paths);
+        platform::SettingsStore registry(folder);
+        config::Settings set(registry, "test");
+        set.setPointCode(1);
+        store::DataModule dm(s);
+        test::ScriptedPrompt said;
+        store::rules::RuleContext c(dm, said, set);
+        c.pointCode = [] { return 1; };
+        store::rules::bindRecordRules(c);
+        dm.openAll(nullptr, [](const store::ViewDef&, const QString&) {});
+        if (!dm.view("User").locate("Kod", user) || !dm.view("Naklad").locate("Kod", invoice)) return 10;
+        sales::LotList list(c);
+        if (!list.view().locate("Kod", lot)) return 11;
+        sales::WriteOff w(c, list);
+        w.askQuantity = [&self](const sales::LotQuantityAsk& a) -> std::optional<sales::LotQuantity> {
+            self.send('Q');   // both desks have answered the dialog with the whole remainder
+            if (self.receive() != 'G') return std::nullopt;
+            return sales::LotQuantity{a.remainder, 0, 1};
+        };
+        return w.addLot() != 0 ? 1 : 0;
+    });
+    ASSERT_EQ(other.receive(), 'Q');
+    standOn(lot);
+    writeOff->askQuantity = [&](const sales::LotQuantityAsk& a) -> std::optional<sales::LotQuantity> {
+        other.send('G');
+        return sales::LotQuantity{a.remainder, 0, 1};
+    };
+    const bool mine = writeOff->addLot() != 0;
+    const bool theirs = other.wait() == 1;
+
+    EXPECT_NE(mine, theirs) << "exactly one desk sells the last pieces";
+    EXPECT_EQ(linesOf(invoice).size(), 1);
+    EXPECT_EQ(lotRemainder(lot), 0);
+    EXPECT_EQ(field("KARTA", lot, "Rashod_Kol_SkladN2").toDouble(), 5);
+    if (!mine) {
+        EXPECT_EQ(prompt.of("inform").value(0), kQuantityError);
+    }
+}
