@@ -797,6 +797,9 @@ public:
             } else if (name.rfind("FullRecalculation", 0) == 0) {
                 goal = "<= 20 ms";
                 met = f.ms <= 20;
+            } else if (name.rfind("WriteOff", 0) == 0) {
+                goal = "<= 2 x bare";
+                met = ratio <= 2;
             } else if (name.rfind("MonthSumByGoods", 0) == 0) {
                 goal = "<= 1.3 x bare";
                 met = ratio <= 1.3;
@@ -873,6 +876,9 @@ bool prepareInChild()
 
 // An invoice of 200 lines recalculated in full (TotalsBench.cpp).
 void benchFullRecalculation(benchmark::State& state);
+// One sale written off a lot, and its bare twin (WriteOffBench.cpp).
+void benchWriteOff(benchmark::State& state, const lv::bench::BigShop& shop);
+void benchWriteOffBare(benchmark::State& state, const lv::bench::BigShop& shop);
 
 int main(int argc, char** argv)
 {
@@ -909,6 +915,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("LotListSearchKeystroke_Bare", LotListSearchKeystroke_Bare)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
     benchmark::RegisterBenchmark("FullRecalculation", benchFullRecalculation)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WriteOff", [](benchmark::State& s) { benchWriteOff(s, g_shop); })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WriteOff_Bare", [](benchmark::State& s) { benchWriteOffBare(s, g_shop); })->Unit(benchmark::kMillisecond);
 
     PairedReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

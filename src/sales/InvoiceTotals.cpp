@@ -122,17 +122,21 @@ struct Invoice {
           lines(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD")),
           lineWriter(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD"))
     {
+        // Each read by its key: a range of one record, never a page of neighbours.
+        header.setIndexFieldNames(QStringLiteral("Kod"));
+        header.setRange({code}, {code});
         header.open();
-        if (code <= 0 || !header.locate(QStringLiteral("Kod"), code))
-            throw StoreError(QStringLiteral("Накладная с кодом %1 не найдена").arg(code));
+        if (code <= 0 || header.isEmpty()) throw StoreError(QStringLiteral("Накладная с кодом %1 не найдена").arg(code));
         lines.setIndexName(QStringLiteral("kod_naklad"));
         lines.setRange({code}, {code});
         lines.open();
         mode.oplata = header.asBool(QStringLiteral("Oplata"));
+        const qint64 paymentType = header.asInt(QStringLiteral("Met"));
         View met(ctx.dm.store(), Db::Basa, QStringLiteral("MET"));
+        met.setIndexFieldNames(QStringLiteral("Kod"));
+        met.setRange({paymentType}, {paymentType});
         met.open();
-        mode.paymentTypeT = met.locate(QStringLiteral("Kod"), header.asInt(QStringLiteral("Met"))) &&
-                            met.asString(QStringLiteral("M")) == QLatin1String("T");
+        mode.paymentTypeT = !met.isEmpty() && met.asString(QStringLiteral("M")) == QLatin1String("T");
     }
 
     qint64 client() const { return header.asInt(QStringLiteral("Kod_Klienta")); }
@@ -147,9 +151,10 @@ struct Invoice {
 qint64 invoiceOfLine(RuleContext& ctx, qint64 lineCode)
 {
     View line(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+    line.setIndexFieldNames(QStringLiteral("Kod"));
+    line.setRange({lineCode}, {lineCode});
     line.open();
-    if (lineCode <= 0 || !line.locate(QStringLiteral("Kod"), lineCode))
-        throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(lineCode));
+    if (lineCode <= 0 || line.isEmpty()) throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(lineCode));
     return line.asInt(QStringLiteral("Kod_Nakladnoi"));
 }
 
@@ -209,8 +214,10 @@ void moveClientTotal(RuleContext& ctx, qint64 clientCode, double amount, const Q
 {
     if (clientCode == 0 || !ctx.settings.checked(QStringLiteral("CheckBoxNakladSumKlient"))) return;
     View k(ctx.dm.store(), Db::Basa, QStringLiteral("KLIENT_"));
+    k.setIndexFieldNames(QStringLiteral("Kod"));
+    k.setRange({clientCode}, {clientCode});
     k.open();
-    if (!k.locate(QStringLiteral("Kod"), clientCode)) return;
+    if (k.isEmpty()) return;
     const double before = k.asDouble(QStringLiteral("Rashod"));
     k.edit();
     k.setValue(QStringLiteral("Rashod"), sign == QLatin1String("-") ? before - amount : before + amount);
@@ -421,17 +428,18 @@ void applyLineContribution(RuleContext& ctx, qint64 lineCode, int sign)
     });
 }
 
-void refreshTables(RuleContext& ctx, const std::vector<std::pair<Db, QString>>& tables)
+void refreshTables(RuleContext& ctx, const std::vector<TableChange>& changes)
 {
     store::Store& s = ctx.dm.store();
     QSet<QString> done;
-    for (const auto& [db, table] : tables) {
-        if (!s.isBound(db)) continue;
-        const QString id = s.schema(db) + QLatin1Char('|') + table;
+    for (const TableChange& c : changes) {
+        if (!s.isBound(c.db)) continue;
+        const QString id = s.schema(c.db) + QLatin1Char('|') + c.table + QLatin1Char('|') + QString::number(c.record);
         if (done.contains(id)) continue;
         done.insert(id);
         try {
-            s.refreshViewsOf(s.schema(db), table);
+            if (c.record == 0) s.refreshViewsOf(s.schema(c.db), c.table);
+            else s.refreshViewsShowing(s.schema(c.db), c.table, c.record);
         } catch (const StoreError&) {
         }
     }

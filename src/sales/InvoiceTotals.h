@@ -35,8 +35,16 @@ namespace lv::sales {
 void applyLineContribution(store::rules::RuleContext& ctx, qint64 lineCode, int sign);
 // The same inside the caller's transaction, without re-reading any view.
 void moveLineContribution(store::rules::RuleContext& ctx, qint64 lineCode, int sign);
-// Re-reads every open view of these tables (an unbound database is skipped).
-void refreshTables(store::rules::RuleContext& ctx, const std::vector<std::pair<store::Db, QString>>& tables);
+// A table an operation changed: any of its records (record 0, e.g. after an
+// insert or a delete), or one record whose change cannot move it into or out
+// of a view (a total, a quantity shown).
+struct TableChange {
+    store::Db db;
+    QString table;
+    qint64 record = 0;
+};
+// Re-reads the open views these changes concern (an unbound database is skipped).
+void refreshTables(store::rules::RuleContext& ctx, const std::vector<TableChange>& changes);
 
 // "$": re-derives the line's sums at `newPrice` (the stored price when none)
 // and moves the difference into the invoice and the client's totals.

@@ -214,12 +214,19 @@ bool Returns::returnCode(qint64 code)
         m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
         return false;
     }
-    refreshTables(m_ctx, {{Db::RedoRazuSpider, QStringLiteral("RASHOD")}, {Db::RedoRazuSpider, QStringLiteral("KARTA")},
-                          {Db::RedoRazuSpider, QStringLiteral("NAKLAD")}, {Db::Basa, QStringLiteral("KLIENT_")},
-                          {Db::RedoRazuSpider, QStringLiteral("KLIENT_")}, {Db::Basa, QStringLiteral("LOVE")},
-                          {Db::RedoRazuSpider, QStringLiteral("EVRIDAY")}, {Db::RedoRazuSpider, QStringLiteral("SKLAD_R")},
-                          {Db::RedoRazuSpider, QStringLiteral("KPLUS")}, {Db::RedoRazuSpider, QStringLiteral("KMINUS")},
-                          {Db::Basa, QStringLiteral("GURNAL")}});
+    // The lot may come back into the lot list, so its views are read whole.
+    std::vector<TableChange> changed{{Db::RedoRazuSpider, QStringLiteral("RASHOD")},
+                                     {Db::RedoRazuSpider, QStringLiteral("KARTA")},
+                                     {Db::RedoRazuSpider, QStringLiteral("NAKLAD"), invoice},
+                                     {Db::RedoRazuSpider, QStringLiteral("KPLUS")},
+                                     {Db::RedoRazuSpider, QStringLiteral("KMINUS")},
+                                     {Db::Basa, QStringLiteral("LOVE")},
+                                     {Db::RedoRazuSpider, QStringLiteral("EVRIDAY")}};
+    const qint64 client = header.asInt(QStringLiteral("Kod_Klienta"));
+    if (client != 0)
+        for (Db db : {Db::Basa, Db::RedoRazuSpider}) changed.push_back({db, QStringLiteral("KLIENT_"), client});
+    if (!distribution.isEmpty()) changed.push_back({Db::RedoRazuSpider, QStringLiteral("SKLAD_R")});
+    refreshTables(m_ctx, changed);
     if (!empty && set.checked(QStringLiteral("CheckBoxMsgDelRashod"))) {
         const QDateTime now = QDateTime::currentDateTime();
         m_ctx.prompt.inform(kMessage, QStringLiteral("Удален товар: ") + name + QStringLiteral(" кол-во=") + numberText(kol) +

@@ -304,6 +304,7 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, d
     }
 
     qint64 lineCode = 0;
+    qint64 client = 0;
     {
         store::Transaction tx(s);
         try {
@@ -337,6 +338,8 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, d
                 break;
             }
             if (kol <= 0) return 0;
+
+            client = header.view.asInt(QStringLiteral("Kod_Klienta"));
 
             // The line.
             View line(s, Db::RedoRazuSpider, QStringLiteral("RASHOD"));
@@ -413,7 +416,6 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, d
             const QString article = from.article.value_or(k.asString(QStringLiteral("Artikul")));
             if (set.checked(QStringLiteral("CheckBoxLove")) && set.checked(QStringLiteral("CheckBoxNaklad")) &&
                 set.number(QStringLiteral("SpinEditTipLove")) > 0 && !article.isEmpty()) {
-                const qint64 client = header.view.asInt(QStringLiteral("Kod_Klienta"));
                 KeyedRecord c(s, Db::Basa, "KLIENT_", client);
                 const QDateTime now = QDateTime::currentDateTime();
                 View love(s, Db::Basa, QStringLiteral("LOVE"));
@@ -454,10 +456,16 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, d
             throw;
         }
     }
-    refreshTables(m_ctx, {{Db::RedoRazuSpider, QStringLiteral("RASHOD")}, {Db::RedoRazuSpider, QStringLiteral("KARTA")},
-                          {Db::RedoRazuSpider, QStringLiteral("NAKLAD")}, {Db::Basa, QStringLiteral("KLIENT_")},
-                          {Db::RedoRazuSpider, QStringLiteral("KLIENT_")}, {Db::Basa, QStringLiteral("LOVE")},
-                          {Db::RedoRazuSpider, QStringLiteral("EVRIDAY")}});
+    // What the desk shows again: the invoice's lines, the lot, the header,
+    // the client and whatever else this sale wrote.
+    std::vector<TableChange> changed{{Db::RedoRazuSpider, QStringLiteral("RASHOD")},
+                                     {Db::RedoRazuSpider, QStringLiteral("KARTA"), lotCode},
+                                     {Db::RedoRazuSpider, QStringLiteral("NAKLAD"), invoice}};
+    if (client != 0)
+        for (Db db : {Db::Basa, Db::RedoRazuSpider}) changed.push_back({db, QStringLiteral("KLIENT_"), client});
+    if (eventCode != 0) changed.push_back({Db::Basa, QStringLiteral("LOVE")});
+    if (from.dayListRow != 0) changed.push_back({Db::RedoRazuSpider, QStringLiteral("EVRIDAY"), from.dayListRow});
+    refreshTables(m_ctx, changed);
     return lineCode;
 }
 

@@ -209,6 +209,14 @@ void Store::refreshViewsOf(const QString& schema, const QString& table, const Vi
     }
 }
 
+void Store::refreshViewsShowing(const QString& schema, const QString& table, qint64 id)
+{
+    for (View* v : QSet<View*>(m_views)) {
+        if (!v->isOpen() || v->state() != ViewState::Browse || !v->pageHolds(id)) continue;
+        if (v->info().schema == schema && v->info().name.compare(table, Qt::CaseInsensitive) == 0) v->refresh();
+    }
+}
+
 namespace {
 QString recordKey(const TableInfo& t, qint64 id)
 {

@@ -64,6 +64,9 @@ public:
     void unregisterView(View* v);
     // Re-reads every open view of the table (after a change made elsewhere).
     void refreshViewsOf(const QString& schema, const QString& table, const View* except = nullptr);
+    // Re-reads only the open views of the table that hold record `id`: enough
+    // after a change of that record which cannot move it into or out of a view.
+    void refreshViewsShowing(const QString& schema, const QString& table, qint64 id);
 
     // Versions this program wrote, so a view holding an older copy of a
     // record changed through a sibling view can tell it from a change made

@@ -98,6 +98,9 @@ void record(Engine& engine, const QString& schema, const QString& table, const Q
 QString orderExpression(const FieldInfo& field)
 {
     const QString q = Engine::quote(field.name);
+    // The record code is the row's own key and never empty: ordering and
+    // seeking on the bare column go straight to the table's key.
+    if (field.type == FieldType::AutoInc) return q;
     if (isTextType(field.type)) return QStringLiteral("COALESCE(%1,'') COLLATE RU_NOCASE").arg(q);
     if (isNumericType(field.type)) return QStringLiteral("COALESCE(%1,0)").arg(q);
     if (field.type == FieldType::Graphic || field.type == FieldType::Binary) return q;

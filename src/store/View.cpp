@@ -990,6 +990,14 @@ void View::post()
     afterMove(true);
 }
 
+bool View::pageHolds(qint64 id) const
+{
+    if (m_state == ViewState::Edit && m_buffer.id == id) return true;
+    for (const Row& r : m_page)
+        if (r.id == id) return true;
+    return false;
+}
+
 void View::cancel()
 {
     requireOpen();

@@ -155,6 +155,8 @@ public:
     // Rows of the current page, for grids: read the record at `offset` from
     // the current one without moving (0 = current). False past the page.
     int pageSize() const { return int(m_page.size()); }
+    // True when the record with this id is among the records read in.
+    bool pageHolds(qint64 id) const;
     int currentIndexInPage() const { return m_pos; }
 
     // Store callbacks.
