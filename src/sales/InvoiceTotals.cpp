@@ -117,7 +117,8 @@ private:
 // One invoice on private views: its header located by key and its lines in
 // line order, whatever the desk's views show or filter.
 struct Invoice {
-    Invoice(RuleContext& ctx, qint64 code)
+    // `withLines` false: the header alone, for an operation on one line.
+    Invoice(RuleContext& ctx, qint64 code, bool withLines = true)
         : code(code), header(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD")),
           lines(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD")),
           lineWriter(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD"))
@@ -127,9 +128,11 @@ struct Invoice {
         header.setRange({code}, {code});
         header.open();
         if (code <= 0 || header.isEmpty()) throw StoreError(QStringLiteral("Накладная с кодом %1 не найдена").arg(code));
-        lines.setIndexName(QStringLiteral("kod_naklad"));
-        lines.setRange({code}, {code});
-        lines.open();
+        if (withLines) {
+            lines.setIndexName(QStringLiteral("kod_naklad"));
+            lines.setRange({code}, {code});
+            lines.open();
+        }
         mode.oplata = header.asBool(QStringLiteral("Oplata"));
         const qint64 paymentType = header.asInt(QStringLiteral("Met"));
         View met(ctx.dm.store(), Db::Basa, QStringLiteral("MET"));
@@ -409,9 +412,13 @@ void moveLineContribution(RuleContext& ctx, qint64 lineCode, int sign)
     //    transaction (CheckBoxNakladSumKlient, invoice with a client);
     //  - no check of operator or locks: the caller that adds or returns
     //    the line has made them.
-    Invoice inv(ctx, invoiceOfLine(ctx, lineCode));
-    locateLine(inv, lineCode);
-    const LineFigures line = readLine(inv.lines);
+    View stored(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+    stored.setIndexFieldNames(QStringLiteral("Kod"));
+    stored.setRange({lineCode}, {lineCode});
+    stored.open();
+    if (lineCode <= 0 || stored.isEmpty()) throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(lineCode));
+    const LineFigures line = readLine(stored);
+    Invoice inv(ctx, stored.asInt(QStringLiteral("Kod_Nakladnoi")), false);
     Totals t = readTotals(inv.header);
     addContribution(t, line, inv.mode, sign);
     postHeader(ctx, inv.header, sign < 0 ? QStringLiteral("Удаление товара") : QStringLiteral("Добавление товара"),

@@ -219,9 +219,11 @@ bool WriteOff::admits(Start start, bool askCategory)
 // then sell() in its transaction, then what is shown after it.
 qint64 WriteOff::writeOff(Start start, double typed, double packages, const LineSource& from)
 {
-    m_lots.refresh();
+    // The lot as stored now, so a sale from another desk in between shows.
     View& list = m_lots.view();
     if (!list.isOpen() || list.isEmpty()) return 0;
+    if (list.state() != store::ViewState::Browse || !list.refreshRecord(list.recordId())) m_lots.refresh();
+    if (list.isEmpty()) return 0;
     qint64 lot = list.asInt(QStringLiteral("Kod"));
     const qint64 invoice = currentInvoice();
 

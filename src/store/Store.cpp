@@ -213,7 +213,8 @@ void Store::refreshViewsShowing(const QString& schema, const QString& table, qin
 {
     for (View* v : QSet<View*>(m_views)) {
         if (!v->isOpen() || v->state() != ViewState::Browse || !v->pageHolds(id)) continue;
-        if (v->info().schema == schema && v->info().name.compare(table, Qt::CaseInsensitive) == 0) v->refresh();
+        if (v->info().schema != schema || v->info().name.compare(table, Qt::CaseInsensitive) != 0) continue;
+        if (!v->refreshRecord(id)) v->refresh();
     }
 }
 

@@ -64,8 +64,9 @@ public:
     void unregisterView(View* v);
     // Re-reads every open view of the table (after a change made elsewhere).
     void refreshViewsOf(const QString& schema, const QString& table, const View* except = nullptr);
-    // Re-reads only the open views of the table that hold record `id`: enough
-    // after a change of that record which cannot move it into or out of a view.
+    // Re-reads record `id` in the open views of the table that hold it (the
+    // whole view when the record left it or moved in its order): enough after
+    // a change of that record alone.
     void refreshViewsShowing(const QString& schema, const QString& table, qint64 id);
 
     // Versions this program wrote, so a view holding an older copy of a

@@ -7,6 +7,9 @@ namespace lv::store {
 
 int TableInfo::fieldIndex(const QString& name) const
 {
+    // Most callers spell the name as declared: that lookup needs no case folding.
+    const auto exact = byName.constFind(name);
+    if (exact != byName.cend()) return *exact;
     return byUpperName.value(name.toUpper(), -1);
 }
 
@@ -169,6 +172,7 @@ bool load(Engine& engine, const QString& schema, const QString& table, TableInfo
     out.fields.clear();
     out.indexes.clear();
     out.byUpperName.clear();
+    out.byName.clear();
 
     Statement& f = engine.cached(QStringLiteral("SELECT name, type, width, label FROM %1._fields WHERE tbl = ? ORDER BY pos").arg(s));
     f.bind(1, table);
@@ -176,6 +180,7 @@ bool load(Engine& engine, const QString& schema, const QString& table, TableInfo
         FieldInfo fi{f.column(0).toString(), static_cast<FieldType>(f.column(1).toInt()), f.column(2).toInt(),
                      f.column(3).toString()};
         out.byUpperName.insert(fi.name.toUpper(), int(out.fields.size()));
+        out.byName.insert(fi.name, int(out.fields.size()));
         out.fields.push_back(std::move(fi));
     }
     f.reset();

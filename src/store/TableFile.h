@@ -35,6 +35,7 @@ struct TableInfo {
     std::vector<FieldInfo> fields;
     std::vector<IndexInfo> indexes;
     QHash<QString, int> byUpperName;
+    QHash<QString, int> byName;   // as declared
 
     int fieldIndex(const QString& name) const;   // -1 when absent
     const IndexInfo* index(const QString& name) const;

@@ -998,6 +998,24 @@ bool View::pageHolds(qint64 id) const
     return false;
 }
 
+bool View::refreshRecord(qint64 id)
+{
+    if (!isOpen() || m_state != ViewState::Browse) return false;
+    auto held = std::find_if(m_page.begin(), m_page.end(), [id](const Row& r) { return r.id == id; });
+    if (held == m_page.end()) return false;
+    QVariantList params;
+    int fixed = 0;
+    QString where = baseWhere(params, fixed);
+    const QString byId = m_info->idColumn() + QStringLiteral(" = ?");
+    where = where.isEmpty() ? byId : where + QStringLiteral(" AND ") + byId;
+    params << id;
+    std::vector<Row> rows = fetch(where, params, false, 1, fixed);
+    if (rows.empty() || !passesCallback(rows.front()) || orderKey(rows.front()) != orderKey(*held)) return false;
+    *held = std::move(rows.front());
+    if (held - m_page.begin() == m_pos) afterMove(false);
+    return true;
+}
+
 void View::cancel()
 {
     requireOpen();

@@ -157,6 +157,10 @@ public:
     int pageSize() const { return int(m_page.size()); }
     // True when the record with this id is among the records read in.
     bool pageHolds(qint64 id) const;
+    // Re-reads record `id` in its place in the page. False when it cannot:
+    // the record is not held, or it no longer passes the view's range and
+    // filters, or its place in the order changed; then refresh() is due.
+    bool refreshRecord(qint64 id);
     int currentIndexInPage() const { return m_pos; }
 
     // Store callbacks.
