@@ -446,7 +446,7 @@ void refreshTables(RuleContext& ctx, const std::vector<TableChange>& changes)
         done.insert(id);
         try {
             if (c.record == 0) s.refreshViewsOf(s.schema(c.db), c.table);
-            else s.refreshViewsShowing(s.schema(c.db), c.table, c.record);
+            else s.refreshViewsFor(s.schema(c.db), c.table, c.record);
         } catch (const StoreError&) {
         }
     }

@@ -35,9 +35,8 @@ namespace lv::sales {
 void applyLineContribution(store::rules::RuleContext& ctx, qint64 lineCode, int sign);
 // The same inside the caller's transaction, without re-reading any view.
 void moveLineContribution(store::rules::RuleContext& ctx, qint64 lineCode, int sign);
-// A table an operation changed: any of its records (record 0, e.g. after an
-// insert or a delete), or one record whose change cannot move it into or out
-// of a view (a total, a quantity shown).
+// A table an operation changed: any of its records (record 0), or the one
+// record added, changed or deleted.
 struct TableChange {
     store::Db db;
     QString table;

@@ -144,6 +144,7 @@ bool Returns::returnCode(qint64 code)
 
     QString name;
     double kol = 0;
+    const qint64 lotCode = probe.view.asInt(QStringLiteral("Kod_Tovar"));
     try {
         store::Transaction tx(s);
         try {
@@ -214,9 +215,8 @@ bool Returns::returnCode(qint64 code)
         m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
         return false;
     }
-    // The lot may come back into the lot list, so its views are read whole.
-    std::vector<TableChange> changed{{Db::RedoRazuSpider, QStringLiteral("RASHOD")},
-                                     {Db::RedoRazuSpider, QStringLiteral("KARTA")},
+    std::vector<TableChange> changed{{Db::RedoRazuSpider, QStringLiteral("RASHOD"), code},
+                                     {Db::RedoRazuSpider, QStringLiteral("KARTA"), lotCode},
                                      {Db::RedoRazuSpider, QStringLiteral("NAKLAD"), invoice},
                                      {Db::RedoRazuSpider, QStringLiteral("KPLUS")},
                                      {Db::RedoRazuSpider, QStringLiteral("KMINUS")},

@@ -460,12 +460,12 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, d
     }
     // What the desk shows again: the invoice's lines, the lot, the header,
     // the client and whatever else this sale wrote.
-    std::vector<TableChange> changed{{Db::RedoRazuSpider, QStringLiteral("RASHOD")},
+    std::vector<TableChange> changed{{Db::RedoRazuSpider, QStringLiteral("RASHOD"), lineCode},
                                      {Db::RedoRazuSpider, QStringLiteral("KARTA"), lotCode},
                                      {Db::RedoRazuSpider, QStringLiteral("NAKLAD"), invoice}};
     if (client != 0)
         for (Db db : {Db::Basa, Db::RedoRazuSpider}) changed.push_back({db, QStringLiteral("KLIENT_"), client});
-    if (eventCode != 0) changed.push_back({Db::Basa, QStringLiteral("LOVE")});
+    if (eventCode != 0) changed.push_back({Db::Basa, QStringLiteral("LOVE"), eventCode});
     if (from.dayListRow != 0) changed.push_back({Db::RedoRazuSpider, QStringLiteral("EVRIDAY"), from.dayListRow});
     refreshTables(m_ctx, changed);
     return lineCode;

@@ -209,12 +209,12 @@ void Store::refreshViewsOf(const QString& schema, const QString& table, const Vi
     }
 }
 
-void Store::refreshViewsShowing(const QString& schema, const QString& table, qint64 id)
+void Store::refreshViewsFor(const QString& schema, const QString& table, qint64 id)
 {
     for (View* v : QSet<View*>(m_views)) {
-        if (!v->isOpen() || v->state() != ViewState::Browse || !v->pageHolds(id)) continue;
+        if (!v->isOpen() || v->state() != ViewState::Browse) continue;
         if (v->info().schema != schema || v->info().name.compare(table, Qt::CaseInsensitive) != 0) continue;
-        if (!v->refreshRecord(id)) v->refresh();
+        if (v->pageHolds(id) ? !v->refreshRecord(id) : v->wouldShow(id)) v->refresh();
     }
 }
 

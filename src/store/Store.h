@@ -64,10 +64,11 @@ public:
     void unregisterView(View* v);
     // Re-reads every open view of the table (after a change made elsewhere).
     void refreshViewsOf(const QString& schema, const QString& table, const View* except = nullptr);
-    // Re-reads record `id` in the open views of the table that hold it (the
-    // whole view when the record left it or moved in its order): enough after
-    // a change of that record alone.
-    void refreshViewsShowing(const QString& schema, const QString& table, qint64 id);
+    // After record `id` was added, changed or deleted: re-reads it in place in
+    // the open views of the table that hold it, and re-reads whole the views
+    // it left, moved in, or now belongs to; views it has nothing to do with
+    // are left alone.
+    void refreshViewsFor(const QString& schema, const QString& table, qint64 id);
 
     // Versions this program wrote, so a view holding an older copy of a
     // record changed through a sibling view can tell it from a change made

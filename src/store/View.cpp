@@ -998,20 +998,48 @@ bool View::pageHolds(qint64 id) const
     return false;
 }
 
-bool View::refreshRecord(qint64 id)
+std::optional<View::Row> View::readAdmitted(qint64 id, bool withinPage)
 {
-    if (!isOpen() || m_state != ViewState::Browse) return false;
-    auto held = std::find_if(m_page.begin(), m_page.end(), [id](const Row& r) { return r.id == id; });
-    if (held == m_page.end()) return false;
     QVariantList params;
     int fixed = 0;
     QString where = baseWhere(params, fixed);
     const QString byId = m_info->idColumn() + QStringLiteral(" = ?");
     where = where.isEmpty() ? byId : where + QStringLiteral(" AND ") + byId;
     params << id;
-    std::vector<Row> rows = fetch(where, params, false, 1, fixed);
-    if (rows.empty() || !passesCallback(rows.front()) || orderKey(rows.front()) != orderKey(*held)) return false;
-    *held = std::move(rows.front());
+    // Between the first and the last record read in, unless the page
+    // reaches the end of the view on that side.
+    if (withinPage && !m_page.empty()) {
+        if (m_hasMoreBefore) where += QStringLiteral(" AND ") + m_order.seekPredicate(Seek::AtOrAfter, fixed, orderKey(m_page.front()), params);
+        if (m_hasMoreAfter) where += QStringLiteral(" AND NOT ") + m_order.seekPredicate(Seek::After, fixed, orderKey(m_page.back()), params);
+    }
+    // No order here: the engine goes straight to the record by its id.
+    Statement& st = m_store.engine().cached(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(selectList(), m_info->qualified(), where));
+    for (int i = 0; i < params.size(); ++i) st.bind(i + 1, params[i]);
+    std::optional<Row> row;
+    try {
+        if (st.step()) row = readRow(st);
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    if (!row || !passesCallback(*row)) return std::nullopt;
+    return row;
+}
+
+bool View::wouldShow(qint64 id)
+{
+    return isOpen() && readAdmitted(id, true).has_value();
+}
+
+bool View::refreshRecord(qint64 id)
+{
+    if (!isOpen() || m_state != ViewState::Browse) return false;
+    auto held = std::find_if(m_page.begin(), m_page.end(), [id](const Row& r) { return r.id == id; });
+    if (held == m_page.end()) return false;
+    std::optional<Row> fresh = readAdmitted(id, false);
+    if (!fresh || orderKey(*fresh) != orderKey(*held)) return false;
+    *held = std::move(*fresh);
     if (held - m_page.begin() == m_pos) afterMove(false);
     return true;
 }

@@ -27,6 +27,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -161,6 +162,10 @@ public:
     // the record is not held, or it no longer passes the view's range and
     // filters, or its place in the order changed; then refresh() is due.
     bool refreshRecord(qint64 id);
+    // True when record `id` as stored now belongs among the records read in:
+    // the view's link, range and filters take it in, and it falls between
+    // the first and the last of them in the view's order.
+    bool wouldShow(qint64 id);
     int currentIndexInPage() const { return m_pos; }
 
     // Store callbacks.
@@ -189,6 +194,9 @@ private:
     };
 
     void requireOpen() const;
+    // Record `id` when this view's link, range and filters take it in (and,
+    // `withinPage`, it falls among the records read in).
+    std::optional<Row> readAdmitted(qint64 id, bool withinPage);
     void requireBrowse(const char* what) const;
     void applyOrder(const std::vector<int>& fields, const QString& indexName);
     void rebuildFieldList();
