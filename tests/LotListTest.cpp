@@ -5,6 +5,7 @@
 // client balance and price words.
 
 #include "RulesFixture.h"
+#include "TestSupport.h"
 
 #include "platform/SettingsStore.h"
 #include "sales/DeskHelpers.h"
@@ -12,6 +13,7 @@
 #include "sales/RowWindow.h"
 #include "store/View.h"
 #include "store/rules/RecordFilters.h"
+#include "store/schema/Catalogue.h"
 
 #include <QDate>
 #include <initializer_list>
@@ -126,6 +128,135 @@ TEST_F(LotListTest, FilterShowsLotsWithARemainderAndAppliesTheNameAndPriceChecks
     lots->setNameFilter(false);
     EXPECT_EQ(lots->nameFilterCaption(), QStringLiteral("Выкл."));
     EXPECT_EQ(lots->nameColumnTitle(), QStringLiteral("Наименование товара"));
+}
+
+TEST_F(LotListTest, NameFilterShowsTheLotsWhoseNameHoldsTheTextOfAnyLength)
+{
+    store.begin();
+    int category = 0;
+    for (const char* name : {"Молоко 3,2%", "МОЛОКО топлёное", "молочный коктейль", "Ёжик в тумане", "Елка", "ёлка ЁЛОЧНАЯ",
+                             "Мёд липовый", "Медведь", "Сыр", ""})
+        addLot({.name = name, .category = ++category % 3});
+    addLot({.name = "Молоко без остатка", .rest2 = 0});
+    // Names most lots share, and names a few hundred share, written as
+    // another program would: short texts are held by most of the list.
+    const store::TableInfo& karta = store.table(store::Db::RedoRazuSpider, "KARTA");
+    auto put = store.engine().prepare(QStringLiteral("INSERT INTO %1(\"NAME\", \"Kod_Kategorii\", \"Ostatok_Kol_SkladN2\") VALUES(?, ?, ?)")
+                                          .arg(karta.qualified()));
+    for (int i = 0; i < 5000; ++i) {
+        put->bind(1, QStringLiteral("%1 %2").arg(i < 4800 ? QStringLiteral("Товар") : QStringLiteral("Кофе")).arg(i % 4800));
+        put->bind(2, i % 5);
+        put->bind(3, i % 7 == 0 ? 0 : 1);
+        put->step();
+        put->reset();
+    }
+    store.commit();
+
+    // Every lot with a remainder in the list's order, and those whose name holds the text.
+    std::vector<std::pair<qint64, QString>> all;
+    auto readAll = [&] {
+        View k(store, store::Db::RedoRazuSpider, "KARTA");
+        k.setIndexName(lots->view().indexName());
+        k.open();
+        all.clear();
+        for (k.first(); !k.eof(); k.next())
+            if (k.asDouble("Ostatok_Kol_SkladN1") + k.asDouble("Ostatok_Kol_SkladN2") != 0) all.emplace_back(k.recordId(), k.asString("NAME"));
+    };
+    auto expected = [&](const QString& text) {
+        QList<qint64> out;
+        for (const auto& [id, name] : all)
+            if (name.contains(text, Qt::CaseInsensitive)) out << id;
+        return out;
+    };
+    auto shownLots = [&] {
+        View& v = lots->view();
+        QList<qint64> out;
+        for (v.first(); !v.eof(); v.next()) out << v.recordId();
+        return out;
+    };
+    // Typed on, deleted back and typed anew, as in the search box.
+    const char* texts[] = {"м", "мо", "МоЛ", "молоко", "молоко ", "мол", "ё", "Ё", "ёл", "ёлка ё", "е", "ЕЛ", "Т", "то", "товар",
+                           "товар 1", "товар 12", "ар 39", "коф", "кофе 1", "3,2%", "%", " ", "зз", "щщщ", "о"};
+    lots->setNameFilter(true);
+    for (int order : {sales::kDefaultStockOrder, 2}) {   // by category and name; by name
+        lots->setSortOrder(order);
+        readAll();
+        for (const char* t : texts) {
+            const QString text = QString::fromUtf8(t);
+            SCOPED_TRACE(QStringLiteral("order %1, \"%2\"").arg(order).arg(text).toStdString());
+            lots->searchName(text);
+            const QList<qint64> want = expected(text);
+            EXPECT_EQ(shownLots(), want);
+            if (QStringList{"зз", "щщщ"}.contains(text)) {
+                EXPECT_TRUE(want.isEmpty());
+            }
+        }
+    }
+}
+
+TEST_F(LotListTest, NameFilterFollowsLotsAnotherCopyAddsRenamesAndDeletes)
+{
+    const qint64 milk = addLot({.name = "Молоко"});
+    const qint64 kefir = addLot({.name = "Кефир"});
+    lots->setNameFilter(true);
+    lots->searchName(QStringLiteral("мо"));
+    lots->searchName(QStringLiteral("мол"));
+    EXPECT_EQ(shown(), QStringList{"Молоко"});
+
+    const QString dataDir = data.path();
+    test::Peer other([dataDir, milk, kefir](test::Peer& self) {
+        platform::PathMapper paths(dataDir);
+        store::Store s;
+        for (store::Db db : {store::Db::Fixed, store::Db::Basa, store::Db::RedoRazuSpider, store::Db::BuhOVR, store::Db::Account})
+            s.bind(db, paths.map(store::defaultDirectory(db)));
+        View k(s, store::Db::RedoRazuSpider, "KARTA");
+        k.open();
+        auto rename = [&k](qint64 lot, const char* name) {
+            if (!k.locate("Kod", lot)) return false;
+            k.edit();
+            k.setValue("NAME", QString::fromUtf8(name));
+            k.post();
+            return true;
+        };
+        k.append();
+        k.setValue("NAME", QStringLiteral("молоко топлёное"));
+        k.setValue("Kod_Kategorii", 1);
+        k.setValue("Ostatok_Kol_SkladN2", 3);
+        k.post();
+        const qint64 baked = k.recordId();
+        self.send('A');
+        if (self.receive() != 'R' || !rename(kefir, "Молочный коктейль")) return 1;
+        self.send('R');
+        if (self.receive() != 'D' || !k.locate("Kod", milk)) return 2;
+        k.remove();
+        self.send('D');
+        if (self.receive() != 'N' || !rename(baked, "Сливки")) return 3;
+        self.send('N');
+        return 0;
+    });
+
+    struct Step {
+        char peer;
+        QStringList shown;
+    } steps[] = {
+        {'A', {"Молоко", "молоко топлёное"}},                         // added
+        {'R', {"Молоко", "молоко топлёное", "Молочный коктейль"}},    // renamed into the filter
+        {'D', {"молоко топлёное", "Молочный коктейль"}},              // deleted
+        {'N', {"Молочный коктейль"}},                                 // renamed out of it
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.peer);
+        if (s.peer != 'A') other.send(s.peer);
+        ASSERT_EQ(other.receive(), s.peer);
+        // The same text again, or typed on from it: nothing found before the
+        // change may stay.
+        lots->searchName(i++ % 2 ? QStringLiteral("моло") : QStringLiteral("мол"));
+        EXPECT_EQ(shown(), s.shown);
+        lots->searchName(QStringLiteral("мол"));
+        EXPECT_EQ(shown(), s.shown);
+    }
+    EXPECT_EQ(other.wait(), 0);
 }
 
 TEST_F(LotListTest, SortOrdersAreTheNamedIndexesOfTheMenu)

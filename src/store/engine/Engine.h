@@ -37,6 +37,13 @@ struct ColumnSpec {
     int width = 0;
 };
 
+// A condition in SQL with the values it binds, to be joined to a WHERE
+// clause with AND; an empty text is no condition.
+struct SqlCondition {
+    QString sql;
+    QVariantList params;
+};
+
 class Engine {
 public:
     virtual ~Engine() = default;
@@ -70,6 +77,15 @@ public:
                              const QStringList& orderExpressions) = 0;
     virtual void rebuildIndexes(const QString& schema, const QString& table) = 0;
     virtual void pack(const QString& schema, const QString& table) = 0;
+
+    // Keeps the records of `schema`.`table` whose text `column` contains
+    // `text`, case-insensitively, exactly as ru_contains(column, text);
+    // `idColumn` identifies a record. The engine may answer from structures
+    // of its own kept in step with the table, which it builds here when they
+    // are missing. The condition is for a statement run right after the
+    // call: a later call may change what it refers to.
+    virtual SqlCondition containsCondition(const QString& schema, const QString& table, const QString& idColumn,
+                                           const QString& column, const QString& text) = 0;
 
     static QString quote(const QString& identifier);
 };

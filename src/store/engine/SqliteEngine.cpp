@@ -206,6 +206,7 @@ void SqliteEngine::attachDirectory(const QString& schema, const QString& directo
     if (!QDir().mkpath(directory))
         throw StoreError(QStringLiteral("Не удается создать каталог %1").arg(directory));
     const QString file = QDir(directory).filePath(fileNameInDirectory());
+    m_contains.forget();
     auto st = prepare(QStringLiteral("ATTACH DATABASE ? AS ") + quote(schema));
     st->bind(1, file);
     st->step();
@@ -217,6 +218,7 @@ void SqliteEngine::attachDirectory(const QString& schema, const QString& directo
 
 void SqliteEngine::detach(const QString& schema)
 {
+    m_contains.forget();
     clearCache();
     exec(QStringLiteral("DETACH DATABASE ") + quote(schema));
 }
@@ -344,6 +346,12 @@ void SqliteEngine::pack(const QString& schema, const QString& table)
     // table exclusively, other tables of the file keep working during it.
     rebuildIndexes(schema, table);
     exec(QStringLiteral("VACUUM ") + quote(schema));
+}
+
+SqlCondition SqliteEngine::containsCondition(const QString& schema, const QString& table, const QString& idColumn,
+                                             const QString& column, const QString& text)
+{
+    return m_contains.condition(schema, table, idColumn, column, text);
 }
 
 } // namespace lv::store

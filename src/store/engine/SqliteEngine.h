@@ -3,6 +3,7 @@
 // database; every table directory is one file "tables.sqlite" ATTACHed
 // under a schema name, in WAL mode so readers never wait for a writer.
 
+#include "store/engine/ContainsSearch.h"
 #include "store/engine/Engine.h"
 
 #include <QHash>
@@ -63,6 +64,8 @@ public:
                      const QStringList& orderExpressions) override;
     void rebuildIndexes(const QString& schema, const QString& table) override;
     void pack(const QString& schema, const QString& table) override;
+    SqlCondition containsCondition(const QString& schema, const QString& table, const QString& idColumn,
+                                   const QString& column, const QString& text) override;
 
     sqlite3* handle() const { return m_db; }
 
@@ -72,6 +75,7 @@ private:
 
     sqlite3* m_db = nullptr;
     QHash<QString, std::shared_ptr<Statement>> m_cache;
+    ContainsSearch m_contains {*this};
 };
 
 } // namespace lv::store

@@ -1,6 +1,8 @@
 #include "store/rules/RecordFilters.h"
 
+#include "store/Store.h"
 #include "store/StoreError.h"
+#include "store/engine/Engine.h"
 #include "store/rules/RuleContext.h"
 
 #include <QDate>
@@ -178,14 +180,18 @@ namespace {
 
 // The same tests as the stock list's record filter, in SQL, so a search
 // reads only the lots that can pass instead of every lot of the point.
-View::Prefilter stockListPrefilter(const RuleContext& ctx)
+// The name test is the engine's: it finds the names holding the text among
+// the distinct names rather than testing every lot.
+View::Prefilter stockListPrefilter(const RuleContext& ctx, const View& stock)
 {
     View::Prefilter p;
     p.sql = QStringLiteral("(COALESCE(\"Ostatok_Kol_SkladN1\",0) + COALESCE(\"Ostatok_Kol_SkladN2\",0)) <> 0");
     const QString text = ctx.switches.text(sw::KartaOborotSearchText);
     if (ctx.switches.flag(sw::KartaOborotSearchOn) && !text.isEmpty()) {
-        p.sql += QStringLiteral(" AND ru_contains(\"NAME\", ?)");
-        p.params << text;
+        const TableInfo& t = ctx.dm.store().table(stock.db(), stock.tableName());
+        const SqlCondition name = ctx.dm.store().engine().containsCondition(t.schema, t.name, t.idColumn(), QStringLiteral("NAME"), text);
+        p.sql += QStringLiteral(" AND ") + name.sql;
+        p.params << name.params;
     }
     if (ctx.switches.flag(sw::KartaOborotCheckBoxZ))
         p.sql += QStringLiteral(" AND COALESCE(\"Cena_Pokup\",0) >= COALESCE(\"Cena_Prodag\",0)");
@@ -225,7 +231,7 @@ void bindRecordFilters(RuleContext& ctx)
     });
     bind(ctx, "ZAKAZCAR", [c](View& v) { return zakazCarRule(*c, v); });
     bind(ctx, "SprCar", [c](View& v) { return sprCarRule(*c, v); });
-    if (View* stock = ctx.dm.find(QStringLiteral("KartaOborot"))) stock->prefilter = [c] { return stockListPrefilter(*c); };
+    if (View* stock = ctx.dm.find(QStringLiteral("KartaOborot"))) stock->prefilter = [c, stock] { return stockListPrefilter(*c, *stock); };
 }
 
 } // namespace lv::store::rules
