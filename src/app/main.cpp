@@ -192,9 +192,14 @@ int main(int argc, char** argv)
         };
         return wo;
     };
-    w.setCommand(QStringLiteral("ButtonAddClick"), [&] { stockCommand([&] { makeWriteOff()->addLot(); }); });
+    // The line just made becomes the current line of the desk.
+    auto showLine = [&](qint64 line) {
+        lv::store::View& lines = startup.dataModule().view(QStringLiteral("Rashod"));
+        if (line != 0 && lines.isOpen()) lines.locate(QStringLiteral("Kod"), line);
+    };
+    w.setCommand(QStringLiteral("ButtonAddClick"), [&] { stockCommand([&] { showLine(makeWriteOff()->addLot()); }); });
     w.setCommand(QStringLiteral("ButtonAddPraisClick"), [&] { stockCommand([&] { makeWriteOff()->addProduct(); }); });
-    w.setCommand(QStringLiteral("DBTextKolClick"), [&] { stockCommand([&] { makeWriteOff()->addWholeLot(); }); });
+    w.setCommand(QStringLiteral("DBTextKolClick"), [&] { stockCommand([&] { showLine(makeWriteOff()->addWholeLot()); }); });
     w.setCommand(QStringLiteral("N9Click"), [&] { stockCommand([&] { makeWriteOff()->addAllLots(); }); });
     w.setCommand(QStringLiteral("ButtonDelClick"), [&] {
         stockCommand([&] { lv::sales::Returns(*rules, w.lotList()).returnLine(); });

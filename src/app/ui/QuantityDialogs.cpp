@@ -28,9 +28,15 @@ namespace {
 
 const QString kMessage = QStringLiteral("Сообщение");
 
+// An empty date field reads as day 0 of the store's calendar (30.12.1899).
+bool isSet(const QDate& d)
+{
+    return d.isValid() && d > QDate(1899, 12, 30);
+}
+
 QString dateText(const QDate& d)
 {
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    return isSet(d) ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
 QString number(double v)
@@ -95,8 +101,8 @@ std::optional<sales::LotQuantity> askLotQuantity(const sales::LotQuantityAsk& as
     auto* column = new QVBoxLayout(&d);
 
     auto* info = new QFormLayout;
-    const bool expired = ask.maxDate.isValid() && ask.maxDate < QDate::currentDate();
-    const bool warned = !expired && ask.minDate.isValid() && ask.minDate <= QDate::currentDate();
+    const bool expired = isSet(ask.maxDate) && ask.maxDate < QDate::currentDate();
+    const bool warned = !expired && isSet(ask.minDate) && ask.minDate <= QDate::currentDate();
     auto* remainder = new QLabel(number(ask.remainder) + (expired ? QStringLiteral("  (срок годности истёк)")
                                                           : warned ? QStringLiteral("  (срок годности подходит к концу)") : QString()), &d);
     if (expired || warned) remainder->setStyleSheet(expired ? QStringLiteral("color: red") : QStringLiteral("color: #b06000"));
