@@ -603,6 +603,10 @@ TEST(DeskHelpers, ClockTextsAndPriceWords)
         {" 12,50 ", 1, "12 руб 50 коп"}, {"12.50", 2, "12 гр. 50 коп"}, {"12 50", 3, "12 тен. 50 тиын"}, {"12", 1, "12 коп"},
     };
     for (const auto& c : cases) EXPECT_EQ(sales::formatPriceWords(QString::fromUtf8(c.price), c.currency), QString::fromUtf8(c.words));
+
+    // The "#.000" picture of remainders.
+    const std::pair<double, const char*> quantities[] = {{17, "17.000"}, {0.5, ".500"}, {0, ".000"}, {-0.25, "-.250"}, {1234.5678, "1234.568"}};
+    for (const auto& [value, text] : quantities) EXPECT_EQ(sales::formatThreeDecimals(value), QString::fromLatin1(text)) << value;
     EXPECT_EQ(sales::balanceText(std::nullopt), QStringLiteral("[баланс клиента]"));
     EXPECT_EQ(sales::balanceText(-12.5), QStringLiteral("[ -12.50 ]"));
 }

@@ -425,6 +425,42 @@ TEST_F(MainWindowTest, DeskInvoiceSearchMovesTheListAndTheLinesToTheFoundInvoice
         for (int r = 0; r < lines->rowCount(); ++r)
             EXPECT_EQ(store::toInt(lines->fieldValue(r, QStringLiteral("Kod_Nakladnoi"))), c.expected);
     }
+
+    // The date search also moves the start of the window's period.
+    naklad.last();
+    const QDate date = naklad.asDate("Data");
+    naklad.first();
+    kind->setCurrentIndex(kind->findText(QStringLiteral("Поиск по дате документа")));
+    box->setText(date.toString(QStringLiteral("dd.MM.yyyy")));
+    emit box->returnPressed();
+    EXPECT_EQ(naklad.asDate("Data"), date);
+    EXPECT_EQ(window->periodPickers().start(), date);
+}
+
+TEST_F(MainWindowTest, InvoiceLinesLayoutCyclesThroughItsThreeArrangements)
+{
+    show();
+    app::SalesDesk* desk = window->desk();
+    auto* button = desk->findChild<QPushButton*>(QStringLiteral("SpeedButton41"));
+    ASSERT_NE(button, nullptr);
+    QWidget* headerPanel = desk->invoiceGrid()->parentWidget();
+    QWidget* lines = desk->findChild<QTabWidget*>(QStringLiteral("PageControl10"));
+    ASSERT_NE(lines, nullptr);
+    struct Step {
+        QString caption;
+        bool listWithLines;   // the invoice list stands in the lines' area
+        bool linesShown;
+    };
+    const Step steps[] = {{QStringLiteral("[Н]/Р"), true, false}, {QStringLiteral("[Н/Р]"), true, true}, {QStringLiteral("Н/[Р]"), false, true}};
+    for (const Step& s : steps) {
+        button->click();
+        QApplication::processEvents();
+        EXPECT_EQ(button->text(), s.caption);
+        EXPECT_EQ(desk->invoiceGrid()->parentWidget() == lines->parentWidget(), s.listWithLines) << s.caption.toStdString();
+        EXPECT_EQ(desk->invoiceGrid()->parentWidget() == headerPanel, !s.listWithLines) << s.caption.toStdString();
+        EXPECT_EQ(lines->isVisible(), s.linesShown) << s.caption.toStdString();
+        EXPECT_TRUE(desk->invoiceGrid()->isVisible());
+    }
 }
 
 TEST_F(MainWindowTest, DeskLinePriceBoxAndPercentChangeRepriceTheLineAndTheInvoice)
@@ -564,6 +600,13 @@ TEST_F(MainWindowTest, Shots)
     QApplication::processEvents();
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/desk-products.png")));
     window->desk()->setStockMode(false);
+    window->desk()->cycleListLayout();
+    window->desk()->cycleListLayout();
+    window->desk()->toggleSetupBox();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/desk-list-beside-lines-setup.png")));
+    window->desk()->cycleListLayout();
+    window->desk()->toggleSetupBox();
     window->pages()->setCurrentIndex(0);
     QApplication::processEvents();
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/start.png")));

@@ -237,6 +237,12 @@ void MainWindow::registerOwnCommands()
         popupMenu(sales::CommandPlace::MoveMenu, list->mapToGlobal(QPoint(list->width() / 2, 0)));
     });
     own("ButtonBDClick", [this] { exchangeGridLayouts(true); });
+    own("SpeedButton41Click", [this] { m_desk->cycleListLayout(); });
+    own("N165Click", [this] {
+        m_pages->setCurrentWidget(m_desk);
+        m_desk->cycleListLayout();
+    });
+    own("N1210Click", [this] { m_desk->toggleSetupBox(); });
 }
 
 void MainWindow::buildMenus()
@@ -347,6 +353,9 @@ void MainWindow::buildDesk()
         delete m_desk;
     }
     m_desk = new SalesDesk(m_rules, *m_lots, [this](const QString& handler) { runCommand(handler); }, m_pages);
+    m_desk->onInvoiceDateFound = [this](const QDate& date) {
+        m_periods.changed(1, date, m_settings.checked(QStringLiteral("CheckBoxSinhroDat")));
+    };
     m_pages->insertTab(at < 0 ? 1 : at, m_desk, QStringLiteral("&Магазин"));
     m_desk->setInvoices(m_invoices);
     m_desk->setContextMenuPolicy(Qt::CustomContextMenu);

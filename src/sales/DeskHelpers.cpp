@@ -285,4 +285,15 @@ QString formatPriceWords(const QString& price, int currency)
     return text + minor;
 }
 
+// ------------------------------------------------------------------ quantities
+
+QString formatThreeDecimals(double value)
+{
+    QString text = QString::number(value, 'f', 3);
+    if (text == QLatin1String("-0.000")) text = QStringLiteral("0.000");
+    if (text.startsWith(QLatin1String("0."))) text.remove(0, 1);
+    else if (text.startsWith(QLatin1String("-0."))) text.remove(1, 1);
+    return text;
+}
+
 } // namespace lv::sales

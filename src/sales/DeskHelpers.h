@@ -141,4 +141,9 @@ QString exitJournalText(const QString& userName, const QDateTime& when);
 // major currency word (1 roubles, 2 hryvnias, 3 tenge), the minor one follows.
 QString formatPriceWords(const QString& price, int currency);
 
+// ---- quantities
+// The "#.000" picture: three decimals, no digit before the point when the
+// whole part is 0 (17 → "17.000", 0.5 → ".500", -0.25 → "-.250").
+QString formatThreeDecimals(double value);
+
 } // namespace lv::sales

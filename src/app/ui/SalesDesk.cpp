@@ -182,6 +182,7 @@ SalesDesk::SalesDesk(store::rules::RuleContext& ctx, sales::LotList& lots, std::
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     outer->addWidget(split);
+    applySetupLook();
 }
 
 SalesDesk::~SalesDesk() = default;
@@ -303,6 +304,8 @@ QWidget* SalesDesk::buildHeader()
     m_invoiceGrid = new PagedGrid(invoices, panel);
     m_invoiceGrid->setObjectName(QStringLiteral("DBGridNaklad"));
     connect(m_invoiceGrid, &PagedGrid::recordChosen, this, &SalesDesk::onInvoiceChosen);
+    m_headerColumn = column;
+    m_invoiceGridPlace = column->count();
     column->addWidget(m_invoiceGrid, 3);
 
     // Sections above categories when categories are grouped by section.
@@ -405,7 +408,10 @@ QWidget* SalesDesk::buildStock()
                 const QVariant days = value(field);
                 return store::isEmptyValue(days) ? QVariant(QString()) : QVariant(QString::number(store::toInt(days)));
             }
-            if (field == QLatin1String("Kol")) return QVariant(QString::number(store::toDouble(value(field)), 'g', 10));
+            if (field == QLatin1String("Kol")) {
+                const double kol = store::toDouble(value(field));
+                return QVariant(setupBox() ? sales::formatThreeDecimals(kol) : QString::number(kol, 'g', 10));
+            }
             return {};
         }
         if (role == Qt::ForegroundRole && field == QLatin1String("KolPak"))
@@ -476,6 +482,26 @@ QWidget* SalesDesk::buildTabs()
             l->addWidget(b);
             if (QString::fromLatin1(handler) != QLatin1String("PrintSalesReceipt")) m_lockedControls.push_back(b);
         }
+        m_setup = new QCheckBox(QStringLiteral("Настройка"), page);
+        m_setup->setObjectName(QStringLiteral("CheckBox5"));
+        if (View* system = m_ctx.dm.find(QStringLiteral("system")); system && system->isOpen() && !system->isEmpty())
+            m_setup->setChecked(system->asBool(QStringLiteral("Installations")));
+        connect(m_setup, &QCheckBox::toggled, this, [this](bool on) {
+            // The box is the firm's record field: stored at once, for every desk.
+            View* system = m_ctx.dm.find(QStringLiteral("system"));
+            if (system && system->isOpen() && !system->isEmpty() && system->asBool(QStringLiteral("Installations")) != on) {
+                try {
+                    system->edit();
+                    system->setValue(QStringLiteral("Installations"), on);
+                    system->post();
+                } catch (const store::StoreError& e) {
+                    if (system->state() != store::ViewState::Browse) system->cancel();
+                    m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
+                }
+            }
+            applySetupLook();
+        });
+        l->addWidget(m_setup);
         l->addStretch();
     }
     // 2: the receipt-document filter
@@ -693,7 +719,10 @@ QWidget* SalesDesk::buildLines()
     m_linesView->verticalHeader()->hide();
     m_linePages->addTab(m_linesView, QStringLiteral("Просмотр"));
     connect(m_linePages, &QTabWidget::currentChanged, this, &SalesDesk::onLinesPage);
-    column->addWidget(m_linePages, 1);
+    // "Н/[Р]" brings the invoice list here, alone or beside the lines.
+    m_lineSplit = new QSplitter(Qt::Horizontal, box);
+    m_lineSplit->addWidget(m_linePages);
+    column->addWidget(m_lineSplit, 1);
     return box;
 }
 
@@ -1053,6 +1082,7 @@ void SalesDesk::onInvoiceSearch()
     if (!sales::findInvoice(m_ctx, search, m_invoiceSearch->text())) return;
     m_invoiceGrid->showRecord(view("Naklad").recordId());
     refreshLines();
+    if (search == sales::InvoiceSearch::Date && onInvoiceDateFound) onInvoiceDateFound(view("Naklad").asDate(QStringLiteral("Data")));
 }
 
 // ------------------------------------------------------------------ line price
@@ -1224,6 +1254,50 @@ std::vector<QWidget*> SalesDesk::keptControls() const
     // The stock mode box is a state of the list, not a value to bring back.
     return {m_nameSearch, m_codeSearch, m_priceNumber, m_receiptNumber, m_article,
             m_balanceBox, m_priceCheck, m_showPurchasePrice, m_showPackages, m_receiptFilter};
+}
+
+// ------------------------------------------------------------------ layout and look
+
+void SalesDesk::cycleListLayout()
+{
+    m_listLayout = sales::nextLayout(m_listLayout);
+    switch (m_listLayout) {
+    case sales::ListLayout::Lines:
+        m_headerColumn->insertWidget(m_invoiceGridPlace, m_invoiceGrid, 3);
+        m_linePages->show();
+        break;
+    case sales::ListLayout::List:
+        m_lineSplit->insertWidget(0, m_invoiceGrid);
+        m_linePages->hide();
+        break;
+    case sales::ListLayout::ListBesideLines:
+        m_linePages->show();
+        m_lineSplit->setSizes({200, std::max(200, m_lineSplit->width() - 200)});
+        break;
+    }
+    m_invoiceGrid->show();
+    if (auto* b = findChild<QPushButton*>(QStringLiteral("SpeedButton41"))) b->setText(sales::layoutCaption(m_listLayout));
+}
+
+bool SalesDesk::setupBox() const
+{
+    return m_setup && m_setup->isChecked();
+}
+
+void SalesDesk::toggleSetupBox()
+{
+    if (m_setup) m_setup->toggle();
+}
+
+void SalesDesk::applySetupLook()
+{
+    if (m_raisedButtons.empty())
+        for (QPushButton* b : findChildren<QPushButton*>())
+            if (!b->isFlat()) m_raisedButtons.push_back(b);
+    const bool flat = setupBox();
+    for (QPushButton* b : m_raisedButtons) b->setFlat(flat);
+    for (const auto& [name, grid] : grids()) grid->setFrameShape(flat ? QFrame::NoFrame : QFrame::StyledPanel);
+    if (m_lotGrid->model()) m_lotGrid->viewport()->update();
 }
 
 } // namespace lv::app

@@ -11,6 +11,9 @@
 // invoice searches, the line price box and the percentage price change work
 // on the current records themselves and refresh the desk afterwards.
 
+#include "sales/Invoices.h"
+
+#include <QDate>
 #include <QWidget>
 #include <functional>
 #include <utility>
@@ -23,7 +26,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QSplitter;
 class QStackedWidget;
+class QVBoxLayout;
 class QTabWidget;
 class QTableView;
 class QStandardItemModel;
@@ -75,6 +80,15 @@ public:
     void setSortOrder(int index);
     void setStockMode(bool products);
     void showLinesEditing();   // the "Редактирование" page of the lines
+    // "Н/[Р]": lines only → invoice list only → the list beside the lines.
+    void cycleListLayout();
+    sales::ListLayout listLayout() const { return m_listLayout; }
+    // "Настройка 1/2" presses the "Настройка" box (system.Installations):
+    // flat buttons and grids, remainders shown as "#.000".
+    void toggleSetupBox();
+    bool setupBox() const;
+    // A date found by "Поиск по дате документа" becomes the period start.
+    std::function<void(const QDate&)> onInvoiceDateFound;
     // The invoice operations behind the seller and payment-type boxes and the
     // lock buttons. Without them those controls do nothing.
     void setInvoices(sales::Invoices* invoices);
@@ -132,12 +146,19 @@ private:
     void onPaymentTypePicked(int index);
     void switchLock(bool period);
     void runLock(bool period);
+    void applySetupLook();
     void updateLockButtons();
     store::View& view(const char* name);
     QVariant lotDisplay(const QString& field, const std::vector<QVariant>& values, int role);
 
     store::rules::RuleContext& m_ctx;
     sales::LotList& m_lots;
+    sales::ListLayout m_listLayout = sales::ListLayout::Lines;
+    QVBoxLayout* m_headerColumn = nullptr;   // where the invoice list stands with the lines alone
+    int m_invoiceGridPlace = 0;
+    QSplitter* m_lineSplit = nullptr;        // the list beside the lines
+    QCheckBox* m_setup = nullptr;            // "Настройка"
+    std::vector<QPushButton*> m_raisedButtons;   // the buttons the box can flatten
     std::function<void(const QString&)> m_run;
     sales::Invoices* m_invoices = nullptr;
 
