@@ -280,18 +280,6 @@ protected:
         return v.value(QString::fromLatin1(name));
     }
 
-    // Raw rows of a table (with their versions), in storage order.
-    QList<QVariantList> rows(Db db, const char* table)
-    {
-        auto st = store.engine().prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(store.table(db, QString::fromLatin1(table)).qualified()));
-        QList<QVariantList> out;
-        while (st->step()) {
-            QVariantList row;
-            for (int i = 0; i < st->columnCount(); ++i) row << st->column(i);
-            out << row;
-        }
-        return out;
-    }
 
     QList<QList<QVariantList>> everything()
     {

@@ -49,6 +49,21 @@ protected:
         return st->column(0).toInt();
     }
 
+    // Raw rows of a table (with their versions), in storage order: a
+    // picture of it to compare before and after an operation.
+    QList<QVariantList> rows(store::Db db, const char* table)
+    {
+        auto st = store.engine().prepare(
+            QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(store.table(db, QString::fromLatin1(table)).qualified()));
+        QList<QVariantList> out;
+        while (st->step()) {
+            QVariantList row;
+            for (int i = 0; i < st->columnCount(); ++i) row << st->column(i);
+            out << row;
+        }
+        return out;
+    }
+
     QTemporaryDir data;
     std::unique_ptr<platform::PathMapper> paths;
     store::Store store;

@@ -4,6 +4,7 @@
 #include "platform/Money.h"
 #include "sales/DeskHelpers.h"
 #include "sales/InvoiceTotals.h"
+#include "sales/KeyedRecord.h"
 #include "sales/Invoices.h"
 #include "sales/LotList.h"
 #include "sales/StockMovement.h"
@@ -27,18 +28,6 @@ namespace {
 const QString kMessage = QStringLiteral("Сообщение");
 const QString kConfirm = QStringLiteral("Подтверждение");
 const QString kNotInStock = QStringLiteral("Товар не найден на складе!");
-
-// One record of a table by key, on a view holding only that record.
-struct Keyed {
-    Keyed(store::Store& s, Db db, const char* table, qint64 code) : view(s, db, QString::fromLatin1(table))
-    {
-        view.setIndexFieldNames(QStringLiteral("Kod"));
-        view.setRange({code}, {code});
-        view.open();
-    }
-    bool found() const { return !view.isEmpty(); }
-    View view;
-};
 
 QString numberText(double v)
 {
@@ -128,13 +117,13 @@ bool Returns::returnCode(qint64 code)
         }
     }
 
-    Keyed probe(s, Db::RedoRazuSpider, "RASHOD", code);
+    KeyedRecord probe(s, Db::RedoRazuSpider, "RASHOD", code);
     if (!probe.found()) return false;
     const bool empty = probe.view.asString(QStringLiteral("Name")).isEmpty() && probe.view.asInt(QStringLiteral("Kod_Tovar")) == 0;
     const qint64 goods = probe.view.asInt(QStringLiteral("Kod_Tovar1"));
     if (!empty) {
         m_lots.refresh();
-        Keyed lot(s, Db::RedoRazuSpider, "KARTA", probe.view.asInt(QStringLiteral("Kod_Tovar")));
+        KeyedRecord lot(s, Db::RedoRazuSpider, "KARTA", probe.view.asInt(QStringLiteral("Kod_Tovar")));
         // The lot by key, and it must be the goods the line sold.
         if (!lot.found() || lot.view.asInt(QStringLiteral("Kod_Tovar")) != goods) {
             m_ctx.prompt.inform(kMessage, kNotInStock);
@@ -148,17 +137,17 @@ bool Returns::returnCode(qint64 code)
     try {
         store::Transaction tx(s);
         try {
-            Keyed line(s, Db::RedoRazuSpider, "RASHOD", code);
+            KeyedRecord line(s, Db::RedoRazuSpider, "RASHOD", code);
             if (!line.found()) throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(code));
             View& l = line.view;
             name = l.asString(QStringLiteral("Name"));
             kol = l.asDouble(QStringLiteral("Kol"));
             for (qint64 row : distribution) {
-                Keyed r(s, Db::RedoRazuSpider, "SKLAD_R", row);
+                KeyedRecord r(s, Db::RedoRazuSpider, "SKLAD_R", row);
                 if (r.found()) r.view.remove();
             }
             if (!empty) {
-                Keyed lot(s, Db::RedoRazuSpider, "KARTA", l.asInt(QStringLiteral("Kod_Tovar")));
+                KeyedRecord lot(s, Db::RedoRazuSpider, "KARTA", l.asInt(QStringLiteral("Kod_Tovar")));
                 if (!lot.found()) throw StoreError(kNotInStock);
                 View& k = lot.view;
                 LotStock stock = readLotStock(k);
@@ -175,7 +164,7 @@ bool Returns::returnCode(qint64 code)
                     bool numeric = false;
                     const qint64 row = article.toLongLong(&numeric);
                     if (numeric) {
-                        Keyed r(s, Db::RedoRazuSpider, "EVRIDAY", row);
+                        KeyedRecord r(s, Db::RedoRazuSpider, "EVRIDAY", row);
                         if (r.found() && QString::number(r.view.asInt(QStringLiteral("Kod"))) == article) {
                             r.view.edit();
                             r.view.setValue(QStringLiteral("Kol"), r.view.asDouble(QStringLiteral("Kol")) + kol);

@@ -5,6 +5,7 @@
 #include "sales/DeskHelpers.h"
 #include "sales/InvoiceMath.h"
 #include "sales/InvoiceTotals.h"
+#include "sales/KeyedRecord.h"
 #include "sales/Invoices.h"
 #include "sales/LotList.h"
 #include "sales/StockMovement.h"
@@ -42,19 +43,6 @@ QString f(const char* name)
 {
     return QString::fromLatin1(name);
 }
-
-// One record of a table by key, on a view of its own holding only that record.
-class KeyedRecord {
-public:
-    KeyedRecord(store::Store& s, Db db, const char* table, qint64 code) : view(s, db, f(table))
-    {
-        view.setIndexFieldNames(QStringLiteral("Kod"));
-        view.setRange({code}, {code});
-        view.open();
-    }
-    bool found() const { return !view.isEmpty(); }
-    View view;
-};
 
 // The copies of a lot's fields into a new line, by name: line field, lot field.
 const std::pair<const char*, const char*> kCopiedFromLot[] = {

@@ -1,0 +1,25 @@
+#pragma once
+// One record of a table by its code, on a view of its own that holds only
+// that record: the read seeks on the code, and a post re-reads that record
+// alone rather than a page of its neighbours.
+
+#include "store/View.h"
+
+#include <QString>
+
+namespace lv::sales {
+
+class KeyedRecord {
+public:
+    KeyedRecord(store::Store& s, store::Db db, const char* table, qint64 code) : view(s, db, QString::fromLatin1(table))
+    {
+        view.setIndexFieldNames(QStringLiteral("Kod"));
+        view.setRange({code}, {code});
+        view.open();
+    }
+    bool found() const { return !view.isEmpty(); }
+
+    store::View view;
+};
+
+} // namespace lv::sales
