@@ -7,6 +7,7 @@
 // ends: the lines and the invoice it added go, the lot and the client get
 // their saved values again.
 
+#include "BareSqlite.h"
 #include "BigShop.h"
 
 #include "config/Settings.h"
@@ -18,7 +19,6 @@
 #include "store/StoreError.h"
 #include "store/View.h"
 #include "store/datamodule/DataModule.h"
-#include "store/engine/RussianText.h"
 #include "store/rules/RecordRules.h"
 #include "store/rules/RuleContext.h"
 
@@ -47,45 +47,13 @@ public:
     QString last;
 };
 
-// A plain connection on the shop's file.
-class Raw {
+// A plain connection on the shop's file, committing as the store does.
+class Raw : public bench::Bare {
 public:
-    explicit Raw(const QString& file)
+    explicit Raw(const QString& file) : Bare(file)
     {
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-            throw StoreError(QStringLiteral("bare: cannot open %1").arg(file));
-        store::registerRussianText(db);
         exec("PRAGMA synchronous=FULL");
-        sqlite3_busy_timeout(db, 5000);
-    }
-    ~Raw()
-    {
-        for (sqlite3_stmt* s : stmts) sqlite3_finalize(s);
-        sqlite3_close_v2(db);
-    }
-    void exec(const std::string& sql)
-    {
-        char* err = nullptr;
-        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-            const QString msg = QString::fromUtf8(err ? err : "?");
-            sqlite3_free(err);
-            throw StoreError(QStringLiteral("bare: %1: %2").arg(QString::fromStdString(sql), msg));
-        }
-    }
-    sqlite3_stmt* prepare(const std::string& sql)
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-            throw StoreError(QStringLiteral("bare: %1: %2").arg(QString::fromStdString(sql), QString::fromUtf8(sqlite3_errmsg(db))));
-        stmts.push_back(st);
-        return st;
-    }
-    static bool step(sqlite3_stmt* st)
-    {
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        throw StoreError(QStringLiteral("bare: step failed (%1)").arg(rc));
+        sqlite3_busy_timeout(handle(), 5000);
     }
     qint64 number(const std::string& sql)
     {
@@ -94,8 +62,6 @@ public:
         sqlite3_reset(st);
         return v;
     }
-    sqlite3* db = nullptr;
-    std::vector<sqlite3_stmt*> stmts;
 };
 
 const char* const kLotColumns[] = {
@@ -229,7 +195,7 @@ void benchWriteOffBare(benchmark::State& state, const bench::BigShop& shop)
         Raw raw(shop.tablesFile);
         raw.exec("INSERT INTO NAKLAD (Data, Kod_Klienta, Met, Oplata, Payment) VALUES ('2025-01-10', " +
                  std::to_string(stage.client) + ", 1, 0, 0)");
-        const qint64 invoice = sqlite3_last_insert_rowid(raw.db);
+        const qint64 invoice = sqlite3_last_insert_rowid(raw.handle());
         std::string lotCols;
         for (const char* c : kLotColumns) lotCols += std::string(", \"") + c + "\"";
         sqlite3_stmt* readLot = raw.prepare("SELECT Kod, Kod_Tovar, Kod_Kategorii, NAME, Cena_Pokup, Cena_Prodag, Cena, Nds, No, "
