@@ -607,6 +607,12 @@ TEST_F(MainWindowTest, Shots)
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/desk-list-beside-lines-setup.png")));
     window->desk()->cycleListLayout();
     window->desk()->toggleSetupBox();
+    // A small shop screen: the desk still fits.
+    window->resize(1024, 740);
+    QApplication::processEvents();
+    EXPECT_LE(window->minimumSizeHint().width(), 1024);
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/desk-1024.png")));
+    window->resize(1400, 900);
     window->pages()->setCurrentIndex(0);
     QApplication::processEvents();
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/start.png")));

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -461,11 +462,19 @@ QWidget* SalesDesk::buildTabs()
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("TabSet1"));
     tabs->setDocumentMode(true);
+    // Each page is one row of controls; on a narrow screen the row scrolls
+    // rather than widening the whole window.
     auto row = [tabs](const QString& title) {
-        auto* page = new QWidget(tabs);
+        auto* scroll = new QScrollArea(tabs);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* page = new QWidget(scroll);
         auto* l = new QHBoxLayout(page);
         l->setContentsMargins(4, 2, 4, 2);
-        tabs->addTab(page, title);
+        scroll->setWidget(page);
+        scroll->setMinimumHeight(page->sizeHint().height());
+        tabs->addTab(scroll, title);
         return std::make_pair(page, l);
     };
 
@@ -667,23 +676,28 @@ QWidget* SalesDesk::buildLines()
     bar->addWidget(commandButton(QStringLiteral("Группа"), "N168Click", box));
     m_writeOff = commandButton(QStringLiteral("Списать остаток"), "WriteOffMenu", box);
     bar->addWidget(m_writeOff);
-    for (QPushButton* b : box->findChildren<QPushButton*>()) b->setMinimumWidth(36);
-    bar->addWidget(new QLabel(QStringLiteral("Цена строки"), box));
+    for (QPushButton* b : box->findChildren<QPushButton*>()) b->setMinimumWidth(std::max(36, b->sizeHint().width()));
+    bar->addStretch();
+    // The line price controls on a row of their own, so the desk fits a
+    // 1024-pixel screen without squeezing the buttons.
+    auto* priceBar = new QHBoxLayout;
+    priceBar->setSpacing(3);
+    priceBar->addWidget(new QLabel(QStringLiteral("Цена строки"), box));
     m_linePrice = new QLineEdit(box);
     m_linePrice->setObjectName(QStringLiteral("DBEdit4"));
     m_linePrice->setMaximumWidth(90);
     connect(m_linePrice, &QLineEdit::returnPressed, this, &SalesDesk::onLinePriceEntered);
     m_lockedControls.push_back(m_linePrice);
-    bar->addWidget(m_linePrice);
-    bar->addWidget(new QLabel(QStringLiteral("Изменение цены в %"), box));
+    priceBar->addWidget(m_linePrice);
+    priceBar->addWidget(new QLabel(QStringLiteral("Изменение цены в %"), box));
     m_percent = new QSpinBox(box);
     m_percent->setObjectName(QStringLiteral("SpinEdit4"));
     m_percent->setRange(0, 999);
     connect(m_percent, &QSpinBox::valueChanged, this, &SalesDesk::onPercentChange);
-    bar->addWidget(m_percent);
+    priceBar->addWidget(m_percent);
     m_percentUp = new QCheckBox(QStringLiteral("+ увеличение, - уменьшение цены"), box);
     m_percentUp->setObjectName(QStringLiteral("CheckBox7"));
-    bar->addWidget(m_percentUp);
+    priceBar->addWidget(m_percentUp);
     auto* repeat = new QPushButton(QStringLiteral("[Переоценка]"), box);
     repeat->setObjectName(QStringLiteral("StaticText2"));
     repeat->setFlat(true);
@@ -691,13 +705,14 @@ QWidget* SalesDesk::buildLines()
     connect(repeat, &QPushButton::clicked, this, [this] {
         if (m_percent->isEnabled()) onPercentChange();
     });
-    bar->addWidget(repeat);
+    priceBar->addWidget(repeat);
     for (QWidget* w : std::initializer_list<QWidget*>{m_percent, m_percentUp, repeat}) m_lockedControls.push_back(w);
-    bar->addStretch();
+    priceBar->addStretch();
     m_balance = new QLabel(QStringLiteral("[баланс клиента]"), box);
     m_balance->setObjectName(QStringLiteral("LabelBalance"));
     bar->addWidget(m_balance);
     column->addLayout(bar);
+    column->addLayout(priceBar);
 
     m_linePages = new QTabWidget(box);
     m_linePages->setObjectName(QStringLiteral("PageControl10"));
