@@ -12,6 +12,7 @@
 #include "app/ui/FilterBuilderDialog.h"
 #include "app/ui/JournalWindow.h"
 #include "app/ui/QuantityDialogs.h"
+#include "sales/LotList.h"
 #include "sales/Returns.h"
 #include "sales/WriteOff.h"
 #include "sales/InvoiceFilterBuilder.h"
@@ -197,7 +198,13 @@ int main(int argc, char** argv)
         lv::store::View& lines = startup.dataModule().view(QStringLiteral("Rashod"));
         if (line != 0 && lines.isOpen()) lines.locate(QStringLiteral("Kod"), line);
     };
-    w.setCommand(QStringLiteral("ButtonAddClick"), [&] { stockCommand([&] { showLine(makeWriteOff()->addLot()); }); });
+    // "+" while the product list is shown spreads a product over its lots, as "++".
+    w.setCommand(QStringLiteral("ButtonAddClick"), [&] {
+        stockCommand([&] {
+            if (w.lotList().mode() == lv::sales::StockMode::Products) makeWriteOff()->addProduct();
+            else showLine(makeWriteOff()->addLot());
+        });
+    });
     w.setCommand(QStringLiteral("ButtonAddPraisClick"), [&] { stockCommand([&] { makeWriteOff()->addProduct(); }); });
     w.setCommand(QStringLiteral("DBTextKolClick"), [&] { stockCommand([&] { showLine(makeWriteOff()->addWholeLot()); }); });
     w.setCommand(QStringLiteral("N9Click"), [&] { stockCommand([&] { makeWriteOff()->addAllLots(); }); });
