@@ -359,6 +359,17 @@ TEST_F(LotListTest, ProductModeListsGoodsWithTheirRemainderAndSetsTheAddFlags)
     EXPECT_EQ(prompt.of("inform").last(), QStringLiteral("Текущая позиция товара в остатках не равна <> 7"));
     EXPECT_TRUE(lots->confirmGoods(8));
 
+    // A sale elsewhere changes a product's remainder: the list read again
+    // shows it and stays on the product.
+    store.engine().exec(QStringLiteral("UPDATE %1 SET \"Ostatok_Kol_SkladN2\" = 2 WHERE \"Kod_Tovar\" = 8")
+                            .arg(store.table(store::Db::RedoRazuSpider, "KARTA").qualified()));
+    lots->refresh();
+    p = lots->products();
+    rest.clear();
+    for (p->first(); !p->eof(); p->next()) rest[p->asInt("Kod_Tovar")] = p->asDouble("Kol");
+    EXPECT_EQ(rest, (std::map<qint64, double>{{7, 7.0}, {8, 2.0}}));
+    EXPECT_EQ(lots->currentGoods(), 8);
+
     lots->setMode(sales::StockMode::Lots);
     EXPECT_EQ(lots->modeCaption(), QStringLiteral("&Карта"));
     EXPECT_EQ(lots->products(), nullptr);

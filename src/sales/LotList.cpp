@@ -57,6 +57,17 @@ void LotList::refresh()
 {
     View& v = view();
     if (v.isOpen() && v.state() == store::ViewState::Browse) v.refresh();
+    if (m_mode != StockMode::Products || !m_products) return;
+    const qint64 goods = currentGoods();
+    m_products->close();
+    m_products->open();
+    m_productRow = m_products->isEmpty() ? -1 : 0;
+    int row = 0;
+    for (m_products->first(); !m_products->eof(); m_products->next(), ++row)
+        if (m_products->asInt(kGoods) == goods) {
+            m_productRow = row;
+            break;
+        }
 }
 
 // ------------------------------------------------------------------ mode

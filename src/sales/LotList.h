@@ -119,7 +119,8 @@ public:
     // serial Fab, otherwise the lot's own article.
     QString shownArticle(qint64 goods, const QString& lotArticle);
 
-    // Re-reads the list, keeping the current lot.
+    // Re-reads the list, keeping the current lot (in product mode, the
+    // product list too, keeping the current product).
     void refresh();
 
 private:

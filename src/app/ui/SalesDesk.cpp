@@ -766,6 +766,7 @@ void SalesDesk::refreshAll()
 void SalesDesk::refreshLots()
 {
     if (m_lots.mode() == sales::StockMode::Products) {
+        m_lots.refresh();
         reloadProducts();
         return;
     }
