@@ -2,6 +2,7 @@
 // "_Bare" twin doing the same work with plain SQL on the same file through
 // its own SQLite connection: the twin is the limit the store can approach.
 
+#include "BenchPrompt.h"
 #include "BareSqlite.h"
 #include "BigShop.h"
 
@@ -459,15 +460,7 @@ void MonthSumByGoods_Bare(benchmark::State& state)
 
 // ------------------------------------------------------------------ the sales desk's lot list
 
-// Questions nobody answers: the benchmarks ask none.
-class SilentPrompt : public lv::platform::Prompt {
-public:
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    void inform(const QString&, const QString&) override {}
-    void warn(const QString&, const QString&) override {}
-    void error(const QString&, const QString&) override {}
-    std::optional<QString> askText(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
-};
+using lv::bench::SilentPrompt;
 
 // The data module with its record rules bound, as the program runs it.
 struct Desk {

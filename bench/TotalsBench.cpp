@@ -5,6 +5,7 @@
 // and the client's sales total moves: the heaviest form of the operation.
 // Goal: ≤ 20 ms an invoice.
 
+#include "BenchPrompt.h"
 #include "config/Settings.h"
 #include "platform/PathMapper.h"
 #include "platform/Prompt.h"
@@ -29,14 +30,7 @@ using namespace lv;
 using store::Db;
 using store::View;
 
-class SilentPrompt : public platform::Prompt {
-public:
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    void inform(const QString&, const QString&) override {}
-    void warn(const QString&, const QString&) override {}
-    void error(const QString&, const QString&) override {}
-    std::optional<QString> askText(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
-};
+using lv::bench::SilentPrompt;
 
 struct TotalsShop {
     static constexpr int kLines = 200;

@@ -7,6 +7,7 @@
 // ends: the lines and the invoice it added go, the lot and the client get
 // their saved values again.
 
+#include "BenchPrompt.h"
 #include "BareSqlite.h"
 #include "BigShop.h"
 
@@ -37,15 +38,7 @@ using store::Db;
 using store::StoreError;
 using store::View;
 
-class SilentPrompt : public platform::Prompt {
-public:
-    bool askYesNo(const QString&, const QString&) override { return true; }
-    void inform(const QString&, const QString& t) override { last = t; }
-    void warn(const QString&, const QString&) override {}
-    void error(const QString&, const QString& t) override { last = t; }
-    std::optional<QString> askText(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
-    QString last;
-};
+using lv::bench::SilentPrompt;
 
 // A plain connection on the shop's file, committing as the store does.
 class Raw : public bench::Bare {
@@ -132,6 +125,7 @@ struct SaleDesk {
 
     SaleDesk(const bench::BigShop& shop, Stage& stage)
     {
+        prompt.answer = true;
         bench::bindShop(store, shop);
         registry = std::make_unique<platform::SettingsStore>(registryFolder.path());
         settings = std::make_unique<config::Settings>(*registry, QStringLiteral("bench"));

@@ -296,4 +296,9 @@ QString formatThreeDecimals(double value)
     return text;
 }
 
+QString quantityText(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
 } // namespace lv::sales

@@ -145,5 +145,7 @@ QString formatPriceWords(const QString& price, int currency);
 // The "#.000" picture: three decimals, no digit before the point when the
 // whole part is 0 (17 → "17.000", 0.5 → ".500", -0.25 → "-.250").
 QString formatThreeDecimals(double value);
+// A quantity in a message: as few digits as it needs (2, 2.5, 0.125).
+QString quantityText(double value);
 
 } // namespace lv::sales

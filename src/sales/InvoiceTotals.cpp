@@ -2,6 +2,8 @@
 
 #include "config/Settings.h"
 #include "sales/InvoiceMath.h"
+#include "sales/Invoices.h"
+#include "sales/KeyedRecord.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
 #include "store/View.h"
@@ -153,12 +155,9 @@ struct Invoice {
 
 qint64 invoiceOfLine(RuleContext& ctx, qint64 lineCode)
 {
-    View line(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD"));
-    line.setIndexFieldNames(QStringLiteral("Kod"));
-    line.setRange({lineCode}, {lineCode});
-    line.open();
-    if (lineCode <= 0 || line.isEmpty()) throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(lineCode));
-    return line.asInt(QStringLiteral("Kod_Nakladnoi"));
+    const KeyedRecord line(ctx.dm.store(), Db::RedoRazuSpider, "RASHOD", lineCode);
+    if (lineCode <= 0 || !line.found()) throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(lineCode));
+    return line.view.asInt(QStringLiteral("Kod_Nakladnoi"));
 }
 
 void locateLine(Invoice& inv, qint64 lineCode)
@@ -171,18 +170,6 @@ bool operatorMatches(RuleContext& ctx, const View& header)
 {
     if (header.asInt(QStringLiteral("Operator")) == ctx.userCode()) return true;
     ctx.prompt.inform(kMessage, kOtherOperator);
-    return false;
-}
-
-// The invoice's production batch is posted to stock.
-bool productionPosted(RuleContext& ctx, qint64 invoiceCode)
-{
-    View p(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("PRODCUST"));
-    p.setIndexName(QStringLiteral("Naklad"));
-    p.setRange({invoiceCode}, {invoiceCode});
-    p.open();
-    for (p.first(); !p.eof(); p.next())
-        if (p.asBool(QStringLiteral("Met_Raznoski"))) return true;
     return false;
 }
 
@@ -216,11 +203,9 @@ bool clearDistribution(RuleContext& ctx, qint64 lineCode)
 void moveClientTotal(RuleContext& ctx, qint64 clientCode, double amount, const QString& sign)
 {
     if (clientCode == 0 || !ctx.settings.checked(QStringLiteral("CheckBoxNakladSumKlient"))) return;
-    View k(ctx.dm.store(), Db::Basa, QStringLiteral("KLIENT_"));
-    k.setIndexFieldNames(QStringLiteral("Kod"));
-    k.setRange({clientCode}, {clientCode});
-    k.open();
-    if (k.isEmpty()) return;
+    KeyedRecord client(ctx.dm.store(), Db::Basa, "KLIENT_", clientCode);
+    if (!client.found()) return;
+    View& k = client.view;
     const double before = k.asDouble(QStringLiteral("Rashod"));
     k.edit();
     k.setValue(QStringLiteral("Rashod"), sign == QLatin1String("-") ? before - amount : before + amount);
@@ -263,16 +248,6 @@ void postHeader(RuleContext& ctx, View& header, const QString& text, const std::
     change(header);
     if (lower.journalled) store::rules::gurnalClose(ctx, store::rules::salesHeaderImage(header));
     header.post();
-}
-
-// A header or line the desk holds in edit is stored first, so the operation
-// sees what the operator sees and the desk's later post meets no changed record.
-void settleDesk(RuleContext& ctx)
-{
-    for (const char* n : {"Naklad", "Rashod"}) {
-        View* v = ctx.dm.find(QLatin1String(n));
-        if (v && v->isOpen() && v->state() != ViewState::Browse) v->post();
-    }
 }
 
 // Re-reads every open view of the tables these operations change.
@@ -402,6 +377,14 @@ void recalculateIn(RuleContext& ctx, Invoice& inv, bool switchMode)
 
 // ====================================================================== operations
 
+void settleDesk(RuleContext& ctx)
+{
+    for (const char* n : {"Naklad", "Rashod", "KartaOborot"}) {
+        View* v = ctx.dm.find(QLatin1String(n));
+        if (v && v->isOpen() && v->state() != ViewState::Browse) v->post();
+    }
+}
+
 void moveLineContribution(RuleContext& ctx, qint64 lineCode, int sign)
 {
     // Invariants:
@@ -412,13 +395,10 @@ void moveLineContribution(RuleContext& ctx, qint64 lineCode, int sign)
     //    transaction (CheckBoxNakladSumKlient, invoice with a client);
     //  - no check of operator or locks: the caller that adds or returns
     //    the line has made them.
-    View stored(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD"));
-    stored.setIndexFieldNames(QStringLiteral("Kod"));
-    stored.setRange({lineCode}, {lineCode});
-    stored.open();
-    if (lineCode <= 0 || stored.isEmpty()) throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(lineCode));
-    const LineFigures line = readLine(stored);
-    Invoice inv(ctx, stored.asInt(QStringLiteral("Kod_Nakladnoi")), false);
+    const KeyedRecord stored(ctx.dm.store(), Db::RedoRazuSpider, "RASHOD", lineCode);
+    if (lineCode <= 0 || !stored.found()) throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(lineCode));
+    const LineFigures line = readLine(stored.view);
+    Invoice inv(ctx, stored.view.asInt(QStringLiteral("Kod_Nakladnoi")), false);
     Totals t = readTotals(inv.header);
     addContribution(t, line, inv.mode, sign);
     postHeader(ctx, inv.header, sign < 0 ? QStringLiteral("Удаление товара") : QStringLiteral("Добавление товара"),

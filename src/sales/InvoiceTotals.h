@@ -42,6 +42,11 @@ struct TableChange {
     QString table;
     qint64 record = 0;
 };
+// A header, line or lot the desk holds in edit is stored first, so an
+// operation sees what the operator sees and the desk's later post meets no
+// changed record.
+void settleDesk(store::rules::RuleContext& ctx);
+
 // Re-reads the open views these changes concern (an unbound database is skipped).
 void refreshTables(store::rules::RuleContext& ctx, const std::vector<TableChange>& changes);
 

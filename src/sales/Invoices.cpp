@@ -261,9 +261,9 @@ void Invoices::setOnLines(qint64 kod, const char* field, const QVariant& value)
     });
 }
 
-bool Invoices::productionPosted(qint64 kod)
+bool productionPosted(RuleContext& ctx, qint64 invoice)
 {
-    ByKey batches(m_ctx.dm.store(), Db::RedoRazuSpider, "PRODCUST", "Naklad", kod);
+    ByKey batches(ctx.dm.store(), Db::RedoRazuSpider, "PRODCUST", "Naklad", invoice);
     return batches.any([](View& b) { return b.asBool(QStringLiteral("Met_Raznoski")); });
 }
 
@@ -443,7 +443,7 @@ bool Invoices::changeClient()
     if (!currentInvoice(kod)) return false;
     if (refuseWhenLocked()) return false;
     try {
-        if (productionPosted(kod)) {
+        if (productionPosted(m_ctx, kod)) {
             m_ctx.prompt.inform(kInfo, kInProduction);
             return false;
         }
@@ -459,7 +459,7 @@ bool Invoices::changeClient()
     const std::optional<qint64> client = chooseClient ? chooseClient() : std::nullopt;
     if (!client) return false;
     const bool done = runUnit({}, [&] {
-        if (productionPosted(kod)) throw Refusal(kInProduction);
+        if (productionPosted(m_ctx, kod)) throw Refusal(kInProduction);
         if (goodsSentElsewhere(kod)) throw Refusal(kSentElsewhere);
         goTo(kod);
         View& n = naklad();

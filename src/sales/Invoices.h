@@ -64,6 +64,12 @@ QString lockText(const store::View& naklad);
 // caller's transaction. Throws StoreError when the record cannot be changed.
 void addToClientSales(RuleContext& ctx, qint64 client, double amount);
 
+// ---- production
+
+// True when a production batch of invoice `invoice` is posted to stock
+// (PRODCUST.Met_Raznoski): its lines, client and prices then stay as they are.
+bool productionPosted(RuleContext& ctx, qint64 invoice);
+
 // ---- payments shown when an invoice with payments is to be deleted
 
 struct PaymentRow {
@@ -170,7 +176,6 @@ private:
     void goTo(qint64 kod);
     void saveHeader(qint64 kod, bool journal, const QString& operation, const std::function<void(store::View&)>& change);
     void setOnLines(qint64 kod, const char* field, const QVariant& value);
-    bool productionPosted(qint64 kod);
     bool goodsSentElsewhere(qint64 kod);
 
     RuleContext& m_ctx;

@@ -29,11 +29,6 @@ const QString kMessage = QStringLiteral("Сообщение");
 const QString kConfirm = QStringLiteral("Подтверждение");
 const QString kNotInStock = QStringLiteral("Товар не найден на складе!");
 
-QString numberText(double v)
-{
-    return QString::number(v, 'g', 15);
-}
-
 // A price-difference record of the lot: KPLUS when the lot's price rose
 // since the sale, KMINUS when it fell, nothing when it is the same.
 void bookPriceDifference(store::Store& s, const View& line, const View& lot)
@@ -87,16 +82,9 @@ bool Returns::returnCode(qint64 code)
     m_ctx.dm.view(QStringLiteral("Rashod")).refresh();
     if (!checkOperator(m_ctx)) return false;
     const qint64 invoice = header.asInt(QStringLiteral("Kod"));
-    {
-        View p(s, Db::RedoRazuSpider, QStringLiteral("PRODCUST"));
-        p.setIndexName(QStringLiteral("Naklad"));
-        p.setRange({invoice}, {invoice});
-        p.open();
-        for (p.first(); !p.eof(); p.next())
-            if (p.asBool(QStringLiteral("Met_Raznoski"))) {
-                m_ctx.prompt.inform(kMessage, QStringLiteral("Данная накладная задействована в производстве изменения недопустимы!"));
-                return false;
-            }
+    if (productionPosted(m_ctx, invoice)) {
+        m_ctx.prompt.inform(kMessage, QStringLiteral("Данная накладная задействована в производстве изменения недопустимы!"));
+        return false;
     }
     if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Вернуть товар на склад?"))) return false;
 
@@ -184,7 +172,7 @@ bool Returns::returnCode(qint64 code)
                     }
                 if (set.checked(QStringLiteral("CheckBoxDelRashod"))) {
                     const QDateTime now = QDateTime::currentDateTime();
-                    const QString text = QStringLiteral("Удален товар: ") + name + QStringLiteral(" кол-во=") + numberText(kol) +
+                    const QString text = QStringLiteral("Удален товар: ") + name + QStringLiteral(" кол-во=") + quantityText(kol) +
                                          QStringLiteral(" Код накладной ") + QString::number(invoice) + QStringLiteral(" ") +
                                          QStringLiteral("Дата ") + QStringLiteral(" ") + now.toString(QStringLiteral("dd.MM.yyyy")) +
                                          QStringLiteral(" ") + QStringLiteral(" Время ") + QStringLiteral(" ") +
@@ -218,7 +206,7 @@ bool Returns::returnCode(qint64 code)
     refreshTables(m_ctx, changed);
     if (!empty && set.checked(QStringLiteral("CheckBoxMsgDelRashod"))) {
         const QDateTime now = QDateTime::currentDateTime();
-        m_ctx.prompt.inform(kMessage, QStringLiteral("Удален товар: ") + name + QStringLiteral(" кол-во=") + numberText(kol) +
+        m_ctx.prompt.inform(kMessage, QStringLiteral("Удален товар: ") + name + QStringLiteral(" кол-во=") + quantityText(kol) +
                                           QStringLiteral(" Код накладной ") + QString::number(invoice) + QStringLiteral(" ") +
                                           QStringLiteral(" Дата ") + QStringLiteral(" ") + now.toString(QStringLiteral("dd.MM.yyyy")) +
                                           QStringLiteral(" ") + QStringLiteral(" Время ") + QStringLiteral(" ") +

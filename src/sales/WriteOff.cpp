@@ -83,11 +83,6 @@ std::optional<double> chosenPrice(RuleContext& ctx, const View& lot, int priceNu
     }
 }
 
-QString numberText(double v)
-{
-    return QString::number(v, 'g', 15);
-}
-
 } // namespace
 
 bool quantityAccepted(double kol, double remainder)
@@ -183,13 +178,8 @@ bool WriteOff::admits(Start start, bool askCategory)
             return false;
     }
     // Production: the invoice's batch posted to stock, or its template put into stock.
-    bool production = false;
-    {
-        View p(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("PRODCUST"));
-        p.setIndexName(QStringLiteral("Naklad"));
-        p.setRange({invoice}, {invoice});
-        p.open();
-        for (p.first(); !p.eof() && !production; p.next()) production = p.asBool(QStringLiteral("Met_Raznoski"));
+    bool production = productionPosted(m_ctx, invoice);
+    if (!production) {
         View t(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NSHABLON"));
         t.setIndexName(QStringLiteral("KodNaklad"));
         t.setRange({invoice}, {invoice});
@@ -287,11 +277,7 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, d
     // Invariants: see the header. All of it, or nothing of it.
     store::Store& s = m_ctx.dm.store();
     const config::Settings& set = m_ctx.settings;
-    // Edits the desk holds open are stored first, so nothing here meets a changed record.
-    for (const char* n : {"Naklad", "Rashod", "KartaOborot"}) {
-        View* v = m_ctx.dm.find(QLatin1String(n));
-        if (v && v->isOpen() && v->state() != store::ViewState::Browse) v->post();
-    }
+    settleDesk(m_ctx);
 
     qint64 lineCode = 0;
     qint64 client = 0;
@@ -397,8 +383,8 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, d
                         w.view.post();
                     }
                     if (warnMin && minimum > left)
-                        lowStockWarning = lineName + QStringLiteral(" остаток = ") + numberText(left) +
-                                          QStringLiteral(" < минимума = ") + numberText(minimum);
+                        lowStockWarning = lineName + QStringLiteral(" остаток = ") + quantityText(left) +
+                                          QStringLiteral(" < минимума = ") + quantityText(minimum);
                 }
             }
 
