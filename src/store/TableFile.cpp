@@ -20,14 +20,14 @@ const IndexInfo* TableInfo::index(const QString& name) const
     return nullptr;
 }
 
-QString TableInfo::qualified() const
+void TableInfo::finish()
 {
-    return Engine::quote(schema) + QLatin1Char('.') + Engine::quote(name);
-}
-
-QString TableInfo::idColumn() const
-{
-    return autoKey ? Engine::quote(key) : QStringLiteral("rowid");
+    qualifiedName = Engine::quote(schema) + QLatin1Char('.') + Engine::quote(name);
+    idColumnName = autoKey ? Engine::quote(key) : QStringLiteral("rowid");
+    QStringList cols{idColumnName, QStringLiteral("\"_ver\"")};
+    for (const FieldInfo& f : fields) cols << Engine::quote(f.name);
+    selectRow = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + qualifiedName;
+    selectById = selectRow + QStringLiteral(" WHERE ") + idColumnName + QStringLiteral(" = ?");
 }
 
 namespace tablefile {
@@ -193,6 +193,7 @@ bool load(Engine& engine, const QString& schema, const QString& table, TableInfo
     const int k = out.key.isEmpty() ? -1 : out.fieldIndex(out.key);
     out.autoKey = k >= 0 && out.fields[k].type == FieldType::AutoInc;
     if (k >= 0) out.key = out.fields[k].name;
+    out.finish();
     return true;
 }
 

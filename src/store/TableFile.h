@@ -37,10 +37,19 @@ struct TableInfo {
     QHash<QString, int> byUpperName;
     QHash<QString, int> byName;   // as declared
 
+    // Texts every statement on the table repeats, made once when the
+    // structure is read (see finish()).
+    QString qualifiedName;   // "schema"."table"
+    QString idColumnName;    // column that identifies a record
+    QString selectRow;       // "SELECT id, _ver, every field FROM qualified"
+    QString selectById;      // selectRow + " WHERE id = ?"
+
     int fieldIndex(const QString& name) const;   // -1 when absent
     const IndexInfo* index(const QString& name) const;
-    QString qualified() const;                    // "schema"."table"
-    QString idColumn() const;                     // column that identifies a record
+    const QString& qualified() const { return qualifiedName; }
+    const QString& idColumn() const { return idColumnName; }
+    // Fills the texts above from the name, schema, key and fields.
+    void finish();
 };
 
 namespace tablefile {

@@ -12,6 +12,73 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kTimeFormat = QStringLiteral("HH:mm:ss");
 const QString kStampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
+// The stored forms "yyyy-MM-dd" and "HH:mm:ss", read and written by hand:
+// every record read converts its dates, and the format-driven parser of
+// the library costs more than the rest of the row.
+int digits(const QChar* c, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t u = c[i].unicode();
+        if (u < u'0' || u > u'9') return -1;
+        v = v * 10 + (u - u'0');
+    }
+    return v;
+}
+
+QDate storedDate(const QString& s)
+{
+    if (s.size() == 10 && s[4] == u'-' && s[7] == u'-') {
+        const int y = digits(s.constData(), 4), m = digits(s.constData() + 5, 2), d = digits(s.constData() + 8, 2);
+        if (y >= 0 && m >= 0 && d >= 0) return QDate(y, m, d);
+    }
+    return QDate::fromString(s, kDateFormat);
+}
+
+QTime storedTime(const QString& s)
+{
+    if (s.size() == 8 && s[2] == u':' && s[5] == u':') {
+        const int h = digits(s.constData(), 2), m = digits(s.constData() + 3, 2), sec = digits(s.constData() + 6, 2);
+        if (h >= 0 && m >= 0 && sec >= 0) return QTime(h, m, sec);
+    }
+    return QTime::fromString(s, kTimeFormat);
+}
+
+QDateTime storedStamp(const QString& s)
+{
+    if (s.size() == 19 && s[10] == u' ') {
+        const QDate d = storedDate(s.left(10));
+        const QTime t = storedTime(s.mid(11));
+        if (d.isValid() && t.isValid()) return QDateTime(d, t);
+    }
+    return QDateTime::fromString(s, kStampFormat);
+}
+
+void putDigits(QChar* out, int value, int n)
+{
+    for (int i = n - 1; i >= 0; --i, value /= 10) out[i] = QChar(u'0' + value % 10);
+}
+
+QString dateText(const QDate& d)
+{
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999) return d.toString(kDateFormat);
+    QString s(10, u'-');
+    putDigits(s.data(), d.year(), 4);
+    putDigits(s.data() + 5, d.month(), 2);
+    putDigits(s.data() + 8, d.day(), 2);
+    return s;
+}
+
+QString timeText(const QTime& t)
+{
+    if (!t.isValid()) return t.toString(kTimeFormat);
+    QString s(8, u':');
+    putDigits(s.data(), t.hour(), 2);
+    putDigits(s.data() + 3, t.minute(), 2);
+    putDigits(s.data() + 6, t.second(), 2);
+    return s;
+}
+
 QDate parseDate(const QString& s)
 {
     for (const char* f : {"yyyy-MM-dd", "dd.MM.yyyy", "dd.MM.yy", "dd/MM/yyyy", "dd/MM/yy"}) {
@@ -237,8 +304,8 @@ QVariant toStorage(const QVariant& v, FieldType type)
 {
     if (isEmptyValue(v)) return {};
     switch (type) {
-    case FieldType::Date: return toDate(v).toString(kDateFormat);
-    case FieldType::Time: return toTime(v).toString(kTimeFormat);
+    case FieldType::Date: return dateText(toDate(v));
+    case FieldType::Time: return timeText(toTime(v));
     case FieldType::Timestamp: return toDateTime(v).toString(kStampFormat);
     case FieldType::Logical: return toBool(v) ? 1 : 0;
     default: return v;
@@ -249,9 +316,9 @@ QVariant fromStorage(const QVariant& v, FieldType type)
 {
     if (isEmptyValue(v)) return {};
     switch (type) {
-    case FieldType::Date: return QDate::fromString(v.toString(), kDateFormat);
-    case FieldType::Time: return QTime::fromString(v.toString(), kTimeFormat);
-    case FieldType::Timestamp: return QDateTime::fromString(v.toString(), kStampFormat);
+    case FieldType::Date: return storedDate(v.toString());
+    case FieldType::Time: return storedTime(v.toString());
+    case FieldType::Timestamp: return storedStamp(v.toString());
     case FieldType::Logical: return v.toLongLong() != 0;
     case FieldType::Number:
     case FieldType::Money: return v.toDouble();

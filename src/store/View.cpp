@@ -108,7 +108,6 @@ void View::close()
 
 void View::rebuildFieldList()
 {
-    m_selectList.clear();
     m_fields.clear();
     for (const FieldInfo& f : m_info->fields) m_fields.push_back({f.name, f.type, f.width});
     for (ExtraField& e : m_extra) {
@@ -315,17 +314,6 @@ void View::setFiltered(bool on)
 
 // ------------------------------------------------------------------ SQL
 
-QString View::selectList() const
-{
-    // Built once per opening: every page read names the same columns.
-    if (m_selectList.isEmpty()) {
-        QStringList cols{m_info->idColumn(), QStringLiteral("\"_ver\"")};
-        for (const FieldInfo& f : m_info->fields) cols << Engine::quote(f.name);
-        m_selectList = cols.join(QStringLiteral(", "));
-    }
-    return m_selectList;
-}
-
 QString View::baseWhere(QVariantList& params, int& fixed) const
 {
     QStringList conds;
@@ -406,7 +394,7 @@ View::Row View::readRow(Statement& st) const
 std::vector<View::Row> View::fetch(const QString& extraWhere, const QVariantList& extraParams, bool descending,
                                    int limit, int fixed)
 {
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), m_info->qualified());
+    QString sql = m_info->selectRow;
     if (!extraWhere.isEmpty()) sql += QStringLiteral(" WHERE ") + extraWhere;
     const QString ob = m_order.orderBy(fixed, descending);
     if (!ob.isEmpty()) sql += QStringLiteral(" ORDER BY ") + ob;
@@ -882,8 +870,7 @@ void View::edit()
     m_lockedId = r->id;
     // A record another copy changed since it was read is not edited on top
     // of stale values: the view shows the fresh record and the edit is refused.
-    Statement& st = m_store.engine().cached(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                                 .arg(selectList(), m_info->qualified(), m_info->idColumn()));
+    Statement& st = m_store.engine().cached(m_info->selectById);
     st.bind(1, r->id);
     const bool exists = st.step();
     Row fresh;
@@ -1013,7 +1000,7 @@ std::optional<View::Row> View::readAdmitted(qint64 id, bool withinPage)
         if (m_hasMoreAfter) where += QStringLiteral(" AND NOT ") + m_order.seekPredicate(Seek::After, fixed, orderKey(m_page.back()), params);
     }
     // No order here: the engine goes straight to the record by its id.
-    Statement& st = m_store.engine().cached(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(selectList(), m_info->qualified(), where));
+    Statement& st = m_store.engine().cached(m_info->selectRow + QStringLiteral(" WHERE ") + where);
     for (int i = 0; i < params.size(); ++i) st.bind(i + 1, params[i]);
     std::optional<Row> row;
     try {

@@ -203,7 +203,6 @@ private:
     std::vector<int> parseFieldList(const QString& fields) const;
 
     // SQL pieces
-    QString selectList() const;
     QString baseWhere(QVariantList& params, int& fixed) const;
     std::vector<Row> fetch(const QString& extraWhere, const QVariantList& extraParams, bool descending, int limit,
                            int fixed);
@@ -254,7 +253,6 @@ private:
 
     QString m_filterText;
     std::shared_ptr<FilterExpression> m_filter;
-    mutable QString m_selectList;
     bool m_filtered = false;
 
     std::vector<Row> m_page;
