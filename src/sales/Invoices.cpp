@@ -71,17 +71,17 @@ public:
     {
         view.setIndexName(f(index));
         view.setRange({key}, {key});
-        view.open();
+        view.open();   // stands on the first record: walks start there, once
     }
     template <typename Fn>
     void each(Fn fn)
     {
-        for (view.first(); !view.eof(); view.next()) fn(view);
+        for (; !view.eof(); view.next()) fn(view);
     }
     template <typename Pred>
     bool any(Pred pred)
     {
-        for (view.first(); !view.eof(); view.next())
+        for (; !view.eof(); view.next())
             if (pred(view)) return true;
         return false;
     }

@@ -184,7 +184,7 @@ bool WriteOff::admits(Start start, bool askCategory)
         t.setIndexName(QStringLiteral("KodNaklad"));
         t.setRange({invoice}, {invoice});
         t.open();
-        for (t.first(); !t.eof() && !production; t.next()) production = t.asBool(QStringLiteral("InSklad"));
+        for (; !t.eof() && !production; t.next()) production = t.asBool(QStringLiteral("InSklad"));
     }
     if (production) {
         m_ctx.prompt.inform(kMessage, kProductionLock);

@@ -153,6 +153,7 @@ void Store::begin()
 {
     if (m_depth == 0) {
         m_engine->begin();
+        ++m_txSerial;
         m_rollbackPending = false;
     } else {
         m_engine->savepoint(QStringLiteral("lv%1").arg(m_depth));
@@ -169,6 +170,7 @@ void Store::commit()
             m_engine->commit();
         } catch (...) {
             m_engine->rollback();
+            ++m_txSerial;
             for (View* v : QSet<View*>(m_views)) v->afterRollback();
             throw;
         }
@@ -181,6 +183,7 @@ void Store::rollback()
 {
     if (m_depth == 0) return;
     --m_depth;
+    ++m_txSerial;   // what was read before may have been undone
     if (m_depth == 0) {
         m_engine->rollback();
     } else {
@@ -211,10 +214,19 @@ void Store::refreshViewsOf(const QString& schema, const QString& table, const Vi
 
 void Store::refreshViewsFor(const QString& schema, const QString& table, qint64 id)
 {
+    // The record is read once for every view that holds it and can take it
+    // as it is; the others ask the engine with their own conditions.
+    std::optional<std::optional<View::StoredRecord>> fresh;
     for (View* v : QSet<View*>(m_views)) {
         if (!v->isOpen() || v->state() != ViewState::Browse) continue;
         if (v->info().schema != schema || v->info().name.compare(table, Qt::CaseInsensitive) != 0) continue;
-        if (v->pageHolds(id) ? !v->refreshRecord(id) : v->wouldShow(id)) v->refresh();
+        if (v->pageHolds(id)) {
+            if (!fresh) fresh = View::readStored(*this, v->info(), id);
+            if (*fresh && v->takeStored(**fresh)) continue;
+            if (!v->refreshRecord(id)) v->refresh();
+        } else if (v->wouldShow(id)) {
+            v->refresh();
+        }
     }
 }
 

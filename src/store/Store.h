@@ -59,6 +59,10 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    // Names the stretch of the open transaction since it began or last
+    // rolled anything back (0 outside a transaction): a record read under
+    // one serial and not written since is still as read while it lasts.
+    quint64 transactionSerial() const { return m_depth > 0 ? m_txSerial : 0; }
 
     void registerView(View* v);
     void unregisterView(View* v);
@@ -90,6 +94,7 @@ private:
     QHash<QString, std::shared_ptr<TableInfo>> m_tables;   // "schema|TABLE" → structure
     int m_depth = 0;
     bool m_rollbackPending = false;
+    quint64 m_txSerial = 0;
     QSet<View*> m_views;
     QHash<QString, qint64> m_ownVersions;
 };

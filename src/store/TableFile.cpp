@@ -7,9 +7,14 @@ namespace lv::store {
 
 int TableInfo::fieldIndex(const QString& name) const
 {
+    NameSlot& slot = nameSlots[(reinterpret_cast<quintptr>(name.constData()) >> 3) % nameSlots.size()];
+    if (slot.data == name.constData() && slot.index >= 0 && fields[size_t(slot.index)].name == name) return slot.index;
     // Most callers spell the name as declared: that lookup needs no case folding.
     const auto exact = byName.constFind(name);
-    if (exact != byName.cend()) return *exact;
+    if (exact != byName.cend()) {
+        slot = {name.constData(), *exact};
+        return *exact;
+    }
     return byUpperName.value(name.toUpper(), -1);
 }
 
@@ -173,6 +178,7 @@ bool load(Engine& engine, const QString& schema, const QString& table, TableInfo
     out.indexes.clear();
     out.byUpperName.clear();
     out.byName.clear();
+    out.nameSlots = {};
 
     Statement& f = engine.cached(QStringLiteral("SELECT name, type, width, label FROM %1._fields WHERE tbl = ? ORDER BY pos").arg(s));
     f.bind(1, table);

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <vector>
 
 namespace lv::store {
@@ -45,6 +46,16 @@ struct TableInfo {
     QString selectById;      // selectRow + " WHERE id = ?"
 
     int fieldIndex(const QString& name) const;   // -1 when absent
+    // Field lookups by a name spelled as declared, remembered by where the
+    // name's characters live: the same literal at the same call site keeps
+    // its place, so a hit is checked by comparing, not by hashing. Every
+    // hit is verified against the field's name, so a reused address only
+    // misses. The store is used from one thread.
+    struct NameSlot {
+        const QChar* data = nullptr;
+        int index = -1;
+    };
+    mutable std::array<NameSlot, 128> nameSlots{};
     const IndexInfo* index(const QString& name) const;
     const QString& qualified() const { return qualifiedName; }
     const QString& idColumn() const { return idColumnName; }

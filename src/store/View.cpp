@@ -388,7 +388,27 @@ View::Row View::readRow(Statement& st) const
     r.values.resize(m_fields.size());
     for (size_t i = 0; i < m_info->fields.size(); ++i)
         r.values[i] = fromStorage(st.column(int(i) + 2), m_info->fields[i].type);
+    stamp(r);
     return r;
+}
+
+void View::stamp(Row& row) const
+{
+    row.readTx = m_store.transactionSerial();
+    row.readMark = row.readTx != 0 ? m_store.engine().writeMark() : 0;
+}
+
+bool View::stillAsRead(const Row& row) const
+{
+    // The open transaction holds the write lock of the file: no other copy
+    // writes until it ends, so only this connection's own writes count.
+    return row.readTx != 0 && row.readTx == m_store.transactionSerial() &&
+           m_store.engine().lastWriteOf(m_info->schema, m_info->name, row.id) <= row.readMark;
+}
+
+bool View::linkedToNothing() const
+{
+    return m_master && !(m_master->isOpen() && (m_master->current() || m_master->m_state == ViewState::Insert));
 }
 
 std::vector<View::Row> View::fetch(const QString& extraWhere, const QVariantList& extraParams, bool descending,
@@ -870,6 +890,12 @@ void View::edit()
     m_lockedId = r->id;
     // A record another copy changed since it was read is not edited on top
     // of stale values: the view shows the fresh record and the edit is refused.
+    if (stillAsRead(*r)) {
+        m_buffer = *r;
+        m_modified.assign(m_fields.size(), false);
+        m_state = ViewState::Edit;
+        return;
+    }
     Statement& st = m_store.engine().cached(m_info->selectById);
     st.bind(1, r->id);
     const bool exists = st.step();
@@ -968,8 +994,18 @@ void View::post()
     releaseLock();
     m_buffer.calculated = false;
     key = orderKey(m_buffer);
+    const bool wasEdit = m_state == ViewState::Edit;
     m_state = ViewState::Browse;
     const qint64 id = m_buffer.id;
+    // A view that holds this one record alone, unfiltered and without rules
+    // after the post, keeps what it wrote: the row is stored as posted.
+    if (wasEdit && !hooks.afterPost && !m_filtered && m_page.size() == 1 && m_pos == 0 && !m_hasMoreBefore &&
+        !m_hasMoreAfter && m_page[0].id == id && orderKey(m_page[0]) == key) {
+        m_page[0] = std::move(m_buffer);
+        stamp(m_page[0]);
+        afterMove(true);
+        return;
+    }
     reposition(key);
     if (recordId() != id && m_filtered) {
         // The posted record is hidden by the filter: stay near it.
@@ -987,6 +1023,7 @@ bool View::pageHolds(qint64 id) const
 
 std::optional<View::Row> View::readAdmitted(qint64 id, bool withinPage)
 {
+    if (linkedToNothing()) return std::nullopt;
     QVariantList params;
     int fixed = 0;
     QString where = baseWhere(params, fixed);
@@ -1027,6 +1064,44 @@ bool View::refreshRecord(qint64 id)
     std::optional<Row> fresh = readAdmitted(id, false);
     if (!fresh || orderKey(*fresh) != orderKey(*held)) return false;
     *held = std::move(*fresh);
+    if (held - m_page.begin() == m_pos) afterMove(false);
+    return true;
+}
+
+std::optional<View::StoredRecord> View::readStored(Store& store, const TableInfo& table, qint64 id)
+{
+    Statement& st = store.engine().cached(table.selectById);
+    st.bind(1, id);
+    std::optional<StoredRecord> r;
+    try {
+        if (st.step()) {
+            r.emplace();
+            r->id = st.column(0).toLongLong();
+            r->version = st.column(1).toLongLong();
+            r->values.reserve(table.fields.size());
+            for (size_t i = 0; i < table.fields.size(); ++i) r->values.push_back(fromStorage(st.column(int(i) + 2), table.fields[i].type));
+        }
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    return r;
+}
+
+bool View::takeStored(const StoredRecord& fresh)
+{
+    if (!isOpen() || m_state != ViewState::Browse || m_filtered) return false;
+    auto held = std::find_if(m_page.begin(), m_page.end(), [&](const Row& r) { return r.id == fresh.id; });
+    if (held == m_page.end()) return false;
+    Row row;
+    row.id = fresh.id;
+    row.version = fresh.version;
+    row.values = fresh.values;
+    row.values.resize(m_fields.size());
+    if (orderKey(row) != orderKey(*held)) return false;
+    stamp(row);
+    *held = std::move(row);
     if (held - m_page.begin() == m_pos) afterMove(false);
     return true;
 }

@@ -167,6 +167,18 @@ public:
     // the first and the last of them in the view's order.
     bool wouldShow(qint64 id);
     int currentIndexInPage() const { return m_pos; }
+    // A record as stored: every field of its table, no calculated ones.
+    struct StoredRecord {
+        qint64 id = 0;
+        qint64 version = 0;
+        std::vector<QVariant> values;
+    };
+    static std::optional<StoredRecord> readStored(Store& store, const TableInfo& table, qint64 id);
+    // Puts `fresh` in the place of the held record with its id, when this
+    // view is unfiltered and the record keeps its place in the order: then
+    // the link and range take it in as they did. False otherwise, and
+    // refreshRecord() is due.
+    bool takeStored(const StoredRecord& fresh);
 
     // Store callbacks.
     void afterRollback();
@@ -178,6 +190,10 @@ private:
         qint64 version = 0;
         std::vector<QVariant> values;
         bool calculated = false;
+        // Read inside this store transaction serial, when the engine's write
+        // mark stood here (0: read outside a transaction).
+        quint64 readTx = 0;
+        quint64 readMark = 0;
     };
     struct ExtraField {
         QString name;
@@ -194,6 +210,12 @@ private:
     };
 
     void requireOpen() const;
+    // True while the record read into `row` is certainly the stored one:
+    // read in the open transaction and written by nobody since.
+    bool stillAsRead(const Row& row) const;
+    void stamp(Row& row) const;
+    // True when the link to the master admits no record at all.
+    bool linkedToNothing() const;
     // Record `id` when this view's link, range and filters take it in (and,
     // `withinPage`, it falls among the records read in).
     std::optional<Row> readAdmitted(qint64 id, bool withinPage);

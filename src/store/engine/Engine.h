@@ -69,6 +69,18 @@ public:
     virtual void rollbackTo(const QString& name) = 0;
     virtual bool inTransaction() const = 0;
 
+    // Rows this connection wrote in the open transaction, so a record read
+    // inside it can be known to be still as read: writeMark() grows with
+    // every row written (triggers included), lastWriteOf() is the mark of
+    // the last write to one row, 0 when it was not written. An engine that
+    // does not track writes answers so that every record counts as changed.
+    virtual quint64 writeMark() const { return 0; }
+    virtual quint64 lastWriteOf(const QString& schema, const QString& table, qint64 id) const
+    {
+        Q_UNUSED(schema) Q_UNUSED(table) Q_UNUSED(id)
+        return ~quint64(0);
+    }
+
     virtual bool tableExists(const QString& schema, const QString& table) = 0;
     virtual QStringList tables(const QString& schema) = 0;
     virtual void createTable(const QString& schema, const QString& table, const QString& key,

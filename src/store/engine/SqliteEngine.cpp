@@ -182,6 +182,7 @@ SqliteEngine::SqliteEngine()
     sqlite3_busy_timeout(m_db, 10000);
     sqlite3_extended_result_codes(m_db, 0);
     registerRussianText(m_db);
+    sqlite3_update_hook(m_db, &SqliteEngine::noteWrite, this);
 }
 
 SqliteEngine::~SqliteEngine()
@@ -273,15 +274,53 @@ int SqliteEngine::changes() const
     return sqlite3_changes(m_db);
 }
 
-void SqliteEngine::begin() { exec(QStringLiteral("BEGIN IMMEDIATE")); }
-void SqliteEngine::commit() { exec(QStringLiteral("COMMIT")); }
+namespace {
+QByteArray rowKey(const char* schema, const char* table, long long id)
+{
+    QByteArray k(schema);
+    k += '.';
+    k += QByteArray(table).toUpper();
+    k += '#';
+    k += QByteArray::number(id);
+    return k;
+}
+} // namespace
+
+void SqliteEngine::noteWrite(void* self, int, const char* schema, const char* table, long long rowid)
+{
+    auto* e = static_cast<SqliteEngine*>(self);
+    e->m_written.insert(rowKey(schema, table, rowid), ++e->m_writeMark);
+}
+
+quint64 SqliteEngine::lastWriteOf(const QString& schema, const QString& table, qint64 id) const
+{
+    return m_written.value(rowKey(schema.toUtf8().constData(), table.toUtf8().constData(), id), 0);
+}
+
+void SqliteEngine::begin()
+{
+    m_written.clear();
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+void SqliteEngine::commit()
+{
+    exec(QStringLiteral("COMMIT"));
+    m_written.clear();
+}
 void SqliteEngine::rollback()
 {
     if (!sqlite3_get_autocommit(m_db)) exec(QStringLiteral("ROLLBACK"));
+    m_written.clear();
 }
-void SqliteEngine::savepoint(const QString& name) { exec(QStringLiteral("SAVEPOINT ") + quote(name)); }
-void SqliteEngine::release(const QString& name) { exec(QStringLiteral("RELEASE ") + quote(name)); }
-void SqliteEngine::rollbackTo(const QString& name) { exec(QStringLiteral("ROLLBACK TO ") + quote(name)); }
+// Savepoints come and go around every post: prepared once, not parsed each time.
+void SqliteEngine::exec(Statement& st)
+{
+    st.step();
+    st.reset();
+}
+void SqliteEngine::savepoint(const QString& name) { exec(cached(QStringLiteral("SAVEPOINT ") + quote(name))); }
+void SqliteEngine::release(const QString& name) { exec(cached(QStringLiteral("RELEASE ") + quote(name))); }
+void SqliteEngine::rollbackTo(const QString& name) { exec(cached(QStringLiteral("ROLLBACK TO ") + quote(name))); }
 bool SqliteEngine::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
 
 bool SqliteEngine::tableExists(const QString& schema, const QString& table)

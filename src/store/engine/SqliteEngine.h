@@ -55,6 +55,8 @@ public:
     void release(const QString& name) override;
     void rollbackTo(const QString& name) override;
     bool inTransaction() const override;
+    quint64 writeMark() const override { return m_writeMark; }
+    quint64 lastWriteOf(const QString& schema, const QString& table, qint64 id) const override;
 
     bool tableExists(const QString& schema, const QString& table) override;
     QStringList tables(const QString& schema) override;
@@ -72,10 +74,15 @@ public:
 private:
     [[noreturn]] void fail(const QString& what) const;
     void clearCache();
+    void exec(Statement& st);
+    static void noteWrite(void* self, int op, const char* schema, const char* table, long long rowid);
 
     sqlite3* m_db = nullptr;
     QHash<QString, std::shared_ptr<Statement>> m_cache;
     ContainsSearch m_contains {*this};
+    // Rows written since the outermost transaction began: "schema.table#id" → mark.
+    QHash<QByteArray, quint64> m_written;
+    quint64 m_writeMark = 0;
 };
 
 } // namespace lv::store
