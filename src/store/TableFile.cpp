@@ -5,15 +5,35 @@
 
 namespace lv::store {
 
+namespace {
+size_t nameHash(const QString& name)
+{
+    size_t h = 2166136261u;
+    for (QChar c : name) h = (h ^ c.unicode()) * 16777619u;
+    return h;
+}
+} // namespace
+
+int TableInfo::exactIndex(const QString& name) const
+{
+    if (exactSlots.empty()) return -1;
+    const size_t mask = exactSlots.size() - 1;
+    for (size_t i = nameHash(name) & mask;; i = (i + 1) & mask) {
+        const int f = exactSlots[i];
+        if (f < 0) return -1;
+        if (fields[size_t(f)].name == name) return f;
+    }
+}
+
 int TableInfo::fieldIndex(const QString& name) const
 {
     NameSlot& slot = nameSlots[(reinterpret_cast<quintptr>(name.constData()) >> 3) % nameSlots.size()];
     if (slot.data == name.constData() && slot.index >= 0 && fields[size_t(slot.index)].name == name) return slot.index;
     // Most callers spell the name as declared: that lookup needs no case folding.
-    const auto exact = byName.constFind(name);
-    if (exact != byName.cend()) {
-        slot = {name.constData(), *exact};
-        return *exact;
+    const int exact = exactIndex(name);
+    if (exact >= 0) {
+        slot = {name.constData(), exact};
+        return exact;
     }
     return byUpperName.value(name.toUpper(), -1);
 }
@@ -30,7 +50,19 @@ void TableInfo::finish()
     qualifiedName = Engine::quote(schema) + QLatin1Char('.') + Engine::quote(name);
     idColumnName = autoKey ? Engine::quote(key) : QStringLiteral("rowid");
     QStringList cols{idColumnName, QStringLiteral("\"_ver\"")};
-    for (const FieldInfo& f : fields) cols << Engine::quote(f.name);
+    size_t tableSize = 8;
+    while (tableSize < fields.size() * 2) tableSize *= 2;
+    exactSlots.assign(tableSize, -1);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        size_t h = nameHash(fields[i].name) & (tableSize - 1);
+        while (exactSlots[h] >= 0) h = (h + 1) & (tableSize - 1);
+        exactSlots[h] = int(i);
+    }
+    for (FieldInfo& f : fields) {
+        f.quoted = Engine::quote(f.name);
+        f.ordered = tablefile::orderExpression(f);
+        cols << f.quoted;
+    }
     selectRow = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + qualifiedName;
     selectById = selectRow + QStringLiteral(" WHERE ") + idColumnName + QStringLiteral(" = ?");
 }
@@ -130,7 +162,7 @@ void create(Engine& engine, const QString& schema, const TableDef& def)
     std::vector<FieldInfo> fields;
     for (const FieldDef& f : def.fields) {
         cols.push_back({sv(f.name), f.type, f.width});
-        fields.push_back({sv(f.name), f.type, effectiveWidth(f.type, f.width), sv(f.label)});
+        fields.push_back({sv(f.name), f.type, effectiveWidth(f.type, f.width), sv(f.label), {}, {}});
     }
     std::vector<IndexInfo> indexes;
     for (const IndexDef& i : def.indexes)
@@ -145,7 +177,7 @@ void create(Engine& engine, const QString& schema, const QString& table, const Q
             const std::vector<ColumnSpec>& columns)
 {
     std::vector<FieldInfo> fields;
-    for (const ColumnSpec& c : columns) fields.push_back({c.name, c.type, effectiveWidth(c.type, c.width), {}});
+    for (const ColumnSpec& c : columns) fields.push_back({c.name, c.type, effectiveWidth(c.type, c.width), {}, {}, {}});
     engine.createTable(schema, table, key, columns);
     record(engine, schema, table, key, fields, {});
 }
@@ -177,16 +209,14 @@ bool load(Engine& engine, const QString& schema, const QString& table, TableInfo
     out.fields.clear();
     out.indexes.clear();
     out.byUpperName.clear();
-    out.byName.clear();
     out.nameSlots = {};
 
     Statement& f = engine.cached(QStringLiteral("SELECT name, type, width, label FROM %1._fields WHERE tbl = ? ORDER BY pos").arg(s));
     f.bind(1, table);
     while (f.step()) {
         FieldInfo fi{f.column(0).toString(), static_cast<FieldType>(f.column(1).toInt()), f.column(2).toInt(),
-                     f.column(3).toString()};
+                     f.column(3).toString(), {}, {}};
         out.byUpperName.insert(fi.name.toUpper(), int(out.fields.size()));
-        out.byName.insert(fi.name, int(out.fields.size()));
         out.fields.push_back(std::move(fi));
     }
     f.reset();

@@ -20,6 +20,8 @@ struct FieldInfo {
     FieldType type;
     int width = 0;   // effective width for text; 0 otherwise
     QString label;
+    QString quoted;    // the name as an SQL identifier (TableInfo::finish)
+    QString ordered;   // tablefile::orderExpression of the field (TableInfo::finish)
 };
 
 struct IndexInfo {
@@ -36,7 +38,9 @@ struct TableInfo {
     std::vector<FieldInfo> fields;
     std::vector<IndexInfo> indexes;
     QHash<QString, int> byUpperName;
-    QHash<QString, int> byName;   // as declared
+    // Field numbers by the name as declared, in an open-addressed table of
+    // a cheap hash: lookups by name run for every value a rule reads.
+    std::vector<int> exactSlots;
 
     // Texts every statement on the table repeats, made once when the
     // structure is read (see finish()).
@@ -56,6 +60,7 @@ struct TableInfo {
         int index = -1;
     };
     mutable std::array<NameSlot, 128> nameSlots{};
+    int exactIndex(const QString& name) const;
     const IndexInfo* index(const QString& name) const;
     const QString& qualified() const { return qualifiedName; }
     const QString& idColumn() const { return idColumnName; }

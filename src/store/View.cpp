@@ -949,7 +949,7 @@ void View::post()
                 const FieldInfo& f = m_info->fields[i];
                 if (f.type == FieldType::AutoInc) continue;   // the store assigns it
                 if (isEmptyValue(m_buffer.values[i])) continue;
-                cols << Engine::quote(f.name);
+                cols << f.quoted;
                 marks << QStringLiteral("?");
                 params << toStorage(m_buffer.values[i], f.type);
             }
@@ -969,7 +969,7 @@ void View::post()
             for (size_t i = 0; i < n; ++i) {
                 if (!m_modified[i]) continue;
                 const FieldInfo& f = m_info->fields[i];
-                sets << Engine::quote(f.name) + QStringLiteral(" = ?");
+                sets << f.quoted + QStringLiteral(" = ?");
                 params << toStorage(m_buffer.values[i], f.type);
             }
             sets << QStringLiteral("\"_ver\" = \"_ver\" + 1");

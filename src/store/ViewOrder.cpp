@@ -5,7 +5,7 @@ namespace lv::store {
 void ViewOrder::set(const TableInfo& info, const std::vector<int>& fields)
 {
     m_columns.clear();
-    for (int f : fields) m_columns.push_back({tablefile::orderExpression(info.fields[f]), f});
+    for (int f : fields) m_columns.push_back({info.fields[size_t(f)].ordered, f});
     m_columns.push_back({info.idColumn(), -1});
 }
 
