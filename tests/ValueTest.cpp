@@ -37,12 +37,20 @@ TEST(Value, StorageRoundTripKeepsTypes)
     struct Case { QVariant v; FieldType t; };
     const Case cases[] = {
         {QDate(2007, 12, 31), FieldType::Date},
+        {QDate(999, 1, 2), FieldType::Date},
         {QTime(13, 45, 0), FieldType::Time},
+        {QTime(0, 0, 7), FieldType::Time},
         {QDateTime(QDate(2007, 1, 2), QTime(3, 4, 5)), FieldType::Timestamp},
         {true, FieldType::Logical},
         {2.675, FieldType::Money},
     };
     for (const Case& c : cases) EXPECT_EQ(fromStorage(toStorage(c.v, c.t), c.t), c.v) << c.v.toString().toStdString();
+    // Stored texts that are no date or time read as empty, not as a near one.
+    EXPECT_FALSE(fromStorage(QStringLiteral("2025-02-30"), FieldType::Date).toDate().isValid());
+    EXPECT_FALSE(fromStorage(QStringLiteral("2025-1x-03"), FieldType::Date).toDate().isValid());
+    EXPECT_FALSE(fromStorage(QStringLiteral("25:00:00"), FieldType::Time).toTime().isValid());
+    EXPECT_EQ(toStorage(QDate(2024, 3, 5), FieldType::Date), QVariant(QStringLiteral("2024-03-05")));
+    EXPECT_EQ(toStorage(QTime(7, 8, 9), FieldType::Time), QVariant(QStringLiteral("07:08:09")));
 }
 
 #include "platform/PasswordHash.h"

@@ -376,3 +376,130 @@ TEST_F(ViewTest, ASiblingViewOfThisProgramEditsTheFreshRecord)
     EXPECT_EQ(a.asString("Name"), "two");
     EXPECT_DOUBLE_EQ(a.asDouble("Price"), 20);
 }
+
+// Inside a write transaction a record read and not written since is edited
+// without reading it again; anything written to it since, or undone by a
+// rollback, is never posted over.
+TEST_F(ViewTest, InsideATransactionOnlyARecordUntouchedSinceItWasReadIsEditedAsRead)
+{
+    View seed(*ts.store, Db::Basa, "GOODS");
+    seed.open();
+    addGoods(seed, "one", 1, 10);
+    const qint64 id = seed.asInt("Kod");
+    const QString table = ts.store->table(Db::Basa, "GOODS").qualified();
+    auto storedPrice = [&] {
+        View v(*ts.store, Db::Basa, "GOODS");
+        v.open();
+        EXPECT_TRUE(v.locate("Kod", id));
+        return v.asDouble("Price");
+    };
+
+    {   // written by plain SQL after the read: the edit sees it
+        Transaction tx(*ts.store);
+        View a(*ts.store, Db::Basa, "GOODS");
+        a.setRange({id}, {id});
+        a.setIndexFieldNames("Kod");
+        a.open();
+        Statement& st = ts.store->engine().cached(QStringLiteral("UPDATE %1 SET \"Price\" = 30, \"_ver\" = \"_ver\" + 1 WHERE \"Kod\" = ?").arg(table));
+        st.bind(1, id);
+        st.step();
+        st.reset();
+        EXPECT_THROW(a.edit(), StoreError);
+        EXPECT_DOUBLE_EQ(a.asDouble("Price"), 30);
+        a.edit();
+        a.setValue("Name", "two");
+        a.post();
+        tx.commit();
+    }
+    EXPECT_DOUBLE_EQ(storedPrice(), 30);
+
+    {   // changed in a savepoint that was rolled back after the read
+        Transaction tx(*ts.store);
+        View a(*ts.store, Db::Basa, "GOODS");
+        a.setRange({id}, {id});
+        a.setIndexFieldNames("Kod");
+        {
+            Transaction inner(*ts.store);
+            View b(*ts.store, Db::Basa, "GOODS");
+            b.open();
+            ASSERT_TRUE(b.locate("Kod", id));
+            b.edit();
+            b.setValue("Price", 99);
+            b.post();
+            a.open();
+            EXPECT_DOUBLE_EQ(a.asDouble("Price"), 99);
+            inner.rollback();
+        }
+        a.edit();
+        a.setValue("Name", "three");
+        a.post();
+        tx.commit();
+    }
+    EXPECT_DOUBLE_EQ(storedPrice(), 30);
+
+    {   // untouched: edited twice in a row, each post building on the last
+        Transaction tx(*ts.store);
+        View a(*ts.store, Db::Basa, "GOODS");
+        a.setRange({id}, {id});
+        a.setIndexFieldNames("Kod");
+        a.open();
+        for (int i = 0; i < 2; ++i) {
+            a.edit();
+            a.setValue("Price", a.asDouble("Price") + 1);
+            a.post();
+        }
+        tx.commit();
+    }
+    EXPECT_DOUBLE_EQ(storedPrice(), 32);
+}
+
+// After a record changes, each open view of its table shows it as stored
+// now: taken in place, dropped when it left the view's range, shown when it
+// moved in, and left out of views it has nothing to do with.
+TEST_F(ViewTest, ViewsOfAChangedRecordShowItAsStoredNow)
+{
+    View writer(*ts.store, Db::Basa, "GOODS");
+    writer.open();
+    addGoods(writer, "alpha", 1, 10);
+    const qint64 id = writer.asInt("Kod");
+    addGoods(writer, "beta", 2, 20);
+
+    View all(*ts.store, Db::Basa, "GOODS");
+    View first(*ts.store, Db::Basa, "GOODS");
+    first.setIndexName("Kateg");
+    first.setRange({1}, {1});
+    View second(*ts.store, Db::Basa, "GOODS");
+    second.setIndexName("Kateg");
+    second.setRange({2}, {2});
+    View byName(*ts.store, Db::Basa, "GOODS");
+    byName.setIndexName("Name_");
+    for (View* v : {&all, &first, &second, &byName}) v->open();
+
+    ASSERT_TRUE(writer.locate("Kod", id));
+    writer.edit();
+    writer.setValue("Price", 15);
+    writer.setValue("Kateg", 2);
+    writer.setValue("Name", "gamma");
+    writer.post();
+    const QString schema = ts.store->schema(Db::Basa);
+    ts.store->refreshViewsFor(schema, "GOODS", id);
+
+    EXPECT_EQ(walk(all), (QStringList{"gamma", "beta"}));
+    ASSERT_TRUE(all.locate("Kod", id));
+    EXPECT_DOUBLE_EQ(all.asDouble("Price"), 15);
+    EXPECT_TRUE(walk(first).isEmpty());
+    EXPECT_EQ(walk(second), (QStringList{"gamma", "beta"}));   // same category: by code
+    EXPECT_EQ(walk(byName), (QStringList{"beta", "gamma"}));
+
+    // A change that keeps every place: the views take the new price.
+    writer.edit();
+    writer.setValue("Price", 16);
+    writer.post();
+    ts.store->refreshViewsFor(schema, "GOODS", id);
+    for (View* v : {&all, &second, &byName}) {
+        ASSERT_TRUE(v->locate("Kod", id));
+        EXPECT_DOUBLE_EQ(v->asDouble("Price"), 16);
+        v->edit();   // holds the version stored now: no "changed by another user"
+        v->cancel();
+    }
+}
