@@ -503,3 +503,34 @@ TEST_F(ViewTest, ViewsOfAChangedRecordShowItAsStoredNow)
         v->cancel();
     }
 }
+
+// Reads grouped into one read transaction see one state of the file; a
+// write begun among them ends the grouping and is committed as usual, and
+// what another copy committed meanwhile shows to the reads after the group.
+TEST_F(ViewTest, GroupedReadsLetAWriteThroughAndEndWithTheGroup)
+{
+    Store other;
+    other.bind(Db::Basa, ts.path("db"));
+    View theirs(other, Db::Basa, "GOODS");
+    theirs.open();
+    View mine(*ts.store, Db::Basa, "GOODS");
+    mine.open();
+    {
+        ReadGroup reads(*ts.store);
+        mine.refresh();
+        EXPECT_TRUE(mine.isEmpty());
+        addGoods(theirs, "theirs", 1);
+        mine.refresh();
+        EXPECT_TRUE(mine.isEmpty());   // the group's state of the file
+        addGoods(mine, "mine", 2);     // ends the group: the write sees the file as it is now
+        EXPECT_EQ(walk(mine), (QStringList{"theirs", "mine"}));
+    }
+    theirs.refresh();
+    EXPECT_EQ(walk(theirs), (QStringList{"theirs", "mine"}));
+    {
+        ReadGroup reads(*ts.store);
+        addGoods(theirs, "late", 3);
+    }
+    mine.refresh();
+    EXPECT_EQ(walk(mine).size(), 3);
+}

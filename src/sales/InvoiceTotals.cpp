@@ -418,6 +418,7 @@ void applyLineContribution(RuleContext& ctx, qint64 lineCode, int sign)
 void refreshTables(RuleContext& ctx, const std::vector<TableChange>& changes)
 {
     store::Store& s = ctx.dm.store();
+    store::ReadGroup reads(s);
     QSet<QString> done;
     for (const TableChange& c : changes) {
         if (!s.isBound(c.db)) continue;

@@ -178,6 +178,7 @@ bool WriteOff::admits(Start start, bool askCategory)
             return false;
     }
     // Production: the invoice's batch posted to stock, or its template put into stock.
+    std::optional<store::ReadGroup> reads(std::in_place, m_ctx.dm.store());
     bool production = productionPosted(m_ctx, invoice);
     if (!production) {
         View t(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NSHABLON"));
@@ -186,6 +187,7 @@ bool WriteOff::admits(Start start, bool askCategory)
         t.open();
         for (; !t.eof() && !production; t.next()) production = t.asBool(QStringLiteral("InSklad"));
     }
+    reads.reset();
     if (production) {
         m_ctx.prompt.inform(kMessage, kProductionLock);
         return false;
@@ -200,6 +202,7 @@ qint64 WriteOff::writeOff(Start start, double typed, double packages, const Line
     // The lot as stored now, so a sale from another desk in between shows.
     View& list = m_lots.view();
     if (!list.isOpen() || list.isEmpty()) return 0;
+    std::optional<store::ReadGroup> reads(std::in_place, m_ctx.dm.store());
     if (list.state() != store::ViewState::Browse || !list.refreshRecord(list.recordId())) m_lots.refresh();
     if (list.isEmpty()) return 0;
     qint64 lot = list.asInt(QStringLiteral("Kod"));
@@ -231,6 +234,7 @@ qint64 WriteOff::writeOff(Start start, double typed, double packages, const Line
         }
         ask.priceNumber = m_lots.priceNumber();
         ask.packagesFirst = m_ctx.settings.checked(QStringLiteral("CheckBoxPak"));
+        reads.reset();   // nothing held while the operator answers
         const std::optional<LotQuantity> answer = askQuantity(ask);
         if (!answer) return 0;   // no line was made, so none is left behind
         if (answer->priceNumber != m_lots.priceNumber()) m_lots.setPriceNumber(answer->priceNumber);
@@ -238,6 +242,7 @@ qint64 WriteOff::writeOff(Start start, double typed, double packages, const Line
         packages = answer->packages;
     }
 
+    reads.reset();
     // A lot the list shows but the store no longer has.
     if (!lotExists(lot)) {
         const QString text = QStringLiteral("Ошибка в БД:<") + m_ctx.dm.store().directory(Db::RedoRazuSpider) + QStringLiteral(">{") +

@@ -220,11 +220,11 @@ void Store::refreshViewsFor(const QString& schema, const QString& table, qint64 
     for (View* v : QSet<View*>(m_views)) {
         if (!v->isOpen() || v->state() != ViewState::Browse) continue;
         if (v->info().schema != schema || v->info().name.compare(table, Qt::CaseInsensitive) != 0) continue;
+        if (!fresh && !v->filtered()) fresh = View::readStored(*this, v->info(), id);
         if (v->pageHolds(id)) {
-            if (!fresh) fresh = View::readStored(*this, v->info(), id);
-            if (*fresh && v->takeStored(**fresh)) continue;
+            if (fresh && *fresh && v->takeStored(**fresh)) continue;
             if (!v->refreshRecord(id)) v->refresh();
-        } else if (v->wouldShow(id)) {
+        } else if (v->wouldShow(id, fresh ? &*fresh : nullptr)) {
             v->refresh();
         }
     }

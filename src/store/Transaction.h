@@ -21,4 +21,20 @@ private:
     bool m_open = true;
 };
 
+// The reads of one step grouped: outside a transaction they run in one read
+// transaction of the engine, seeing one state of the files and taking the
+// files' read locks once instead of at every statement. Inside a
+// transaction, or when a write begins within, it does nothing more.
+class ReadGroup {
+public:
+    explicit ReadGroup(Store& store);
+    ~ReadGroup();
+    ReadGroup(const ReadGroup&) = delete;
+    ReadGroup& operator=(const ReadGroup&) = delete;
+
+private:
+    Store& m_store;
+    bool m_grouped = false;
+};
+
 } // namespace lv::store

@@ -314,9 +314,8 @@ void View::setFiltered(bool on)
 
 // ------------------------------------------------------------------ SQL
 
-QString View::baseWhere(QVariantList& params, int& fixed) const
+bool View::keyConditions(std::vector<KeyCondition>& out, int& fixed) const
 {
-    QStringList conds;
     fixed = 0;
     const auto& cols = m_order.columns();
     const int orderFields = int(cols.size()) - 1;
@@ -328,20 +327,13 @@ QString View::baseWhere(QVariantList& params, int& fixed) const
 
     // Master link: equality on the leading order fields.
     if (m_master) {
-        const QVariantList mv = m_master->isOpen() && (m_master->current() || m_master->m_state == ViewState::Insert)
-                                    ? masterValues()
-                                    : QVariantList();
-        if (mv.isEmpty()) {
-            conds << QStringLiteral("0");
-        } else {
-            if (mv.size() > orderFields)
-                throw StoreError(QStringLiteral("Связь таблицы %1: индекс короче списка полей связи").arg(m_info->name));
-            for (int i = 0; i < mv.size(); ++i) {
-                conds << cols[size_t(i)].expression + QStringLiteral(" = ?");
-                params << storageOf(i, mv[i]);
-            }
-            fixed = int(mv.size());
-        }
+        if (linkedToNothing()) return false;
+        const QVariantList mv = masterValues();
+        if (mv.isEmpty()) return false;
+        if (mv.size() > orderFields)
+            throw StoreError(QStringLiteral("Связь таблицы %1: индекс короче списка полей связи").arg(m_info->name));
+        for (int i = 0; i < mv.size(); ++i) out.push_back({i, KeyCondition::Equal, storageOf(i, mv[i])});
+        fixed = int(mv.size());
     }
     // Range on the order fields following the link.
     const int n = int(std::max(m_rangeLow.size(), m_rangeHigh.size()));
@@ -354,21 +346,28 @@ QString View::baseWhere(QVariantList& params, int& fixed) const
         const bool haveLo = i < m_rangeLow.size();
         const bool haveHi = i < m_rangeHigh.size();
         if (haveLo && haveHi && toText(lo) == toText(hi) && lo.typeId() == hi.typeId()) {
-            conds << cols[size_t(col)].expression + QStringLiteral(" = ?");
-            params << storageOf(col, lo);
+            out.push_back({col, KeyCondition::Equal, storageOf(col, lo)});
             continue;
         }
         allEqual = false;
-        if (haveLo) {
-            conds << cols[size_t(col)].expression + QStringLiteral(" >= ?");
-            params << storageOf(col, lo);
-        }
-        if (haveHi) {
-            conds << cols[size_t(col)].expression + QStringLiteral(" <= ?");
-            params << storageOf(col, hi);
-        }
+        if (haveLo) out.push_back({col, KeyCondition::AtLeast, storageOf(col, lo)});
+        if (haveHi) out.push_back({col, KeyCondition::AtMost, storageOf(col, hi)});
     }
     if (allEqual) fixed += std::min(n, orderFields - fixed);
+    return true;
+}
+
+QString View::baseWhere(QVariantList& params, int& fixed) const
+{
+    QStringList conds;
+    std::vector<KeyCondition> keys;
+    if (!keyConditions(keys, fixed)) conds << QStringLiteral("0");
+    const auto& cols = m_order.columns();
+    for (const KeyCondition& k : keys) {
+        const char* op = k.op == KeyCondition::Equal ? " = ?" : k.op == KeyCondition::AtLeast ? " >= ?" : " <= ?";
+        conds << cols[size_t(k.col)].expression + QLatin1String(op);
+        params << k.value;
+    }
     if (m_filtered && m_filter) conds << m_filter->toSql(params);
     if (m_filtered && prefilter) {
         const Prefilter p = prefilter();
@@ -1051,9 +1050,89 @@ std::optional<View::Row> View::readAdmitted(qint64 id, bool withinPage)
     return row;
 }
 
-bool View::wouldShow(qint64 id)
+std::optional<int> View::compareKeyValue(int col, const QVariant& a, const QVariant& b) const
 {
-    return isOpen() && readAdmitted(id, true).has_value();
+    auto integral = [](const QVariant& v) {
+        const int t = v.typeId();
+        return t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::Bool || t == QMetaType::ULongLong;
+    };
+    auto numeric = [&](const QVariant& v) { return integral(v) || v.typeId() == QMetaType::Double; };
+    if (integral(a) && integral(b)) {
+        const qint64 x = a.toLongLong(), y = b.toLongLong();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (numeric(a) && numeric(b)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (a.typeId() != QMetaType::QString || b.typeId() != QMetaType::QString) return std::nullopt;
+    const QString x = a.toString(), y = b.toString();
+    if (x == y) return 0;
+    // Text under the Russian collation is the engine's to order; plain
+    // text (dates, times) orders by its characters when they are ASCII.
+    const int field = m_order.columns()[size_t(col)].field;
+    if (field < 0 || isTextType(m_fields[size_t(field)].type)) return std::nullopt;
+    for (const QString* t : {&x, &y})
+        for (QChar c : *t)
+            if (c.unicode() > 0x7f) return std::nullopt;
+    return x < y ? -1 : 1;
+}
+
+std::optional<int> View::compareKeys(const QVariantList& a, const QVariantList& b, int fixed) const
+{
+    for (int i = fixed; i < a.size() && i < b.size(); ++i) {
+        const std::optional<int> c = compareKeyValue(i, a[i], b[i]);
+        if (!c) return std::nullopt;
+        if (*c != 0) return c;
+    }
+    return 0;
+}
+
+std::optional<bool> View::wouldShowInMemory(const StoredRecord& fresh)
+{
+    if (m_filtered) return std::nullopt;
+    std::vector<KeyCondition> keys;
+    int fixed = 0;
+    if (!keyConditions(keys, fixed)) return false;
+    Row row;
+    row.id = fresh.id;
+    row.values = fresh.values;
+    row.values.resize(m_fields.size());
+    const QVariantList key = orderKey(row);
+    bool known = true;
+    for (const KeyCondition& k : keys) {
+        const std::optional<int> c = compareKeyValue(k.col, key[k.col], k.value);
+        if (!c) {
+            known = false;
+            continue;
+        }
+        const bool holds = k.op == KeyCondition::Equal ? *c == 0 : k.op == KeyCondition::AtLeast ? *c >= 0 : *c <= 0;
+        if (!holds) return false;
+    }
+    if (!known) return std::nullopt;
+    // Admitted: it shows when it falls among the records read in.
+    if (m_page.empty()) return true;
+    if (m_hasMoreBefore) {
+        const std::optional<int> c = compareKeys(key, orderKey(m_page.front()), fixed);
+        if (!c) return std::nullopt;
+        if (*c < 0) return false;
+    }
+    if (m_hasMoreAfter) {
+        const std::optional<int> c = compareKeys(key, orderKey(m_page.back()), fixed);
+        if (!c) return std::nullopt;
+        if (*c > 0) return false;
+    }
+    return true;
+}
+
+bool View::wouldShow(qint64 id, const std::optional<StoredRecord>* fresh)
+{
+    if (!isOpen()) return false;
+    if (fresh && !m_filtered) {
+        if (!fresh->has_value()) return false;   // gone: nothing of it to show
+        if (const std::optional<bool> shown = wouldShowInMemory(**fresh)) return *shown;
+    }
+    return readAdmitted(id, true).has_value();
 }
 
 bool View::refreshRecord(qint64 id)

@@ -165,7 +165,10 @@ public:
     // True when record `id` as stored now belongs among the records read in:
     // the view's link, range and filters take it in, and it falls between
     // the first and the last of them in the view's order.
-    bool wouldShow(qint64 id);
+    // `fresh`, the record as stored now (empty: deleted), lets an unfiltered
+    // view decide without the engine where its conditions allow.
+    struct StoredRecord;
+    bool wouldShow(qint64 id, const std::optional<StoredRecord>* fresh = nullptr);
     int currentIndexInPage() const { return m_pos; }
     // A record as stored: every field of its table, no calculated ones.
     struct StoredRecord {
@@ -216,6 +219,19 @@ private:
     void stamp(Row& row) const;
     // True when the link to the master admits no record at all.
     bool linkedToNothing() const;
+    // The link and range as conditions on the order columns, with their
+    // values in storage form; false when the link admits nothing.
+    struct KeyCondition {
+        int col;
+        enum Op { Equal, AtLeast, AtMost } op;
+        QVariant value;
+    };
+    bool keyConditions(std::vector<KeyCondition>& out, int& fixed) const;
+    // The order of two values of order column `col` as the engine has it,
+    // or nothing when only the engine can tell (text under its collation).
+    std::optional<int> compareKeyValue(int col, const QVariant& a, const QVariant& b) const;
+    std::optional<int> compareKeys(const QVariantList& a, const QVariantList& b, int fixed) const;
+    std::optional<bool> wouldShowInMemory(const StoredRecord& fresh);
     // Record `id` when this view's link, range and filters take it in (and,
     // `withinPage`, it falls among the records read in).
     std::optional<Row> readAdmitted(qint64 id, bool withinPage);

@@ -68,6 +68,12 @@ public:
     virtual void release(const QString& name) = 0;
     virtual void rollbackTo(const QString& name) = 0;
     virtual bool inTransaction() const = 0;
+    // A read-only grouping of statements outside any transaction: they see
+    // one state of the files and take its read lock once, not each. A write
+    // transaction begun inside ends the grouping first; inTransaction() is
+    // false while only reads are grouped.
+    virtual void beginReads() {}
+    virtual void endReads() {}
 
     // Rows this connection wrote in the open transaction, so a record read
     // inside it can be known to be still as read: writeMark() grows with

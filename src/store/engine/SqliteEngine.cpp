@@ -297,8 +297,23 @@ quint64 SqliteEngine::lastWriteOf(const QString& schema, const QString& table, q
     return m_written.value(rowKey(schema.toUtf8().constData(), table.toUtf8().constData(), id), 0);
 }
 
+void SqliteEngine::beginReads()
+{
+    if (!sqlite3_get_autocommit(m_db)) return;
+    exec(QStringLiteral("BEGIN"));
+    m_readsGrouped = true;
+}
+
+void SqliteEngine::endReads()
+{
+    if (!m_readsGrouped) return;
+    m_readsGrouped = false;
+    if (!sqlite3_get_autocommit(m_db)) exec(QStringLiteral("COMMIT"));
+}
+
 void SqliteEngine::begin()
 {
+    endReads();
     m_written.clear();
     exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
@@ -309,6 +324,7 @@ void SqliteEngine::commit()
 }
 void SqliteEngine::rollback()
 {
+    m_readsGrouped = false;
     if (!sqlite3_get_autocommit(m_db)) exec(QStringLiteral("ROLLBACK"));
     m_written.clear();
 }
@@ -321,7 +337,7 @@ void SqliteEngine::exec(Statement& st)
 void SqliteEngine::savepoint(const QString& name) { exec(cached(QStringLiteral("SAVEPOINT ") + quote(name))); }
 void SqliteEngine::release(const QString& name) { exec(cached(QStringLiteral("RELEASE ") + quote(name))); }
 void SqliteEngine::rollbackTo(const QString& name) { exec(cached(QStringLiteral("ROLLBACK TO ") + quote(name))); }
-bool SqliteEngine::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
+bool SqliteEngine::inTransaction() const { return !sqlite3_get_autocommit(m_db) && !m_readsGrouped; }
 
 bool SqliteEngine::tableExists(const QString& schema, const QString& table)
 {

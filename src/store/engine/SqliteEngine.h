@@ -55,6 +55,8 @@ public:
     void release(const QString& name) override;
     void rollbackTo(const QString& name) override;
     bool inTransaction() const override;
+    void beginReads() override;
+    void endReads() override;
     quint64 writeMark() const override { return m_writeMark; }
     quint64 lastWriteOf(const QString& schema, const QString& table, qint64 id) const override;
 
@@ -83,6 +85,7 @@ private:
     // Rows written since the outermost transaction began: "schema.table#id" → mark.
     QHash<QByteArray, quint64> m_written;
     quint64 m_writeMark = 0;
+    bool m_readsGrouped = false;   // the open engine transaction only groups reads
 };
 
 } // namespace lv::store
