@@ -105,6 +105,7 @@ const TableInfo& Store::tableInSchema(const QString& schema, const QString& name
         throw StoreError(QStringLiteral("Таблица %1 не найдена в каталоге %2").arg(stripTableExtension(name), dir));
     }
     info->directory = m_schemaByDir.key(schema);
+    info->lockPath = Locks::lockPathFor(info->directory, info->name);
     m_tables.insert(key, info);
     return *info;
 }

@@ -33,6 +33,7 @@ struct TableInfo {
     QString name;          // as stored
     QString schema;        // engine schema of the directory
     QString directory;     // local directory path
+    QString lockPath;      // the table's lock file between program copies (set by the store)
     QString key;           // primary key field, or empty
     bool autoKey = false;  // key is an AutoInc field (the record id)
     std::vector<FieldInfo> fields;

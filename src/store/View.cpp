@@ -72,7 +72,7 @@ void View::open()
 {
     if (isOpen()) return;
     m_info = m_schema.isEmpty() ? &m_store.table(m_db, m_tableName) : &m_store.tableInSchema(m_schema, m_tableName);
-    m_lockPath = Locks::lockPathFor(m_info->directory, m_info->name);
+    m_lockPath = m_info->lockPath;
     m_store.locks().openTable(m_lockPath);
     try {
         rebuildFieldList();
