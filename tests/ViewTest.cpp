@@ -534,3 +534,25 @@ TEST_F(ViewTest, GroupedReadsLetAWriteThroughAndEndWithTheGroup)
     mine.refresh();
     EXPECT_EQ(walk(mine).size(), 3);
 }
+
+// A view opened on no record only to add through it: the record is stored,
+// the view stays empty, and the post tells which record it stored.
+TEST_F(ViewTest, AddingThroughAViewThatKeepsTheRecordOutLeavesItEmpty)
+{
+    View adder(*ts.store, Db::Basa, "GOODS");
+    adder.setIndexFieldNames("Kod");
+    adder.setRange({-1}, {-1});
+    adder.open();
+    for (const char* name : {"one", "two"}) {
+        adder.append();
+        adder.setValue("Name", name);
+        adder.post();
+        EXPECT_TRUE(adder.isEmpty());
+        EXPECT_TRUE(adder.eof());
+    }
+    View all(*ts.store, Db::Basa, "GOODS");
+    all.open();
+    ASSERT_TRUE(all.locate("Kod", adder.postedId()));
+    EXPECT_EQ(all.asString("Name"), "two");
+    EXPECT_EQ(walk(all).size(), 2);
+}

@@ -326,7 +326,6 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, d
             View line(s, Db::RedoRazuSpider, QStringLiteral("RASHOD"));
             line.setIndexFieldNames(QStringLiteral("Kod"));
             line.setRange({-1}, {-1});
-            line.hooks.afterPost = [&lineCode](View& v) { lineCode = v.asInt(QStringLiteral("Kod")); };
             line.open();
             line.append();
             line.setValue(QStringLiteral("Time_"), QTime::currentTime());
@@ -356,6 +355,7 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, d
             }
             QString lineName = line.asString(QStringLiteral("Name"));
             line.post();
+            lineCode = line.postedId();
 
             // The lot.
             issue(stock, kol);
@@ -402,7 +402,6 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, d
                 View love(s, Db::Basa, QStringLiteral("LOVE"));
                 love.setIndexFieldNames(QStringLiteral("Kod"));
                 love.setRange({-1}, {-1});
-                love.hooks.afterPost = [&eventCode](View& v) { eventCode = v.asInt(QStringLiteral("Kod")); };
                 love.open();
                 love.append();
                 love.setValue(QStringLiteral("Sn1"), article);
@@ -420,6 +419,7 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, d
                 love.setValue(QStringLiteral("KodDokum"), invoice);
                 love.setValue(QStringLiteral("NameDok"), QStringLiteral("Rashod.db"));
                 love.post();
+                eventCode = love.postedId();
             }
 
             // The day list gives up what the line took.

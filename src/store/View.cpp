@@ -996,6 +996,7 @@ void View::post()
     const bool wasEdit = m_state == ViewState::Edit;
     m_state = ViewState::Browse;
     const qint64 id = m_buffer.id;
+    m_postedId = id;
     // A view that holds this one record alone, unfiltered and without rules
     // after the post, keeps what it wrote: the row is stored as posted.
     if (wasEdit && !hooks.afterPost && !m_filtered && m_page.size() == 1 && m_pos == 0 && !m_hasMoreBefore &&
@@ -1004,6 +1005,16 @@ void View::post()
         stamp(m_page[0]);
         afterMove(true);
         return;
+    }
+    // A new record this view's link or range keeps out leaves an empty view
+    // as it was (a one-record view opened only to add through it).
+    if (!wasEdit && !hooks.afterPost && m_page.empty()) {
+        StoredRecord added{id, m_buffer.version, m_buffer.values};
+        if (wouldShowInMemory(added) == false) {
+            setEmpty();
+            afterMove(true);
+            return;
+        }
     }
     reposition(key);
     if (recordId() != id && m_filtered) {

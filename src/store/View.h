@@ -133,6 +133,9 @@ public:
     void remove();
     // During the post rules: true when the record being posted is new.
     bool postingInsert() const { return m_postingInsert; }
+    // The identity of the record the last post stored (0 before any), also
+    // when this view's range keeps the record out of sight.
+    qint64 postedId() const { return m_postedId; }
 
     // ---- fields
     int fieldCount() const { return int(m_fields.size()); }
@@ -309,6 +312,7 @@ private:
     bool m_storeGone = false;
     bool m_postingInsert = false;
     qint64 m_lastNotifiedId = -1;
+    qint64 m_postedId = 0;
 };
 
 } // namespace lv::store
