@@ -241,7 +241,7 @@ void postHeader(RuleContext& ctx, View& header, const QString& text, const std::
         ctx.journalFlags[kJournalView] = 1;
         lower.raised = true;
     }
-    lower.journalled = ctx.journalFlags.value(kJournalView) == 1;
+    lower.journalled = ctx.journalFlags.value(kJournalView) == 1 && store::rules::journalOn(ctx);
     if (lower.journalled)
         store::rules::gurnalOpen(ctx, store::rules::salesHeaderImage(header), 1, ctx.pointCode(), 1, 1);
     header.edit();

@@ -218,9 +218,15 @@ void Store::refreshViewsFor(const QString& schema, const QString& table, qint64 
     // The record is read once for every view that holds it and can take it
     // as it is; the others ask the engine with their own conditions.
     std::optional<std::optional<View::StoredRecord>> fresh;
+    const TableInfo* info = nullptr;
+    try {
+        info = &tableInSchema(schema, table);
+    } catch (const StoreError&) {
+        return;   // no such table here: no view shows it
+    }
     for (View* v : QSet<View*>(m_views)) {
         if (!v->isOpen() || v->state() != ViewState::Browse) continue;
-        if (v->info().schema != schema || v->info().name.compare(table, Qt::CaseInsensitive) != 0) continue;
+        if (&v->info() != info && (v->info().schema != schema || v->info().name.compare(table, Qt::CaseInsensitive) != 0)) continue;
         if (!fresh && !v->filtered()) fresh = View::readStored(*this, v->info(), id);
         if (v->pageHolds(id)) {
             if (fresh && *fresh && v->takeStored(**fresh)) continue;

@@ -34,12 +34,12 @@ View* gurnal(RuleContext& ctx)
     return g && g->isOpen() ? g : nullptr;
 }
 
+} // namespace
+
 bool journalOn(RuleContext& ctx)
 {
     return ctx.settings.checked(QStringLiteral("CheckBoxGurnal"));
 }
-
-} // namespace
 
 QString salesHeaderImage(const View& n)
 {

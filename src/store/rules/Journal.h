@@ -12,6 +12,10 @@ namespace lv::store::rules {
 QString salesHeaderImage(const View& naklad);
 QString receiptHeaderImage(const View& dok);
 
+// True while the setting CheckBoxGurnal keeps the journal: callers skip
+// making images nobody stores.
+bool journalOn(RuleContext& ctx);
+
 void gurnalOpen(RuleContext& ctx, const QString& image, int operationType, int pointCode, int operatorNumber,
                 int systemNumber);
 void gurnalClose(RuleContext& ctx, const QString& image);
