@@ -433,14 +433,20 @@ std::vector<View::Row> View::fetch(const QString& extraWhere, const QVariantList
 
 QVariantList View::orderKey(const Row& row) const
 {
+    return orderKeyOf(row.id, row.values);
+}
+
+QVariantList View::orderKeyOf(qint64 id, const std::vector<QVariant>& values) const
+{
     QVariantList key;
+    key.reserve(qsizetype(m_order.columns().size()));
     for (const OrderColumn& c : m_order.columns()) {
         if (c.field < 0) {
-            key << row.id;
+            key << id;
             continue;
         }
         const FieldRef& f = m_fields[size_t(c.field)];
-        const QVariant s = toStorage(row.values[size_t(c.field)], f.type);
+        const QVariant s = toStorage(values[size_t(c.field)], f.type);
         key << (isEmptyValue(s) ? zeroFor(f.type) : s);
     }
     return key;
@@ -1105,11 +1111,7 @@ std::optional<bool> View::wouldShowInMemory(const StoredRecord& fresh)
     std::vector<KeyCondition> keys;
     int fixed = 0;
     if (!keyConditions(keys, fixed)) return false;
-    Row row;
-    row.id = fresh.id;
-    row.values = fresh.values;
-    row.values.resize(m_fields.size());
-    const QVariantList key = orderKey(row);
+    const QVariantList key = orderKeyOf(fresh.id, fresh.values);   // order fields are table fields
     bool known = true;
     for (const KeyCondition& k : keys) {
         const std::optional<int> c = compareKeyValue(k.col, key[k.col], k.value);

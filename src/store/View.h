@@ -249,6 +249,7 @@ private:
                            int fixed);
     Row readRow(Statement& st) const;
     QVariantList orderKey(const Row& row) const;
+    QVariantList orderKeyOf(qint64 id, const std::vector<QVariant>& values) const;
 
     // positioning
     // Runs a rule with `row` standing as the current record.
