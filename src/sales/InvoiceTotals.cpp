@@ -5,6 +5,7 @@
 #include "sales/Invoices.h"
 #include "sales/KeyedRecord.h"
 #include "store/StoreError.h"
+#include "store/StoredRow.h"
 #include "store/Transaction.h"
 #include "store/View.h"
 #include "store/rules/Journal.h"
@@ -65,7 +66,8 @@ void writeTotals(View& header, const Totals& t)
     }
 }
 
-LineFigures readLine(const View& line)
+template <typename Record>
+LineFigures readLine(const Record& line)
 {
     LineFigures l;
     l.kol = line.asDouble(QStringLiteral("Kol"));
@@ -137,11 +139,8 @@ struct Invoice {
         }
         mode.oplata = header.asBool(QStringLiteral("Oplata"));
         const qint64 paymentType = header.asInt(QStringLiteral("Met"));
-        View met(ctx.dm.store(), Db::Basa, QStringLiteral("MET"));
-        met.setIndexFieldNames(QStringLiteral("Kod"));
-        met.setRange({paymentType}, {paymentType});
-        met.open();
-        mode.paymentTypeT = !met.isEmpty() && met.asString(QStringLiteral("M")) == QLatin1String("T");
+        const store::StoredRow met(ctx.dm.store(), Db::Basa, QStringLiteral("MET"), paymentType);
+        mode.paymentTypeT = met.found() && met.asString(QStringLiteral("M")) == QLatin1String("T");
     }
 
     qint64 client() const { return header.asInt(QStringLiteral("Kod_Klienta")); }
@@ -395,10 +394,10 @@ void moveLineContribution(RuleContext& ctx, qint64 lineCode, int sign)
     //    transaction (CheckBoxNakladSumKlient, invoice with a client);
     //  - no check of operator or locks: the caller that adds or returns
     //    the line has made them.
-    const KeyedRecord stored(ctx.dm.store(), Db::RedoRazuSpider, "RASHOD", lineCode);
+    const store::StoredRow stored(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD"), lineCode);
     if (lineCode <= 0 || !stored.found()) throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(lineCode));
-    const LineFigures line = readLine(stored.view);
-    Invoice inv(ctx, stored.view.asInt(QStringLiteral("Kod_Nakladnoi")), false);
+    const LineFigures line = readLine(stored);
+    Invoice inv(ctx, stored.asInt(QStringLiteral("Kod_Nakladnoi")), false);
     Totals t = readTotals(inv.header);
     addContribution(t, line, inv.mode, sign);
     postHeader(ctx, inv.header, sign < 0 ? QStringLiteral("Удаление товара") : QStringLiteral("Добавление товара"),

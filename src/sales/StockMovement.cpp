@@ -73,13 +73,13 @@ void giveBack(LotStock& lot, double kol)
     reprice(lot);
 }
 
-LotStock readLotStock(const store::View& karta)
+LotStock readLotStockBy(const std::function<double(const QString&)>& number)
 {
     LotStock lot;
-    lot.price = karta.asDouble(QStringLiteral("Cena_Pokup"));
+    lot.price = number(QStringLiteral("Cena_Pokup"));
     for (const Column& c : kColumns) {
-        lot.n1.*c.member = karta.asDouble(columnName(c, 1));
-        lot.n2.*c.member = karta.asDouble(columnName(c, 2));
+        lot.n1.*c.member = number(columnName(c, 1));
+        lot.n2.*c.member = number(columnName(c, 2));
     }
     return lot;
 }

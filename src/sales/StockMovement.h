@@ -19,6 +19,9 @@ namespace lv::store {
 class View;
 }
 
+#include <QString>
+#include <functional>
+
 namespace lv::sales {
 
 struct StockSet {
@@ -50,7 +53,13 @@ void issue(LotStock& lot, double kol);
 // A return of `kol`: fold, issued −= kol, remainder += kol.
 void giveBack(LotStock& lot, double kol);
 
-LotStock readLotStock(const store::View& karta);
+LotStock readLotStockBy(const std::function<double(const QString&)>& number);
+// `karta`: a view standing on the lot, or a stored row of it.
+template <typename Record>
+LotStock readLotStock(const Record& karta)
+{
+    return readLotStockBy([&karta](const QString& name) { return karta.asDouble(name); });
+}
 // Writes every column and Old = false into the lot in edit.
 void writeLotStock(store::View& karta, const LotStock& lot);
 

@@ -10,6 +10,7 @@
 #include "sales/LotList.h"
 #include "sales/StockMovement.h"
 #include "store/StoreError.h"
+#include "store/StoredRow.h"
 #include "store/Transaction.h"
 #include "store/View.h"
 #include "store/datamodule/Journal.h"
@@ -60,9 +61,9 @@ const std::pair<const char*, const char*> kCopiedFromInvoice[] = {
 
 std::optional<double> goodsPrice(RuleContext& ctx, qint64 goods, int level)
 {
-    KeyedRecord t(ctx.dm.store(), Db::Basa, "TOVAR", goods);
+    const store::StoredRow t(ctx.dm.store(), Db::Basa, QStringLiteral("TOVAR"), goods);
     if (!t.found()) return std::nullopt;
-    return t.view.asDouble(QStringLiteral("Cena%1").arg(level));
+    return t.asDouble(QStringLiteral("Cena%1").arg(level));
 }
 
 // CenaSkid of a new line by SpinEditCenaProdag: 1 the lot's own sale price;
@@ -92,16 +93,16 @@ bool quantityAccepted(double kol, double remainder)
 
 double storedRemainder(RuleContext& ctx, qint64 lot)
 {
-    KeyedRecord k(ctx.dm.store(), Db::RedoRazuSpider, "KARTA", lot);
-    return k.found() ? readLotStock(k.view).storedRemainder() : 0;
+    const store::StoredRow k(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("KARTA"), lot);
+    return k.found() ? readLotStock(k).storedRemainder() : 0;
 }
 
 SaleEvent saleEvent(RuleContext& ctx, qint64 event)
 {
-    KeyedRecord e(ctx.dm.store(), Db::Basa, "LOVE", event);
+    const store::StoredRow e(ctx.dm.store(), Db::Basa, QStringLiteral("LOVE"), event);
     if (!e.found()) return {};
-    return {e.view.asDate(QStringLiteral("DateHistory")), e.view.asTime(QStringLiteral("TimeHistory")),
-            e.view.asString(QStringLiteral("HistoryPS"))};
+    return {e.asDate(QStringLiteral("DateHistory")), e.asTime(QStringLiteral("TimeHistory")),
+            e.asString(QStringLiteral("HistoryPS"))};
 }
 
 void saveSaleEvent(RuleContext& ctx, qint64 event, const SaleEvent& e)
@@ -145,7 +146,7 @@ double WriteOff::heldOnInvoice(qint64 goods)
 
 bool WriteOff::lotExists(qint64 lot)
 {
-    return KeyedRecord(m_ctx.dm.store(), Db::RedoRazuSpider, "KARTA", lot).found();
+    return store::StoredRow(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("KARTA"), lot).found();
 }
 
 // Steps before any line exists; each refusal leaves everything as it was.
@@ -212,9 +213,8 @@ qint64 WriteOff::writeOff(Start start, double typed, double packages, const Line
         if (!askQuantity) return 0;
         LotQuantityAsk ask;
         {
-            KeyedRecord k(m_ctx.dm.store(), Db::RedoRazuSpider, "KARTA", lot);
-            if (k.found()) {
-                const View& v = k.view;
+            const store::StoredRow v(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("KARTA"), lot);
+            if (v.found()) {
                 ask.lot = lot;
                 ask.goods = v.asInt(QStringLiteral("Kod_Tovar"));
                 ask.date = v.asDate(QStringLiteral("Data"));
@@ -229,8 +229,8 @@ qint64 WriteOff::writeOff(Start start, double typed, double packages, const Line
         }
         ask.showPrices = m_ctx.settings.number(QStringLiteral("SpinEditCenaProdag")) == 2;
         if (ask.showPrices) {
-            KeyedRecord t(m_ctx.dm.store(), Db::Basa, "TOVAR", ask.goods);
-            for (int i = 0; i < 10 && t.found(); ++i) ask.prices[size_t(i)] = t.view.asDouble(QStringLiteral("Cena%1").arg(i + 1));
+            const store::StoredRow t(m_ctx.dm.store(), Db::Basa, QStringLiteral("TOVAR"), ask.goods);
+            for (int i = 0; i < 10 && t.found(); ++i) ask.prices[size_t(i)] = t.asDouble(QStringLiteral("Cena%1").arg(i + 1));
         }
         ask.priceNumber = m_lots.priceNumber();
         ask.packagesFirst = m_ctx.settings.checked(QStringLiteral("CheckBoxPak"));
@@ -289,7 +289,7 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, d
     {
         store::Transaction tx(s);
         try {
-            KeyedRecord header(s, Db::RedoRazuSpider, "NAKLAD", invoice);
+            const store::StoredRow header(s, Db::RedoRazuSpider, QStringLiteral("NAKLAD"), invoice);
             if (!header.found()) throw Refusal(QStringLiteral("Накладная с кодом %1 не найдена").arg(invoice));
             KeyedRecord lot(s, Db::RedoRazuSpider, "KARTA", lotCode);
             if (!lot.found()) throw Refusal(QStringLiteral("Товар не найден на складе!"));
@@ -320,7 +320,7 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, d
             }
             if (kol <= 0) return 0;
 
-            client = header.view.asInt(QStringLiteral("Kod_Klienta"));
+            client = header.asInt(QStringLiteral("Kod_Klienta"));
 
             // The line.
             View line(s, Db::RedoRazuSpider, QStringLiteral("RASHOD"));
@@ -331,7 +331,7 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, d
             line.setValue(QStringLiteral("Time_"), QTime::currentTime());
             line.setValue(QStringLiteral("CreateDate"), QDate::currentDate());
             line.setValue(QStringLiteral("Operator"), m_ctx.userCode());
-            for (const auto& [to, fromField] : kCopiedFromInvoice) line.setValue(f(to), header.view.value(f(fromField)));
+            for (const auto& [to, fromField] : kCopiedFromInvoice) line.setValue(f(to), header.value(f(fromField)));
             for (const auto& [to, fromField] : kCopiedFromLot) line.setValue(f(to), k.value(f(fromField)));
             line.setValue(QStringLiteral("Kol"), kol);
             if (packages > 0) line.setValue(QStringLiteral("PAK"), packages);
@@ -348,7 +348,7 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, d
             if (price) {
                 // The line's sums at its own sales tax rate, as its totals read them.
                 const LineSums sums = lineSums(kol, *price, line.asDouble(QStringLiteral("No")),
-                                               header.view.asBool(QStringLiteral("Oplata")));
+                                               header.asBool(QStringLiteral("Oplata")));
                 line.setValue(QStringLiteral("CenaSkid"), *price);
                 line.setValue(QStringLiteral("SumSkid"), sums.sumSkid);
                 if (line.asDouble(QStringLiteral("No")) != 0) line.setValue(QStringLiteral("SumNo"), sums.sumNo);
