@@ -473,7 +473,11 @@ TEST_F(ViewTest, ViewsOfAChangedRecordShowItAsStoredNow)
     second.setRange({2}, {2});
     View byName(*ts.store, Db::Basa, "GOODS");
     byName.setIndexName("Name_");
-    for (View* v : {&all, &first, &second, &byName}) v->open();
+    View dear(*ts.store, Db::Basa, "GOODS");   // filtered by a rule, not an expression
+    dear.hooks.onFilterRecord = [](View& v) { return v.asDouble("Price") > 12; };
+    dear.setFiltered(true);
+    for (View* v : {&all, &first, &second, &byName, &dear}) v->open();
+    EXPECT_EQ(walk(dear), (QStringList{"beta"}));
 
     ASSERT_TRUE(writer.locate("Kod", id));
     writer.edit();
@@ -490,18 +494,27 @@ TEST_F(ViewTest, ViewsOfAChangedRecordShowItAsStoredNow)
     EXPECT_TRUE(walk(first).isEmpty());
     EXPECT_EQ(walk(second), (QStringList{"gamma", "beta"}));   // same category: by code
     EXPECT_EQ(walk(byName), (QStringList{"beta", "gamma"}));
+    EXPECT_EQ(walk(dear), (QStringList{"gamma", "beta"}));
 
     // A change that keeps every place: the views take the new price.
     writer.edit();
     writer.setValue("Price", 16);
     writer.post();
     ts.store->refreshViewsFor(schema, "GOODS", id);
-    for (View* v : {&all, &second, &byName}) {
+    for (View* v : {&all, &second, &byName, &dear}) {
         ASSERT_TRUE(v->locate("Kod", id));
         EXPECT_DOUBLE_EQ(v->asDouble("Price"), 16);
         v->edit();   // holds the version stored now: no "changed by another user"
         v->cancel();
     }
+
+    // The rule no longer takes it: the filtered view lets it go.
+    writer.edit();
+    writer.setValue("Price", 5);
+    writer.post();
+    ts.store->refreshViewsFor(schema, "GOODS", id);
+    EXPECT_EQ(walk(dear), (QStringList{"beta"}));
+    EXPECT_EQ(walk(second), (QStringList{"gamma", "beta"}));
 }
 
 // Reads grouped into one read transaction see one state of the file; a

@@ -227,7 +227,7 @@ void Store::refreshViewsFor(const QString& schema, const QString& table, qint64 
     for (View* v : QSet<View*>(m_views)) {
         if (!v->isOpen() || v->state() != ViewState::Browse) continue;
         if (&v->info() != info && (v->info().schema != schema || v->info().name.compare(table, Qt::CaseInsensitive) != 0)) continue;
-        if (!fresh && !v->filtered()) fresh = View::readStored(*this, v->info(), id);
+        if (!fresh) fresh = View::readStored(*this, *info, id);
         if (v->pageHolds(id)) {
             if (fresh && *fresh && v->takeStored(**fresh)) continue;
             if (!v->refreshRecord(id)) v->refresh();

@@ -1107,7 +1107,7 @@ std::optional<int> View::compareKeys(const QVariantList& a, const QVariantList& 
 
 std::optional<bool> View::wouldShowInMemory(const StoredRecord& fresh)
 {
-    if (m_filtered) return std::nullopt;
+    if (!filterDecidedInMemory()) return std::nullopt;
     std::vector<KeyCondition> keys;
     int fixed = 0;
     if (!keyConditions(keys, fixed)) return false;
@@ -1123,6 +1123,14 @@ std::optional<bool> View::wouldShowInMemory(const StoredRecord& fresh)
         if (!holds) return false;
     }
     if (!known) return std::nullopt;
+    if (m_filtered) {
+        Row row;
+        row.id = fresh.id;
+        row.version = fresh.version;
+        row.values = fresh.values;
+        row.values.resize(m_fields.size());
+        if (!passesCallback(row)) return false;
+    }
     // Admitted: it shows when it falls among the records read in.
     if (m_page.empty()) return true;
     if (m_hasMoreBefore) {
@@ -1141,7 +1149,7 @@ std::optional<bool> View::wouldShowInMemory(const StoredRecord& fresh)
 bool View::wouldShow(qint64 id, const std::optional<StoredRecord>* fresh)
 {
     if (!isOpen()) return false;
-    if (fresh && !m_filtered) {
+    if (fresh) {
         if (!fresh->has_value()) return false;   // gone: nothing of it to show
         if (const std::optional<bool> shown = wouldShowInMemory(**fresh)) return *shown;
     }
@@ -1181,9 +1189,16 @@ std::optional<View::StoredRecord> View::readStored(Store& store, const TableInfo
     return r;
 }
 
+bool View::filterDecidedInMemory() const
+{
+    // The prefilter only spares the callback records it would reject, so
+    // without a filter expression the callback alone decides.
+    return !m_filtered || !m_filter;
+}
+
 bool View::takeStored(const StoredRecord& fresh)
 {
-    if (!isOpen() || m_state != ViewState::Browse || m_filtered) return false;
+    if (!isOpen() || m_state != ViewState::Browse || !filterDecidedInMemory()) return false;
     auto held = std::find_if(m_page.begin(), m_page.end(), [&](const Row& r) { return r.id == fresh.id; });
     if (held == m_page.end()) return false;
     Row row;
@@ -1192,6 +1207,7 @@ bool View::takeStored(const StoredRecord& fresh)
     row.values = fresh.values;
     row.values.resize(m_fields.size());
     if (orderKey(row) != orderKey(*held)) return false;
+    if (!passesCallback(row)) return false;
     stamp(row);
     *held = std::move(row);
     if (held - m_page.begin() == m_pos) afterMove(false);

@@ -168,8 +168,8 @@ public:
     // True when record `id` as stored now belongs among the records read in:
     // the view's link, range and filters take it in, and it falls between
     // the first and the last of them in the view's order.
-    // `fresh`, the record as stored now (empty: deleted), lets an unfiltered
-    // view decide without the engine where its conditions allow.
+    // `fresh`, the record as stored now (empty: deleted), lets the view
+    // decide without the engine where its link, range and filter allow.
     struct StoredRecord;
     bool wouldShow(qint64 id, const std::optional<StoredRecord>* fresh = nullptr);
     int currentIndexInPage() const { return m_pos; }
@@ -180,10 +180,11 @@ public:
         std::vector<QVariant> values;
     };
     static std::optional<StoredRecord> readStored(Store& store, const TableInfo& table, qint64 id);
-    // Puts `fresh` in the place of the held record with its id, when this
-    // view is unfiltered and the record keeps its place in the order: then
-    // the link and range take it in as they did. False otherwise, and
-    // refreshRecord() is due.
+    // Puts `fresh` in the place of the held record with its id, when the
+    // record keeps its place in the order (so the link and range take it in
+    // as they did) and the view's filter callback, if filtering is on, still
+    // takes it. False otherwise, and for a view filtered by an expression:
+    // then refreshRecord() is due.
     bool takeStored(const StoredRecord& fresh);
 
     // Store callbacks.
@@ -235,6 +236,8 @@ private:
     std::optional<int> compareKeyValue(int col, const QVariant& a, const QVariant& b) const;
     std::optional<int> compareKeys(const QVariantList& a, const QVariantList& b, int fixed) const;
     std::optional<bool> wouldShowInMemory(const StoredRecord& fresh);
+    // True when the record filters can be applied to a record in hand.
+    bool filterDecidedInMemory() const;
     // Record `id` when this view's link, range and filters take it in (and,
     // `withinPage`, it falls among the records read in).
     std::optional<Row> readAdmitted(qint64 id, bool withinPage);
