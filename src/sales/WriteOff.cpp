@@ -204,7 +204,11 @@ qint64 WriteOff::writeOff(Start start, double typed, double packages, const Line
     View& list = m_lots.view();
     if (!list.isOpen() || list.isEmpty()) return 0;
     std::optional<store::ReadGroup> reads(std::in_place, m_ctx.dm.store());
-    if (list.state() != store::ViewState::Browse || !list.refreshRecord(list.recordId())) m_lots.refresh();
+    const qint64 shown = list.recordId();
+    const store::StoredRow fresh(m_ctx.dm.store(), list.info(), shown);
+    const bool taken = list.state() == store::ViewState::Browse &&
+                       ((fresh.found() && list.takeStored(*fresh.record())) || list.refreshRecord(shown));
+    if (!taken) m_lots.refresh();
     if (list.isEmpty()) return 0;
     qint64 lot = list.asInt(QStringLiteral("Kod"));
     const qint64 invoice = currentInvoice();
@@ -213,7 +217,12 @@ qint64 WriteOff::writeOff(Start start, double typed, double packages, const Line
         if (!askQuantity) return 0;
         LotQuantityAsk ask;
         {
-            const store::StoredRow v(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("KARTA"), lot);
+            // The lot's record as just read, unless the list moved to another.
+            store::Store& s = m_ctx.dm.store();
+            const bool same = lot == shown && &fresh.table() == &s.table(Db::RedoRazuSpider, QStringLiteral("KARTA"));
+            std::optional<store::StoredRow> other;
+            if (!same) other.emplace(s, Db::RedoRazuSpider, QStringLiteral("KARTA"), lot);
+            const store::StoredRow& v = same ? fresh : *other;
             if (v.found()) {
                 ask.lot = lot;
                 ask.goods = v.asInt(QStringLiteral("Kod_Tovar"));

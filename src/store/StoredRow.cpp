@@ -10,6 +10,8 @@ StoredRow::StoredRow(Store& store, Db db, const QString& table, qint64 id)
 {
 }
 
+StoredRow::StoredRow(Store& store, const TableInfo& table, qint64 id) : m_info(table), m_record(View::readStored(store, table, id)) {}
+
 QVariant StoredRow::value(const QString& name) const
 {
     const int i = m_info.fieldIndex(name);

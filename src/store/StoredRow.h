@@ -17,7 +17,10 @@ namespace lv::store {
 class StoredRow {
 public:
     StoredRow(Store& store, Db db, const QString& table, qint64 id);
+    StoredRow(Store& store, const TableInfo& table, qint64 id);
     bool found() const { return m_record.has_value(); }
+    const TableInfo& table() const { return m_info; }
+    const std::optional<View::StoredRecord>& record() const { return m_record; }
     // The field's value; empty when the record was not found. Throws naming
     // a field the table does not have.
     QVariant value(const QString& name) const;

@@ -3,6 +3,7 @@
 #include "store/StoreError.h"
 #include "store/Transaction.h"
 #include "store/Value.h"
+#include "store/engine/RussianText.h"
 #include "store/filter/FilterParser.h"
 #include "store/schema/Catalogue.h"
 
@@ -1085,10 +1086,15 @@ std::optional<int> View::compareKeyValue(int col, const QVariant& a, const QVari
     if (a.typeId() != QMetaType::QString || b.typeId() != QMetaType::QString) return std::nullopt;
     const QString x = a.toString(), y = b.toString();
     if (x == y) return 0;
-    // Text under the Russian collation is the engine's to order; plain
-    // text (dates, times) orders by its characters when they are ASCII.
+    // Text orders under the Russian collation the engine was given (the
+    // same comparison); plain text (dates, times) by its characters when
+    // they are ASCII.
     const int field = m_order.columns()[size_t(col)].field;
-    if (field < 0 || isTextType(m_fields[size_t(field)].type)) return std::nullopt;
+    if (field < 0) return std::nullopt;
+    if (isTextType(m_fields[size_t(field)].type)) {
+        const int c = ruCompare(x, y);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
     for (const QString* t : {&x, &y})
         for (QChar c : *t)
             if (c.unicode() > 0x7f) return std::nullopt;
