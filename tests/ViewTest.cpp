@@ -569,3 +569,35 @@ TEST_F(ViewTest, AddingThroughAViewThatKeepsTheRecordOutLeavesItEmpty)
     EXPECT_EQ(all.asString("Name"), "two");
     EXPECT_EQ(walk(all).size(), 2);
 }
+
+// A view ordered by name that holds only the first page: a record renamed
+// into that page shows in it; one renamed but still past it leaves it be.
+TEST_F(ViewTest, ARecordRenamedIntoAViewsPageShowsThere)
+{
+    View writer(*ts.store, Db::Basa, "GOODS");
+    writer.open();
+    {
+        Transaction tx(*ts.store);
+        for (int i = 0; i < 70; ++i) addGoods(writer, QStringLiteral("Б%1").arg(i, 2, 10, QLatin1Char('0')), 1);
+        tx.commit();
+    }
+    View byName(*ts.store, Db::Basa, "GOODS");
+    byName.setIndexName("Name_");
+    byName.open();
+    ASSERT_EQ(byName.asString("Name"), "Б00");
+    const QString schema = ts.store->schema(Db::Basa);
+    auto rename = [&](const QString& from, const QString& to) {
+        ASSERT_TRUE(writer.locate("Name", from));
+        writer.edit();
+        writer.setValue("Name", to);
+        writer.post();
+        ts.store->refreshViewsFor(schema, "GOODS", writer.asInt("Kod"));
+    };
+    rename("Б69", "б99");   // past the page still, whatever the case
+    EXPECT_EQ(byName.asString("Name"), "Б00");
+    rename("Б68", "а1");    // sorts before "Б00"
+    byName.first();
+    EXPECT_EQ(byName.asString("Name"), "а1");
+    byName.next();
+    EXPECT_EQ(byName.asString("Name"), "Б00");
+}
