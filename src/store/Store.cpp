@@ -205,11 +205,26 @@ void Store::unregisterView(View* v)
     m_views.remove(v);
 }
 
+void Store::viewOpened(View* v)
+{
+    m_openByTable[tableKey(v->info().schema, v->info().name)].append(v);
+}
+
+void Store::viewClosed(View* v)
+{
+    auto it = m_openByTable.find(tableKey(v->info().schema, v->info().name));
+    if (it == m_openByTable.end()) return;
+    it->removeOne(v);
+    if (it->isEmpty()) m_openByTable.erase(it);
+}
+
 void Store::refreshViewsOf(const QString& schema, const QString& table, const View* except)
 {
-    for (View* v : QSet<View*>(m_views)) {
-        if (v == except || !v->isOpen()) continue;
-        if (v->info().schema == schema && v->info().name.compare(table, Qt::CaseInsensitive) == 0) v->refresh();
+    const QList<View*> views = m_openByTable.value(tableKey(schema, table));
+    for (View* v : views) {
+        // A rule run by an earlier refresh may have closed or destroyed it.
+        if (v == except || !m_views.contains(v) || !v->isOpen()) continue;
+        v->refresh();
     }
 }
 
@@ -218,15 +233,12 @@ void Store::refreshViewsFor(const QString& schema, const QString& table, qint64 
     // The record is read once for every view that holds it and can take it
     // as it is; the others ask the engine with their own conditions.
     std::optional<std::optional<View::StoredRecord>> fresh;
-    const TableInfo* info = nullptr;
-    try {
-        info = &tableInSchema(schema, table);
-    } catch (const StoreError&) {
-        return;   // no such table here: no view shows it
-    }
-    for (View* v : QSet<View*>(m_views)) {
-        if (!v->isOpen() || v->state() != ViewState::Browse) continue;
-        if (&v->info() != info && (v->info().schema != schema || v->info().name.compare(table, Qt::CaseInsensitive) != 0)) continue;
+    const QList<View*> views = m_openByTable.value(tableKey(schema, table));
+    if (views.isEmpty()) return;
+    const TableInfo* info = &tableInSchema(schema, table);
+    for (View* v : views) {
+        // A rule run by an earlier refresh may have closed or destroyed it.
+        if (!m_views.contains(v) || !v->isOpen() || v->state() != ViewState::Browse) continue;
         if (!fresh) fresh = View::readStored(*this, *info, id);
         if (v->pageHolds(id)) {
             if (fresh && *fresh && v->takeStored(**fresh)) continue;

@@ -66,6 +66,9 @@ public:
 
     void registerView(View* v);
     void unregisterView(View* v);
+    // Open views by their table, so a change visits only the views of its table.
+    void viewOpened(View* v);
+    void viewClosed(View* v);
     // Re-reads every open view of the table (after a change made elsewhere).
     void refreshViewsOf(const QString& schema, const QString& table, const View* except = nullptr);
     // After record `id` was added, changed or deleted: re-reads it in place in
@@ -96,6 +99,7 @@ private:
     bool m_rollbackPending = false;
     quint64 m_txSerial = 0;
     QSet<View*> m_views;
+    QHash<QString, QList<View*>> m_openByTable;   // "schema|TABLE" → open views
     QHash<QString, qint64> m_ownVersions;
 };
 

@@ -83,9 +83,11 @@ void View::open()
             setIndexName(m_indexName);
         if (!m_filterText.isEmpty()) setFilter(m_filterText);
         m_state = ViewState::Browse;
+        m_store.viewOpened(this);
         loadFirst();
         afterMove(true);
     } catch (...) {
+        if (m_state != ViewState::Inactive) m_store.viewClosed(this);
         m_state = ViewState::Inactive;
         m_store.locks().closeTable(m_lockPath);
         throw;
@@ -98,6 +100,7 @@ void View::close()
     if (m_state == ViewState::Edit || m_state == ViewState::Insert) cancel();
     releaseLock();
     m_store.locks().closeTable(m_lockPath);
+    m_store.viewClosed(this);
     m_state = ViewState::Inactive;
     m_page.clear();
     m_pos = -1;
