@@ -508,7 +508,7 @@ void View::runOn(const Row& row, const std::function<void(View&)>& rule)
 bool View::passesCallback(Row& row)
 {
     if (!m_filtered || !hooks.onFilterRecord) return true;
-    computeCalc(row);
+    // Calculated fields the rule reads are computed as it reads them (value()).
     bool ok = false;
     runOn(row, [&](View& v) { ok = hooks.onFilterRecord(v); });
     return ok;
@@ -605,7 +605,7 @@ void View::reposition(const QVariantList& key)
 
 void View::afterMove(bool recordChanged)
 {
-    if (Row* r = current()) computeCalc(*r);
+    // The current record's calculated fields are computed when first read.
     const qint64 id = recordId();
     if (recordChanged || id != m_lastNotifiedId) {
         m_lastNotifiedId = id;
