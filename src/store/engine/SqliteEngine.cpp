@@ -300,7 +300,7 @@ quint64 SqliteEngine::lastWriteOf(const QString& schema, const QString& table, q
 void SqliteEngine::beginReads()
 {
     if (!sqlite3_get_autocommit(m_db)) return;
-    exec(QStringLiteral("BEGIN"));
+    exec(cached(QStringLiteral("BEGIN")));
     m_readsGrouped = true;
 }
 
@@ -308,18 +308,18 @@ void SqliteEngine::endReads()
 {
     if (!m_readsGrouped) return;
     m_readsGrouped = false;
-    if (!sqlite3_get_autocommit(m_db)) exec(QStringLiteral("COMMIT"));
+    if (!sqlite3_get_autocommit(m_db)) exec(cached(QStringLiteral("COMMIT")));
 }
 
 void SqliteEngine::begin()
 {
     endReads();
     m_written.clear();
-    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    exec(cached(QStringLiteral("BEGIN IMMEDIATE")));
 }
 void SqliteEngine::commit()
 {
-    exec(QStringLiteral("COMMIT"));
+    exec(cached(QStringLiteral("COMMIT")));
     m_written.clear();
 }
 void SqliteEngine::rollback()
