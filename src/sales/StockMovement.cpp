@@ -3,6 +3,9 @@
 #include "store/View.h"
 
 #include <QString>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace lv::sales {
 
@@ -24,9 +27,17 @@ const Column kColumns[] = {
     {"BeginOstatok_Sum_", &StockSet::beginSum},
 };
 
-QString columnName(const Column& c, int set)
+// The column names of both sets, made once: every sale reads and writes them all.
+const QString& columnName(const Column& c, int set)
 {
-    return QString::fromLatin1(c.prefix) + (set == 1 ? QStringLiteral("SkladN1") : QStringLiteral("SkladN2"));
+    static const auto names = [] {
+        std::vector<std::pair<QString, QString>> n;
+        for (const Column& k : kColumns)
+            n.emplace_back(QString::fromLatin1(k.prefix) + QStringLiteral("SkladN1"), QString::fromLatin1(k.prefix) + QStringLiteral("SkladN2"));
+        return n;
+    }();
+    const auto& pair = names[size_t(&c - std::begin(kColumns))];
+    return set == 1 ? pair.first : pair.second;
 }
 
 void reprice(LotStock& lot)

@@ -28,6 +28,7 @@ DataModule::DataModule(Store& store) : m_store(store)
         if (!def.filter.empty()) v->setFilter(qs(def.filter));
         v->setFiltered(def.filtered);
         m_byName.insert(qs(def.name).toUpper(), int(m_views.size()));
+        m_byExactName.insert(qs(def.name), int(m_views.size()));
         m_defs.push_back(&def);
         m_views.push_back(std::move(v));
     }
@@ -40,6 +41,9 @@ DataModule::~DataModule()
 
 View* DataModule::find(const QString& name)
 {
+    // Callers mostly spell the name as declared: that lookup needs no case folding.
+    auto exact = m_byExactName.constFind(name);
+    if (exact != m_byExactName.cend()) return m_views[size_t(*exact)].get();
     auto it = m_byName.find(name.toUpper());
     return it == m_byName.end() ? nullptr : m_views[size_t(*it)].get();
 }

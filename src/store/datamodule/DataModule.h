@@ -44,6 +44,7 @@ private:
     std::vector<const ViewDef*> m_defs;
     std::vector<std::unique_ptr<View>> m_views;
     QHash<QString, int> m_byName;   // upper-cased component name → index
+    QHash<QString, int> m_byExactName;   // component name as declared → index
 };
 
 } // namespace lv::store
