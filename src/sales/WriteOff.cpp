@@ -146,7 +146,8 @@ double WriteOff::heldOnInvoice(qint64 goods)
 
 bool WriteOff::lotExists(qint64 lot)
 {
-    return store::StoredRow(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("KARTA"), lot).found();
+    store::Store& s = m_ctx.dm.store();
+    return s.recordExists(s.table(Db::RedoRazuSpider, QStringLiteral("KARTA")), lot);
 }
 
 // Steps before any line exists; each refusal leaves everything as it was.

@@ -125,6 +125,21 @@ bool Store::tableExists(Db db, const QString& name)
     }
 }
 
+bool Store::recordExists(const TableInfo& table, qint64 id)
+{
+    Statement& st = m_engine->cached(table.existsById);
+    st.bind(1, id);
+    bool found = false;
+    try {
+        found = st.step();
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    return found;
+}
+
 void Store::createTable(Db db, const TableDef& def)
 {
     const QString s = schema(db);

@@ -46,6 +46,8 @@ public:
     const TableInfo& table(Db db, const QString& name);
     const TableInfo& tableInSchema(const QString& schema, const QString& name);
     bool tableExists(Db db, const QString& name);
+    // True when the table holds a record with this identity now.
+    bool recordExists(const TableInfo& table, qint64 id);
 
     // Creates every catalogue table of `db` that its directory lacks.
     void createCatalogueTables(Db db);

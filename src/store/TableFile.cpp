@@ -65,6 +65,7 @@ void TableInfo::finish()
     }
     selectRow = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + qualifiedName;
     selectById = selectRow + QStringLiteral(" WHERE ") + idColumnName + QStringLiteral(" = ?");
+    existsById = QStringLiteral("SELECT 1 FROM ") + qualifiedName + QStringLiteral(" WHERE ") + idColumnName + QStringLiteral(" = ?");
 }
 
 namespace tablefile {

@@ -49,6 +49,7 @@ struct TableInfo {
     QString idColumnName;    // column that identifies a record
     QString selectRow;       // "SELECT id, _ver, every field FROM qualified"
     QString selectById;      // selectRow + " WHERE id = ?"
+    QString existsById;      // "SELECT 1 FROM qualified WHERE id = ?"
 
     int fieldIndex(const QString& name) const;   // -1 when absent
     // Field lookups by a name spelled as declared, remembered by where the
