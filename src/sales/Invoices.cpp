@@ -263,8 +263,9 @@ void Invoices::setOnLines(qint64 kod, const char* field, const QVariant& value)
 
 bool productionPosted(RuleContext& ctx, qint64 invoice)
 {
-    ByKey batches(ctx.dm.store(), Db::RedoRazuSpider, "PRODCUST", "Naklad", invoice);
-    return batches.any([](View& b) { return b.asBool(QStringLiteral("Met_Raznoski")); });
+    store::Store& s = ctx.dm.store();
+    return s.anyFlagged(s.table(Db::RedoRazuSpider, QStringLiteral("PRODCUST")), QStringLiteral("Nakladnaj"), invoice,
+                        QStringLiteral("Met_Raznoski"));
 }
 
 bool Invoices::goodsSentElsewhere(qint64 kod)

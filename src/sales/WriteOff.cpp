@@ -183,11 +183,9 @@ bool WriteOff::admits(Start start, bool askCategory)
     std::optional<store::ReadGroup> reads(std::in_place, m_ctx.dm.store());
     bool production = productionPosted(m_ctx, invoice);
     if (!production) {
-        View t(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NSHABLON"));
-        t.setIndexName(QStringLiteral("KodNaklad"));
-        t.setRange({invoice}, {invoice});
-        t.open();
-        for (; !t.eof() && !production; t.next()) production = t.asBool(QStringLiteral("InSklad"));
+        store::Store& s = m_ctx.dm.store();
+        production = s.anyFlagged(s.table(Db::RedoRazuSpider, QStringLiteral("NSHABLON")), QStringLiteral("Kod_Naklad"), invoice,
+                                  QStringLiteral("InSklad"));
     }
     reads.reset();
     if (production) {

@@ -1,6 +1,7 @@
 #include "store/Store.h"
 
 #include "store/StoreError.h"
+#include "store/Value.h"
 #include "store/View.h"
 #include "store/engine/SqliteEngine.h"
 #include "store/schema/Catalogue.h"
@@ -129,6 +130,29 @@ bool Store::recordExists(const TableInfo& table, qint64 id)
 {
     Statement& st = m_engine->cached(table.existsById);
     st.bind(1, id);
+    bool found = false;
+    try {
+        found = st.step();
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    return found;
+}
+
+bool Store::anyFlagged(const TableInfo& table, const QString& keyField, const QVariant& key, const QString& flagField)
+{
+    const int k = table.fieldIndex(keyField);
+    const int f = table.fieldIndex(flagField);
+    if (k < 0 || f < 0)
+        throw StoreError(QStringLiteral("В таблице %1 нет поля %2").arg(table.name, k < 0 ? keyField : flagField));
+    const FieldInfo& kf = table.fields[size_t(k)];
+    Statement& st = m_engine->cached(QStringLiteral("SELECT 1 FROM ") + table.qualified() + QStringLiteral(" WHERE ") + kf.ordered +
+                                     QStringLiteral(" = ? AND COALESCE(") + table.fields[size_t(f)].quoted +
+                                     QStringLiteral(",0) <> 0 LIMIT 1"));
+    const QVariant stored = toStorage(normalizeForField(key, kf.type, kf.width, kf.name), kf.type);
+    st.bind(1, isEmptyValue(stored) ? (isNumericType(kf.type) ? QVariant(0) : QVariant(QString())) : stored);
     bool found = false;
     try {
         found = st.step();

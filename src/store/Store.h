@@ -48,6 +48,9 @@ public:
     bool tableExists(Db db, const QString& name);
     // True when the table holds a record with this identity now.
     bool recordExists(const TableInfo& table, qint64 id);
+    // True when a record whose `keyField` equals `key` has its logical
+    // `flagField` set; asked of the key's index, no record read.
+    bool anyFlagged(const TableInfo& table, const QString& keyField, const QVariant& key, const QString& flagField);
 
     // Creates every catalogue table of `db` that its directory lacks.
     void createCatalogueTables(Db db);
