@@ -126,10 +126,10 @@ bool Store::tableExists(Db db, const QString& name)
     }
 }
 
-bool Store::recordExists(const TableInfo& table, qint64 id)
+namespace {
+// Runs a bound statement that answers by whether it yields a row.
+bool yieldsARow(Statement& st)
 {
-    Statement& st = m_engine->cached(table.existsById);
-    st.bind(1, id);
     bool found = false;
     try {
         found = st.step();
@@ -139,6 +139,14 @@ bool Store::recordExists(const TableInfo& table, qint64 id)
     }
     st.reset();
     return found;
+}
+} // namespace
+
+bool Store::recordExists(const TableInfo& table, qint64 id)
+{
+    Statement& st = m_engine->cached(table.existsById);
+    st.bind(1, id);
+    return yieldsARow(st);
 }
 
 bool Store::anyFlagged(const TableInfo& table, const QString& keyField, const QVariant& key, const QString& flagField)
@@ -153,15 +161,7 @@ bool Store::anyFlagged(const TableInfo& table, const QString& keyField, const QV
                                      QStringLiteral(",0) <> 0 LIMIT 1"));
     const QVariant stored = toStorage(normalizeForField(key, kf.type, kf.width, kf.name), kf.type);
     st.bind(1, isEmptyValue(stored) ? (isNumericType(kf.type) ? QVariant(0) : QVariant(QString())) : stored);
-    bool found = false;
-    try {
-        found = st.step();
-    } catch (...) {
-        st.reset();
-        throw;
-    }
-    st.reset();
-    return found;
+    return yieldsARow(st);
 }
 
 void Store::createTable(Db db, const TableDef& def)
