@@ -1133,11 +1133,7 @@ std::optional<bool> View::wouldShowInMemory(const StoredRecord& fresh)
     }
     if (!known) return std::nullopt;
     if (m_filtered) {
-        Row row;
-        row.id = fresh.id;
-        row.version = fresh.version;
-        row.values = fresh.values;
-        row.values.resize(m_fields.size());
+        Row row = rowOf(fresh);
         if (!passesCallback(row)) return false;
     }
     // Admitted: it shows when it falls among the records read in.
@@ -1198,6 +1194,16 @@ std::optional<View::StoredRecord> View::readStored(Store& store, const TableInfo
     return r;
 }
 
+View::Row View::rowOf(const StoredRecord& stored) const
+{
+    Row row;
+    row.id = stored.id;
+    row.version = stored.version;
+    row.values = stored.values;
+    row.values.resize(m_fields.size());   // room for the calculated fields
+    return row;
+}
+
 bool View::filterDecidedInMemory() const
 {
     // The prefilter only spares the callback records it would reject, so
@@ -1210,11 +1216,7 @@ bool View::takeStored(const StoredRecord& fresh)
     if (!isOpen() || m_state != ViewState::Browse || !filterDecidedInMemory()) return false;
     auto held = std::find_if(m_page.begin(), m_page.end(), [&](const Row& r) { return r.id == fresh.id; });
     if (held == m_page.end()) return false;
-    Row row;
-    row.id = fresh.id;
-    row.version = fresh.version;
-    row.values = fresh.values;
-    row.values.resize(m_fields.size());
+    Row row = rowOf(fresh);
     if (orderKey(row) != orderKey(*held)) return false;
     if (!passesCallback(row)) return false;
     stamp(row);

@@ -238,6 +238,7 @@ private:
     std::optional<bool> wouldShowInMemory(const StoredRecord& fresh);
     // True when the record filters can be applied to a record in hand.
     bool filterDecidedInMemory() const;
+    Row rowOf(const StoredRecord& stored) const;
     // Record `id` when this view's link, range and filters take it in (and,
     // `withinPage`, it falls among the records read in).
     std::optional<Row> readAdmitted(qint64 id, bool withinPage);
