@@ -24,7 +24,6 @@ using store::rules::RuleContext;
 namespace {
 
 const QString kJournalView = QStringLiteral("Naklad");
-const QString kMessage = QStringLiteral("Сообщение");
 const QString kOtherOperator = QStringLiteral("Документ введен другим оператором!");
 const QString kProductionLock = QStringLiteral("Данная накладная задействована в производстве изменения недопустимы!");
 const QString kSentElsewhere = QStringLiteral("Товар разнесен на другие склады -\rДля возврата верните товар с других складов\r"

@@ -26,8 +26,6 @@ using store::ViewState;
 
 namespace {
 
-const QString kInfo = QStringLiteral("Сообщение");
-const QString kConfirm = QStringLiteral("Подтверждение");
 const QString kError = QStringLiteral("Ошибка");
 
 const QString kSentElsewhere = QStringLiteral("Товар разнесен на другие склады -\rДля возврата верните товар с других складов!");
@@ -182,7 +180,7 @@ bool Invoices::currentInvoice(qint64& kod)
 bool Invoices::refuseWhenLocked()
 {
     if (!isLocked(naklad())) return false;
-    m_ctx.prompt.inform(kInfo, QString::fromUtf8(kLockedMessage));
+    m_ctx.prompt.inform(kMessage, QString::fromUtf8(kLockedMessage));
     return true;
 }
 
@@ -207,7 +205,7 @@ bool Invoices::runUnit(const QString& failText, const std::function<void()>& bod
         }
         tx.rollback();
         if (dynamic_cast<const Refusal*>(&e))
-            m_ctx.prompt.inform(kInfo, message(e));
+            m_ctx.prompt.inform(kMessage, message(e));
         else
             m_ctx.prompt.error(kError, failText.isEmpty() ? message(e) : failText);
         return false;
@@ -362,7 +360,7 @@ bool Invoices::remove()
     auto hasPayments = [&] { return ByKey(s, Db::RedoRazuSpider, "HISTORYP", "KodSheta", kod).view.recordCount() > 0; };
     try {
         if (hasLines()) {
-            m_ctx.prompt.inform(kInfo, kHasGoods);
+            m_ctx.prompt.inform(kMessage, kHasGoods);
             return false;
         }
         if (hasPayments()) {
@@ -445,12 +443,12 @@ bool Invoices::changeClient()
     if (refuseWhenLocked()) return false;
     try {
         if (productionPosted(m_ctx, kod)) {
-            m_ctx.prompt.inform(kInfo, kInProduction);
+            m_ctx.prompt.inform(kMessage, kInProduction);
             return false;
         }
         if (!checkOperator(m_ctx)) return false;
         if (goodsSentElsewhere(kod)) {
-            m_ctx.prompt.inform(kInfo, kSentElsewhere);
+            m_ctx.prompt.inform(kMessage, kSentElsewhere);
             return false;
         }
     } catch (const std::exception& e) {
@@ -498,7 +496,7 @@ bool Invoices::changeSeller(qint64 seller)
     if (naklad().asInt(QStringLiteral("Kod_Prodavca")) == seller) return true;
     try {
         if (goodsSentElsewhere(kod)) {
-            m_ctx.prompt.inform(kInfo, kSentElsewhereSeller);
+            m_ctx.prompt.inform(kMessage, kSentElsewhereSeller);
             return false;
         }
     } catch (const std::exception& e) {
@@ -556,7 +554,7 @@ bool Invoices::shippingDateFromInvoiceDate()
     const bool done = runUnit({}, [&] {
         saveHeader(kod, false, {}, [&](View& v) { v.setValue(QStringLiteral("DateReal"), v.value(QStringLiteral("Data"))); });
     });
-    if (done) m_ctx.prompt.inform(kInfo, QStringLiteral("Вы поменяли дату реализации=дате выписки!"));
+    if (done) m_ctx.prompt.inform(kMessage, QStringLiteral("Вы поменяли дату реализации=дате выписки!"));
     return done;
 }
 

@@ -46,6 +46,11 @@ inline constexpr int kListToolsRight = 5;    // "&№/[...]" and the filter buil
 inline constexpr qint64 kManualLock = -1;
 // Shown when a locked invoice is to be changed.
 inline constexpr const char* kLockedMessage = "Текущий документ заблокирован - откройте новую накладную!";
+// Titles of the desk's information and yes/no boxes, and the refusal for a
+// line whose stock lot is gone.
+inline const QString kMessage = QStringLiteral("Сообщение");
+inline const QString kConfirm = QStringLiteral("Подтверждение");
+inline const QString kNotInStock = QStringLiteral("Товар не найден на складе!");
 
 enum class InvoiceLock { None, Manual, Commission };
 // The lock of the current record of a view over NAKLAD.

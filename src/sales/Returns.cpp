@@ -25,9 +25,6 @@ using store::View;
 
 namespace {
 
-const QString kMessage = QStringLiteral("Сообщение");
-const QString kConfirm = QStringLiteral("Подтверждение");
-const QString kNotInStock = QStringLiteral("Товар не найден на складе!");
 
 // A price-difference record of the lot: KPLUS when the lot's price rose
 // since the sale, KMINUS when it fell, nothing when it is the same.

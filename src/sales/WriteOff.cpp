@@ -28,8 +28,6 @@ using store::View;
 
 namespace {
 
-const QString kMessage = QStringLiteral("Сообщение");
-const QString kConfirm = QStringLiteral("Подтверждение");
 const QString kPaidLock = QStringLiteral("Данная накладная заблокирована - изменения недопустимы!");
 const QString kProductionLock = QStringLiteral("Данная накладная задействована в производстве изменения недопустимы!");
 const QString kLateReceipt = QStringLiteral("ВНИМАНИЕ ! Дата прихода больше > даты расхода!");
@@ -262,7 +260,7 @@ qint64 WriteOff::writeOff(Start start, double typed, double packages, const Line
             return 0;
         m_lots.refresh();
         if (list.isEmpty() || !lotExists(lot = list.asInt(QStringLiteral("Kod")))) {
-            m_ctx.prompt.inform(kMessage, QStringLiteral("Товар не найден на складе!"));
+            m_ctx.prompt.inform(kMessage, kNotInStock);
             return 0;
         }
     }
@@ -300,7 +298,7 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, d
             const store::StoredRow header(s, Db::RedoRazuSpider, QStringLiteral("NAKLAD"), invoice);
             if (!header.found()) throw Refusal(QStringLiteral("Накладная с кодом %1 не найдена").arg(invoice));
             KeyedRecord lot(s, Db::RedoRazuSpider, "KARTA", lotCode);
-            if (!lot.found()) throw Refusal(QStringLiteral("Товар не найден на складе!"));
+            if (!lot.found()) throw Refusal(kNotInStock);
             View& k = lot.view;
             LotStock stock = readLotStock(k);
             // What can leave the lot now: never more than it stores, nor more
