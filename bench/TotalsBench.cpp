@@ -5,7 +5,7 @@
 // and the client's sales total moves: the heaviest form of the operation.
 // Goal: ≤ 20 ms an invoice.
 
-#include "BenchPrompt.h"
+#include "BenchRules.h"
 #include "config/Settings.h"
 #include "platform/PathMapper.h"
 #include "platform/Prompt.h"
@@ -38,11 +38,9 @@ struct TotalsShop {
     QTemporaryDir data;
     std::unique_ptr<platform::PathMapper> paths;
     store::Store store;
-    std::unique_ptr<platform::SettingsStore> registry;
-    std::unique_ptr<config::Settings> settings;
-    std::unique_ptr<store::DataModule> dm;
-    SilentPrompt prompt;
-    std::unique_ptr<store::rules::RuleContext> ctx;
+    bench::BenchRules rules;
+    store::DataModule* dm = nullptr;
+    store::rules::RuleContext* ctx = nullptr;
     qint64 invoice = 0;
 
     TotalsShop()
@@ -50,15 +48,9 @@ struct TotalsShop {
         if (!data.isValid()) throw store::StoreError(QStringLiteral("Нет временного каталога"));
         paths = std::make_unique<platform::PathMapper>(data.path());
         store::createInstallation(store, *paths);
-        registry = std::make_unique<platform::SettingsStore>(data.path());
-        settings = std::make_unique<config::Settings>(*registry, QStringLiteral("bench"));
-        settings->setPointCode(1);
-        settings->setChecked(QStringLiteral("CheckBoxNakladSumKlient"), true);
-        dm = std::make_unique<store::DataModule>(store);
-        ctx = std::make_unique<store::rules::RuleContext>(*dm, prompt, *settings);
-        ctx->pointCode = [] { return 1; };
-        store::rules::bindRecordRules(*ctx);
-        dm->openAll(nullptr, nullptr);
+        rules.open(store, data.path());
+        dm = rules.dm.get();
+        ctx = rules.ctx.get();
 
         View& user = dm->view(QStringLiteral("User"));
         user.append();

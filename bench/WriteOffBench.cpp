@@ -7,7 +7,7 @@
 // ends: the lines and the invoice it added go, the lot and the client get
 // their saved values again.
 
-#include "BenchPrompt.h"
+#include "BenchRules.h"
 #include "BareSqlite.h"
 #include "BigShop.h"
 
@@ -115,11 +115,10 @@ struct Stage {
 struct SaleDesk {
     store::Store store;
     QTemporaryDir registryFolder;
-    std::unique_ptr<platform::SettingsStore> registry;
-    std::unique_ptr<config::Settings> settings;
-    std::unique_ptr<store::DataModule> dm;
-    SilentPrompt prompt;
-    std::unique_ptr<store::rules::RuleContext> ctx;
+    bench::BenchRules rules;
+    SilentPrompt& prompt = rules.prompt;
+    store::DataModule* dm = nullptr;
+    store::rules::RuleContext* ctx = nullptr;
     std::unique_ptr<sales::LotList> lots;
     std::unique_ptr<sales::WriteOff> writeOff;
 
@@ -127,17 +126,11 @@ struct SaleDesk {
     {
         prompt.answer = true;
         bench::bindShop(store, shop);
-        registry = std::make_unique<platform::SettingsStore>(registryFolder.path());
-        settings = std::make_unique<config::Settings>(*registry, QStringLiteral("bench"));
-        settings->setPointCode(1);
-        settings->setChecked(QStringLiteral("CheckBoxNakladSumKlient"), true);
-        dm = std::make_unique<store::DataModule>(store);
-        ctx = std::make_unique<store::rules::RuleContext>(*dm, prompt, *settings);
-        ctx->pointCode = [] { return 1; };
-        store::rules::bindRecordRules(*ctx);
-        dm->openAll(nullptr, [](const store::ViewDef& d, const QString& e) {
+        rules.open(store, registryFolder.path(), [](const store::ViewDef& d, const QString& e) {
             throw StoreError(QStringLiteral("bench: view %1: %2").arg(QString::fromUtf8(d.name.data(), qsizetype(d.name.size())), e));
         });
+        dm = rules.dm.get();
+        ctx = rules.ctx.get();
         View& n = dm->view(QStringLiteral("Naklad"));
         n.append();
         n.setValue(QStringLiteral("Data"), QDate(2025, 1, 10));
