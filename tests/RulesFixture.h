@@ -2,6 +2,7 @@
 // An installation with its data module open and the record rules bound.
 
 #include "ScriptedPrompt.h"
+#include "TestSupport.h"
 
 #include "config/Settings.h"
 #include "platform/PathMapper.h"

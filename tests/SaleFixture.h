@@ -138,16 +138,7 @@ protected:
         return v.isEmpty() ? QVariant() : v.value(QString::fromLatin1(name));
     }
 
-    QList<qint64> linesOf(qint64 invoice)
-    {
-        View r(store, Db::RedoRazuSpider, "RASHOD");
-        r.setIndexName("kod_naklad");
-        r.setRange({invoice}, {invoice});
-        r.open();
-        QList<qint64> out;
-        for (r.first(); !r.eof(); r.next()) out << r.asInt("Kod");
-        return out;
-    }
+    QList<qint64> linesOf(qint64 invoice) { return lv::test::salesLinesOf(store, invoice); }
 
     double lotRemainder(qint64 lot)
     {

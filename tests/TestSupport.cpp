@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "store/View.h"
+
 namespace lv::test {
 
 using namespace lv::store;
@@ -117,6 +119,17 @@ int Peer::wait()
     ::waitpid(m_pid, &status, 0);
     m_pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+QList<qint64> salesLinesOf(store::Store& store, qint64 invoice)
+{
+    store::View r(store, store::Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+    r.setIndexName(QStringLiteral("kod_naklad"));
+    r.setRange({invoice}, {invoice});
+    r.open();
+    QList<qint64> out;
+    for (; !r.eof(); r.next()) out << r.asInt(QStringLiteral("Kod"));
+    return out;
 }
 
 } // namespace lv::test

@@ -41,6 +41,9 @@ namespace lv::test {
 // `dir` matching `pattern`.
 QList<qint64> numbersWritten(const QString& dir, const QString& pattern);
 
+// The codes of a sales invoice's lines (RASHOD), in line order.
+QList<qint64> salesLinesOf(store::Store& store, qint64 invoice);
+
 class Peer {
 public:
     using Script = std::function<int(Peer& self)>;
