@@ -316,6 +316,22 @@ TEST_F(ViewTest, AfterPostRuleFailureLeavesNothingWritten)
     line.cancel();
     EXPECT_EQ(line.recordCount(), 1);
     EXPECT_EQ(head.recordCount(), 1);
+
+    // Inside a larger transaction the failed post takes back its own writes
+    // alone; what came before it is committed with the transaction.
+    {
+        Transaction tx(*ts.store);
+        line.append();
+        line.setValue("Kol", 3);
+        line.post();
+        line.append();
+        line.setValue("Kol", -2);
+        EXPECT_THROW(line.post(), StoreError);
+        line.cancel();
+        tx.commit();
+    }
+    EXPECT_EQ(line.recordCount(), 2);
+    EXPECT_EQ(head.recordCount(), 2);
 }
 
 TEST_F(ViewTest, TransactionCommitsAllOrNothing)
@@ -515,6 +531,48 @@ TEST_F(ViewTest, ViewsOfAChangedRecordShowItAsStoredNow)
     ts.store->refreshViewsFor(schema, "GOODS", id);
     EXPECT_EQ(walk(dear), (QStringList{"beta"}));
     EXPECT_EQ(walk(second), (QStringList{"gamma", "beta"}));
+}
+
+// A record new to a view that holds its whole range joins it in order
+// without the page being read again; the current record stays current.
+TEST_F(ViewTest, ANewRecordJoinsTheViewsInOrderAndTheCurrentOneStays)
+{
+    View writer(*ts.store, Db::Basa, "GOODS");
+    writer.open();
+    for (const char* name : {"б", "г", "е"}) addGoods(writer, name, 1, 20);
+    View byName(*ts.store, Db::Basa, "GOODS");
+    byName.setIndexName("Name_");
+    View dear(*ts.store, Db::Basa, "GOODS");   // filtered by an expression: the engine decides
+    dear.setIndexName("Name_");
+    dear.setFilter("Price > 12");
+    dear.setFiltered(true);
+    for (View* v : {&byName, &dear}) {
+        v->open();
+        v->next();
+        ASSERT_EQ(v->asString("Name"), "г");
+    }
+    const QString schema = ts.store->schema(Db::Basa);
+    auto add = [&](const char* name, double price) {
+        addGoods(writer, name, 1, price);
+        ts.store->refreshViewsFor(schema, "GOODS", writer.asInt("Kod"));
+    };
+    add("в", 30);   // just before the current record
+    add("а", 5);    // first, but too cheap for the filtered view
+    add("ж", 40);   // last
+    for (View* v : {&byName, &dear}) {
+        EXPECT_EQ(v->asString("Name"), "г");
+        EXPECT_FALSE(v->bof());
+        v->prior();
+        EXPECT_EQ(v->asString("Name"), "в");
+    }
+    EXPECT_EQ(walk(byName), (QStringList{"а", "б", "в", "г", "е", "ж"}));
+    EXPECT_EQ(walk(dear), (QStringList{"б", "в", "г", "е", "ж"}));
+    ASSERT_TRUE(byName.locate("Name", "а"));
+    EXPECT_TRUE(byName.bof());
+    add("Ё", 1);   // after "е" under the Russian collation, whatever the case
+    EXPECT_EQ(byName.asString("Name"), "а");
+    EXPECT_TRUE(byName.bof());
+    EXPECT_EQ(walk(byName), (QStringList{"а", "б", "в", "г", "е", "Ё", "ж"}));
 }
 
 // Reads grouped into one read transaction see one state of the file; a

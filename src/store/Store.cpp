@@ -283,7 +283,7 @@ void Store::refreshViewsFor(const QString& schema, const QString& table, qint64 
             if (fresh && *fresh && v->takeStored(**fresh)) continue;
             if (!v->refreshRecord(id)) v->refresh();
         } else if (v->wouldShow(id, fresh ? &*fresh : nullptr)) {
-            v->refresh();
+            if (!fresh || !*fresh || !v->takeNew(**fresh)) v->refresh();
         }
     }
 }

@@ -950,7 +950,11 @@ void View::post()
     const size_t n = m_info->fields.size();
     QVariantList key;
     {
-        Transaction tx(m_store);
+        // One write statement is atomic in the engine, so inside an open
+        // transaction the post needs a savepoint of its own only when rules
+        // after it write more.
+        std::optional<Transaction> tx;
+        if (m_store.transactionDepth() == 0 || hooks.afterPost) tx.emplace(m_store);
         if (m_state == ViewState::Insert) {
             QStringList cols, marks;
             QVariantList params;
@@ -998,7 +1002,7 @@ void View::post()
         m_store.noteOwnWrite(*m_info, m_buffer.id, m_buffer.version);
         // Rules after the post see the posted record as current.
         runOn(m_buffer, hooks.afterPost);
-        tx.commit();
+        if (tx) tx->commit();
     }
     releaseLock();
     m_buffer.calculated = false;
@@ -1222,6 +1226,31 @@ bool View::takeStored(const StoredRecord& fresh)
     stamp(row);
     *held = std::move(row);
     if (held - m_page.begin() == m_pos) afterMove(false);
+    return true;
+}
+
+bool View::takeNew(const StoredRecord& fresh)
+{
+    if (!isOpen() || m_state != ViewState::Browse || m_page.empty() || int(m_page.size()) >= kPage || !current())
+        return false;
+    Row row = rowOf(fresh);
+    const QVariantList key = orderKey(row);
+    size_t at = m_page.size();
+    for (size_t i = 0; i < m_page.size(); ++i) {
+        const std::optional<int> c = compareKeys(key, orderKey(m_page[i]), 0);
+        if (!c || *c == 0) return false;   // unknown order, or a tie the engine would break its own way
+        if (*c < 0) {
+            at = i;
+            break;
+        }
+    }
+    if (!passesCallback(row)) return false;
+    stamp(row);
+    m_page.insert(m_page.begin() + std::ptrdiff_t(at), std::move(row));
+    if (int(at) <= m_pos) ++m_pos;
+    m_eof = false;
+    m_bof = m_pos == 0 && !m_hasMoreBefore;
+    afterMove(false);
     return true;
 }
 

@@ -186,6 +186,11 @@ public:
     // takes it. False otherwise, and for a view filtered by an expression:
     // then refreshRecord() is due.
     bool takeStored(const StoredRecord& fresh);
+    // Places `fresh`, a record this view does not hold and wouldShow() took
+    // in, among the records read in by its order, the current record staying
+    // current. False when the place cannot be decided here or the page is
+    // full or empty: then refresh() is due.
+    bool takeNew(const StoredRecord& fresh);
 
     // Store callbacks.
     void afterRollback();
