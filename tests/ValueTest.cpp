@@ -1,7 +1,9 @@
 #include "store/StoreError.h"
 #include "store/Value.h"
+#include "store/engine/SqliteEngine.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace lv::store;
 
@@ -64,4 +66,26 @@ TEST(PasswordHash, StoresNoClearTextAndVerifiesOnlyTheRightPassword)
     EXPECT_FALSE(lv::platform::verifyPassword(QStringLiteral("1235"), h));
     EXPECT_FALSE(lv::platform::verifyPassword(QString(), QString()));
     EXPECT_FALSE(lv::platform::verifyPassword(QStringLiteral("1234"), QStringLiteral("garbage")));
+}
+
+// The engine's direct reading of a column gives what the general conversion
+// of the stored value gives, for every kind of stored value and field type.
+TEST(Value, EngineReadsAColumnAsTheGeneralConversionDoes)
+{
+    SqliteEngine engine;
+    const std::unique_ptr<Statement> st =
+        engine.prepare("SELECT NULL, 0, 7, -3, 2.5, 3.0, '', 'текст', '12,5', '2024-03-01', '13:45:10', "
+                       "'2024-03-01 13:45:10', '1', X'00FF'");
+    ASSERT_TRUE(st->step());
+    const FieldType types[] = {FieldType::AutoInc, FieldType::Alpha,   FieldType::Number, FieldType::Money,
+                               FieldType::Short,   FieldType::Long,    FieldType::Logical, FieldType::Date,
+                               FieldType::Time,    FieldType::Timestamp, FieldType::Memo, FieldType::FmtMemo,
+                               FieldType::Graphic, FieldType::Binary};
+    for (int c = 0; c < st->columnCount(); ++c)
+        for (FieldType t : types) {
+            const QVariant general = fromStorage(st->column(c), t);
+            const QVariant direct = st->storedColumn(c, t);
+            EXPECT_EQ(direct.typeId(), general.typeId()) << "column " << c << " type " << int(t);
+            EXPECT_EQ(direct, general) << "column " << c << " type " << int(t);
+        }
 }

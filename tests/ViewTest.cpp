@@ -575,6 +575,66 @@ TEST_F(ViewTest, ANewRecordJoinsTheViewsInOrderAndTheCurrentOneStays)
     EXPECT_EQ(walk(byName), (QStringList{"а", "б", "в", "г", "е", "Ё", "ж"}));
 }
 
+// After a commit the views show the records as the file holds them: what a
+// view posted unless something wrote the row after it, a rolled-back
+// savepoint undid it, or a plain statement changed it since the commit.
+TEST_F(ViewTest, ViewsAfterACommitShowWhatTheFileHolds)
+{
+    View writer(*ts.store, Db::Basa, "GOODS");
+    writer.open();
+    addGoods(writer, "alpha", 1, 10);
+    const qint64 id = writer.asInt("Kod");
+    View shown(*ts.store, Db::Basa, "GOODS");
+    shown.open();
+    const TableInfo& goods = ts.store->table(Db::Basa, "GOODS");
+    const QString schema = ts.store->schema(Db::Basa);
+    const QString setPrice = "UPDATE " + goods.qualified() + " SET \"Price\" = %1, \"_ver\" = \"_ver\" + 1 WHERE \"Kod\" = " + QString::number(id);
+    auto post = [&](double price) {
+        writer.edit();
+        writer.setValue("Price", price);
+        writer.post();
+    };
+    auto shownPrice = [&] {
+        ts.store->refreshViewsFor(schema, "GOODS", id);
+        EXPECT_EQ(shown.recordId(), id);   // its only record, as the refresh left it
+        return shown.asDouble("Price");
+    };
+
+    {
+        Transaction tx(*ts.store);
+        post(15);
+        tx.commit();
+    }
+    EXPECT_DOUBLE_EQ(shownPrice(), 15);
+    {
+        Transaction tx(*ts.store);
+        post(16);
+        ts.store->engine().exec(setPrice.arg(99));   // after the post, past the view
+        tx.commit();
+    }
+    EXPECT_DOUBLE_EQ(shownPrice(), 99);
+    {
+        Transaction tx(*ts.store);
+        writer.refresh();
+        {
+            Transaction inner(*ts.store);
+            post(17);
+        }   // rolled back
+        tx.commit();
+    }
+    EXPECT_DOUBLE_EQ(shownPrice(), 99);
+    {
+        Transaction tx(*ts.store);
+        writer.refresh();
+        post(18);
+        tx.commit();
+    }
+    ts.store->engine().exec(setPrice.arg(42));   // a statement of its own after the commit
+    EXPECT_DOUBLE_EQ(shownPrice(), 42);
+    shown.edit();   // the version the file holds: no "changed by another user"
+    shown.cancel();
+}
+
 // Reads grouped into one read transaction see one state of the file; a
 // write begun among them ends the grouping and is committed as usual, and
 // what another copy committed meanwhile shows to the reads after the group.

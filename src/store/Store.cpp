@@ -44,8 +44,7 @@ void Store::bind(Db db, const QString& directory)
 {
     if (m_depth > 0) throw StoreError(QStringLiteral("Нельзя переключать базы данных внутри транзакции"));
     const QString dir = canonicalDir(directory);
-    schemaForDirectory(dir);
-    m_bound[db] = dir;
+    m_bound[db] = Bound{dir, schemaForDirectory(dir)};
     detachUnused();
 }
 
@@ -58,12 +57,14 @@ QString Store::directory(Db db) const
 {
     auto it = m_bound.find(db);
     if (it == m_bound.end()) throw StoreError(QStringLiteral("База данных %1 не подключена").arg(dbName(db)));
-    return it->second;
+    return it->second.directory;
 }
 
 QString Store::schema(Db db) const
 {
-    return m_schemaByDir.value(directory(db));
+    auto it = m_bound.find(db);
+    if (it == m_bound.end()) throw StoreError(QStringLiteral("База данных %1 не подключена").arg(dbName(db)));
+    return it->second.schema;
 }
 
 QString Store::schemaForDirectory(const QString& directory)
@@ -81,7 +82,7 @@ QString Store::schemaForDirectory(const QString& directory)
 void Store::detachUnused()
 {
     QSet<QString> used;
-    for (const auto& [db, dir] : m_bound) used.insert(m_schemaByDir.value(dir));
+    for (const auto& [db, bound] : m_bound) used.insert(bound.schema);
     for (View* v : m_views)
         if (v->isOpen()) used.insert(v->info().schema);
     for (auto it = m_schemaByDir.begin(); it != m_schemaByDir.end();) {
@@ -97,7 +98,11 @@ void Store::detachUnused()
 
 const TableInfo& Store::tableInSchema(const QString& schema, const QString& name)
 {
-    const QString key = tableKey(schema, name);
+    return tableByKey(tableKey(schema, name), schema, name);
+}
+
+const TableInfo& Store::tableByKey(const QString& key, const QString& schema, const QString& name)
+{
     auto it = m_tables.find(key);
     if (it != m_tables.end()) return **it;
     auto info = std::make_shared<TableInfo>();
@@ -192,6 +197,8 @@ void Store::createCatalogueTables(Db db)
 void Store::begin()
 {
     if (m_depth == 0) {
+        m_committed.clear();
+        m_posted.clear();
         m_engine->begin();
         ++m_txSerial;
         m_rollbackPending = false;
@@ -206,6 +213,13 @@ void Store::commit()
     if (m_depth == 0) throw StoreError(QStringLiteral("Нет активной транзакции"));
     --m_depth;
     if (m_depth == 0) {
+        // The images still true now: written under the serial that stands
+        // (nothing rolled back since) and not written again after.
+        std::map<RecordRef, StoredRecord> kept;
+        for (auto& [ref, p] : m_posted)
+            if (p.serial == m_txSerial && m_engine->lastWriteOf(ref.first->schema, ref.first->name, ref.second) <= p.mark)
+                kept.emplace(ref, std::move(p.record));
+        m_posted.clear();
         try {
             m_engine->commit();
         } catch (...) {
@@ -214,6 +228,7 @@ void Store::commit()
             for (View* v : QSet<View*>(m_views)) v->afterRollback();
             throw;
         }
+        m_committed = std::move(kept);
     } else {
         m_engine->release(QStringLiteral("lv%1").arg(m_depth));
     }
@@ -225,6 +240,7 @@ void Store::rollback()
     --m_depth;
     ++m_txSerial;   // what was read before may have been undone
     if (m_depth == 0) {
+        m_posted.clear();
         m_engine->rollback();
     } else {
         const QString sp = QStringLiteral("lv%1").arg(m_depth);
@@ -272,13 +288,17 @@ void Store::refreshViewsFor(const QString& schema, const QString& table, qint64 
     // The record is read once for every view that holds it and can take it
     // as it is; the others ask the engine with their own conditions.
     std::optional<std::optional<View::StoredRecord>> fresh;
-    const QList<View*> views = m_openByTable.value(tableKey(schema, table));
+    const QString key = tableKey(schema, table);
+    const QList<View*> views = m_openByTable.value(key);
     if (views.isEmpty()) return;
-    const TableInfo* info = &tableInSchema(schema, table);
+    const TableInfo* info = &tableByKey(key, schema, table);
     for (View* v : views) {
         // A rule run by an earlier refresh may have closed or destroyed it.
         if (!m_views.contains(v) || !v->isOpen() || v->state() != ViewState::Browse) continue;
-        if (!fresh) fresh = View::readStored(*this, *info, id);
+        if (!fresh) {
+            if (const StoredRecord* image = committedImage(*info, id)) fresh.emplace(*image);
+            else fresh = View::readStored(*this, *info, id);
+        }
         if (v->pageHolds(id)) {
             if (fresh && *fresh && v->takeStored(**fresh)) continue;
             if (!v->refreshRecord(id)) v->refresh();
@@ -288,25 +308,40 @@ void Store::refreshViewsFor(const QString& schema, const QString& table, qint64 
     }
 }
 
-namespace {
-QString recordKey(const TableInfo& t, qint64 id)
+void Store::notePosted(const TableInfo& table, StoredRecord record)
 {
-    return t.directory + QLatin1Char('|') + t.name.toUpper() + QLatin1Char('|') + QString::number(id);
+    // A bulk change keeps no images past a few hundred: those records are
+    // read again as before.
+    constexpr size_t kMostImages = 256;
+    if (m_depth == 0 || (m_posted.size() >= kMostImages && !m_posted.count({&table, record.id}))) return;
+    const qint64 id = record.id;
+    m_posted[{&table, id}] = Posted{m_txSerial, m_engine->writeMark(), std::move(record)};
 }
-} // namespace
+
+const StoredRecord* Store::committedImage(const TableInfo& table, qint64 id) const
+{
+    if (m_depth > 0) return nullptr;
+    auto it = m_committed.find({&table, id});
+    if (it == m_committed.end()) return nullptr;
+    // Written again by this connection outside a transaction since the commit.
+    if (m_engine->lastWriteOf(table.schema, table.name, id) != 0) return nullptr;
+    return &it->second;
+}
 
 void Store::noteOwnWrite(const TableInfo& table, qint64 id, qint64 version)
 {
-    m_ownVersions.insert(recordKey(table, id), version);
+    m_ownVersions.insert({table.lockPath, id}, version);
 }
 
 qint64 Store::ownVersion(const TableInfo& table, qint64 id) const
 {
-    return m_ownVersions.value(recordKey(table, id), -1);
+    return m_ownVersions.value({table.lockPath, id}, -1);
 }
 
 void Store::forgetStructures(const QString& schema)
 {
+    m_posted.clear();
+    m_committed.clear();
     for (auto it = m_tables.begin(); it != m_tables.end();) {
         if (it.key().startsWith(schema + QLatin1Char('|')))
             it = m_tables.erase(it);

@@ -10,8 +10,13 @@
 //  2. Every change runs inside a transaction of this store; outside an
 //     explicit Transaction each post or delete commits on its own.
 //  3. A rollback leaves every open view re-read from the files.
+//  4. A record image kept from a post is used only while it is certainly
+//     what the file holds: taken at the outermost commit from the posts of
+//     that transaction that nothing wrote over or rolled back, and dropped
+//     when the next transaction begins or this connection writes the row.
 
 #include "store/Locks.h"
+#include "store/StoredRecord.h"
 #include "store/TableFile.h"
 #include "store/engine/Engine.h"
 #include "store/schema/TableDef.h"
@@ -80,7 +85,13 @@ public:
     // the open views of the table that hold it, and re-reads whole the views
     // it left, moved in, or now belongs to; views it has nothing to do with
     // are left alone.
+    // Right after a commit, a record that commit wrote through a view is
+    // shown as the commit left it, without reading it again.
     void refreshViewsFor(const QString& schema, const QString& table, qint64 id);
+
+    // A record a view just wrote, as the file now stores it (called right
+    // after the write, before any rule after the post runs).
+    void notePosted(const TableInfo& table, StoredRecord record);
 
     // Versions this program wrote, so a view holding an older copy of a
     // record changed through a sibling view can tell it from a change made
@@ -93,10 +104,25 @@ public:
 
 private:
     void detachUnused();
+    // tableInSchema() with its "schema|TABLE" key already made.
+    const TableInfo& tableByKey(const QString& key, const QString& schema, const QString& name);
+    // The image of record `id` the last commit left, while it still holds.
+    const StoredRecord* committedImage(const TableInfo& table, qint64 id) const;
+
+    struct Posted {
+        quint64 serial = 0;   // transactionSerial() of the write
+        quint64 mark = 0;     // the engine's write mark right after it
+        StoredRecord record;
+    };
+    using RecordRef = std::pair<const TableInfo*, qint64>;
 
     std::unique_ptr<Engine> m_engine;
     Locks m_locks;
-    std::map<Db, QString> m_bound;              // db → canonical directory
+    struct Bound {
+        QString directory;   // canonical
+        QString schema;
+    };
+    std::map<Db, Bound> m_bound;
     QHash<QString, QString> m_schemaByDir;      // canonical directory → schema
     int m_nextSchema = 1;
     QHash<QString, std::shared_ptr<TableInfo>> m_tables;   // "schema|TABLE" → structure
@@ -105,7 +131,9 @@ private:
     quint64 m_txSerial = 0;
     QSet<View*> m_views;
     QHash<QString, QList<View*>> m_openByTable;   // "schema|TABLE" → open views
-    QHash<QString, qint64> m_ownVersions;
+    QHash<std::pair<QString, qint64>, qint64> m_ownVersions;   // (table's lock path, id) → version
+    std::map<RecordRef, Posted> m_posted;              // by posts of the open transaction
+    std::map<RecordRef, StoredRecord> m_committed;     // by the last commit
 };
 
 } // namespace lv::store

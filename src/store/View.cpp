@@ -390,7 +390,7 @@ View::Row View::readRow(Statement& st) const
     r.version = st.column(1).toLongLong();
     r.values.resize(m_fields.size());
     for (size_t i = 0; i < m_info->fields.size(); ++i)
-        r.values[i] = fromStorage(st.column(int(i) + 2), m_info->fields[i].type);
+        r.values[i] = st.storedColumn(int(i) + 2, m_info->fields[i].type);
     stamp(r);
     return r;
 }
@@ -514,8 +514,45 @@ bool View::passesCallback(Row& row)
     return ok;
 }
 
+std::optional<bool> View::loadById(Seek seek)
+{
+    // A range of one code on the table's key (a record opened by its code):
+    // read by its identity with the table's prepared text, as the page query
+    // would find it.
+    if (m_filtered) return std::nullopt;
+    const auto& cols = m_order.columns();
+    if (cols.empty()) return std::nullopt;
+    std::vector<KeyCondition> keys;
+    int fixed = 0;
+    if (!keyConditions(keys, fixed) || keys.size() != 1 || keys[0].op != KeyCondition::Equal || keys[0].col != 0)
+        return std::nullopt;
+    const int field = cols[0].field;
+    const bool byIdentity = field < 0 || (m_info->autoKey && field == m_info->fieldIndex(m_info->key));
+    const int type = keys[0].value.typeId();
+    if (!byIdentity || (type != QMetaType::LongLong && type != QMetaType::Int)) return std::nullopt;
+    Statement& st = m_store.engine().cached(m_info->selectById);
+    st.bind(1, keys[0].value);
+    std::optional<Row> row;
+    try {
+        if (st.step()) row = readRow(st);
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    if (!row) return false;
+    m_page.clear();
+    m_page.push_back(std::move(*row));
+    m_pos = 0;
+    m_hasMoreBefore = false;
+    m_hasMoreAfter = seek == Seek::Before;   // as a page read backwards leaves it
+    return true;
+}
+
 bool View::loadFrom(Seek seek, const QVariantList& key)
 {
+    if (key.isEmpty())
+        if (const std::optional<bool> loaded = loadById(seek)) return *loaded;
     QVariantList params;
     int fixed = 0;
     QString where = baseWhere(params, fixed);
@@ -948,6 +985,7 @@ void View::post()
 
     Engine& eng = m_store.engine();
     const size_t n = m_info->fields.size();
+    const bool wasInsert = m_state == ViewState::Insert;
     QVariantList key;
     {
         // One write statement is atomic in the engine, so inside an open
@@ -1000,6 +1038,7 @@ void View::post()
             ++m_buffer.version;
         }
         m_store.noteOwnWrite(*m_info, m_buffer.id, m_buffer.version);
+        m_store.notePosted(*m_info, storedImage(m_buffer, wasInsert));
         // Rules after the post see the posted record as current.
         runOn(m_buffer, hooks.afterPost);
         if (tx) tx->commit();
@@ -1188,13 +1227,38 @@ std::optional<View::StoredRecord> View::readStored(Store& store, const TableInfo
             r->id = st.column(0).toLongLong();
             r->version = st.column(1).toLongLong();
             r->values.reserve(table.fields.size());
-            for (size_t i = 0; i < table.fields.size(); ++i) r->values.push_back(fromStorage(st.column(int(i) + 2), table.fields[i].type));
+            for (size_t i = 0; i < table.fields.size(); ++i) r->values.push_back(st.storedColumn(int(i) + 2, table.fields[i].type));
         }
     } catch (...) {
         st.reset();
         throw;
     }
     st.reset();
+    return r;
+}
+
+View::StoredRecord View::storedImage(const Row& written, bool inserted) const
+{
+    // Each value as the file gives it back: through the same conversions a
+    // write and a read make. An insert leaves counter fields other than the
+    // key to the file, which stores nothing in them.
+    // An edit leaves the fields it did not change as they were read.
+    StoredRecord r{written.id, written.version, {}};
+    const size_t n = m_info->fields.size();
+    const int keyField = m_info->autoKey ? m_info->fieldIndex(m_info->key) : -1;
+    r.values.assign(written.values.begin(), written.values.begin() + std::ptrdiff_t(n));
+    for (size_t i = 0; i < n; ++i) {
+        QVariant& v = r.values[i];
+        if (!inserted && !m_modified[i]) continue;
+        if (isEmptyValue(v) || (inserted && m_info->fields[i].type == FieldType::AutoInc && int(i) != keyField)) {
+            v = QVariant();
+            continue;
+        }
+        // Text, numbers and counters are held in their stored form already.
+        const FieldType t = m_info->fields[i].type;
+        if (t == FieldType::Date || t == FieldType::Time || t == FieldType::Timestamp || t == FieldType::Logical)
+            v = fromStorage(toStorage(v, t), t);
+    }
     return r;
 }
 

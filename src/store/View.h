@@ -18,6 +18,7 @@
 //     transaction of the store.
 
 #include "store/Store.h"
+#include "store/StoredRecord.h"
 #include "store/TableFile.h"
 #include "store/ViewOrder.h"
 #include "store/schema/TableDef.h"
@@ -170,15 +171,9 @@ public:
     // the first and the last of them in the view's order.
     // `fresh`, the record as stored now (empty: deleted), lets the view
     // decide without the engine where its link, range and filter allow.
-    struct StoredRecord;
+    using StoredRecord = store::StoredRecord;
     bool wouldShow(qint64 id, const std::optional<StoredRecord>* fresh = nullptr);
     int currentIndexInPage() const { return m_pos; }
-    // A record as stored: every field of its table, no calculated ones.
-    struct StoredRecord {
-        qint64 id = 0;
-        qint64 version = 0;
-        std::vector<QVariant> values;
-    };
     static std::optional<StoredRecord> readStored(Store& store, const TableInfo& table, qint64 id);
     // Puts `fresh` in the place of the held record with its id, when the
     // record keeps its place in the order (so the link and range take it in
@@ -236,6 +231,9 @@ private:
         QVariant value;
     };
     bool keyConditions(std::vector<KeyCondition>& out, int& fixed) const;
+    // loadFrom() for a range of one code on the key; nothing when the view
+    // is not such a range.
+    std::optional<bool> loadById(Seek seek);
     // The order of two values of order column `col` as the engine has it,
     // or nothing when only the engine can tell (text under its collation).
     std::optional<int> compareKeyValue(int col, const QVariant& a, const QVariant& b) const;
@@ -244,6 +242,8 @@ private:
     // True when the record filters can be applied to a record in hand.
     bool filterDecidedInMemory() const;
     Row rowOf(const StoredRecord& stored) const;
+    // The record just written from `written`, as a read of it would give it.
+    StoredRecord storedImage(const Row& written, bool inserted) const;
     // Record `id` when this view's link, range and filters take it in (and,
     // `withinPage`, it falls among the records read in).
     std::optional<Row> readAdmitted(qint64 id, bool withinPage);

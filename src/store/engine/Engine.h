@@ -6,6 +6,7 @@
 // reaches each directory under a schema name; a server engine maps the same
 // schema names onto schemas of one database.
 
+#include "store/Value.h"
 #include "store/schema/TableDef.h"
 
 #include <QString>
@@ -26,6 +27,8 @@ public:
     virtual int columnCount() const = 0;
     virtual QString columnName(int column) const = 0;
     virtual QVariant column(int column) const = 0;                    // storage form; null = empty
+    // The column as a field of `type` holds it: fromStorage(column(c), type).
+    virtual QVariant storedColumn(int column, FieldType type) const { return fromStorage(this->column(column), type); }
     virtual bool readOnly() const = 0;
 };
 

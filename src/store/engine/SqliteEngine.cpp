@@ -6,6 +6,8 @@
 #include <QDir>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace lv::store {
 
 QString Engine::quote(const QString& identifier)
@@ -167,6 +169,29 @@ QVariant SqliteStatement::column(int c) const
     }
 }
 
+QVariant SqliteStatement::storedColumn(int c, FieldType type) const
+{
+    // The common pairs straight from the engine's value; the rest through
+    // the general conversion, which gives the same result.
+    const bool dated = type == FieldType::Date || type == FieldType::Time || type == FieldType::Timestamp;
+    switch (sqlite3_column_type(m_stmt, c)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER:
+        if (dated) break;
+        if (type == FieldType::Logical) return sqlite3_column_int64(m_stmt, c) != 0;
+        if (type == FieldType::Number || type == FieldType::Money) return double(sqlite3_column_int64(m_stmt, c));
+        return QVariant(static_cast<qint64>(sqlite3_column_int64(m_stmt, c)));
+    case SQLITE_FLOAT:
+        if (dated || type == FieldType::Logical) break;
+        return QVariant(sqlite3_column_double(m_stmt, c));
+    case SQLITE_TEXT:
+        if (dated || type == FieldType::Logical || type == FieldType::Number || type == FieldType::Money) break;
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c)), sqlite3_column_bytes(m_stmt, c)));
+    default: break;
+    }
+    return fromStorage(column(c), type);
+}
+
 bool SqliteStatement::readOnly() const
 {
     return sqlite3_stmt_readonly(m_stmt) != 0;
@@ -242,15 +267,33 @@ std::unique_ptr<Statement> SqliteEngine::prepare(const QString& sql)
     return std::make_unique<SqliteStatement>(m_db, stmt, sql);
 }
 
+size_t SqliteEngine::SqlTextHash::operator()(const QString& sql) const noexcept
+{
+    // FNV-1a over the length, the first and last 64 characters and every
+    // 16th one between.
+    const qsizetype n = sql.size();
+    const char16_t* c = reinterpret_cast<const char16_t*>(sql.constData());
+    quint64 h = 1469598103934665603ULL ^ quint64(n);
+    auto mix = [&h](char16_t u) {
+        h ^= u;
+        h *= 1099511628211ULL;
+    };
+    const qsizetype head = std::min<qsizetype>(n, 64);
+    for (qsizetype i = 0; i < head; ++i) mix(c[i]);
+    for (qsizetype i = head; i < n - 64; i += 16) mix(c[i]);
+    for (qsizetype i = std::max(head, n - 64); i < n; ++i) mix(c[i]);
+    return size_t(h);
+}
+
 Statement& SqliteEngine::cached(const QString& sql)
 {
     auto it = m_cache.find(sql);
     if (it == m_cache.end()) {
         if (m_cache.size() > 512) m_cache.clear();
-        it = m_cache.insert(sql, std::shared_ptr<Statement>(prepare(sql)));
+        it = m_cache.emplace(sql, std::shared_ptr<Statement>(prepare(sql))).first;
     }
-    (*it)->reset();
-    return **it;
+    it->second->reset();
+    return *it->second;
 }
 
 void SqliteEngine::exec(const QString& sql)
@@ -294,6 +337,7 @@ void SqliteEngine::noteWrite(void* self, int, const char* schema, const char* ta
 
 quint64 SqliteEngine::lastWriteOf(const QString& schema, const QString& table, qint64 id) const
 {
+    if (m_written.isEmpty()) return 0;
     return m_written.value(rowKey(schema.toUtf8().constData(), table.toUtf8().constData(), id), 0);
 }
 

@@ -7,6 +7,7 @@
 #include "store/engine/Engine.h"
 
 #include <QHash>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -24,6 +25,7 @@ public:
     void reset() override;
     int columnCount() const override;
     QString columnName(int column) const override;
+    QVariant storedColumn(int column, FieldType type) const override;
     QVariant column(int column) const override;
     bool readOnly() const override;
 
@@ -80,7 +82,13 @@ private:
     static void noteWrite(void* self, int op, const char* schema, const char* table, long long rowid);
 
     sqlite3* m_db = nullptr;
-    QHash<QString, std::shared_ptr<Statement>> m_cache;
+    // Statement texts run to a thousand characters and differ mostly at
+    // their ends; hashing those ends keeps a lookup cheap, equal texts
+    // are still compared whole.
+    struct SqlTextHash {
+        size_t operator()(const QString& sql) const noexcept;
+    };
+    std::unordered_map<QString, std::shared_ptr<Statement>, SqlTextHash> m_cache;
     ContainsSearch m_contains {*this};
     // Rows written since the outermost transaction began: "schema.table#id" → mark.
     QHash<QByteArray, quint64> m_written;
