@@ -45,6 +45,35 @@ const IndexInfo* TableInfo::index(const QString& name) const
     return nullptr;
 }
 
+const QString& TableInfo::insertText(const std::string& written) const
+{
+    auto it = insertTexts.find(written);
+    if (it != insertTexts.end()) return it->second;
+    QStringList cols, marks;
+    for (size_t i = 0; i < fields.size() && i < written.size(); ++i)
+        if (written[i]) {
+            cols << fields[i].quoted;
+            marks << QStringLiteral("?");
+        }
+    const QString sql = cols.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(qualifiedName)
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(qualifiedName, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    return insertTexts.emplace(written, sql).first->second;
+}
+
+const QString& TableInfo::updateText(const std::string& changed) const
+{
+    auto it = updateTexts.find(changed);
+    if (it != updateTexts.end()) return it->second;
+    QStringList sets;
+    for (size_t i = 0; i < fields.size() && i < changed.size(); ++i)
+        if (changed[i]) sets << fields[i].quoted + QStringLiteral(" = ?");
+    sets << QStringLiteral("\"_ver\" = \"_ver\" + 1");
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND \"_ver\" = ?")
+                            .arg(qualifiedName, sets.join(QStringLiteral(", ")), idColumnName);
+    return updateTexts.emplace(changed, sql).first->second;
+}
+
 void TableInfo::finish()
 {
     qualifiedName = Engine::quote(schema) + QLatin1Char('.') + Engine::quote(name);

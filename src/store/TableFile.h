@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace lv::store {
@@ -64,6 +66,12 @@ struct TableInfo {
     mutable std::array<NameSlot, 128> nameSlots{};
     int exactIndex(const QString& name) const;
     const IndexInfo* index(const QString& name) const;
+    // The insert of the fields marked in `written` (one byte a field,
+    // nonzero: written), and the update of those marked in `changed` that
+    // checks and raises the row version; made once for each such set.
+    const QString& insertText(const std::string& written) const;
+    const QString& updateText(const std::string& changed) const;
+    mutable std::unordered_map<std::string, QString> insertTexts, updateTexts;
     const QString& qualified() const { return qualifiedName; }
     const QString& idColumn() const { return idColumnName; }
     // Fills the texts above from the name, schema, key and fields.

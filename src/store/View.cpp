@@ -993,41 +993,26 @@ void View::post()
         // after it write more.
         std::optional<Transaction> tx;
         if (m_store.transactionDepth() == 0 || hooks.afterPost) tx.emplace(m_store);
+        // The statement's text comes from the set of fields it writes.
+        std::string marked(n, '\0');
         if (m_state == ViewState::Insert) {
-            QStringList cols, marks;
-            QVariantList params;
-            for (size_t i = 0; i < n; ++i) {
-                const FieldInfo& f = m_info->fields[i];
-                if (f.type == FieldType::AutoInc) continue;   // the store assigns it
-                if (isEmptyValue(m_buffer.values[i])) continue;
-                cols << f.quoted;
-                marks << QStringLiteral("?");
-                params << toStorage(m_buffer.values[i], f.type);
-            }
-            const QString sql = cols.isEmpty()
-                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_info->qualified())
-                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_info->qualified(), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-            Statement& st = eng.cached(sql);
-            for (int i = 0; i < params.size(); ++i) st.bind(i + 1, params[i]);
+            for (size_t i = 0; i < n; ++i)   // the store assigns counters
+                marked[i] = m_info->fields[i].type != FieldType::AutoInc && !isEmptyValue(m_buffer.values[i]);
+            Statement& st = eng.cached(m_info->insertText(marked));
+            int p = 1;
+            for (size_t i = 0; i < n; ++i)
+                if (marked[i]) st.bind(p++, toStorage(m_buffer.values[i], m_info->fields[i].type));
             st.step();
             st.reset();
             m_buffer.id = eng.lastInsertId();
             m_buffer.version = 0;
             if (m_info->autoKey) m_buffer.values[size_t(m_info->fieldIndex(m_info->key))] = m_buffer.id;
         } else {
-            QStringList sets;
-            QVariantList params;
-            for (size_t i = 0; i < n; ++i) {
-                if (!m_modified[i]) continue;
-                const FieldInfo& f = m_info->fields[i];
-                sets << f.quoted + QStringLiteral(" = ?");
-                params << toStorage(m_buffer.values[i], f.type);
-            }
-            sets << QStringLiteral("\"_ver\" = \"_ver\" + 1");
-            Statement& st = eng.cached(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND \"_ver\" = ?")
-                                           .arg(m_info->qualified(), sets.join(QStringLiteral(", ")), m_info->idColumn()));
+            for (size_t i = 0; i < n; ++i) marked[i] = m_modified[i];
+            Statement& st = eng.cached(m_info->updateText(marked));
             int p = 1;
-            for (const QVariant& v : params) st.bind(p++, v);
+            for (size_t i = 0; i < n; ++i)
+                if (marked[i]) st.bind(p++, toStorage(m_buffer.values[i], m_info->fields[i].type));
             st.bind(p++, m_buffer.id);
             st.bind(p++, m_buffer.version);
             st.step();
