@@ -6,8 +6,6 @@
 #include <QDir>
 #include <sqlite3.h>
 
-#include <algorithm>
-
 namespace lv::store {
 
 QString Engine::quote(const QString& identifier)
@@ -267,33 +265,15 @@ std::unique_ptr<Statement> SqliteEngine::prepare(const QString& sql)
     return std::make_unique<SqliteStatement>(m_db, stmt, sql);
 }
 
-size_t SqliteEngine::SqlTextHash::operator()(const QString& sql) const noexcept
-{
-    // FNV-1a over the length, the first and last 64 characters and every
-    // 16th one between.
-    const qsizetype n = sql.size();
-    const char16_t* c = reinterpret_cast<const char16_t*>(sql.constData());
-    quint64 h = 1469598103934665603ULL ^ quint64(n);
-    auto mix = [&h](char16_t u) {
-        h ^= u;
-        h *= 1099511628211ULL;
-    };
-    const qsizetype head = std::min<qsizetype>(n, 64);
-    for (qsizetype i = 0; i < head; ++i) mix(c[i]);
-    for (qsizetype i = head; i < n - 64; i += 16) mix(c[i]);
-    for (qsizetype i = std::max(head, n - 64); i < n; ++i) mix(c[i]);
-    return size_t(h);
-}
-
 Statement& SqliteEngine::cached(const QString& sql)
 {
     auto it = m_cache.find(sql);
     if (it == m_cache.end()) {
         if (m_cache.size() > 512) m_cache.clear();
-        it = m_cache.emplace(sql, std::shared_ptr<Statement>(prepare(sql))).first;
+        it = m_cache.insert(sql, std::shared_ptr<Statement>(prepare(sql)));
     }
-    it->second->reset();
-    return *it->second;
+    (*it)->reset();
+    return **it;
 }
 
 void SqliteEngine::exec(const QString& sql)

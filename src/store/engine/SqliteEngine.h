@@ -7,7 +7,6 @@
 #include "store/engine/Engine.h"
 
 #include <QHash>
-#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -82,13 +81,7 @@ private:
     static void noteWrite(void* self, int op, const char* schema, const char* table, long long rowid);
 
     sqlite3* m_db = nullptr;
-    // Statement texts run to a thousand characters and differ mostly at
-    // their ends; hashing those ends keeps a lookup cheap, equal texts
-    // are still compared whole.
-    struct SqlTextHash {
-        size_t operator()(const QString& sql) const noexcept;
-    };
-    std::unordered_map<QString, std::shared_ptr<Statement>, SqlTextHash> m_cache;
+    QHash<QString, std::shared_ptr<Statement>> m_cache;
     ContainsSearch m_contains {*this};
     // Rows written since the outermost transaction began: "schema.table#id" → mark.
     QHash<QByteArray, quint64> m_written;
