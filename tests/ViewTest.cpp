@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "store/StoreError.h"
+#include "store/StoredRow.h"
 #include "store/Transaction.h"
 #include "store/View.h"
 
@@ -633,6 +634,14 @@ TEST_F(ViewTest, ViewsAfterACommitShowWhatTheFileHolds)
     EXPECT_DOUBLE_EQ(shownPrice(), 42);
     shown.edit();   // the version the file holds: no "changed by another user"
     shown.cancel();
+
+    // Inside the transaction a read by identity gets the same answers.
+    Transaction tx(*ts.store);
+    writer.refresh();
+    post(20);
+    EXPECT_DOUBLE_EQ(StoredRow(*ts.store, goods, id).asDouble("Price"), 20);
+    ts.store->engine().exec(setPrice.arg(77));
+    EXPECT_DOUBLE_EQ(StoredRow(*ts.store, goods, id).asDouble("Price"), 77);
 }
 
 // Reads grouped into one read transaction see one state of the file; a

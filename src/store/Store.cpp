@@ -213,12 +213,10 @@ void Store::commit()
     if (m_depth == 0) throw StoreError(QStringLiteral("Нет активной транзакции"));
     --m_depth;
     if (m_depth == 0) {
-        // The images still true now: written under the serial that stands
-        // (nothing rolled back since) and not written again after.
+        // The images still true now.
         std::map<RecordRef, StoredRecord> kept;
         for (auto& [ref, p] : m_posted)
-            if (p.serial == m_txSerial && m_engine->lastWriteOf(ref.first->schema, ref.first->name, ref.second) <= p.mark)
-                kept.emplace(ref, std::move(p.record));
+            if (stillAsPosted(ref, p)) kept.emplace(ref, std::move(p.record));
         m_posted.clear();
         try {
             m_engine->commit();
@@ -316,6 +314,20 @@ void Store::notePosted(const TableInfo& table, StoredRecord record)
     if (m_depth == 0 || (m_posted.size() >= kMostImages && !m_posted.count({&table, record.id}))) return;
     const qint64 id = record.id;
     m_posted[{&table, id}] = Posted{m_txSerial, m_engine->writeMark(), std::move(record)};
+}
+
+const StoredRecord* Store::postedImage(const TableInfo& table, qint64 id) const
+{
+    if (m_depth == 0) return nullptr;
+    auto it = m_posted.find({&table, id});
+    return it != m_posted.end() && stillAsPosted(it->first, it->second) ? &it->second.record : nullptr;
+}
+
+bool Store::stillAsPosted(const RecordRef& ref, const Posted& p) const
+{
+    // Nothing rolled back since the post (the serial stands) and the row
+    // not written after it.
+    return p.serial == m_txSerial && m_engine->lastWriteOf(ref.first->schema, ref.first->name, ref.second) <= p.mark;
 }
 
 const StoredRecord* Store::committedImage(const TableInfo& table, qint64 id) const

@@ -92,6 +92,10 @@ public:
     // A record a view just wrote, as the file now stores it (called right
     // after the write, before any rule after the post runs).
     void notePosted(const TableInfo& table, StoredRecord record);
+    // Inside a transaction, the record as a view of this store last posted
+    // it, while nothing wrote it since or rolled that back: the file holds
+    // exactly that, as the transaction keeps every other copy out.
+    const StoredRecord* postedImage(const TableInfo& table, qint64 id) const;
 
     // Versions this program wrote, so a view holding an older copy of a
     // record changed through a sibling view can tell it from a change made
@@ -115,6 +119,7 @@ private:
         StoredRecord record;
     };
     using RecordRef = std::pair<const TableInfo*, qint64>;
+    bool stillAsPosted(const RecordRef& ref, const Posted& p) const;
 
     std::unique_ptr<Engine> m_engine;
     Locks m_locks;

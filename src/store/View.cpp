@@ -1203,6 +1203,7 @@ bool View::refreshRecord(qint64 id)
 
 std::optional<View::StoredRecord> View::readStored(Store& store, const TableInfo& table, qint64 id)
 {
+    if (const StoredRecord* image = store.postedImage(table, id)) return *image;
     Statement& st = store.engine().cached(table.selectById);
     st.bind(1, id);
     std::optional<StoredRecord> r;
