@@ -19,6 +19,9 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace lv::sales {
 
@@ -38,24 +41,27 @@ public:
     using StoreError::StoreError;
 };
 
-QString f(const char* name)
-{
-    return QString::fromLatin1(name);
-}
-
 // The copies of a lot's fields into a new line, by name: line field, lot field.
-const std::pair<const char*, const char*> kCopiedFromLot[] = {
+// Names are made once: the field lookups remember a name by its characters.
+using FieldCopies = std::vector<std::pair<QString, QString>>;
+FieldCopies copies(std::initializer_list<std::pair<const char*, const char*>> names)
+{
+    FieldCopies out;
+    for (const auto& [to, from] : names) out.emplace_back(QString::fromLatin1(to), QString::fromLatin1(from));
+    return out;
+}
+const FieldCopies kCopiedFromLot = copies({
     {"Data_Min", "Data_Min"},   {"Data_Max", "Data_Max"}, {"Cena", "Cena"},         {"Sklad", "Sklad"},
     {"KodPrihoda", "KodPrihoda"}, {"Orig_pak", "Orig_pak"}, {"Ci", "Ci"},           {"KodTD", "KodTD"},
     {"Country", "Country"},     {"Artikul", "Artikul"},   {"Artikul1C", "Artikul1C"}, {"Cross", "Cross"},
     {"Kod_Kateg", "Kod_Kategorii"}, {"Kod_Tovar", "Kod"}, {"Kod_Tovar1", "Kod_Tovar"}, {"Name", "NAME"},
     {"Cena_Pokup", "Cena_Pokup"}, {"Nds", "Nds"},         {"No", "No"},             {"N_Zakaz", "N_Zakaz"},
-};
+});
 // … and from the invoice header.
-const std::pair<const char*, const char*> kCopiedFromInvoice[] = {
+const FieldCopies kCopiedFromInvoice = copies({
     {"Data", "Data"},     {"Kod_Nakladnoi", "Kod"},   {"N_Nakladnoi", "N_nakladnoi"}, {"Legal", "Legal"},
     {"Oplata", "Oplata"}, {"Kod_Prodavca", "Kod_Prodavca"}, {"Kod_klienta", "Kod_Klienta"}, {"Met", "Met"},
-};
+});
 
 std::optional<double> goodsPrice(RuleContext& ctx, qint64 goods, int level)
 {
@@ -337,8 +343,8 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, d
             line.setValue(QStringLiteral("Time_"), QTime::currentTime());
             line.setValue(QStringLiteral("CreateDate"), QDate::currentDate());
             line.setValue(QStringLiteral("Operator"), m_ctx.userCode());
-            for (const auto& [to, fromField] : kCopiedFromInvoice) line.setValue(f(to), header.value(f(fromField)));
-            for (const auto& [to, fromField] : kCopiedFromLot) line.setValue(f(to), k.value(f(fromField)));
+            for (const auto& [to, fromField] : kCopiedFromInvoice) line.setValue(to, header.value(fromField));
+            for (const auto& [to, fromField] : kCopiedFromLot) line.setValue(to, k.value(fromField));
             line.setValue(QStringLiteral("Kol"), kol);
             if (packages > 0) line.setValue(QStringLiteral("PAK"), packages);
             const double listPrice = from.listPrice.value_or(k.asDouble(QStringLiteral("Cena_Prodag")));
