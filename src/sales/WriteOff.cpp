@@ -340,8 +340,9 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, d
             line.setRange({-1}, {-1});
             line.open();
             line.append();
-            line.setValue(QStringLiteral("Time_"), QTime::currentTime());
-            line.setValue(QStringLiteral("CreateDate"), QDate::currentDate());
+            const QDateTime made = QDateTime::currentDateTime();   // date and time of one instant
+            line.setValue(QStringLiteral("Time_"), made.time());
+            line.setValue(QStringLiteral("CreateDate"), made.date());
             line.setValue(QStringLiteral("Operator"), m_ctx.userCode());
             for (const auto& [to, fromField] : kCopiedFromInvoice) line.setValue(to, header.value(fromField));
             for (const auto& [to, fromField] : kCopiedFromLot) line.setValue(to, k.value(fromField));
