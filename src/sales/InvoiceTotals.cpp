@@ -10,7 +10,8 @@
 #include "store/View.h"
 #include "store/rules/Journal.h"
 
-#include <QSet>
+#include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace lv::sales {
@@ -417,15 +418,17 @@ void refreshTables(RuleContext& ctx, const std::vector<TableChange>& changes)
 {
     store::Store& s = ctx.dm.store();
     store::ReadGroup reads(s);
-    QSet<QString> done;
+    // Two logical names on one directory name one table: refreshed once.
+    std::vector<std::tuple<QString, QString, qint64>> done;
     for (const TableChange& c : changes) {
         if (!s.isBound(c.db)) continue;
-        const QString id = s.schema(c.db) + QLatin1Char('|') + c.table + QLatin1Char('|') + QString::number(c.record);
-        if (done.contains(id)) continue;
-        done.insert(id);
+        std::tuple<QString, QString, qint64> change{s.schema(c.db), c.table, c.record};
+        if (std::find(done.begin(), done.end(), change) != done.end()) continue;
+        done.push_back(change);
+        const QString& schema = std::get<0>(change);
         try {
-            if (c.record == 0) s.refreshViewsOf(s.schema(c.db), c.table);
-            else s.refreshViewsFor(s.schema(c.db), c.table, c.record);
+            if (c.record == 0) s.refreshViewsOf(schema, c.table);
+            else s.refreshViewsFor(schema, c.table, c.record);
         } catch (const StoreError&) {
         }
     }

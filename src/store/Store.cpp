@@ -112,6 +112,7 @@ const TableInfo& Store::tableByKey(const QString& key, const QString& schema, co
     }
     info->directory = m_schemaByDir.key(schema);
     info->lockPath = Locks::lockPathFor(info->directory, info->name);
+    info->storeKey = key;
     m_tables.insert(key, info);
     return *info;
 }
@@ -260,12 +261,12 @@ void Store::unregisterView(View* v)
 
 void Store::viewOpened(View* v)
 {
-    m_openByTable[tableKey(v->info().schema, v->info().name)].append(v);
+    m_openByTable[v->info().storeKey].append(v);
 }
 
 void Store::viewClosed(View* v)
 {
-    auto it = m_openByTable.find(tableKey(v->info().schema, v->info().name));
+    auto it = m_openByTable.find(v->info().storeKey);
     if (it == m_openByTable.end()) return;
     it->removeOne(v);
     if (it->isEmpty()) m_openByTable.erase(it);

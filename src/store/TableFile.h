@@ -36,6 +36,7 @@ struct TableInfo {
     QString schema;        // engine schema of the directory
     QString directory;     // local directory path
     QString lockPath;      // the table's lock file between program copies (set by the store)
+    QString storeKey;      // "schema|TABLE", the store's name for it (set by the store)
     QString key;           // primary key field, or empty
     bool autoKey = false;  // key is an AutoInc field (the record id)
     std::vector<FieldInfo> fields;
