@@ -98,7 +98,17 @@ void Store::detachUnused()
 
 const TableInfo& Store::tableInSchema(const QString& schema, const QString& name)
 {
-    return tableByKey(tableKey(schema, name), schema, name);
+    const std::pair<QString, QString> spelling{schema, name};
+    if (const TableInfo* known = m_tablesBySpelling.value(spelling)) return *known;
+    const TableInfo& info = tableByKey(tableKey(schema, name), schema, name);
+    m_tablesBySpelling.insert(spelling, &info);
+    return info;
+}
+
+QString Store::storeKeyOf(const QString& schema, const QString& table) const
+{
+    if (const TableInfo* known = m_tablesBySpelling.value({schema, table})) return known->storeKey;
+    return tableKey(schema, table);
 }
 
 const TableInfo& Store::tableByKey(const QString& key, const QString& schema, const QString& name)
@@ -175,6 +185,7 @@ void Store::createTable(Db db, const TableDef& def)
     const QString s = schema(db);
     tablefile::create(*m_engine, s, def);
     m_tables.remove(tableKey(s, QString::fromUtf8(def.name.data(), qsizetype(def.name.size()))));
+    m_tablesBySpelling.clear();
 }
 
 void Store::createCatalogueTables(Db db)
@@ -274,7 +285,7 @@ void Store::viewClosed(View* v)
 
 void Store::refreshViewsOf(const QString& schema, const QString& table, const View* except)
 {
-    const QList<View*> views = m_openByTable.value(tableKey(schema, table));
+    const QList<View*> views = m_openByTable.value(storeKeyOf(schema, table));
     for (View* v : views) {
         // A rule run by an earlier refresh may have closed or destroyed it.
         if (v == except || !m_views.contains(v) || !v->isOpen()) continue;
@@ -287,7 +298,7 @@ void Store::refreshViewsFor(const QString& schema, const QString& table, qint64 
     // The record is read once for every view that holds it and can take it
     // as it is; the others ask the engine with their own conditions.
     std::optional<std::optional<View::StoredRecord>> fresh;
-    const QString key = tableKey(schema, table);
+    const QString key = storeKeyOf(schema, table);
     const QList<View*> views = m_openByTable.value(key);
     if (views.isEmpty()) return;
     const TableInfo* info = &tableByKey(key, schema, table);
@@ -355,6 +366,7 @@ void Store::forgetStructures(const QString& schema)
 {
     m_posted.clear();
     m_committed.clear();
+    m_tablesBySpelling.clear();
     for (auto it = m_tables.begin(); it != m_tables.end();) {
         if (it.key().startsWith(schema + QLatin1Char('|')))
             it = m_tables.erase(it);

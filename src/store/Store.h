@@ -131,6 +131,10 @@ private:
     QHash<QString, QString> m_schemaByDir;      // canonical directory → schema
     int m_nextSchema = 1;
     QHash<QString, std::shared_ptr<TableInfo>> m_tables;   // "schema|TABLE" → structure
+    // (schema, name as a caller spells it) → structure: finds it without
+    // building the key. Emptied whenever an entry leaves m_tables.
+    QHash<std::pair<QString, QString>, const TableInfo*> m_tablesBySpelling;
+    QString storeKeyOf(const QString& schema, const QString& table) const;
     int m_depth = 0;
     bool m_rollbackPending = false;
     quint64 m_txSerial = 0;

@@ -112,6 +112,7 @@ void View::close()
 
 void View::rebuildFieldList()
 {
+    m_rangeConds.valid = false;
     m_fields.clear();
     for (const FieldInfo& f : m_info->fields) m_fields.push_back({f.name, f.type, f.width});
     for (ExtraField& e : m_extra) {
@@ -162,6 +163,7 @@ void View::applyOrder(const std::vector<int>& fields, const QString& indexName)
     std::optional<Row> keep;
     if (isOpen() && current()) keep = *current();
     m_order.set(*m_info, fields);
+    m_rangeConds.valid = false;
     m_indexName = indexName;
     if (isOpen() && m_state == ViewState::Browse) {
         if (keep) reposition(orderKey(*keep));
@@ -199,6 +201,7 @@ void View::setRange(const QVariantList& low, const QVariantList& high)
 {
     m_rangeLow = low;
     m_rangeHigh = high;
+    m_rangeConds.valid = false;
     if (isOpen()) {
         requireBrowse("setRange");
         loadFirst();
@@ -340,24 +343,32 @@ bool View::keyConditions(std::vector<KeyCondition>& out, int& fixed) const
         fixed = int(mv.size());
     }
     // Range on the order fields following the link.
-    const int n = int(std::max(m_rangeLow.size(), m_rangeHigh.size()));
-    bool allEqual = true;
-    for (int i = 0; i < n; ++i) {
-        const int col = fixed + i;
-        if (col >= orderFields) break;
-        const QVariant lo = m_rangeLow.value(i);
-        const QVariant hi = m_rangeHigh.value(i);
-        const bool haveLo = i < m_rangeLow.size();
-        const bool haveHi = i < m_rangeHigh.size();
-        if (haveLo && haveHi && toText(lo) == toText(hi) && lo.typeId() == hi.typeId()) {
-            out.push_back({col, KeyCondition::Equal, storageOf(col, lo)});
-            continue;
+    if (!m_rangeConds.valid || m_rangeConds.fixedBase != fixed) {
+        RangeConditions rc;
+        rc.valid = true;
+        rc.fixedBase = fixed;
+        const int n = int(std::max(m_rangeLow.size(), m_rangeHigh.size()));
+        bool allEqual = true;
+        for (int i = 0; i < n; ++i) {
+            const int col = fixed + i;
+            if (col >= orderFields) break;
+            const QVariant lo = m_rangeLow.value(i);
+            const QVariant hi = m_rangeHigh.value(i);
+            const bool haveLo = i < m_rangeLow.size();
+            const bool haveHi = i < m_rangeHigh.size();
+            if (haveLo && haveHi && toText(lo) == toText(hi) && lo.typeId() == hi.typeId()) {
+                rc.conds.push_back({col, KeyCondition::Equal, storageOf(col, lo)});
+                continue;
+            }
+            allEqual = false;
+            if (haveLo) rc.conds.push_back({col, KeyCondition::AtLeast, storageOf(col, lo)});
+            if (haveHi) rc.conds.push_back({col, KeyCondition::AtMost, storageOf(col, hi)});
         }
-        allEqual = false;
-        if (haveLo) out.push_back({col, KeyCondition::AtLeast, storageOf(col, lo)});
-        if (haveHi) out.push_back({col, KeyCondition::AtMost, storageOf(col, hi)});
+        if (allEqual) rc.fixedAdded = std::min(n, orderFields - fixed);
+        m_rangeConds = std::move(rc);
     }
-    if (allEqual) fixed += std::min(n, orderFields - fixed);
+    out.insert(out.end(), m_rangeConds.conds.begin(), m_rangeConds.conds.end());
+    fixed += m_rangeConds.fixedAdded;
     return true;
 }
 

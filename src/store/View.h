@@ -298,6 +298,15 @@ private:
     ViewOrder m_order;
 
     QVariantList m_rangeLow, m_rangeHigh;
+    // The range's conditions as storage values, made once per range, order
+    // and field list (`keyConditions` runs at every read and every refresh).
+    struct RangeConditions {
+        bool valid = false;
+        int fixedBase = 0;                  // link fields ahead of the range
+        std::vector<KeyCondition> conds;
+        int fixedAdded = 0;                 // order fields the range fixes
+    };
+    mutable RangeConditions m_rangeConds;
     View* m_master = nullptr;
     QStringList m_masterFields;
     std::vector<View*> m_details;

@@ -297,28 +297,29 @@ int SqliteEngine::changes() const
     return sqlite3_changes(m_db);
 }
 
-namespace {
-QByteArray rowKey(const char* schema, const char* table, long long id)
-{
-    QByteArray k(schema);
-    k += '.';
-    k += QByteArray(table).toUpper();
-    k += '#';
-    k += QByteArray::number(id);
-    return k;
-}
-} // namespace
-
 void SqliteEngine::noteWrite(void* self, int, const char* schema, const char* table, long long rowid)
 {
     auto* e = static_cast<SqliteEngine*>(self);
-    e->m_written.insert(rowKey(schema, table, rowid), ++e->m_writeMark);
+    std::vector<WrittenRow>& rows = e->m_written[rowid];
+    ++e->m_writeMark;
+    for (WrittenRow& r : rows)
+        if (r.schema == schema && qstricmp(r.table.constData(), table) == 0) {
+            r.mark = e->m_writeMark;
+            return;
+        }
+    rows.push_back({QByteArray(schema), QByteArray(table), e->m_writeMark});
 }
 
 quint64 SqliteEngine::lastWriteOf(const QString& schema, const QString& table, qint64 id) const
 {
     if (m_written.isEmpty()) return 0;
-    return m_written.value(rowKey(schema.toUtf8().constData(), table.toUtf8().constData(), id), 0);
+    const auto it = m_written.constFind(id);
+    if (it == m_written.cend()) return 0;
+    for (const WrittenRow& r : *it)
+        if (QAnyStringView::equal(schema, QUtf8StringView(r.schema)) &&
+            QAnyStringView::compare(table, QUtf8StringView(r.table), Qt::CaseInsensitive) == 0)
+            return r.mark;
+    return 0;
 }
 
 void SqliteEngine::beginReads()

@@ -7,6 +7,7 @@
 #include "store/engine/Engine.h"
 
 #include <QHash>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -83,8 +84,14 @@ private:
     sqlite3* m_db = nullptr;
     QHash<QString, std::shared_ptr<Statement>> m_cache;
     ContainsSearch m_contains {*this};
-    // Rows written since the outermost transaction began: "schema.table#id" → mark.
-    QHash<QByteArray, quint64> m_written;
+    // Rows written since the outermost transaction began, by row id: a
+    // transaction writes few tables, so the tables sharing an id are a short list.
+    struct WrittenRow {
+        QByteArray schema;
+        QByteArray table;
+        quint64 mark = 0;
+    };
+    QHash<qint64, std::vector<WrittenRow>> m_written;
     quint64 m_writeMark = 0;
     bool m_readsGrouped = false;   // the open engine transaction only groups reads
 };
