@@ -644,6 +644,70 @@ TEST_F(ViewTest, ViewsAfterACommitShowWhatTheFileHolds)
     EXPECT_DOUBLE_EQ(StoredRow(*ts.store, goods, id).asDouble("Price"), 77);
 }
 
+// A record read by its identity may come from what this copy read or wrote
+// before; it never does once the file holds something else: another copy
+// committed, a statement of this copy wrote past the views, or a
+// transaction rolled back.
+TEST_F(ViewTest, AReadByIdentityShowsWhatTheFileHoldsNow)
+{
+    View writer(*ts.store, Db::Basa, "GOODS");
+    writer.open();
+    addGoods(writer, "alpha", 1, 10);
+    const qint64 id = writer.asInt("Kod");
+    const TableInfo& goods = ts.store->table(Db::Basa, "GOODS");
+    Store other;
+    other.bind(Db::Basa, ts.path("db"));
+    View theirs(other, Db::Basa, "GOODS");
+    theirs.open();
+    const QString setPrice = "UPDATE " + goods.qualified() + " SET \"Price\" = %1, \"_ver\" = \"_ver\" + 1 WHERE \"Kod\" = " + QString::number(id);
+
+    // Both ways of reading one record: a row and a view of one code.
+    auto prices = [&]() -> std::pair<double, double> {
+        const StoredRow row(*ts.store, goods, id);
+        View one(*ts.store, Db::Basa, "GOODS");
+        one.setIndexFieldNames("Kod");
+        one.setRange({id}, {id});
+        one.open();
+        return {row.found() ? row.asDouble("Price") : -1, one.isEmpty() ? -1 : one.asDouble("Price")};
+    };
+    using Prices = std::pair<double, double>;
+    EXPECT_EQ(prices(), Prices(10, 10));
+    EXPECT_EQ(prices(), Prices(10, 10));   // the second time from what was read
+
+    theirs.locate("Kod", id);
+    theirs.edit();
+    theirs.setValue("Price", 11);
+    theirs.post();
+    EXPECT_EQ(prices(), Prices(11, 11));
+
+    ts.store->engine().exec(setPrice.arg(12));
+    EXPECT_EQ(prices(), Prices(12, 12));
+
+    {
+        Transaction tx(*ts.store);
+        writer.refresh();
+        writer.edit();
+        writer.setValue("Price", 13);
+        writer.post();
+        EXPECT_EQ(prices(), Prices(13, 13));
+        ts.store->engine().exec(setPrice.arg(15));
+        EXPECT_EQ(prices(), Prices(15, 15));
+    }   // rolled back
+    EXPECT_EQ(prices(), Prices(12, 12));
+
+    {
+        ReadGroup reads(*ts.store);
+        EXPECT_EQ(prices(), Prices(12, 12));
+        other.engine().exec(setPrice.arg(14));
+        EXPECT_EQ(prices(), Prices(12, 12));   // the group's state of the file
+    }
+    EXPECT_EQ(prices(), Prices(14, 14));
+
+    // Emptying the table at once still tells of every record it removes.
+    ts.store->engine().exec("DELETE FROM " + goods.qualified());
+    EXPECT_EQ(prices(), Prices(-1, -1));
+}
+
 // Reads grouped into one read transaction see one state of the file; a
 // write begun among them ends the grouping and is committed as usual, and
 // what another copy committed meanwhile shows to the reads after the group.

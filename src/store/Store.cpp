@@ -7,6 +7,7 @@
 #include "store/schema/Catalogue.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 
 namespace lv::store {
@@ -30,10 +31,12 @@ QString tableKey(const QString& schema, const QString& table)
 Store::Store(std::unique_ptr<Engine> engine)
     : m_engine(engine ? std::move(engine) : std::make_unique<SqliteEngine>())
 {
+    m_engine->setWriteListener([this](const char* schema, const char* table, qint64 id) { forgetImagesOf(schema, table, id); });
 }
 
 Store::~Store()
 {
+    m_engine->setWriteListener({});
     for (View* v : QSet<View*>(m_views)) v->detachFromStore();
     if (m_depth > 0) {
         try { m_engine->rollback(); } catch (...) {}
@@ -186,6 +189,7 @@ void Store::createTable(Db db, const TableDef& def)
     tablefile::create(*m_engine, s, def);
     m_tables.remove(tableKey(s, QString::fromUtf8(def.name.data(), qsizetype(def.name.size()))));
     m_tablesBySpelling.clear();
+    forgetImages();
 }
 
 void Store::createCatalogueTables(Db db)
@@ -209,7 +213,6 @@ void Store::createCatalogueTables(Db db)
 void Store::begin()
 {
     if (m_depth == 0) {
-        m_committed.clear();
         m_posted.clear();
         m_engine->begin();
         ++m_txSerial;
@@ -225,20 +228,26 @@ void Store::commit()
     if (m_depth == 0) throw StoreError(QStringLiteral("Нет активной транзакции"));
     --m_depth;
     if (m_depth == 0) {
-        // The images still true now.
-        std::map<RecordRef, StoredRecord> kept;
+        // The images still true now, with the file's version this
+        // transaction saw: the commit of this connection leaves it as it is.
+        std::vector<std::pair<const TableInfo*, StoredRecord>> kept;
+        std::vector<std::optional<quint64>> versions;
         for (auto& [ref, p] : m_posted)
-            if (stillAsPosted(ref, p)) kept.emplace(ref, std::move(p.record));
+            if (stillAsPosted(ref, p)) {
+                versions.push_back(m_engine->dataVersion(ref.first->schema));
+                kept.emplace_back(ref.first, std::move(p.record));
+            }
         m_posted.clear();
         try {
             m_engine->commit();
         } catch (...) {
             m_engine->rollback();
             ++m_txSerial;
+            forgetImages();
             for (View* v : QSet<View*>(m_views)) v->afterRollback();
             throw;
         }
-        m_committed = std::move(kept);
+        for (size_t i = 0; i < kept.size(); ++i) keepImage(*kept[i].first, kept[i].second, versions[i]);
     } else {
         m_engine->release(QStringLiteral("lv%1").arg(m_depth));
     }
@@ -249,6 +258,7 @@ void Store::rollback()
     if (m_depth == 0) return;
     --m_depth;
     ++m_txSerial;   // what was read before may have been undone
+    forgetImages();
     if (m_depth == 0) {
         m_posted.clear();
         m_engine->rollback();
@@ -305,10 +315,7 @@ void Store::refreshViewsFor(const QString& schema, const QString& table, qint64 
     for (View* v : views) {
         // A rule run by an earlier refresh may have closed or destroyed it.
         if (!m_views.contains(v) || !v->isOpen() || v->state() != ViewState::Browse) continue;
-        if (!fresh) {
-            if (const StoredRecord* image = committedImage(*info, id)) fresh.emplace(*image);
-            else fresh = View::readStored(*this, *info, id);
-        }
+        if (!fresh) fresh = View::readStored(*this, *info, id);
         if (v->pageHolds(id)) {
             if (fresh && *fresh && v->takeStored(**fresh)) continue;
             if (!v->refreshRecord(id)) v->refresh();
@@ -342,14 +349,55 @@ bool Store::stillAsPosted(const RecordRef& ref, const Posted& p) const
     return p.serial == m_txSerial && m_engine->lastWriteOf(ref.first->schema, ref.first->name, ref.second) <= p.mark;
 }
 
-const StoredRecord* Store::committedImage(const TableInfo& table, qint64 id) const
+const StoredRecord* Store::keptImage(const TableInfo& table, qint64 id)
 {
-    if (m_depth > 0) return nullptr;
-    auto it = m_committed.find({&table, id});
-    if (it == m_committed.end()) return nullptr;
-    // Written again by this connection outside a transaction since the commit.
-    if (m_engine->lastWriteOf(table.schema, table.name, id) != 0) return nullptr;
-    return &it->second;
+    if (const StoredRecord* posted = postedImage(table, id)) return posted;
+    const auto it = m_kept.find(id);
+    if (it == m_kept.end()) return nullptr;
+    for (auto k = it->begin(); k != it->end(); ++k) {
+        if (k->table != &table) continue;
+        const std::optional<quint64> now = m_engine->dataVersion(table.schema);
+        if (now && *now == k->dataVersion) return &k->record;
+        it->erase(k);   // another connection has committed since
+        --m_keptCount;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void Store::keepImage(const TableInfo& table, const StoredRecord& record, std::optional<quint64> dataVersion)
+{
+    if (!dataVersion) return;
+    // A bulk read keeps no more than a few hundred: past that all go.
+    constexpr size_t kMostImages = 512;
+    if (m_keptCount >= kMostImages) forgetImages();
+    std::vector<Kept>& same = m_kept[record.id];
+    for (Kept& k : same)
+        if (k.table == &table) {
+            k.dataVersion = *dataVersion;
+            k.record = record;
+            return;
+        }
+    same.push_back({&table, *dataVersion, record});
+    ++m_keptCount;
+}
+
+void Store::forgetImagesOf(const char* schema, const char* table, qint64 id)
+{
+    const auto it = m_kept.find(id);
+    if (it == m_kept.end()) return;
+    const auto gone = std::remove_if(it->begin(), it->end(), [&](const Kept& k) {
+        return QAnyStringView::equal(k.table->schema, QUtf8StringView(schema)) &&
+               QAnyStringView::compare(k.table->name, QUtf8StringView(table), Qt::CaseInsensitive) == 0;
+    });
+    m_keptCount -= size_t(it->end() - gone);
+    it->erase(gone, it->end());
+}
+
+void Store::forgetImages()
+{
+    m_kept.clear();
+    m_keptCount = 0;
 }
 
 void Store::noteOwnWrite(const TableInfo& table, qint64 id, qint64 version)
@@ -365,7 +413,7 @@ qint64 Store::ownVersion(const TableInfo& table, qint64 id) const
 void Store::forgetStructures(const QString& schema)
 {
     m_posted.clear();
-    m_committed.clear();
+    forgetImages();
     m_tablesBySpelling.clear();
     for (auto it = m_tables.begin(); it != m_tables.end();) {
         if (it.key().startsWith(schema + QLatin1Char('|')))

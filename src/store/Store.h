@@ -10,10 +10,13 @@
 //  2. Every change runs inside a transaction of this store; outside an
 //     explicit Transaction each post or delete commits on its own.
 //  3. A rollback leaves every open view re-read from the files.
-//  4. A record image kept from a post is used only while it is certainly
-//     what the file holds: taken at the outermost commit from the posts of
-//     that transaction that nothing wrote over or rolled back, and dropped
-//     when the next transaction begins or this connection writes the row.
+//  4. A record image is used in place of reading the record only while it
+//     is certainly what the file holds: no other connection has committed to
+//     the file since it was taken (the engine's data version reads the same)
+//     and this connection has not written the row since (the engine reports
+//     every row written). An image of a post stays with its transaction
+//     until the outermost commit; every image goes at a rollback, and at any
+//     change of table structures or directories.
 
 #include "store/Locks.h"
 #include "store/StoredRecord.h"
@@ -26,6 +29,8 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace lv::store {
 
@@ -85,8 +90,7 @@ public:
     // the open views of the table that hold it, and re-reads whole the views
     // it left, moved in, or now belongs to; views it has nothing to do with
     // are left alone.
-    // Right after a commit, a record that commit wrote through a view is
-    // shown as the commit left it, without reading it again.
+    // The record comes from keptImage() while that holds, else from the file.
     void refreshViewsFor(const QString& schema, const QString& table, qint64 id);
 
     // A record a view just wrote, as the file now stores it (called right
@@ -96,6 +100,12 @@ public:
     // it, while nothing wrote it since or rolled that back: the file holds
     // exactly that, as the transaction keeps every other copy out.
     const StoredRecord* postedImage(const TableInfo& table, qint64 id) const;
+    // The record as this copy last read or wrote it, while that is certainly
+    // what the file holds (invariant 4); posts of the open transaction first.
+    const StoredRecord* keptImage(const TableInfo& table, qint64 id);
+    // Keeps a record just read; `dataVersion` is the engine's reading taken
+    // before the record was read.
+    void keepImage(const TableInfo& table, const StoredRecord& record, std::optional<quint64> dataVersion);
 
     // Versions this program wrote, so a view holding an older copy of a
     // record changed through a sibling view can tell it from a change made
@@ -110,8 +120,8 @@ private:
     void detachUnused();
     // tableInSchema() with its "schema|TABLE" key already made.
     const TableInfo& tableByKey(const QString& key, const QString& schema, const QString& name);
-    // The image of record `id` the last commit left, while it still holds.
-    const StoredRecord* committedImage(const TableInfo& table, qint64 id) const;
+    void forgetImagesOf(const char* schema, const char* table, qint64 id);
+    void forgetImages();
 
     struct Posted {
         quint64 serial = 0;   // transactionSerial() of the write
@@ -142,7 +152,14 @@ private:
     QHash<QString, QList<View*>> m_openByTable;   // "schema|TABLE" → open views
     QHash<std::pair<QString, qint64>, qint64> m_ownVersions;   // (table's lock path, id) → version
     std::map<RecordRef, Posted> m_posted;              // by posts of the open transaction
-    std::map<RecordRef, StoredRecord> m_committed;     // by the last commit
+    // Kept images by record id (invariant 4): few tables share an id.
+    struct Kept {
+        const TableInfo* table = nullptr;
+        quint64 dataVersion = 0;
+        StoredRecord record;
+    };
+    QHash<qint64, std::vector<Kept>> m_kept;
+    size_t m_keptCount = 0;
 };
 
 } // namespace lv::store

@@ -541,16 +541,27 @@ std::optional<bool> View::loadById(Seek seek)
     const bool byIdentity = field < 0 || (m_info->autoKey && field == m_info->fieldIndex(m_info->key));
     const int type = keys[0].value.typeId();
     if (!byIdentity || (type != QMetaType::LongLong && type != QMetaType::Int)) return std::nullopt;
-    Statement& st = m_store.engine().cached(m_info->selectById);
-    st.bind(1, keys[0].value);
+    const qint64 id = keys[0].value.toLongLong();
     std::optional<Row> row;
-    try {
-        if (st.step()) row = readRow(st);
-    } catch (...) {
+    if (const StoredRecord* image = m_store.keptImage(*m_info, id)) {
+        row = rowOf(*image);
+        stamp(*row);
+    } else {
+        const std::optional<quint64> version = m_store.engine().dataVersion(m_info->schema);
+        Statement& st = m_store.engine().cached(m_info->selectById);
+        st.bind(1, id);
+        try {
+            if (st.step()) row = readRow(st);
+        } catch (...) {
+            st.reset();
+            throw;
+        }
         st.reset();
-        throw;
+        if (row) {
+            const size_t n = m_info->fields.size();
+            m_store.keepImage(*m_info, StoredRecord{row->id, row->version, {row->values.begin(), row->values.begin() + std::ptrdiff_t(n)}}, version);
+        }
     }
-    st.reset();
     if (!row) return false;
     m_page.clear();
     m_page.push_back(std::move(*row));
@@ -1214,7 +1225,8 @@ bool View::refreshRecord(qint64 id)
 
 std::optional<View::StoredRecord> View::readStored(Store& store, const TableInfo& table, qint64 id)
 {
-    if (const StoredRecord* image = store.postedImage(table, id)) return *image;
+    if (const StoredRecord* image = store.keptImage(table, id)) return *image;
+    const std::optional<quint64> version = store.engine().dataVersion(table.schema);
     Statement& st = store.engine().cached(table.selectById);
     st.bind(1, id);
     std::optional<StoredRecord> r;
@@ -1231,6 +1243,7 @@ std::optional<View::StoredRecord> View::readStored(Store& store, const TableInfo
         throw;
     }
     st.reset();
+    if (r) store.keepImage(table, *r, version);
     return r;
 }
 

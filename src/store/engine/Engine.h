@@ -12,7 +12,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace lv::store {
 
@@ -84,6 +86,18 @@ public:
     // the last write to one row, 0 when it was not written. An engine that
     // does not track writes answers so that every record counts as changed.
     virtual quint64 writeMark() const { return 0; }
+    // Counts the commits other connections made to the schema's file, as
+    // this connection's current view of it shows (inside a transaction, the
+    // transaction's view). Equal readings: nobody else wrote in between.
+    // Nothing when the engine cannot tell.
+    virtual std::optional<quint64> dataVersion(const QString& schema)
+    {
+        Q_UNUSED(schema)
+        return std::nullopt;
+    }
+    // Told of every row this connection inserts, updates or deletes, as it happens.
+    using WriteListener = std::function<void(const char* schema, const char* table, qint64 rowid)>;
+    virtual void setWriteListener(WriteListener listener) { Q_UNUSED(listener) }
     virtual quint64 lastWriteOf(const QString& schema, const QString& table, qint64 id) const
     {
         Q_UNUSED(schema) Q_UNUSED(table) Q_UNUSED(id)

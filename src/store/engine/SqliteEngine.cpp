@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <sqlite3.h>
+#include <utility>
 
 namespace lv::store {
 
@@ -206,6 +207,24 @@ SqliteEngine::SqliteEngine()
     sqlite3_extended_result_codes(m_db, 0);
     registerRussianText(m_db);
     sqlite3_update_hook(m_db, &SqliteEngine::noteWrite, this);
+    sqlite3_set_authorizer(m_db, &SqliteEngine::authorize, this);
+}
+
+int SqliteEngine::authorize(void* self, int action, const char* table, const char*, const char* schema, const char*)
+{
+    // A DELETE without WHERE would empty the table at once, telling the
+    // update hook nothing: row by row, every deleted record is reported.
+    // A DROP asks for DELETE on the table right after asking for itself;
+    // IGNORE there, or on the engine's own tables, would cancel the DROP.
+    auto* e = static_cast<SqliteEngine*>(self);
+    if (action != SQLITE_DELETE) {
+        e->m_dropping = action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE || action == SQLITE_DROP_VIEW ||
+                        action == SQLITE_DROP_TEMP_VIEW;
+        return SQLITE_OK;
+    }
+    if (std::exchange(e->m_dropping, false)) return SQLITE_OK;
+    if (table && qstrnicmp(table, "sqlite_", 7) != 0 && schema && qstrcmp(schema, "temp") != 0) return SQLITE_IGNORE;
+    return SQLITE_OK;
 }
 
 SqliteEngine::~SqliteEngine()
@@ -308,6 +327,7 @@ void SqliteEngine::noteWrite(void* self, int, const char* schema, const char* ta
             return;
         }
     rows.push_back({QByteArray(schema), QByteArray(table), e->m_writeMark});
+    if (e->m_writeListener) e->m_writeListener(schema, table, rowid);
 }
 
 quint64 SqliteEngine::lastWriteOf(const QString& schema, const QString& table, qint64 id) const
@@ -322,9 +342,35 @@ quint64 SqliteEngine::lastWriteOf(const QString& schema, const QString& table, q
     return 0;
 }
 
+std::optional<quint64> SqliteEngine::dataVersion(const QString& schema)
+{
+    // Inside a transaction the file stays as the transaction first read it,
+    // so one reading serves until it ends.
+    const bool inOne = !sqlite3_get_autocommit(m_db);
+    if (inOne) {
+        const auto known = m_dataVersions.constFind(schema);
+        if (known != m_dataVersions.cend()) return *known;
+    }
+    auto sql = m_dataVersionSql.find(schema);
+    if (sql == m_dataVersionSql.end())
+        sql = m_dataVersionSql.insert(schema, QStringLiteral("PRAGMA ") + quote(schema) + QStringLiteral(".data_version"));
+    Statement& st = cached(*sql);
+    const quint64 v = st.step() ? st.column(0).toULongLong() : 0;
+    st.reset();
+    if (inOne) m_dataVersions.insert(schema, v);
+    return v;
+}
+
+void SqliteEngine::transactionEnded()
+{
+    m_written.clear();
+    m_dataVersions.clear();
+}
+
 void SqliteEngine::beginReads()
 {
     if (!sqlite3_get_autocommit(m_db)) return;
+    m_dataVersions.clear();
     exec(cached(QStringLiteral("BEGIN")));
     m_readsGrouped = true;
 }
@@ -333,25 +379,26 @@ void SqliteEngine::endReads()
 {
     if (!m_readsGrouped) return;
     m_readsGrouped = false;
+    m_dataVersions.clear();
     if (!sqlite3_get_autocommit(m_db)) exec(cached(QStringLiteral("COMMIT")));
 }
 
 void SqliteEngine::begin()
 {
     endReads();
-    m_written.clear();
+    transactionEnded();
     exec(cached(QStringLiteral("BEGIN IMMEDIATE")));
 }
 void SqliteEngine::commit()
 {
     exec(cached(QStringLiteral("COMMIT")));
-    m_written.clear();
+    transactionEnded();
 }
 void SqliteEngine::rollback()
 {
     m_readsGrouped = false;
     if (!sqlite3_get_autocommit(m_db)) exec(QStringLiteral("ROLLBACK"));
-    m_written.clear();
+    transactionEnded();
 }
 // Savepoints come and go around every post: prepared once, not parsed each time.
 void SqliteEngine::exec(Statement& st)

@@ -61,6 +61,8 @@ public:
     void endReads() override;
     quint64 writeMark() const override { return m_writeMark; }
     quint64 lastWriteOf(const QString& schema, const QString& table, qint64 id) const override;
+    std::optional<quint64> dataVersion(const QString& schema) override;
+    void setWriteListener(WriteListener listener) override { m_writeListener = std::move(listener); }
 
     bool tableExists(const QString& schema, const QString& table) override;
     QStringList tables(const QString& schema) override;
@@ -80,6 +82,8 @@ private:
     void clearCache();
     void exec(Statement& st);
     static void noteWrite(void* self, int op, const char* schema, const char* table, long long rowid);
+    static int authorize(void*, int action, const char*, const char*, const char* schema, const char*);
+    void transactionEnded();
 
     sqlite3* m_db = nullptr;
     QHash<QString, std::shared_ptr<Statement>> m_cache;
@@ -93,6 +97,11 @@ private:
     };
     QHash<qint64, std::vector<WrittenRow>> m_written;
     quint64 m_writeMark = 0;
+    WriteListener m_writeListener;
+    bool m_dropping = false;   // the statement being prepared drops a table or view
+    // dataVersion() readings of the open transaction, and each schema's pragma text.
+    QHash<QString, quint64> m_dataVersions;
+    QHash<QString, QString> m_dataVersionSql;
     bool m_readsGrouped = false;   // the open engine transaction only groups reads
 };
 
