@@ -229,7 +229,7 @@ int SqliteEngine::authorize(void* self, int action, const char* table, const cha
 
 SqliteEngine::~SqliteEngine()
 {
-    m_cache.clear();
+    forgetStatements();
     sqlite3_close_v2(m_db);
 }
 
@@ -241,6 +241,12 @@ void SqliteEngine::fail(const QString& what) const
 
 void SqliteEngine::clearCache()
 {
+    forgetStatements();
+}
+
+void SqliteEngine::forgetStatements()
+{
+    for (TextSlot& s : m_slots) s = {};
     m_cache.clear();
 }
 
@@ -286,11 +292,17 @@ std::unique_ptr<Statement> SqliteEngine::prepare(const QString& sql)
 
 Statement& SqliteEngine::cached(const QString& sql)
 {
+    TextSlot& slot = m_slots[(reinterpret_cast<quintptr>(sql.constData()) >> 4) % m_slots.size()];
+    if (slot.statement && slot.sql.constData() == sql.constData() && slot.sql.size() == sql.size()) {
+        slot.statement->reset();
+        return *slot.statement;
+    }
     auto it = m_cache.find(sql);
     if (it == m_cache.end()) {
-        if (m_cache.size() > 512) m_cache.clear();
+        if (m_cache.size() > 512) forgetStatements();
         it = m_cache.insert(sql, std::shared_ptr<Statement>(prepare(sql)));
     }
+    if (!sql.isEmpty()) slot = {sql, it->get()};
     (*it)->reset();
     return **it;
 }

@@ -7,6 +7,7 @@
 #include "store/engine/Engine.h"
 
 #include <QHash>
+#include <array>
 #include <vector>
 
 struct sqlite3;
@@ -87,6 +88,15 @@ private:
 
     sqlite3* m_db = nullptr;
     QHash<QString, std::shared_ptr<Statement>> m_cache;
+    // The texts callers keep (a table's prepared texts) come back as the same
+    // shared string: found by its address without hashing the whole text.
+    // A slot holds a copy, so that address cannot pass to another text.
+    struct TextSlot {
+        QString sql;
+        Statement* statement = nullptr;
+    };
+    std::array<TextSlot, 128> m_slots;
+    void forgetStatements();
     ContainsSearch m_contains {*this};
     // Rows written since the outermost transaction began, by row id: a
     // transaction writes few tables, so the tables sharing an id are a short list.
