@@ -38,6 +38,17 @@ int TableInfo::fieldIndex(const QString& name) const
     return byUpperName.value(name.toUpper(), -1);
 }
 
+const std::shared_ptr<const std::vector<FieldRef>>& TableInfo::fieldRefs() const
+{
+    if (!fieldRefList) {
+        auto list = std::make_shared<std::vector<FieldRef>>();
+        list->reserve(fields.size());
+        for (const FieldInfo& f : fields) list->push_back({f.name, f.type, f.width});
+        fieldRefList = std::move(list);
+    }
+    return fieldRefList;
+}
+
 const IndexInfo* TableInfo::index(const QString& name) const
 {
     for (const IndexInfo& i : indexes)
@@ -240,6 +251,7 @@ bool load(Engine& engine, const QString& schema, const QString& table, TableInfo
     out.indexes.clear();
     out.byUpperName.clear();
     out.nameSlots = {};
+    out.fieldRefList.reset();
 
     Statement& f = engine.cached(QStringLiteral("SELECT name, type, width, label FROM %1._fields WHERE tbl = ? ORDER BY pos").arg(s));
     f.bind(1, table);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +30,13 @@ struct FieldInfo {
 struct IndexInfo {
     QString name;        // empty for an order declared by field list
     QStringList fields;
+};
+
+// A field as a view lists it: the table's fields, then the view's own.
+struct FieldRef {
+    QString name;
+    FieldType type;
+    int width;
 };
 
 struct TableInfo {
@@ -73,6 +81,10 @@ struct TableInfo {
     const QString& insertText(const std::string& written) const;
     const QString& updateText(const std::string& changed) const;
     mutable std::unordered_map<std::string, QString> insertTexts, updateTexts;
+    // The fields as a view without fields of its own lists them, made once
+    // and shared by every such view.
+    const std::shared_ptr<const std::vector<FieldRef>>& fieldRefs() const;
+    mutable std::shared_ptr<const std::vector<FieldRef>> fieldRefList;
     const QString& qualified() const { return qualifiedName; }
     const QString& idColumn() const { return idColumnName; }
     // Fills the texts above from the name, schema, key and fields.

@@ -113,13 +113,17 @@ void View::close()
 void View::rebuildFieldList()
 {
     m_rangeConds.valid = false;
-    m_fields.clear();
-    for (const FieldInfo& f : m_info->fields) m_fields.push_back({f.name, f.type, f.width});
-    for (ExtraField& e : m_extra) {
-        m_fields.push_back({e.name, e.type, e.width});
-        if (e.lookup) e.keyField = fieldIndex(e.lookupSql.section(QLatin1Char('\x1f'), 0, 0));
+    if (m_extra.empty()) {
+        m_fields = m_info->fieldRefs();
+    } else {
+        auto list = std::make_shared<std::vector<FieldRef>>(*m_info->fieldRefs());
+        for (ExtraField& e : m_extra) {
+            list->push_back({e.name, e.type, e.width});
+            if (e.lookup) e.keyField = fieldIndex(e.lookupSql.section(QLatin1Char('\x1f'), 0, 0));
+        }
+        m_fields = std::move(list);
     }
-    m_modified.assign(m_fields.size(), false);
+    m_modified.assign(m_fields->size(), false);
 }
 
 void View::addCalcField(const QString& name, FieldType type, int width)
@@ -231,7 +235,7 @@ bool View::findKey(const QVariantList& values)
             params << toInt(values[i]);
             continue;
         }
-        const FieldRef& f = m_fields[size_t(cols[size_t(col)].field)];
+        const FieldRef& f = (*m_fields)[size_t(cols[size_t(col)].field)];
         QVariant v = toStorage(normalizeForField(values[i], f.type, f.width, f.name), f.type);
         params << (isEmptyValue(v) ? zeroFor(f.type) : v);
     }
@@ -327,7 +331,7 @@ bool View::keyConditions(std::vector<KeyCondition>& out, int& fixed) const
     const auto& cols = m_order.columns();
     const int orderFields = int(cols.size()) - 1;
     auto storageOf = [&](int col, const QVariant& v) {
-        const FieldRef& f = m_fields[size_t(cols[size_t(col)].field)];
+        const FieldRef& f = (*m_fields)[size_t(cols[size_t(col)].field)];
         QVariant s = toStorage(normalizeForField(v, f.type, f.width, f.name), f.type);
         return isEmptyValue(s) ? zeroFor(f.type) : s;
     };
@@ -399,7 +403,7 @@ View::Row View::readRow(Statement& st) const
     Row r;
     r.id = st.column(0).toLongLong();
     r.version = st.column(1).toLongLong();
-    r.values.resize(m_fields.size());
+    r.values.resize(m_fields->size());
     for (size_t i = 0; i < m_info->fields.size(); ++i)
         r.values[i] = st.storedColumn(int(i) + 2, m_info->fields[i].type);
     stamp(r);
@@ -460,7 +464,7 @@ QVariantList View::orderKeyOf(qint64 id, const std::vector<QVariant>& values) co
             key << id;
             continue;
         }
-        const FieldRef& f = m_fields[size_t(c.field)];
+        const FieldRef& f = (*m_fields)[size_t(c.field)];
         const QVariant s = toStorage(values[size_t(c.field)], f.type);
         key << (isEmptyValue(s) ? zeroFor(f.type) : s);
     }
@@ -480,7 +484,7 @@ void View::computeCalc(Row& row)
         QVariant result;
         if (x.keyField >= 0 && !isEmptyValue(row.values[size_t(x.keyField)])) {
             Statement& st = m_store.engine().cached(x.lookupSql.section(QLatin1Char('\x1f'), 1));
-            st.bind(1, toStorage(row.values[size_t(x.keyField)], m_fields[size_t(x.keyField)].type));
+            st.bind(1, toStorage(row.values[size_t(x.keyField)], (*m_fields)[size_t(x.keyField)].type));
             if (st.step()) result = fromStorage(st.column(0), x.type);
             st.reset();
         }
@@ -835,7 +839,7 @@ bool View::locate(const QStringList& fields, const QVariantList& values, LocateO
         const int fi = requireField(fields[i]);
         if (fi >= int(m_info->fields.size()))
             throw StoreError(QStringLiteral("Поиск по вычисляемому полю %1 не поддерживается").arg(fields[i]));
-        const FieldRef& f = m_fields[size_t(fi)];
+        const FieldRef& f = (*m_fields)[size_t(fi)];
         const QString col = Engine::quote(f.name);
         if (isTextType(f.type)) {
             const QString text = toText(values[i]);
@@ -914,7 +918,7 @@ qint64 View::recordId() const
 
 std::vector<QVariant> View::newRowValues() const
 {
-    return std::vector<QVariant>(m_fields.size());
+    return std::vector<QVariant>(m_fields->size());
 }
 
 void View::insert()
@@ -923,7 +927,7 @@ void View::insert()
     m_returnKey = current() ? orderKey(*current()) : QVariantList();
     m_buffer = Row{};
     m_buffer.values = newRowValues();
-    m_modified.assign(m_fields.size(), false);
+    m_modified.assign(m_fields->size(), false);
     m_state = ViewState::Insert;
     try {
         // New detail records receive the link values of the master.
@@ -960,7 +964,7 @@ void View::edit()
     // of stale values: the view shows the fresh record and the edit is refused.
     if (stillAsRead(*r)) {
         m_buffer = *r;
-        m_modified.assign(m_fields.size(), false);
+        m_modified.assign(m_fields->size(), false);
         m_state = ViewState::Edit;
         return;
     }
@@ -972,7 +976,7 @@ void View::edit()
     st.reset();
     if (exists && fresh.version != r->version && m_store.ownVersion(*m_info, r->id) == fresh.version) {
         // Changed by this program through another view: edit the fresh record.
-        fresh.values.resize(m_fields.size());
+        fresh.values.resize(m_fields->size());
         *r = fresh;
     } else if (!exists || fresh.version != r->version) {
         releaseLock();
@@ -982,7 +986,7 @@ void View::edit()
                                 : QStringLiteral("Запись таблицы %1 удалена другим пользователем.").arg(m_info->name));
     }
     m_buffer = *r;
-    m_modified.assign(m_fields.size(), false);
+    m_modified.assign(m_fields->size(), false);
     m_state = ViewState::Edit;
 }
 
@@ -1144,7 +1148,7 @@ std::optional<int> View::compareKeyValue(int col, const QVariant& a, const QVari
     // they are ASCII.
     const int field = m_order.columns()[size_t(col)].field;
     if (field < 0) return std::nullopt;
-    if (isTextType(m_fields[size_t(field)].type)) {
+    if (isTextType((*m_fields)[size_t(field)].type)) {
         const int c = ruCompare(x, y);
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
@@ -1278,7 +1282,7 @@ View::Row View::rowOf(const StoredRecord& stored) const
     row.id = stored.id;
     row.version = stored.version;
     row.values = stored.values;
-    row.values.resize(m_fields.size());   // room for the calculated fields
+    row.values.resize(m_fields->size());   // room for the calculated fields
     return row;
 }
 
@@ -1335,7 +1339,7 @@ void View::cancel()
     const bool wasInsert = m_state == ViewState::Insert;
     releaseLock();
     m_state = ViewState::Browse;
-    m_modified.assign(m_fields.size(), false);
+    m_modified.assign(m_fields->size(), false);
     if (wasInsert) {
         if (!m_returnKey.isEmpty()) reposition(m_returnKey);
         else loadFirst();
@@ -1429,8 +1433,8 @@ bool View::asBool(const QString& name) const { return toBool(value(name)); }
 void View::setValue(int i, const QVariant& v)
 {
     requireOpen();
-    if (i < 0 || i >= int(m_fields.size())) throw StoreError(QStringLiteral("Неверный номер поля %1").arg(i));
-    const FieldRef& f = m_fields[size_t(i)];
+    if (i < 0 || i >= int(m_fields->size())) throw StoreError(QStringLiteral("Неверный номер поля %1").arg(i));
+    const FieldRef& f = (*m_fields)[size_t(i)];
     const bool extra = i >= int(m_info->fields.size());
     if (extra) {
         // Calculated fields are set by the calculation rule, on the row it computes.

@@ -139,11 +139,11 @@ public:
     qint64 postedId() const { return m_postedId; }
 
     // ---- fields
-    int fieldCount() const { return int(m_fields.size()); }
+    int fieldCount() const { return m_fields ? int(m_fields->size()) : 0; }
     int fieldIndex(const QString& name) const;     // -1 when absent
     int requireField(const QString& name) const;   // throws naming the field
-    QString fieldName(int i) const { return m_fields[size_t(i)].name; }
-    FieldType fieldType(int i) const { return m_fields[size_t(i)].type; }
+    QString fieldName(int i) const { return (*m_fields)[size_t(i)].name; }
+    FieldType fieldType(int i) const { return (*m_fields)[size_t(i)].type; }
     QVariant value(int i) const;
     QVariant value(const QString& name) const { return value(requireField(name)); }
     bool isNull(const QString& name) const;
@@ -209,11 +209,6 @@ private:
         bool lookup = false;
         int keyField = -1;
         QString lookupSql;
-    };
-    struct FieldRef {
-        QString name;
-        FieldType type;
-        int width;
     };
 
     void requireOpen() const;
@@ -290,7 +285,7 @@ private:
     QString m_lockPath;
     ViewState m_state = ViewState::Inactive;
 
-    std::vector<FieldRef> m_fields;   // table fields, then extra fields
+    std::shared_ptr<const std::vector<FieldRef>> m_fields;   // table fields, then extra fields
     std::vector<ExtraField> m_extra;
 
     QString m_indexName;
