@@ -261,7 +261,8 @@ void View::setMaster(View* master, const QString& masterFields)
 {
     clearMaster();
     m_master = master;
-    m_masterFields = masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    m_masterFields.clear();
+    for (const QString& f : masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) m_masterFields << f.trimmed();
     master->m_details.push_back(this);
     if (isOpen()) followMaster();
 }
@@ -282,7 +283,7 @@ void View::clearMaster()
 QVariantList View::masterValues() const
 {
     QVariantList out;
-    for (const QString& f : m_masterFields) out << m_master->value(f.trimmed());
+    for (const QString& f : m_masterFields) out << m_master->value(f);
     return out;
 }
 
@@ -325,54 +326,64 @@ void View::setFiltered(bool on)
 
 // ------------------------------------------------------------------ SQL
 
+QVariant View::keyStorage(int col, const QVariant& v) const
+{
+    const FieldRef& f = (*m_fields)[size_t(m_order.columns()[size_t(col)].field)];
+    QVariant s = toStorage(normalizeForField(v, f.type, f.width, f.name), f.type);
+    return isEmptyValue(s) ? zeroFor(f.type) : s;
+}
+
+bool View::masterConditions(std::vector<KeyCondition>& out, int& fixed) const
+{
+    // Master link: equality on the leading order fields.
+    fixed = 0;
+    if (!m_master) return true;
+    if (linkedToNothing()) return false;
+    const QVariantList mv = masterValues();
+    if (mv.isEmpty()) return false;
+    if (mv.size() > int(m_order.columns().size()) - 1)
+        throw StoreError(QStringLiteral("Связь таблицы %1: индекс короче списка полей связи").arg(m_info->name));
+    for (int i = 0; i < mv.size(); ++i) out.push_back({i, KeyCondition::Equal, keyStorage(i, mv[i])});
+    fixed = int(mv.size());
+    return true;
+}
+
+const View::RangeConditions& View::rangeConditions(int fixed) const
+{
+    // Range on the order fields following the link.
+    if (m_rangeConds.valid && m_rangeConds.fixedBase == fixed) return m_rangeConds;
+    const int orderFields = int(m_order.columns().size()) - 1;
+    RangeConditions rc;
+    rc.valid = true;
+    rc.fixedBase = fixed;
+    const int n = int(std::max(m_rangeLow.size(), m_rangeHigh.size()));
+    bool allEqual = true;
+    for (int i = 0; i < n; ++i) {
+        const int col = fixed + i;
+        if (col >= orderFields) break;
+        const QVariant lo = m_rangeLow.value(i);
+        const QVariant hi = m_rangeHigh.value(i);
+        const bool haveLo = i < m_rangeLow.size();
+        const bool haveHi = i < m_rangeHigh.size();
+        if (haveLo && haveHi && toText(lo) == toText(hi) && lo.typeId() == hi.typeId()) {
+            rc.conds.push_back({col, KeyCondition::Equal, keyStorage(col, lo)});
+            continue;
+        }
+        allEqual = false;
+        if (haveLo) rc.conds.push_back({col, KeyCondition::AtLeast, keyStorage(col, lo)});
+        if (haveHi) rc.conds.push_back({col, KeyCondition::AtMost, keyStorage(col, hi)});
+    }
+    if (allEqual) rc.fixedAdded = std::min(n, orderFields - fixed);
+    m_rangeConds = std::move(rc);
+    return m_rangeConds;
+}
+
 bool View::keyConditions(std::vector<KeyCondition>& out, int& fixed) const
 {
-    fixed = 0;
-    const auto& cols = m_order.columns();
-    const int orderFields = int(cols.size()) - 1;
-    auto storageOf = [&](int col, const QVariant& v) {
-        const FieldRef& f = (*m_fields)[size_t(cols[size_t(col)].field)];
-        QVariant s = toStorage(normalizeForField(v, f.type, f.width, f.name), f.type);
-        return isEmptyValue(s) ? zeroFor(f.type) : s;
-    };
-
-    // Master link: equality on the leading order fields.
-    if (m_master) {
-        if (linkedToNothing()) return false;
-        const QVariantList mv = masterValues();
-        if (mv.isEmpty()) return false;
-        if (mv.size() > orderFields)
-            throw StoreError(QStringLiteral("Связь таблицы %1: индекс короче списка полей связи").arg(m_info->name));
-        for (int i = 0; i < mv.size(); ++i) out.push_back({i, KeyCondition::Equal, storageOf(i, mv[i])});
-        fixed = int(mv.size());
-    }
-    // Range on the order fields following the link.
-    if (!m_rangeConds.valid || m_rangeConds.fixedBase != fixed) {
-        RangeConditions rc;
-        rc.valid = true;
-        rc.fixedBase = fixed;
-        const int n = int(std::max(m_rangeLow.size(), m_rangeHigh.size()));
-        bool allEqual = true;
-        for (int i = 0; i < n; ++i) {
-            const int col = fixed + i;
-            if (col >= orderFields) break;
-            const QVariant lo = m_rangeLow.value(i);
-            const QVariant hi = m_rangeHigh.value(i);
-            const bool haveLo = i < m_rangeLow.size();
-            const bool haveHi = i < m_rangeHigh.size();
-            if (haveLo && haveHi && toText(lo) == toText(hi) && lo.typeId() == hi.typeId()) {
-                rc.conds.push_back({col, KeyCondition::Equal, storageOf(col, lo)});
-                continue;
-            }
-            allEqual = false;
-            if (haveLo) rc.conds.push_back({col, KeyCondition::AtLeast, storageOf(col, lo)});
-            if (haveHi) rc.conds.push_back({col, KeyCondition::AtMost, storageOf(col, hi)});
-        }
-        if (allEqual) rc.fixedAdded = std::min(n, orderFields - fixed);
-        m_rangeConds = std::move(rc);
-    }
-    out.insert(out.end(), m_rangeConds.conds.begin(), m_rangeConds.conds.end());
-    fixed += m_rangeConds.fixedAdded;
+    if (!masterConditions(out, fixed)) return false;
+    const RangeConditions& range = rangeConditions(fixed);
+    out.insert(out.end(), range.conds.begin(), range.conds.end());
+    fixed += range.fixedAdded;
     return true;
 }
 
@@ -1171,20 +1182,25 @@ std::optional<int> View::compareKeys(const QVariantList& a, const QVariantList& 
 std::optional<bool> View::wouldShowInMemory(const StoredRecord& fresh)
 {
     if (!filterDecidedInMemory()) return std::nullopt;
-    std::vector<KeyCondition> keys;
+    std::vector<KeyCondition> linked;
     int fixed = 0;
-    if (!keyConditions(keys, fixed)) return false;
+    if (!masterConditions(linked, fixed)) return false;
+    const RangeConditions& range = rangeConditions(fixed);
+    fixed += range.fixedAdded;
     const QVariantList key = orderKeyOf(fresh.id, fresh.values);   // order fields are table fields
     bool known = true;
-    for (const KeyCondition& k : keys) {
+    bool admitted = true;
+    auto test = [&](const KeyCondition& k) {
         const std::optional<int> c = compareKeyValue(k.col, key[k.col], k.value);
         if (!c) {
             known = false;
-            continue;
+            return;
         }
-        const bool holds = k.op == KeyCondition::Equal ? *c == 0 : k.op == KeyCondition::AtLeast ? *c >= 0 : *c <= 0;
-        if (!holds) return false;
-    }
+        admitted = admitted && (k.op == KeyCondition::Equal ? *c == 0 : k.op == KeyCondition::AtLeast ? *c >= 0 : *c <= 0);
+    };
+    for (const KeyCondition& k : linked) test(k);
+    for (const KeyCondition& k : range.conds) test(k);
+    if (!admitted) return false;
     if (!known) return std::nullopt;
     if (m_filtered) {
         Row row = rowOf(fresh);

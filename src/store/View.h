@@ -226,6 +226,12 @@ private:
         QVariant value;
     };
     bool keyConditions(std::vector<KeyCondition>& out, int& fixed) const;
+    // Its two parts: the link to the master (false: linked to nothing) and
+    // the range, made once (m_rangeConds) for the link fields ahead of it.
+    bool masterConditions(std::vector<KeyCondition>& out, int& fixed) const;
+    struct RangeConditions;
+    const RangeConditions& rangeConditions(int fixed) const;
+    QVariant keyStorage(int col, const QVariant& v) const;   // a key value as the order column stores it
     // loadFrom() for a range of one code on the key; nothing when the view
     // is not such a range.
     std::optional<bool> loadById(Seek seek);
