@@ -534,6 +534,44 @@ TEST_F(ViewTest, ViewsOfAChangedRecordShowItAsStoredNow)
     EXPECT_EQ(walk(second), (QStringList{"gamma", "beta"}));
 }
 
+// A view something follows (a change rule, a detail view) takes a change at
+// once; any other takes it when next used, however many changes piled up.
+TEST_F(ViewTest, AChangeReachesAFollowedViewAtOnceAndAnyOtherWhenNextUsed)
+{
+    View writer(*ts.store, Db::Basa, "GOODS");
+    writer.open();
+    addGoods(writer, "alpha", 1, 10);
+    const qint64 id = writer.asInt("Kod");
+    View followed(*ts.store, Db::Basa, "GOODS");
+    followed.hooks.onDataChange = [](View&, int) {};
+    View quiet(*ts.store, Db::Basa, "GOODS");
+    quiet.setIndexName("Name_");
+    for (View* v : {&followed, &quiet}) v->open();
+    const QString schema = ts.store->schema(Db::Basa);
+    const TableInfo& goods = ts.store->table(Db::Basa, "GOODS");
+
+    writer.edit();
+    writer.setValue("Price", 15);
+    writer.post();
+    ts.store->refreshViewsFor(schema, "GOODS", id);
+    // Then written again without telling the views: the followed view took
+    // the change when told, the other one reads the file when used.
+    ts.store->engine().exec("UPDATE " + goods.qualified() + " SET \"Price\" = 99 WHERE \"Kod\" = " + QString::number(id));
+    EXPECT_DOUBLE_EQ(followed.asDouble("Price"), 15);
+    EXPECT_DOUBLE_EQ(quiet.asDouble("Price"), 99);
+
+    // More changes than are kept one by one: the page is read again.
+    QStringList names{"alpha"};
+    for (int i = 0; i < 20; ++i) {
+        const QString name = QStringLiteral("b%1").arg(i, 2, 10, QLatin1Char('0'));
+        addGoods(writer, name, 1, i);
+        names << name;
+        ts.store->refreshViewsFor(schema, "GOODS", writer.asInt("Kod"));
+    }
+    EXPECT_EQ(walk(quiet), names);
+    EXPECT_EQ(walk(followed).size(), names.size());
+}
+
 // A record new to a view that holds its whole range joins it in order
 // without the page being read again; the current record stays current.
 TEST_F(ViewTest, ANewRecordJoinsTheViewsInOrderAndTheCurrentOneStays)

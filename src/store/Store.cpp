@@ -315,13 +315,12 @@ void Store::refreshViewsFor(const QString& schema, const QString& table, qint64 
     for (View* v : views) {
         // A rule run by an earlier refresh may have closed or destroyed it.
         if (!m_views.contains(v) || !v->isOpen() || v->state() != ViewState::Browse) continue;
-        if (!fresh) fresh = View::readStored(*this, *info, id);
-        if (v->pageHolds(id)) {
-            if (fresh && *fresh && v->takeStored(**fresh)) continue;
-            if (!v->refreshRecord(id)) v->refresh();
-        } else if (v->wouldShow(id, fresh ? &*fresh : nullptr)) {
-            if (!fresh || !*fresh || !v->takeNew(**fresh)) v->refresh();
+        if (v->mayDefer()) {
+            v->deferChange(id);
+            continue;
         }
+        if (!fresh) fresh = View::readStored(*this, *info, id);
+        v->takeChange(id, &*fresh);
     }
 }
 

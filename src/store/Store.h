@@ -89,7 +89,8 @@ public:
     // After record `id` was added, changed or deleted: re-reads it in place in
     // the open views of the table that hold it, and re-reads whole the views
     // it left, moved in, or now belongs to; views it has nothing to do with
-    // are left alone.
+    // are left alone. A view nothing follows (View::mayDefer) does this when
+    // it is next used.
     // The record comes from keptImage() while that holds, else from the file.
     void refreshViewsFor(const QString& schema, const QString& table, qint64 id);
 

@@ -8,6 +8,7 @@
 #include "store/schema/Catalogue.h"
 
 #include <algorithm>
+#include <utility>
 #include <optional>
 
 namespace lv::store {
@@ -96,6 +97,8 @@ void View::open()
 
 void View::close()
 {
+    m_pending.clear();
+    m_pendingAll = false;
     if (!isOpen()) return;
     if (m_state == ViewState::Edit || m_state == ViewState::Insert) cancel();
     releaseLock();
@@ -177,6 +180,7 @@ void View::applyOrder(const std::vector<int>& fields, const QString& indexName)
 
 void View::setIndexName(const QString& name)
 {
+    settled();
     m_indexFieldsText.clear();
     if (!m_info) {
         m_indexName = name;
@@ -196,6 +200,7 @@ void View::setIndexName(const QString& name)
 
 void View::setIndexFieldNames(const QString& fields)
 {
+    settled();
     m_indexFieldsText = fields;
     m_indexName.clear();
     if (m_info) applyOrder(parseFieldList(fields), {});
@@ -203,6 +208,7 @@ void View::setIndexFieldNames(const QString& fields)
 
 void View::setRange(const QVariantList& low, const QVariantList& high)
 {
+    settled();
     m_rangeLow = low;
     m_rangeHigh = high;
     m_rangeConds.valid = false;
@@ -220,6 +226,7 @@ void View::cancelRange()
 
 bool View::findKey(const QVariantList& values)
 {
+    settled();
     requireBrowse("findKey");
     const auto cols = m_order.columns();
     QVariantList params;
@@ -259,6 +266,7 @@ bool View::findKey(const QVariantList& values)
 
 void View::setMaster(View* master, const QString& masterFields)
 {
+    settled();
     clearMaster();
     m_master = master;
     m_masterFields.clear();
@@ -269,6 +277,7 @@ void View::setMaster(View* master, const QString& masterFields)
 
 void View::clearMaster()
 {
+    settled();
     if (!m_master) return;
     auto& d = m_master->m_details;
     d.erase(std::remove(d.begin(), d.end(), this), d.end());
@@ -296,6 +305,7 @@ void View::followMaster()
 
 void View::setFilter(const QString& expression)
 {
+    settled();
     m_filterText = expression.trimmed();
     if (!m_info) return;
     if (m_filterText.isEmpty()) {
@@ -315,6 +325,7 @@ void View::setFilter(const QString& expression)
 
 void View::setFiltered(bool on)
 {
+    settled();
     if (m_filtered == on) return;
     m_filtered = on;
     if (isOpen() && m_state == ViewState::Browse) {
@@ -726,6 +737,7 @@ void View::requireBrowse(const char*) const
 
 void View::first()
 {
+    settled();
     requireBrowse("first");
     const qint64 before = recordId();
     if (m_hasMoreBefore || m_page.empty()) loadFirst();
@@ -737,6 +749,7 @@ void View::first()
 
 void View::last()
 {
+    settled();
     requireBrowse("last");
     const qint64 before = recordId();
     if (m_hasMoreAfter || m_page.empty()) loadLast();
@@ -748,6 +761,7 @@ void View::last()
 
 void View::next()
 {
+    settled();
     requireBrowse("next");
     if (m_page.empty()) {
         m_eof = true;
@@ -779,6 +793,7 @@ void View::next()
 
 void View::prior()
 {
+    settled();
     requireBrowse("prior");
     if (m_page.empty()) {
         m_bof = true;
@@ -809,6 +824,7 @@ void View::prior()
 
 bool View::isEmpty() const
 {
+    settled();
     requireOpen();
     if (m_state == ViewState::Insert) return false;
     return m_page.empty();
@@ -816,6 +832,7 @@ bool View::isEmpty() const
 
 int View::recordCount()
 {
+    settled();
     requireOpen();
     QVariantList params;
     int fixed = 0;
@@ -839,6 +856,7 @@ int View::recordCount()
 
 bool View::locate(const QStringList& fields, const QVariantList& values, LocateOptions options)
 {
+    settled();
     requireBrowse("locate");
     if (fields.size() != values.size()) throw StoreError(QStringLiteral("Поиск: число полей и значений не совпадает"));
     QVariantList params;
@@ -903,6 +921,8 @@ void View::refresh()
 {
     requireOpen();
     if (m_state != ViewState::Browse) return;   // an open edit keeps its buffer
+    m_pending.clear();   // the page is read again as the file is now
+    m_pendingAll = false;
     const qint64 before = recordId();
     if (const Row* r = current()) reposition(orderKey(*r));
     else loadFirst();
@@ -921,6 +941,7 @@ void View::afterRollback()
 
 qint64 View::recordId() const
 {
+    settled();
     const Row* r = current();
     return r ? r->id : 0;
 }
@@ -934,6 +955,7 @@ std::vector<QVariant> View::newRowValues() const
 
 void View::insert()
 {
+    settled();
     requireBrowse("insert");
     m_returnKey = current() ? orderKey(*current()) : QVariantList();
     m_buffer = Row{};
@@ -957,11 +979,13 @@ void View::insert()
 
 void View::append()
 {
+    settled();
     insert();
 }
 
 void View::edit()
 {
+    settled();
     requireOpen();
     if (m_state == ViewState::Edit || m_state == ViewState::Insert) return;
     Row* r = current();
@@ -1100,6 +1124,7 @@ void View::post()
 
 bool View::pageHolds(qint64 id) const
 {
+    settled();
     if (m_state == ViewState::Edit && m_buffer.id == id) return true;
     for (const Row& r : m_page)
         if (r.id == id) return true;
@@ -1223,6 +1248,7 @@ std::optional<bool> View::wouldShowInMemory(const StoredRecord& fresh)
 
 bool View::wouldShow(qint64 id, const std::optional<StoredRecord>* fresh)
 {
+    settled();
     if (!isOpen()) return false;
     if (fresh) {
         if (!fresh->has_value()) return false;   // gone: nothing of it to show
@@ -1233,6 +1259,7 @@ bool View::wouldShow(qint64 id, const std::optional<StoredRecord>* fresh)
 
 bool View::refreshRecord(qint64 id)
 {
+    settled();
     if (!isOpen() || m_state != ViewState::Browse) return false;
     auto held = std::find_if(m_page.begin(), m_page.end(), [id](const Row& r) { return r.id == id; });
     if (held == m_page.end()) return false;
@@ -1241,6 +1268,57 @@ bool View::refreshRecord(qint64 id)
     *held = std::move(*fresh);
     if (held - m_page.begin() == m_pos) afterMove(false);
     return true;
+}
+
+void View::takeChange(qint64 id, const std::optional<StoredRecord>* fresh)
+{
+    if (pageHolds(id)) {
+        if (fresh && *fresh && takeStored(**fresh)) return;
+        if (!refreshRecord(id)) refresh();
+    } else if (wouldShow(id, fresh)) {
+        if (!fresh || !*fresh || !takeNew(**fresh)) refresh();
+    }
+}
+
+void View::deferChange(qint64 id)
+{
+    constexpr size_t kMostPending = 16;
+    if (m_pendingAll || std::find(m_pending.begin(), m_pending.end(), id) != m_pending.end()) return;
+    if (m_pending.size() >= kMostPending) {
+        m_pending.clear();
+        m_pendingAll = true;
+        return;
+    }
+    m_pending.push_back(id);
+}
+
+void View::settle()
+{
+    // Not under a rule running on a record of this view, nor inside an edit
+    // (its buffer stands), nor again from within: taken in on a later use.
+    if (m_settling || m_scratch || m_state != ViewState::Browse) return;
+    m_settling = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_settling};
+    const std::vector<qint64> ids = std::exchange(m_pending, {});
+    if (std::exchange(m_pendingAll, false)) {
+        refresh();
+        return;
+    }
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (m_state != ViewState::Browse) {   // a rule began an edit: the rest waits
+            m_pending.insert(m_pending.end(), ids.begin() + std::ptrdiff_t(i), ids.end());
+            return;
+        }
+        try {
+            const std::optional<StoredRecord> fresh = readStored(m_store, *m_info, ids[i]);
+            takeChange(ids[i], &fresh);
+        } catch (const StoreError&) {
+            // As when the change was told: the view keeps what it showed.
+        }
+    }
 }
 
 std::optional<View::StoredRecord> View::readStored(Store& store, const TableInfo& table, qint64 id)
@@ -1311,6 +1389,7 @@ bool View::filterDecidedInMemory() const
 
 bool View::takeStored(const StoredRecord& fresh)
 {
+    settled();
     if (!isOpen() || m_state != ViewState::Browse || !filterDecidedInMemory()) return false;
     auto held = std::find_if(m_page.begin(), m_page.end(), [&](const Row& r) { return r.id == fresh.id; });
     if (held == m_page.end()) return false;
@@ -1325,6 +1404,7 @@ bool View::takeStored(const StoredRecord& fresh)
 
 bool View::takeNew(const StoredRecord& fresh)
 {
+    settled();
     if (!isOpen() || m_state != ViewState::Browse || m_page.empty() || int(m_page.size()) >= kPage || !current())
         return false;
     Row row = rowOf(fresh);
@@ -1365,6 +1445,7 @@ void View::cancel()
 
 void View::remove()
 {
+    settled();
     requireOpen();
     if (m_state == ViewState::Insert) {
         cancel();
@@ -1429,6 +1510,7 @@ int View::requireField(const QString& name) const
 
 QVariant View::value(int i) const
 {
+    settled();
     requireOpen();
     const Row* r = active();
     if (!r || i < 0 || i >= int(r->values.size())) return {};

@@ -16,6 +16,9 @@
 //     changed by another copy since is refused, never overwritten.
 //  4. Each post and delete, with the rules that run after it, is one
 //     transaction of the store.
+//  5. A change of its table the store reports reaches a view before anything
+//     reads it: at once when a rule or a detail view follows it, otherwise
+//     at its next use (navigation, a value, a change, a new order or range).
 
 #include "store/Store.h"
 #include "store/StoredRecord.h"
@@ -113,8 +116,8 @@ public:
     void last();
     void next();
     void prior();
-    bool bof() const { return m_bof; }
-    bool eof() const { return m_eof; }
+    bool bof() const { settled(); return m_bof; }
+    bool eof() const { settled(); return m_eof; }
     bool isEmpty() const;
     int recordCount();
     bool locate(const QStringList& fields, const QVariantList& values, LocateOptions options = {});
@@ -157,9 +160,7 @@ public:
     void setValue(const QString& name, const QVariant& v) { setValue(requireField(name), v); }
     void clearValue(const QString& name) { setValue(name, QVariant()); }
 
-    // Rows of the current page, for grids: read the record at `offset` from
-    // the current one without moving (0 = current). False past the page.
-    int pageSize() const { return int(m_page.size()); }
+    int pageSize() const { settled(); return int(m_page.size()); }
     // True when the record with this id is among the records read in.
     bool pageHolds(qint64 id) const;
     // Re-reads record `id` in its place in the page. False when it cannot:
@@ -173,7 +174,7 @@ public:
     // decide without the engine where its link, range and filter allow.
     using StoredRecord = store::StoredRecord;
     bool wouldShow(qint64 id, const std::optional<StoredRecord>* fresh = nullptr);
-    int currentIndexInPage() const { return m_pos; }
+    int currentIndexInPage() const { settled(); return m_pos; }
     static std::optional<StoredRecord> readStored(Store& store, const TableInfo& table, qint64 id);
     // Puts `fresh` in the place of the held record with its id, when the
     // record keeps its place in the order (so the link and range take it in
@@ -186,6 +187,16 @@ public:
     // current. False when the place cannot be decided here or the page is
     // full or empty: then refresh() is due.
     bool takeNew(const StoredRecord& fresh);
+
+    // Brings record `id`, as stored now (`fresh`; empty: deleted), into what
+    // the view shows: in place when it holds it, among its records when it
+    // now belongs there, by reading again when that cannot be decided here.
+    void takeChange(qint64 id, const std::optional<StoredRecord>* fresh);
+    // True when nothing follows this view's moves (no detail view, no change
+    // rule): a change of its table may wait until the view is next used.
+    bool mayDefer() const { return m_details.empty() && !hooks.onDataChange; }
+    // Record `id` changed: taken in (takeChange) when the view is next used.
+    void deferChange(qint64 id);
 
     // Store callbacks.
     void afterRollback();
@@ -317,6 +328,16 @@ private:
     bool m_filtered = false;
 
     std::vector<Row> m_page;
+    // Records changed since the page was read, left by deferChange(); with
+    // more than a few the page is read again instead.
+    std::vector<qint64> m_pending;
+    bool m_pendingAll = false;
+    bool m_settling = false;
+    void settle();
+    void settled() const
+    {
+        if (!m_pending.empty() || m_pendingAll) const_cast<View*>(this)->settle();
+    }
     int m_pos = -1;
     bool m_bof = true;
     bool m_eof = true;
