@@ -30,30 +30,28 @@ const QString kProductionLock = QStringLiteral("Данная накладная 
 const QString kSentElsewhere = QStringLiteral("Товар разнесен на другие склады -\rДля возврата верните товар с других складов\r"
                                               "и произведите корректировку цены!");
 
-QString name(const char* field)
-{
-    return QString::fromLatin1(field);
-}
-
 // ------------------------------------------------------------------ fields
 
+// Names made once, so each lookup finds its field by the name's address.
 struct TotalField {
-    const char* name;
+    QString name;
     double Totals::*member;
 };
 
 const TotalField kTotalFields[] = {
-    {"SumSkid", &Totals::sumSkid},      {"Sum_Prodagi", &Totals::sumProdagi}, {"SUM_Pokupki", &Totals::sumPokupki},
-    {"Dohod", &Totals::dohod},          {"NDS10", &Totals::nds10},            {"SUMN10NDS", &Totals::sumN10Nds},
-    {"NDS20", &Totals::nds20},          {"SUMN20NDS", &Totals::sumN20Nds},    {"SUM0NDS", &Totals::sum0Nds},
-    {"NP3BazaSUM", &Totals::np3Baza},   {"NP3SUM", &Totals::np3},             {"NP5BazaSUM", &Totals::np5Baza},
-    {"NP5SUM", &Totals::np5},
+    {QStringLiteral("SumSkid"), &Totals::sumSkid}, {QStringLiteral("Sum_Prodagi"), &Totals::sumProdagi},
+    {QStringLiteral("SUM_Pokupki"), &Totals::sumPokupki}, {QStringLiteral("Dohod"), &Totals::dohod},
+    {QStringLiteral("NDS10"), &Totals::nds10}, {QStringLiteral("SUMN10NDS"), &Totals::sumN10Nds},
+    {QStringLiteral("NDS20"), &Totals::nds20}, {QStringLiteral("SUMN20NDS"), &Totals::sumN20Nds},
+    {QStringLiteral("SUM0NDS"), &Totals::sum0Nds}, {QStringLiteral("NP3BazaSUM"), &Totals::np3Baza},
+    {QStringLiteral("NP3SUM"), &Totals::np3}, {QStringLiteral("NP5BazaSUM"), &Totals::np5Baza},
+    {QStringLiteral("NP5SUM"), &Totals::np5},
 };
 
 Totals readTotals(const View& header)
 {
     Totals t;
-    for (const TotalField& f : kTotalFields) t.*f.member = header.asDouble(name(f.name));
+    for (const TotalField& f : kTotalFields) t.*f.member = header.asDouble(f.name);
     return t;
 }
 
@@ -61,7 +59,7 @@ Totals readTotals(const View& header)
 void writeTotals(View& header, const Totals& t)
 {
     for (const TotalField& f : kTotalFields) {
-        const QString field = name(f.name);
+        const QString& field = f.name;
         if (header.isNull(field) || header.asDouble(field) != t.*f.member) header.setValue(field, t.*f.member);
     }
 }
