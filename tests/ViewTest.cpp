@@ -730,6 +730,8 @@ TEST_F(ViewTest, AReadByIdentityShowsWhatTheFileHoldsNow)
         EXPECT_EQ(prices(), Prices(13, 13));
         ts.store->engine().exec(setPrice.arg(15));
         EXPECT_EQ(prices(), Prices(15, 15));
+        ts.store->engine().exec(setPrice.arg(16));   // the row written again in one transaction
+        EXPECT_EQ(prices(), Prices(16, 16));
     }   // rolled back
     EXPECT_EQ(prices(), Prices(12, 12));
 

@@ -31,7 +31,7 @@ QString tableKey(const QString& schema, const QString& table)
 Store::Store(std::unique_ptr<Engine> engine)
     : m_engine(engine ? std::move(engine) : std::make_unique<SqliteEngine>())
 {
-    m_engine->setWriteListener([this](const char* schema, const char* table, qint64 id) { forgetImagesOf(schema, table, id); });
+    m_engine->setWriteListener([this](const QString& schema, const QString& table, qint64 id) { forgetImagesOf(schema, table, id); });
 }
 
 Store::~Store()
@@ -381,13 +381,12 @@ void Store::keepImage(const TableInfo& table, const StoredRecord& record, std::o
     ++m_keptCount;
 }
 
-void Store::forgetImagesOf(const char* schema, const char* table, qint64 id)
+void Store::forgetImagesOf(const QString& schema, const QString& table, qint64 id)
 {
     const auto it = m_kept.find(id);
     if (it == m_kept.end()) return;
     const auto gone = std::remove_if(it->begin(), it->end(), [&](const Kept& k) {
-        return QAnyStringView::equal(k.table->schema, QUtf8StringView(schema)) &&
-               QAnyStringView::compare(k.table->name, QUtf8StringView(table), Qt::CaseInsensitive) == 0;
+        return k.table->schema == schema && (k.table->name == table || k.table->name.compare(table, Qt::CaseInsensitive) == 0);
     });
     m_keptCount -= size_t(it->end() - gone);
     it->erase(gone, it->end());

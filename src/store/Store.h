@@ -121,7 +121,7 @@ private:
     void detachUnused();
     // tableInSchema() with its "schema|TABLE" key already made.
     const TableInfo& tableByKey(const QString& key, const QString& schema, const QString& name);
-    void forgetImagesOf(const char* schema, const char* table, qint64 id);
+    void forgetImagesOf(const QString& schema, const QString& table, qint64 id);
     void forgetImages();
 
     struct Posted {

@@ -28,11 +28,11 @@ int TableInfo::exactIndex(const QString& name) const
 int TableInfo::fieldIndex(const QString& name) const
 {
     NameSlot& slot = nameSlots[(reinterpret_cast<quintptr>(name.constData()) >> 3) % nameSlots.size()];
-    if (slot.data == name.constData() && slot.index >= 0 && fields[size_t(slot.index)].name == name) return slot.index;
+    if (slot.index >= 0 && slot.name.constData() == name.constData() && slot.name.size() == name.size()) return slot.index;
     // Most callers spell the name as declared: that lookup needs no case folding.
     const int exact = exactIndex(name);
     if (exact >= 0) {
-        slot = {name.constData(), exact};
+        slot = {name, exact};
         return exact;
     }
     return byUpperName.value(name.toUpper(), -1);

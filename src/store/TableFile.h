@@ -65,11 +65,11 @@ struct TableInfo {
     int fieldIndex(const QString& name) const;   // -1 when absent
     // Field lookups by a name spelled as declared, remembered by where the
     // name's characters live: the same literal at the same call site keeps
-    // its place, so a hit is checked by comparing, not by hashing. Every
-    // hit is verified against the field's name, so a reused address only
-    // misses. The store is used from one thread.
+    // its place, so a hit needs neither hashing nor comparing. The slot
+    // holds the name, so its characters cannot move away and another name
+    // come to live there. The store is used from one thread.
     struct NameSlot {
-        const QChar* data = nullptr;
+        QString name;
         int index = -1;
     };
     mutable std::array<NameSlot, 128> nameSlots{};

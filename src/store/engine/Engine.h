@@ -96,7 +96,7 @@ public:
         return std::nullopt;
     }
     // Told of every row this connection inserts, updates or deletes, as it happens.
-    using WriteListener = std::function<void(const char* schema, const char* table, qint64 rowid)>;
+    using WriteListener = std::function<void(const QString& schema, const QString& table, qint64 rowid)>;
     virtual void setWriteListener(WriteListener listener) { Q_UNUSED(listener) }
     virtual quint64 lastWriteOf(const QString& schema, const QString& table, qint64 id) const
     {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <sqlite3.h>
+#include <algorithm>
 #include <utility>
 
 namespace lv::store {
@@ -333,13 +334,15 @@ void SqliteEngine::noteWrite(void* self, int, const char* schema, const char* ta
     auto* e = static_cast<SqliteEngine*>(self);
     std::vector<WrittenRow>& rows = e->m_written[rowid];
     ++e->m_writeMark;
-    for (WrittenRow& r : rows)
-        if (r.schema == schema && qstricmp(r.table.constData(), table) == 0) {
-            r.mark = e->m_writeMark;
-            return;
-        }
-    rows.push_back({QByteArray(schema), QByteArray(table), e->m_writeMark});
-    if (e->m_writeListener) e->m_writeListener(schema, table, rowid);
+    const auto same = std::find_if(rows.begin(), rows.end(), [&](const WrittenRow& r) {   // schema names are ours, ASCII
+        return r.schema == QLatin1StringView(schema) && qstricmp(r.tableUtf8.constData(), table) == 0;
+    });
+    WrittenRow& row = same != rows.end()
+                          ? *same
+                          : rows.emplace_back(WrittenRow{QString::fromUtf8(schema), QString::fromUtf8(table), QByteArray(table), 0});
+    row.mark = e->m_writeMark;
+    // Every write is told, the second of a row as much as the first.
+    if (e->m_writeListener) e->m_writeListener(row.schema, row.table, rowid);
 }
 
 quint64 SqliteEngine::lastWriteOf(const QString& schema, const QString& table, qint64 id) const
@@ -348,9 +351,7 @@ quint64 SqliteEngine::lastWriteOf(const QString& schema, const QString& table, q
     const auto it = m_written.constFind(id);
     if (it == m_written.cend()) return 0;
     for (const WrittenRow& r : *it)
-        if (QAnyStringView::equal(schema, QUtf8StringView(r.schema)) &&
-            QAnyStringView::compare(table, QUtf8StringView(r.table), Qt::CaseInsensitive) == 0)
-            return r.mark;
+        if (r.schema == schema && (r.table == table || r.table.compare(table, Qt::CaseInsensitive) == 0)) return r.mark;
     return 0;
 }
 

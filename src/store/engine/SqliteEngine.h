@@ -101,8 +101,9 @@ private:
     // Rows written since the outermost transaction began, by row id: a
     // transaction writes few tables, so the tables sharing an id are a short list.
     struct WrittenRow {
-        QByteArray schema;
-        QByteArray table;
+        QString schema;
+        QString table;
+        QByteArray tableUtf8;   // as the engine names it, to match the next write
         quint64 mark = 0;
     };
     QHash<qint64, std::vector<WrittenRow>> m_written;
