@@ -20,6 +20,7 @@
 #include "sales/DeskHelpers.h"
 #include "sales/Invoices.h"
 #include "sales/LotList.h"
+#include "sales/WriteOff.h"
 #include "store/DemoShop.h"
 #include "store/Installer.h"
 #include "store/Value.h"
@@ -583,6 +584,56 @@ TEST_F(MainWindowTest, StoredGridLayoutRestoresOrderWidthAndTitlesButNeverEditab
 }
 
 // Pictures of the desk for a person to look at; only with LAVENTA_SHOTS set.
+// "+" as the program attaches it: after the sale the desk's grids show the
+// new line on the invoice and the lot's smaller remainder.
+class SaleOnTheDesk {
+public:
+    SaleOnTheDesk(app::MainWindow& window, store::rules::RuleContext& rules) : m_window(window)
+    {
+        window.setCommand(QStringLiteral("ButtonAddClick"), [this, &rules] {
+            sales::WriteOff wo(rules, m_window.lotList());
+            wo.askQuantity = [](const sales::LotQuantityAsk& a) -> std::optional<sales::LotQuantity> {
+                return sales::LotQuantity{2, 0, a.priceNumber};
+            };
+            line = wo.addLot();
+        });
+    }
+    qint64 line = 0;
+
+private:
+    app::MainWindow& m_window;
+};
+
+TEST_F(MainWindowTest, ASaleOnTheDeskShowsItsLineAndTheLotsNewRemainder)
+{
+    show();
+    app::SalesDesk* desk = window->desk();
+    store::View& lots = window->lotList().view();
+    ASSERT_FALSE(lots.isEmpty());
+    while (!lots.eof() && lots.asDouble("Ostatok_Kol_SkladN2") + lots.asDouble("Ostatok_Kol_SkladN1") < 3) lots.next();
+    ASSERT_FALSE(lots.eof());
+    const qint64 lot = lots.recordId();
+    const double before = lots.asDouble("Ostatok_Kol_SkladN2") + lots.asDouble("Ostatok_Kol_SkladN1");
+    const int linesBefore = desk->lineGrid()->pagedModel()->rowCount();
+
+    SaleOnTheDesk sale(*window, *rules);
+    window->runCommand(QStringLiteral("ButtonAddClick"));
+    QApplication::processEvents();
+    ASSERT_NE(sale.line, 0) << prompt.shown.join(QLatin1Char('\n')).toStdString();
+
+    auto* lines = desk->lineGrid()->pagedModel();
+    EXPECT_EQ(lines->rowCount(), linesBefore + 1);
+    const int row = lines->rowOf(sale.line);
+    ASSERT_GE(row, 0);
+    EXPECT_DOUBLE_EQ(store::toDouble(lines->fieldValue(row, QStringLiteral("Kol"))), 2);
+    auto* lotRows = desk->lotGrid()->pagedModel();
+    const int lotRow = lotRows->rowOf(lot);
+    ASSERT_GE(lotRow, 0);
+    EXPECT_DOUBLE_EQ(store::toDouble(lotRows->fieldValue(lotRow, QStringLiteral("Ostatok_Kol_SkladN2"))), before - 2);
+    ASSERT_TRUE(lots.locate("Kod", lot));
+    EXPECT_DOUBLE_EQ(lots.asDouble("Ostatok_Kol_SkladN2") + lots.asDouble("Ostatok_Kol_SkladN1"), before - 2);
+}
+
 TEST_F(MainWindowTest, Shots)
 {
     const QString folder = qEnvironmentVariable("LAVENTA_SHOTS");
@@ -613,6 +664,11 @@ TEST_F(MainWindowTest, Shots)
     EXPECT_LE(window->minimumSizeHint().width(), 1024);
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/desk-1024.png")));
     window->resize(1400, 900);
+    SaleOnTheDesk sale(*window, *rules);
+    window->runCommand(QStringLiteral("ButtonAddClick"));
+    QApplication::processEvents();
+    EXPECT_NE(sale.line, 0);
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/desk-after-sale.png")));
     window->pages()->setCurrentIndex(0);
     QApplication::processEvents();
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/start.png")));
