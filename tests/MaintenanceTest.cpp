@@ -2,6 +2,7 @@
 
 #include "store/Maintenance.h"
 #include "store/StoreError.h"
+#include "store/StoredRow.h"
 #include "store/View.h"
 
 #include <gtest/gtest.h>
@@ -55,4 +56,38 @@ TEST(Maintenance, RebuildAndPackNeedExclusiveAccess)
     EXPECT_EQ(other.wait(), 0);
     maintenance::pack(*ts.store, dir, "GOODS");
     EXPECT_THROW(maintenance::pack(*ts.store, dir, "NOSUCH"), StoreError);
+}
+
+// Packing may number the records of a table without a counter key afresh,
+// and the engine reports none of it: no record read before is served after.
+TEST(Maintenance, AfterPackingARecordIsReadFromTheFile)
+{
+    TempStore ts;
+    ts.bindAll();
+    static const TableDef notes{"NOTES", Db::Basa, "", {{"Text", F::Alpha, 20}}, {}};
+    ts.store->createTable(Db::Basa, notes);
+    const TableInfo& table = ts.store->table(Db::Basa, "NOTES");
+    std::vector<qint64> ids;
+    {
+        View v(*ts.store, Db::Basa, "NOTES");
+        v.open();
+        for (const char* text : {"first", "second", "third"}) {
+            v.append();
+            v.setValue("Text", QString::fromLatin1(text));
+            v.post();
+            ids.push_back(v.postedId());
+        }
+        v.first();
+        v.remove();   // "first" goes: packing may move the others down
+    }
+    ASSERT_EQ(StoredRow(*ts.store, table, ids[2]).asString("Text"), "third");   // read, and kept
+    maintenance::pack(*ts.store, ts.path("db"), "NOTES");
+
+    View walk(*ts.store, Db::Basa, "NOTES");
+    walk.open();
+    for (walk.first(); !walk.eof(); walk.next()) {
+        const StoredRow row(*ts.store, table, walk.recordId());
+        ASSERT_TRUE(row.found());
+        EXPECT_EQ(row.asString("Text"), walk.asString("Text"));
+    }
 }

@@ -18,12 +18,15 @@ void exclusively(Store& store, const QString& directory, const QString& table, W
     if (!store.locks().tryExclusive(lock))
         throw StoreError(QStringLiteral("Таблица %1 открыта другим пользователем: монопольный доступ невозможен")
                              .arg(info.name));
+    // Packing may number a table's records afresh, and the engine reports no row of it.
     try {
         work(schema, info.name);
     } catch (...) {
+        store.forgetImages();
         store.locks().endExclusive(lock);
         throw;
     }
+    store.forgetImages();
     store.locks().endExclusive(lock);
 }
 

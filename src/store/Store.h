@@ -116,13 +116,15 @@ public:
 
     // Drops cached structures of a schema (after maintenance).
     void forgetStructures(const QString& schema);
+    // Drops every kept record image: after work that may renumber records
+    // without the engine reporting them (packing a table).
+    void forgetImages();
 
 private:
     void detachUnused();
     // tableInSchema() with its "schema|TABLE" key already made.
     const TableInfo& tableByKey(const QString& key, const QString& schema, const QString& name);
     void forgetImagesOf(const QString& schema, const QString& table, qint64 id);
-    void forgetImages();
 
     struct Posted {
         quint64 serial = 0;   // transactionSerial() of the write
