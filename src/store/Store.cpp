@@ -247,7 +247,7 @@ void Store::commit()
             for (View* v : QSet<View*>(m_views)) v->afterRollback();
             throw;
         }
-        for (size_t i = 0; i < kept.size(); ++i) keepImage(*kept[i].first, kept[i].second, versions[i]);
+        for (size_t i = 0; i < kept.size(); ++i) keepImage(*kept[i].first, std::move(kept[i].second), versions[i]);
     } else {
         m_engine->release(QStringLiteral("lv%1").arg(m_depth));
     }
@@ -364,7 +364,7 @@ const StoredRecord* Store::keptImage(const TableInfo& table, qint64 id)
     return nullptr;
 }
 
-void Store::keepImage(const TableInfo& table, const StoredRecord& record, std::optional<quint64> dataVersion)
+void Store::keepImage(const TableInfo& table, StoredRecord record, std::optional<quint64> dataVersion)
 {
     if (!dataVersion) return;
     // A bulk read keeps no more than a few hundred: past that all go.
@@ -374,10 +374,10 @@ void Store::keepImage(const TableInfo& table, const StoredRecord& record, std::o
     for (Kept& k : same)
         if (k.table == &table) {
             k.dataVersion = *dataVersion;
-            k.record = record;
+            k.record = std::move(record);
             return;
         }
-    same.push_back({&table, *dataVersion, record});
+    same.push_back({&table, *dataVersion, std::move(record)});
     ++m_keptCount;
 }
 

@@ -106,7 +106,7 @@ public:
     const StoredRecord* keptImage(const TableInfo& table, qint64 id);
     // Keeps a record just read; `dataVersion` is the engine's reading taken
     // before the record was read.
-    void keepImage(const TableInfo& table, const StoredRecord& record, std::optional<quint64> dataVersion);
+    void keepImage(const TableInfo& table, StoredRecord record, std::optional<quint64> dataVersion);
 
     // Versions this program wrote, so a view holding an older copy of a
     // record changed through a sibling view can tell it from a change made
