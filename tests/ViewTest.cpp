@@ -31,6 +31,14 @@ protected:
         v.post();
     }
 
+    // Opens `writer` and adds the record "alpha" (category 1, price 10); its code.
+    qint64 openWithAlpha(View& writer)
+    {
+        writer.open();
+        addGoods(writer, "alpha", 1, 10);
+        return writer.asInt("Kod");
+    }
+
     QStringList walk(View& v, const char* field = "Name")
     {
         QStringList out;
@@ -476,9 +484,7 @@ TEST_F(ViewTest, InsideATransactionOnlyARecordUntouchedSinceItWasReadIsEditedAsR
 TEST_F(ViewTest, ViewsOfAChangedRecordShowItAsStoredNow)
 {
     View writer(*ts.store, Db::Basa, "GOODS");
-    writer.open();
-    addGoods(writer, "alpha", 1, 10);
-    const qint64 id = writer.asInt("Kod");
+    const qint64 id = openWithAlpha(writer);
     addGoods(writer, "beta", 2, 20);
 
     View all(*ts.store, Db::Basa, "GOODS");
@@ -539,9 +545,7 @@ TEST_F(ViewTest, ViewsOfAChangedRecordShowItAsStoredNow)
 TEST_F(ViewTest, AChangeReachesAFollowedViewAtOnceAndAnyOtherWhenNextUsed)
 {
     View writer(*ts.store, Db::Basa, "GOODS");
-    writer.open();
-    addGoods(writer, "alpha", 1, 10);
-    const qint64 id = writer.asInt("Kod");
+    const qint64 id = openWithAlpha(writer);
     View followed(*ts.store, Db::Basa, "GOODS");
     followed.hooks.onDataChange = [](View&, int) {};
     View quiet(*ts.store, Db::Basa, "GOODS");
@@ -620,9 +624,7 @@ TEST_F(ViewTest, ANewRecordJoinsTheViewsInOrderAndTheCurrentOneStays)
 TEST_F(ViewTest, ViewsAfterACommitShowWhatTheFileHolds)
 {
     View writer(*ts.store, Db::Basa, "GOODS");
-    writer.open();
-    addGoods(writer, "alpha", 1, 10);
-    const qint64 id = writer.asInt("Kod");
+    const qint64 id = openWithAlpha(writer);
     View shown(*ts.store, Db::Basa, "GOODS");
     shown.open();
     const TableInfo& goods = ts.store->table(Db::Basa, "GOODS");
@@ -689,9 +691,7 @@ TEST_F(ViewTest, ViewsAfterACommitShowWhatTheFileHolds)
 TEST_F(ViewTest, AReadByIdentityShowsWhatTheFileHoldsNow)
 {
     View writer(*ts.store, Db::Basa, "GOODS");
-    writer.open();
-    addGoods(writer, "alpha", 1, 10);
-    const qint64 id = writer.asInt("Kod");
+    const qint64 id = openWithAlpha(writer);
     const TableInfo& goods = ts.store->table(Db::Basa, "GOODS");
     Store other;
     other.bind(Db::Basa, ts.path("db"));
