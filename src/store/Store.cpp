@@ -7,8 +7,8 @@
 #include "store/schema/Catalogue.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace lv::store {
 
@@ -230,13 +230,14 @@ void Store::commit()
     if (m_depth == 0) {
         // The images still true now, with the file's version this
         // transaction saw: the commit of this connection leaves it as it is.
-        std::vector<std::pair<const TableInfo*, StoredRecord>> kept;
-        std::vector<std::optional<quint64>> versions;
+        struct Image {
+            const TableInfo* table;
+            StoredRecord record;
+            std::optional<quint64> dataVersion;
+        };
+        std::vector<Image> kept;
         for (auto& [ref, p] : m_posted)
-            if (stillAsPosted(ref, p)) {
-                versions.push_back(m_engine->dataVersion(ref.first->schema));
-                kept.emplace_back(ref.first, std::move(p.record));
-            }
+            if (stillAsPosted(ref, p)) kept.push_back({ref.first, std::move(p.record), m_engine->dataVersion(ref.first->schema)});
         m_posted.clear();
         try {
             m_engine->commit();
@@ -247,7 +248,7 @@ void Store::commit()
             for (View* v : QSet<View*>(m_views)) v->afterRollback();
             throw;
         }
-        for (size_t i = 0; i < kept.size(); ++i) keepImage(*kept[i].first, std::move(kept[i].second), versions[i]);
+        for (Image& i : kept) keepImage(*i.table, std::move(i.record), i.dataVersion);
     } else {
         m_engine->release(QStringLiteral("lv%1").arg(m_depth));
     }

@@ -8,8 +8,8 @@
 #include "store/schema/Catalogue.h"
 
 #include <algorithm>
-#include <utility>
 #include <optional>
+#include <utility>
 
 namespace lv::store {
 
@@ -242,9 +242,7 @@ bool View::findKey(const QVariantList& values)
             params << toInt(values[i]);
             continue;
         }
-        const FieldRef& f = (*m_fields)[size_t(cols[size_t(col)].field)];
-        QVariant v = toStorage(normalizeForField(values[i], f.type, f.width, f.name), f.type);
-        params << (isEmptyValue(v) ? zeroFor(f.type) : v);
+        params << keyStorage(col, values[i]);
     }
     std::vector<Row> rows = fetch(conds.join(QStringLiteral(" AND ")), params, false, 1, fixed);
     for (Row& r : rows) {
@@ -567,30 +565,12 @@ std::optional<bool> View::loadById(Seek seek)
     const bool byIdentity = field < 0 || (m_info->autoKey && field == m_info->fieldIndex(m_info->key));
     const int type = keys[0].value.typeId();
     if (!byIdentity || (type != QMetaType::LongLong && type != QMetaType::Int)) return std::nullopt;
-    const qint64 id = keys[0].value.toLongLong();
-    std::optional<Row> row;
-    if (const StoredRecord* image = m_store.keptImage(*m_info, id)) {
-        row = rowOf(*image);
-        stamp(*row);
-    } else {
-        const std::optional<quint64> version = m_store.engine().dataVersion(m_info->schema);
-        Statement& st = m_store.engine().cached(m_info->selectById);
-        st.bind(1, id);
-        try {
-            if (st.step()) row = readRow(st);
-        } catch (...) {
-            st.reset();
-            throw;
-        }
-        st.reset();
-        if (row) {
-            const size_t n = m_info->fields.size();
-            m_store.keepImage(*m_info, StoredRecord{row->id, row->version, {row->values.begin(), row->values.begin() + std::ptrdiff_t(n)}}, version);
-        }
-    }
-    if (!row) return false;
+    std::optional<StoredRecord> stored = readStored(m_store, *m_info, keys[0].value.toLongLong());
+    if (!stored) return false;
+    Row row = rowOf(std::move(*stored));
+    stamp(row);
     m_page.clear();
-    m_page.push_back(std::move(*row));
+    m_page.push_back(std::move(row));
     m_pos = 0;
     m_hasMoreBefore = false;
     m_hasMoreAfter = seek == Seek::Before;   // as a page read backwards leaves it
@@ -979,7 +959,6 @@ void View::insert()
 
 void View::append()
 {
-    settled();
     insert();
 }
 
@@ -1370,12 +1349,12 @@ View::StoredRecord View::storedImage(const Row& written, bool inserted) const
     return r;
 }
 
-View::Row View::rowOf(const StoredRecord& stored) const
+View::Row View::rowOf(StoredRecord stored) const
 {
     Row row;
     row.id = stored.id;
     row.version = stored.version;
-    row.values = stored.values;
+    row.values = std::move(stored.values);
     row.values.resize(m_fields->size());   // room for the calculated fields
     return row;
 }

@@ -253,7 +253,7 @@ private:
     std::optional<bool> wouldShowInMemory(const StoredRecord& fresh);
     // True when the record filters can be applied to a record in hand.
     bool filterDecidedInMemory() const;
-    Row rowOf(const StoredRecord& stored) const;
+    Row rowOf(StoredRecord stored) const;
     // The record just written from `written`, as a read of it would give it.
     StoredRecord storedImage(const Row& written, bool inserted) const;
     // Record `id` when this view's link, range and filters take it in (and,

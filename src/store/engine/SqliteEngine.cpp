@@ -230,7 +230,7 @@ int SqliteEngine::authorize(void* self, int action, const char* table, const cha
 
 SqliteEngine::~SqliteEngine()
 {
-    forgetStatements();
+    clearCache();
     sqlite3_close_v2(m_db);
 }
 
@@ -241,11 +241,6 @@ void SqliteEngine::fail(const QString& what) const
 }
 
 void SqliteEngine::clearCache()
-{
-    forgetStatements();
-}
-
-void SqliteEngine::forgetStatements()
 {
     for (TextSlot& s : m_slots) s = {};
     m_cache.clear();
@@ -300,7 +295,7 @@ Statement& SqliteEngine::cached(const QString& sql)
     }
     auto it = m_cache.find(sql);
     if (it == m_cache.end()) {
-        if (m_cache.size() > 512) forgetStatements();
+        if (m_cache.size() > 512) clearCache();
         it = m_cache.insert(sql, std::shared_ptr<Statement>(prepare(sql)));
     }
     if (!sql.isEmpty()) slot = {sql, it->get()};

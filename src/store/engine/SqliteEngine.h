@@ -96,7 +96,6 @@ private:
         Statement* statement = nullptr;
     };
     std::array<TextSlot, 128> m_slots;
-    void forgetStatements();
     ContainsSearch m_contains {*this};
     // Rows written since the outermost transaction began, by row id: a
     // transaction writes few tables, so the tables sharing an id are a short list.
