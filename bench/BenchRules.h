@@ -8,9 +8,9 @@
 #include "config/Settings.h"
 #include "platform/SettingsStore.h"
 #include "store/Store.h"
-#include "store/datamodule/DataModule.h"
-#include "store/rules/RecordRules.h"
-#include "store/rules/RuleContext.h"
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RecordRules.h"
+#include "datamodule/rules/RuleContext.h"
 
 #include <QString>
 #include <functional>
@@ -35,6 +35,7 @@ struct BenchRules {
         dm = std::make_unique<store::DataModule>(s);
         ctx = std::make_unique<store::rules::RuleContext>(*dm, prompt, *settings);
         ctx->pointCode = [] { return 1; };
+        ctx->checkModule = [](int) { return true; };   // a user with every right
         store::rules::bindRecordRules(*ctx);
         dm->openAll(nullptr, viewFailed);
     }

@@ -11,15 +11,15 @@
 #include "platform/Prompt.h"
 #include "platform/SettingsStore.h"
 #include "sales/LotList.h"
-#include "sales/RowWindow.h"
+#include "store/RowWindow.h"
 #include "store/StoreError.h"
 #include "store/Store.h"
 #include "store/View.h"
-#include "store/datamodule/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "store/engine/RussianText.h"
 #include "store/query/Query.h"
-#include "store/rules/RecordRules.h"
-#include "store/rules/RuleContext.h"
+#include "datamodule/rules/RecordRules.h"
+#include "datamodule/rules/RuleContext.h"
 #include "store/schema/Catalogue.h"
 
 #include <QDir>
@@ -482,6 +482,7 @@ struct Desk {
         dm = std::make_unique<DataModule>(store);
         ctx = std::make_unique<lv::store::rules::RuleContext>(*dm, prompt, *settings);
         ctx->pointCode = [] { return 1; };
+        ctx->checkModule = [](int) { return true; };   // a user with every right
         lv::store::rules::bindRecordRules(*ctx);
         dm->openAll(nullptr, [](const lv::store::ViewDef& d, const QString& e) {
             throw StoreError(QStringLiteral("bench: view %1: %2").arg(QString::fromUtf8(d.name.data(), qsizetype(d.name.size())), e));
@@ -509,8 +510,8 @@ void LotListSearchKeystroke(benchmark::State& state)
     const bool filterOn = state.range(0) == 1;
     desk.lots->setNameFilter(filterOn);
     View& v = desk.lots->view();
-    auto reader = lv::sales::makeReader(v);
-    lv::sales::RowWindow window(*reader, 1000);
+    auto reader = lv::store::makeReader(v);
+    lv::store::RowWindow window(*reader, 1000);
     const std::vector<QString> texts = keystrokes();
     size_t k = 0;
     qint64 found = 0, rows = 0;

@@ -16,9 +16,9 @@
 #include "store/Store.h"
 #include "store/StoreError.h"
 #include "store/View.h"
-#include "store/datamodule/DataModule.h"
-#include "store/rules/RecordRules.h"
-#include "store/rules/RuleContext.h"
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RecordRules.h"
+#include "datamodule/rules/RuleContext.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -121,7 +121,7 @@ void benchFullRecalculation(benchmark::State& state)
                 break;
             }
         }
-    } catch (const store::StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         state.SkipWithError(e.message().toStdString().c_str());
         return;
     }

@@ -19,9 +19,9 @@
 #include "store/Store.h"
 #include "store/StoreError.h"
 #include "store/View.h"
-#include "store/datamodule/DataModule.h"
-#include "store/rules/RecordRules.h"
-#include "store/rules/RuleContext.h"
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RecordRules.h"
+#include "datamodule/rules/RuleContext.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -167,7 +167,7 @@ void benchWriteOff(benchmark::State& state, const bench::BigShop& shop)
             }
         }
         stage.restore(shop);
-    } catch (const StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         state.SkipWithError(e.message().toStdString().c_str());
     }
 }
@@ -233,7 +233,7 @@ void benchWriteOffBare(benchmark::State& state, const bench::BigShop& shop)
             raw.exec("COMMIT");
         }
         stage.restore(shop);
-    } catch (const StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         state.SkipWithError(e.message().toStdString().c_str());
     }
 }

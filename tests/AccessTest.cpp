@@ -1,7 +1,7 @@
 #include "ScriptedPrompt.h"
 #include "TestSupport.h"
 
-#include "config/Access.h"
+#include "access/Access.h"
 #include "platform/PasswordHash.h"
 #include "platform/PathMapper.h"
 #include "store/Installer.h"
@@ -12,7 +12,7 @@
 
 using namespace lv;
 using namespace lv::store;
-using config::Access;
+using access::Access;
 
 namespace {
 
@@ -129,13 +129,40 @@ TEST_F(AccessTest, RefusedLoginIsJournalledAndAnswered)
 
 TEST_F(AccessTest, ModuleCheckReadsTheAccessStringAndNamesTheModule)
 {
-    addUser(QStringLiteral("Петров"), "1", "10", QDate(2000, 1, 1), QDate(2099, 1, 1));
+    addUser(QStringLiteral("Петров"), "1", "10", QDate(2000, 1, 1), QDate(2099, 1, 1), QTime(0, 0), QTime(23, 59, 59));
+    ASSERT_TRUE(access->tryLogin("1"));
     EXPECT_TRUE(access->checkModule(1));
     EXPECT_TRUE(access->checkModule(3));     // beyond the string: allowed
     EXPECT_TRUE(access->checkModule(255));
     EXPECT_FALSE(access->checkModule(2));
     EXPECT_EQ(prompt.of("inform").last(), QStringLiteral("ПЕТРОВ у Вас нет доступа к модулю:\rЦЕНА ЗАКУПКИ\r"
                                                          "Код системы ограничения доступа [ 2 ]"));
+}
+
+TEST_F(AccessTest, RightsFailClosedBeforeLoginAndFollowTheLoggedInUserNotTheCursor)
+{
+    addUser(QStringLiteral("Петров"), "1", "1", QDate(2000, 1, 1), QDate(2099, 1, 1), QTime(0, 0), QTime(23, 59, 59));
+    const qint64 petrov = dm->view("User").recordId();
+    addUser(QStringLiteral("Сидоров"), "2", "10", QDate(2000, 1, 1), QDate(2099, 1, 1), QTime(0, 0), QTime(23, 59, 59));
+    const qint64 sidorov = dm->view("User").recordId();
+
+    // Nobody has logged in: every module is refused, even one the access
+    // string of the user under the cursor allows.
+    EXPECT_EQ(access->loggedInUser(), 0);
+    for (int module : {1, 2, 11, 255}) EXPECT_FALSE(access->checkModule(module)) << module;
+    EXPECT_TRUE(prompt.of("inform").last().contains(QStringLiteral("Вход в систему не выполнен")));
+
+    // A refused login leaves the rights closed.
+    EXPECT_FALSE(access->login(sidorov, "9"));
+    EXPECT_FALSE(access->checkModule(1));
+
+    ASSERT_TRUE(access->login(petrov, "1"));
+    EXPECT_EQ(access->loggedInUser(), petrov);
+    EXPECT_TRUE(access->checkModule(2));
+    // The users editor moves the User view onto Sidorov, who lacks module 2:
+    // the logged-in Petrov keeps his rights.
+    ASSERT_TRUE(access->locateUser(sidorov));
+    EXPECT_TRUE(access->checkModule(2));
 }
 
 TEST_F(AccessTest, RightsEditorMapsModulesToLinesAndColumns)
@@ -153,6 +180,7 @@ TEST_F(AccessTest, RightsEditorMapsModulesToLinesAndColumns)
     EXPECT_EQ(Access::readOnly("10100"), QStringLiteral("00000"));
 
     addUser("u", "5", "1", QDate(2000, 1, 1), QDate(2099, 1, 1), QTime(0, 0), QTime(23, 59, 59));
+    ASSERT_TRUE(access->tryLogin("5"));
     access->setRight(7, false);
     EXPECT_FALSE(access->checkModule(7));
     access->setRight(7, true);

@@ -7,10 +7,10 @@
 #include "store/Store.h"
 #include "store/Value.h"
 #include "store/View.h"
-#include "store/datamodule/DataModule.h"
-#include "store/rules/CalcFields.h"
-#include "store/rules/CalcFormulas.h"
-#include "store/rules/RuleContext.h"
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/CalcFields.h"
+#include "datamodule/rules/CalcFormulas.h"
+#include "datamodule/rules/RuleContext.h"
 
 #include <QDate>
 #include <QTemporaryDir>

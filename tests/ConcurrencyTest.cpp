@@ -60,7 +60,7 @@ TEST_F(ConcurrencyTest, RecordEditedInOneCopyIsLockedForTheOther)
     try {
         mine.edit();
         FAIL() << "edited a record locked by the other copy";
-    } catch (const StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("редактируется другим пользователем"))) << e.what();
     }
     EXPECT_EQ(mine.state(), ViewState::Browse);
@@ -95,7 +95,7 @@ TEST_F(ConcurrencyTest, AWriteThatBypassedTheLockIsNeverOverwritten)
     try {
         mine.post();
         FAIL() << "overwrote a record changed by another copy";
-    } catch (const StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("изменена или удалена другим пользователем"))) << e.what();
     }
     mine.cancel();

@@ -1,6 +1,6 @@
 #include "platform/PasswordHash.h"
 #include "platform/PathMapper.h"
-#include "store/DemoShop.h"
+#include "app/DemoShop.h"
 #include "store/Installer.h"
 #include "store/Store.h"
 #include "store/View.h"

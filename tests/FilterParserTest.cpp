@@ -79,7 +79,7 @@ TEST(FilterParser, MalformedAndHostileInputGivesAClearError)
         try {
             FilterExpression::parse(QString::fromUtf8(b), resolve);
             ADD_FAILURE() << "accepted: " << b;
-        } catch (const StoreError& e) {
+        } catch (const lv::platform::Error& e) {
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("Ошибка в выражении фильтра"))) << b << ": " << e.what();
         }
     }

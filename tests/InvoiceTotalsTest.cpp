@@ -6,7 +6,7 @@
 #include "sales/InvoiceTotals.h"
 #include "store/StoreError.h"
 #include "store/View.h"
-#include "store/rules/RecordFilters.h"
+#include "datamodule/rules/RecordFilters.h"
 
 #include <QMap>
 #include <vector>

@@ -5,9 +5,9 @@
 #include "sales/Invoices.h"
 #include "sales/DeskHelpers.h"
 #include "store/View.h"
-#include "store/rules/Journal.h"
-#include "store/rules/RecordFilters.h"
-#include "store/rules/RecordRules.h"
+#include "datamodule/rules/Journal.h"
+#include "datamodule/rules/RecordFilters.h"
+#include "datamodule/rules/RecordRules.h"
 #include "store/schema/Catalogue.h"
 
 #include <QDir>

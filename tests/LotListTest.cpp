@@ -10,9 +10,9 @@
 #include "platform/SettingsStore.h"
 #include "sales/DeskHelpers.h"
 #include "sales/LotList.h"
-#include "sales/RowWindow.h"
+#include "store/RowWindow.h"
 #include "store/View.h"
-#include "store/rules/RecordFilters.h"
+#include "datamodule/rules/RecordFilters.h"
 #include "store/schema/Catalogue.h"
 
 #include <QDate>
@@ -442,8 +442,8 @@ TEST_F(LotListTest, RowWindowReadsABoundedRunOfTheListInOrder)
     }
     View& v = lots->view();
     lots->setSortOrder(4);   // card code
-    auto reader = sales::makeReader(v);
-    sales::RowWindow w(*reader, 100);
+    auto reader = store::makeReader(v);
+    store::RowWindow w(*reader, 100);
     auto idsOf = [&w] {
         std::vector<qint64> out;
         for (int i = 0; i < w.size(); ++i) out.push_back(w.row(i).id);

@@ -8,10 +8,10 @@
 #include "app/MainWindow.h"
 #include "app/startup/AliasRegistry.h"
 #include "app/startup/Startup.h"
-#include "app/ui/PagedViewModel.h"
-#include "app/ui/SalesDesk.h"
+#include "widgets/PagedViewModel.h"
+#include "sales/ui/SalesDesk.h"
 #include "app/ui/StartupWindows.h"
-#include "config/Access.h"
+#include "access/Access.h"
 #include "config/Settings.h"
 #include "platform/Money.h"
 #include "platform/PathMapper.h"
@@ -21,12 +21,12 @@
 #include "sales/Invoices.h"
 #include "sales/LotList.h"
 #include "sales/WriteOff.h"
-#include "store/DemoShop.h"
+#include "app/DemoShop.h"
 #include "store/Installer.h"
 #include "store/Value.h"
 #include "store/View.h"
-#include "store/rules/RecordRules.h"
-#include "store/rules/RuleContext.h"
+#include "datamodule/rules/RecordRules.h"
+#include "datamodule/rules/RuleContext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,17 +92,18 @@ protected:
         startup->setOnDataModuleCreated([this](store::DataModule& dm) {
             rules = std::make_unique<store::rules::RuleContext>(dm, prompt, *settings);
             rules->pointCode = [this] { return startup->pointCode(); };
-            rules->checkModule = [this](int m) { return !access || access->checkModule(m); };
+            rules->checkModule = [this](int m) { return access && access->checkModule(m); };
             store::rules::bindRecordRules(*rules);
         });
         prompt.yesNo = {false};   // not from a flash drive
         ASSERT_TRUE(startup->run(data.path()));
-        access = std::make_unique<config::Access>(startup->dataModule(), prompt, [this] { return startup->pointCode(); },
+        access = std::make_unique<access::Access>(startup->dataModule(), prompt, [this] { return startup->pointCode(); },
                                                   [] { return QStringLiteral("C:\\Ziviz.Db\\Db"); });
         aliases = std::make_unique<app::AliasRegistry>(*registry);
         windows = std::make_unique<app::StartupWindows>(prompt, *aliases, *paths);
         ASSERT_TRUE(dm().view("User").locate("Name", QStringLiteral("Администратор")));
         window = std::make_unique<app::MainWindow>(*startup, *windows, *access, *settings, prompt, *rules, *registry, kProgram);
+        ASSERT_TRUE(access->tryLogin(QStringLiteral("1")));
         window->acceptLogin(QStringLiteral("1"));
         prompt.shown.clear();
     }
@@ -143,7 +144,7 @@ protected:
     ChoosingUi startupUi;
     std::unique_ptr<app::Startup> startup;
     std::unique_ptr<store::rules::RuleContext> rules;
-    std::unique_ptr<config::Access> access;
+    std::unique_ptr<access::Access> access;
     std::unique_ptr<app::AliasRegistry> aliases;
     std::unique_ptr<app::StartupWindows> windows;
     std::unique_ptr<app::MainWindow> window;

@@ -48,7 +48,7 @@ TEST(Maintenance, RebuildAndPackNeedExclusiveAccess)
         try {
             op(*ts.store, dir, "GOODS");
             ADD_FAILURE() << "maintenance ran while another copy had the table open";
-        } catch (const StoreError& e) {
+        } catch (const lv::platform::Error& e) {
             EXPECT_TRUE(e.message().contains("GOODS")) << e.what();
         }
     }

@@ -1,5 +1,5 @@
 #include "platform/PathMapper.h"
-#include "store/StoreError.h"
+#include "platform/Error.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +33,7 @@ TEST(PathMapper, RefusesPathsLeavingTheDataFolder)
     QTemporaryDir tmp;
     const PathMapper m(tmp.path());
     for (const char* bad : {"c:\\..\\..\\etc", "..\\secret", "c:\\db\\..\\..\\..\\x", "\\\\server\\share\\db", ""})
-        EXPECT_THROW(m.map(QString::fromUtf8(bad)), lv::store::StoreError) << bad;
+        EXPECT_THROW(m.map(QString::fromUtf8(bad)), lv::platform::Error) << bad;
 }
 
 TEST(PathMapper, RefusesSymlinkOutOfTheDataFolder)
@@ -42,7 +42,7 @@ TEST(PathMapper, RefusesSymlinkOutOfTheDataFolder)
     ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral("c")));
     ASSERT_TRUE(QFile::link(outside.path(), tmp.filePath(QStringLiteral("c/escape"))));
     const PathMapper m(tmp.path());
-    EXPECT_THROW(m.map(QStringLiteral("c:\\escape")), lv::store::StoreError);
+    EXPECT_THROW(m.map(QStringLiteral("c:\\escape")), lv::platform::Error);
 }
 
 TEST(PathMapper, DataFolderFromEnvironment)

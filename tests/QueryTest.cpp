@@ -131,7 +131,7 @@ TEST_F(QueryTest, SumOverNoRowsIsZeroAndMissingParameterIsNamed)
     try {
         missing.open();
         FAIL();
-    } catch (const StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         EXPECT_TRUE(e.message().contains("Nope"));
     }
 }

@@ -7,12 +7,12 @@
 #include "store/Store.h"
 #include "store/Transaction.h"
 #include "store/View.h"
-#include "store/datamodule/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "store/query/Query.h"
-#include "store/rules/BillLines.h"
-#include "store/rules/Reactions.h"
-#include "store/rules/RecordFilters.h"
-#include "store/rules/RuleContext.h"
+#include "datamodule/rules/BillLines.h"
+#include "datamodule/rules/Reactions.h"
+#include "datamodule/rules/RecordFilters.h"
+#include "datamodule/rules/RuleContext.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -38,6 +38,7 @@ protected:
         dm = std::make_unique<DataModule>(store);
         ctx = std::make_unique<RuleContext>(*dm, prompt, settings);
         ctx->pointCode = [this] { return point; };
+        ctx->checkModule = [](int) { return true; };   // a user with every right
         bindRecordFilters(*ctx);
         bindReactions(*ctx);
         dm->openAll(nullptr, [](const ViewDef& d, const QString& e) { ADD_FAILURE() << d.name << ": " << e.toStdString(); });

@@ -9,9 +9,9 @@
 #include "platform/SettingsStore.h"
 #include "store/Installer.h"
 #include "store/Store.h"
-#include "store/datamodule/DataModule.h"
-#include "store/rules/RecordRules.h"
-#include "store/rules/RuleContext.h"
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RecordRules.h"
+#include "datamodule/rules/RuleContext.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -31,6 +31,9 @@ protected:
         dm = std::make_unique<store::DataModule>(store);
         ctx = std::make_unique<store::rules::RuleContext>(*dm, prompt, *settings);
         ctx->pointCode = [] { return 1; };
+        // The record rules and operations are tested as a user with every
+        // right; the rights themselves are AccessTest's.
+        ctx->checkModule = [](int) { return true; };
         store::rules::bindRecordRules(*ctx);
         dm->openAll(nullptr, [](const store::ViewDef& d, const QString& e) { ADD_FAILURE() << d.name << ": " << e.toStdString(); });
         store::View& u = dm->view("User");

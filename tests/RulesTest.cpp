@@ -3,8 +3,8 @@
 
 #include "store/StoreError.h"
 #include "store/View.h"
-#include "store/rules/Counters.h"
-#include "store/rules/Journal.h"
+#include "datamodule/rules/Counters.h"
+#include "datamodule/rules/Journal.h"
 #include "store/schema/Catalogue.h"
 
 #include <QDir>

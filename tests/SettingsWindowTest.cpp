@@ -2,13 +2,13 @@
 
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/UsersEditor.h"
-#include "config/Access.h"
+#include "access/Access.h"
 #include "config/Settings.h"
 #include "platform/PathMapper.h"
 #include "platform/SettingsStore.h"
 #include "store/Installer.h"
 #include "store/View.h"
-#include "store/datamodule/DataModule.h"
+#include "datamodule/DataModule.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +28,7 @@
 #include <gtest/gtest.h>
 
 using namespace lv;
-using config::Access;
+using access::Access;
 using config::SettingDef;
 using config::SettingKind;
 using store::View;

@@ -295,7 +295,7 @@ TEST_F(ViewTest, OpeningAMissingTableNamesIt)
     try {
         v.open();
         FAIL() << "opened a missing table";
-    } catch (const StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         EXPECT_TRUE(e.message().contains("NOSUCH"));
     }
     EXPECT_FALSE(v.isOpen());

@@ -426,6 +426,7 @@ TEST_F(WriteOffTest, TwoCopiesSellingTheLastUnitsOfALotNeverTakeItBelowZero)
         store::DataModule dm(s);
         test::ScriptedPrompt said;
         store::rules::RuleContext c(dm, said, set);
+        c.checkModule = [](int) { return true; };   // a user with every right
         c.pointCode = [] { return 1; };
         store::rules::bindRecordRules(c);
         dm.openAll(nullptr, [](const store::ViewDef&, const QString&) {});

@@ -2,19 +2,19 @@
 
 #include "app/startup/Startup.h"
 #include "app/ui/LoginWindow.h"
-#include "app/ui/PagedViewModel.h"
-#include "app/ui/SalesDesk.h"
+#include "widgets/PagedViewModel.h"
+#include "sales/ui/SalesDesk.h"
 #include "app/ui/StartupWindows.h"
-#include "config/Access.h"
+#include "access/Access.h"
 #include "config/Settings.h"
 #include "platform/SettingsStore.h"
 #include "sales/CommandCatalogue.h"
 #include "sales/LotList.h"
 #include "store/StoreError.h"
 #include "store/Value.h"
-#include "store/datamodule/Journal.h"
-#include "store/rules/RecordFilters.h"
-#include "store/rules/RuleContext.h"
+#include "datamodule/Journal.h"
+#include "datamodule/rules/RecordFilters.h"
+#include "datamodule/rules/RuleContext.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -77,7 +77,7 @@ protected:
 
 } // namespace
 
-MainWindow::MainWindow(Startup& startup, StartupWindows& ui, config::Access& access, config::Settings& settings,
+MainWindow::MainWindow(Startup& startup, StartupWindows& ui, access::Access& access, config::Settings& settings,
                        platform::Prompt& prompt, store::rules::RuleContext& rules, platform::SettingsStore& registry,
                        QString programPath, QWidget* parent)
     : QMainWindow(parent), m_startup(startup), m_ui(ui), m_access(access), m_settings(settings), m_prompt(prompt),
@@ -138,7 +138,7 @@ void MainWindow::guarded(int module, const std::function<void()>& command)
     if (module > 0 && !m_access.checkModule(module)) return;
     try {
         command();
-    } catch (const store::StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         m_prompt.error(QStringLiteral("Ошибка"), e.message());
     }
 }
@@ -533,7 +533,7 @@ void MainWindow::tick()
     QString point;
     try {
         point = m_startup.selection().box().asString(QStringLiteral("Name"));
-    } catch (const store::StoreError&) {
+    } catch (const lv::platform::Error&) {
     }
     setWindowTitle(sales::clockCaption(point, m_desk ? m_desk->clientName() : QString(), m_startup.selection().flashMode(),
                                        now.time().hour()));
@@ -620,7 +620,7 @@ void MainWindow::onFirstShow()
     try {
         m_desk->applySettings();
         exchangeControlValues(true);
-    } catch (const store::StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         m_prompt.error(QStringLiteral("Ошибка"), e.message());
     }
     if (QDate::currentDate().day() == 1)
@@ -662,7 +662,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     try {
         for (const char* name : {"Naklad", "Rashod", "Naklad_K"})
             if (store::View* v = m_startup.dataModule().find(QString::fromLatin1(name)); v && v->isOpen()) v->refresh();
-    } catch (const store::StoreError&) {
+    } catch (const lv::platform::Error&) {
         m_prompt.error(QStringLiteral("Ошибка"), QStringLiteral("Накладные повреждены!!! Вызовите специалиста!"));
     }
     event->accept();

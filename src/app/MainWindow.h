@@ -22,8 +22,10 @@ class QMenu;
 class QTabWidget;
 class QTimer;
 
-namespace lv::config {
+namespace lv::access {
 class Access;
+}
+namespace lv::config {
 class Settings;
 }
 namespace lv::platform {
@@ -47,7 +49,7 @@ class StartupWindows;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(Startup& startup, StartupWindows& ui, config::Access& access, config::Settings& settings,
+    MainWindow(Startup& startup, StartupWindows& ui, access::Access& access, config::Settings& settings,
                platform::Prompt& prompt, store::rules::RuleContext& rules, platform::SettingsStore& registry,
                QString programPath, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -120,7 +122,7 @@ private:
 
     Startup& m_startup;
     StartupWindows& m_ui;
-    config::Access& m_access;
+    access::Access& m_access;
     config::Settings& m_settings;
     platform::Prompt& m_prompt;
     store::rules::RuleContext& m_rules;

@@ -6,29 +6,29 @@
 #include "app/MainWindow.h"
 #include "app/startup/AliasRegistry.h"
 #include "app/startup/Startup.h"
-#include "config/Access.h"
+#include "access/Access.h"
 #include "config/Settings.h"
-#include "app/ui/Choosers.h"
-#include "app/ui/FilterBuilderDialog.h"
+#include "widgets/Choosers.h"
+#include "sales/ui/FilterBuilderDialog.h"
 #include "app/ui/JournalWindow.h"
-#include "app/ui/QuantityDialogs.h"
+#include "sales/ui/QuantityDialogs.h"
 #include "sales/LotList.h"
 #include "sales/Returns.h"
 #include "sales/WriteOff.h"
 #include "sales/InvoiceFilterBuilder.h"
 #include "sales/InvoiceTotals.h"
 #include "sales/Invoices.h"
-#include "app/ui/MessagePrompt.h"
+#include "widgets/MessagePrompt.h"
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/StartupWindows.h"
 #include "platform/PathMapper.h"
 #include "platform/SettingsStore.h"
-#include "store/DemoShop.h"
+#include "app/DemoShop.h"
 #include "store/Installer.h"
 #include "store/Store.h"
 #include "store/StoreError.h"
-#include "store/rules/RecordRules.h"
-#include "store/rules/RuleContext.h"
+#include "datamodule/rules/RecordRules.h"
+#include "datamodule/rules/RuleContext.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -72,7 +72,7 @@ int main(int argc, char** argv)
         QCoreApplication core(argc, argv);
         try {
             return initOnly(paths, args.contains(QStringLiteral("--demo")));
-        } catch (const lv::store::StoreError& e) {
+        } catch (const lv::platform::Error& e) {
             std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
             return 1;
         }
@@ -92,7 +92,7 @@ int main(int argc, char** argv)
             lv::store::Store store;
             lv::store::createInstallation(store, paths);
         }
-    } catch (const lv::store::StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         prompt.error(QStringLiteral("Ошибка"), e.message());
         return 1;
     }
@@ -105,21 +105,21 @@ int main(int argc, char** argv)
     lv::app::StartupWindows ui(prompt, aliases, paths);
     lv::app::Startup startup(store, paths, registry, prompt, ui);
     startup.setSettings(&settings);
-    std::unique_ptr<lv::config::Access> access;
+    std::unique_ptr<lv::access::Access> access;
     std::unique_ptr<lv::store::rules::RuleContext> rules;
     startup.setOnDataModuleCreated([&](lv::store::DataModule& dm) {
         rules = std::make_unique<lv::store::rules::RuleContext>(dm, prompt, settings);
         rules->pointCode = [&startup] { return startup.pointCode(); };
-        rules->checkModule = [&access](int module) { return !access || access->checkModule(module); };
+        rules->checkModule = [&access](int module) { return access && access->checkModule(module); };
         lv::store::rules::bindRecordRules(*rules);
     });
     try {
         if (!startup.run(QDir::currentPath())) return 0;
-    } catch (const lv::store::StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         prompt.error(QStringLiteral("Ошибка"), e.message());
         return 1;
     }
-    access = std::make_unique<lv::config::Access>(startup.dataModule(), prompt, [&startup] { return startup.pointCode(); },
+    access = std::make_unique<lv::access::Access>(startup.dataModule(), prompt, [&startup] { return startup.pointCode(); },
                                                   [&startup] { return startup.pointDirectory(); });
     lv::app::MainWindow w(startup, ui, *access, settings, prompt, *rules, registry, QCoreApplication::applicationFilePath());
     prompt.setParent(&w);

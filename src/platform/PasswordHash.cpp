@@ -1,6 +1,6 @@
 #include "platform/PasswordHash.h"
 
-#include "store/StoreError.h"
+#include "platform/Error.h"
 
 #include <sodium.h>
 
@@ -11,7 +11,7 @@ namespace {
 void initSodium()
 {
     static const bool ready = sodium_init() >= 0;
-    if (!ready) throw lv::store::StoreError(QStringLiteral("Не удалось инициализировать криптографическую библиотеку"));
+    if (!ready) throw lv::platform::Error(QStringLiteral("Не удалось инициализировать криптографическую библиотеку"));
 }
 
 } // namespace
@@ -24,7 +24,7 @@ QString hashPassword(const QString& password)
     // Interactive limits: a login stays quick on a shop computer.
     if (crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()),
                           crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw lv::store::StoreError(QStringLiteral("Недостаточно памяти для вычисления пароля"));
+        throw lv::platform::Error(QStringLiteral("Недостаточно памяти для вычисления пароля"));
     return QString::fromLatin1(out);
 }
 

@@ -1,6 +1,6 @@
 #include "platform/PathMapper.h"
 
-#include "store/StoreError.h"
+#include "platform/Error.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,7 +8,7 @@
 
 namespace lv::platform {
 
-using lv::store::StoreError;
+
 
 QString PathMapper::defaultDataFolder()
 {
@@ -25,18 +25,18 @@ PathMapper::PathMapper(QString dataFolder)
 QString PathMapper::map(const QString& windowsPath) const
 {
     const QString trimmed = windowsPath.trimmed();
-    if (trimmed.isEmpty()) throw StoreError(QStringLiteral("Не задан путь"));
+    if (trimmed.isEmpty()) throw lv::platform::Error(QStringLiteral("Не задан путь"));
 
     QString rest = trimmed;
     rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QStringList parts;
     if (rest.size() >= 2 && rest.at(1) == QLatin1Char(':') && rest.at(0).isLetter()) {
         if (rest.at(0).unicode() > 127)
-            throw StoreError(QStringLiteral("Недопустимое имя диска в пути: %1").arg(windowsPath));
+            throw lv::platform::Error(QStringLiteral("Недопустимое имя диска в пути: %1").arg(windowsPath));
         parts << rest.left(1).toLower();
         rest = rest.mid(2);
     } else if (rest.startsWith(QLatin1String("//"))) {
-        throw StoreError(QStringLiteral("Сетевой путь вне каталога данных не поддерживается: %1").arg(windowsPath));
+        throw lv::platform::Error(QStringLiteral("Сетевой путь вне каталога данных не поддерживается: %1").arg(windowsPath));
     }
 
     const QStringList names = rest.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -44,7 +44,7 @@ QString PathMapper::map(const QString& windowsPath) const
         if (n == QLatin1String(".")) continue;
         if (n == QLatin1String("..")) {
             if (parts.isEmpty())
-                throw StoreError(QStringLiteral("Путь выходит за пределы каталога данных: %1").arg(windowsPath));
+                throw lv::platform::Error(QStringLiteral("Путь выходит за пределы каталога данных: %1").arg(windowsPath));
             parts.removeLast();
             continue;
         }
@@ -72,7 +72,7 @@ QString PathMapper::map(const QString& windowsPath) const
         const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
         if (!canonicalRoot.isEmpty() && canonical != canonicalRoot
             && !canonical.startsWith(canonicalRoot + QLatin1Char('/')))
-            throw StoreError(QStringLiteral("Путь выходит за пределы каталога данных: %1").arg(windowsPath));
+            throw lv::platform::Error(QStringLiteral("Путь выходит за пределы каталога данных: %1").arg(windowsPath));
     }
     return current;
 }

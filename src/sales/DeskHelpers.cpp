@@ -1,13 +1,13 @@
 #include "sales/DeskHelpers.h"
 
-#include "config/Access.h"
+#include "access/Access.h"
 #include "platform/Money.h"
 #include "platform/SettingsStore.h"
 #include "store/StoreError.h"
 #include "store/View.h"
-#include "store/datamodule/Journal.h"
+#include "datamodule/Journal.h"
 #include "store/query/Query.h"
-#include "store/rules/RuleContext.h"
+#include "datamodule/rules/RuleContext.h"
 
 #include <exception>
 
@@ -255,7 +255,7 @@ QString balanceText(const std::optional<double>& balance)
 
 bool closesWithoutQuestion(store::View& user, const QString& typedPassword, const QDateTime& now)
 {
-    return !config::Access::admits(user, typedPassword, now);
+    return !access::Access::admits(user, typedPassword, now);
 }
 
 QString exitJournalText(const QString& userName, const QDateTime& when)

@@ -4,7 +4,7 @@
 #include "store/StoreError.h"
 #include "store/View.h"
 #include "store/filter/FilterParser.h"
-#include "store/rules/RuleContext.h"
+#include "datamodule/rules/RuleContext.h"
 
 namespace lv::sales {
 
@@ -111,10 +111,10 @@ bool InvoiceFilterBuilder::apply()
             return store::FilterField{i, info.fields[size_t(i)].name, info.fields[size_t(i)].type};
         });
         n.setFilter(m_expression);
-    } catch (const store::StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         try {
             if (n.filter() != previous) n.setFilter(previous);
-        } catch (const store::StoreError&) {
+        } catch (const lv::platform::Error&) {
         }
         m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
         return false;

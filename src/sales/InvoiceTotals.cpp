@@ -8,7 +8,7 @@
 #include "store/StoredRow.h"
 #include "store/Transaction.h"
 #include "store/View.h"
-#include "store/rules/Journal.h"
+#include "datamodule/rules/Journal.h"
 
 #include <algorithm>
 #include <tuple>
@@ -427,7 +427,7 @@ void refreshTables(RuleContext& ctx, const std::vector<TableChange>& changes)
         try {
             if (c.record == 0) s.refreshViewsOf(schema, c.table);
             else s.refreshViewsFor(schema, c.table, c.record);
-        } catch (const StoreError&) {
+        } catch (const lv::platform::Error&) {
         }
     }
 }

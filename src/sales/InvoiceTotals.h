@@ -18,7 +18,7 @@
 // other trading points) show their message and return false with nothing
 // changed. A failure of the store throws StoreError with nothing changed.
 
-#include "store/rules/RuleContext.h"
+#include "datamodule/rules/RuleContext.h"
 
 #include <QString>
 #include <functional>

@@ -9,11 +9,11 @@
 #include "store/Transaction.h"
 #include "store/Value.h"
 #include "store/View.h"
-#include "store/rules/CalcFormulas.h"
-#include "store/rules/Counters.h"
-#include "store/rules/Journal.h"
-#include "store/rules/RecordFilters.h"
-#include "store/rules/RuleContext.h"
+#include "datamodule/rules/CalcFormulas.h"
+#include "datamodule/rules/Counters.h"
+#include "datamodule/rules/Journal.h"
+#include "datamodule/rules/RecordFilters.h"
+#include "datamodule/rules/RuleContext.h"
 
 #include <optional>
 
@@ -749,7 +749,7 @@ bool findInvoice(RuleContext& ctx, InvoiceSearch search, const QString& typed)
     }
     try {
         return n.locate(field, value);
-    } catch (const StoreError&) {
+    } catch (const lv::platform::Error&) {
         return false;
     }
 }

@@ -6,8 +6,8 @@
 #include "store/View.h"
 #include "store/ViewOrder.h"
 #include "store/filter/FilterParser.h"
-#include "store/rules/RecordFilters.h"
-#include "store/rules/RuleContext.h"
+#include "datamodule/rules/RecordFilters.h"
+#include "datamodule/rules/RuleContext.h"
 
 namespace lv::sales {
 

@@ -11,8 +11,8 @@
 #include "store/StoreError.h"
 #include "store/Transaction.h"
 #include "store/View.h"
-#include "store/datamodule/Journal.h"
-#include "store/rules/RuleContext.h"
+#include "datamodule/Journal.h"
+#include "datamodule/rules/RuleContext.h"
 
 #include <QDateTime>
 #include <QList>
@@ -185,7 +185,7 @@ bool Returns::returnCode(qint64 code)
             tx.rollback();
             throw;
         }
-    } catch (const StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
         return false;
     }

@@ -13,9 +13,9 @@
 #include "store/StoredRow.h"
 #include "store/Transaction.h"
 #include "store/View.h"
-#include "store/datamodule/Journal.h"
+#include "datamodule/Journal.h"
 #include "store/query/Query.h"
-#include "store/rules/RuleContext.h"
+#include "datamodule/rules/RuleContext.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -279,7 +279,7 @@ qint64 WriteOff::writeOff(Start start, double typed, double packages, const Line
     } catch (const Refusal& e) {
         m_ctx.prompt.inform(kMessage, e.message());
         return 0;
-    } catch (const StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
         return 0;
     }

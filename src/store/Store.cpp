@@ -140,7 +140,7 @@ bool Store::tableExists(Db db, const QString& name)
     try {
         table(db, name);
         return true;
-    } catch (const StoreError&) {
+    } catch (const lv::platform::Error&) {
         return false;
     }
 }

@@ -1,17 +1,12 @@
 #pragma once
-#include <QString>
-#include <stdexcept>
+#include "platform/Error.h"
 
 namespace lv::store {
 
 // An error of the table store. The message is the text shown to the user.
-class StoreError : public std::runtime_error {
+class StoreError : public platform::Error {
 public:
-    explicit StoreError(const QString& message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using platform::Error::Error;
 };
 
 } // namespace lv::store

@@ -1294,7 +1294,7 @@ void View::settle()
         try {
             const std::optional<StoredRecord> fresh = readStored(m_store, *m_info, ids[i]);
             takeChange(ids[i], &fresh);
-        } catch (const StoreError&) {
+        } catch (const lv::platform::Error&) {
             // As when the change was told: the view keeps what it showed.
         }
     }

@@ -3,7 +3,7 @@
 #include "config/Settings.h"
 #include "store/Maintenance.h"
 #include "store/StoreError.h"
-#include "store/datamodule/Journal.h"
+#include "datamodule/Journal.h"
 #include "store/schema/Catalogue.h"
 
 #include <QDate>
@@ -36,7 +36,7 @@ bool Startup::run(const QString& currentDirectory)
     const bool flash = m_prompt.askYesNo(kConfirm, QStringLiteral("Работаем с флешки?"));
     try {
         m_selection->openBox(flash, currentDirectory);
-    } catch (const StoreError&) {
+    } catch (const lv::platform::Error&) {
         m_prompt.error(kError, QStringLiteral("Ошибка открытия таблицы расположения БД -!") +
                                    QDir::toNativeSeparators(m_selection->boxDirectory()) + QStringLiteral("\\BOX.DB"));
         return false;
@@ -75,13 +75,13 @@ void Startup::runMaintenance()
     const QString pointDir = m_selection->caption().trimmed();
     try {
         maintenancePass(pointDir, false, progress);
-    } catch (const StoreError&) {
+    } catch (const lv::platform::Error&) {
         m_prompt.error(kError, QStringLiteral("Оказано в доступе к Таблицам БД-") + pointDir);
     }
     for (const QString& field : {QStringLiteral("BuhOVR"), QStringLiteral("Account")}) {
         try {
             maintenancePass(m_selection->box().asString(field).trimmed(), field == QLatin1String("Account"), progress);
-        } catch (const StoreError& e) {
+        } catch (const lv::platform::Error& e) {
             m_prompt.error(kError, QStringLiteral("Оказано в доступе к Таблицам БД-") +
                                        m_selection->box().asString(field).trimmed());
         }
@@ -102,7 +102,7 @@ void Startup::maintenancePass(const QString& windowsDir, bool accountPass, platf
         try {
             store::maintenance::rebuildIndexes(m_store, dir, table);
             if (m_selection->packTables()) store::maintenance::pack(m_store, dir, table);
-        } catch (const StoreError&) {
+        } catch (const lv::platform::Error&) {
             m_prompt.error(kError, (accountPass ? QStringLiteral("Ошибка открытия монопольного доступа к таблице :")
                                                 : QStringLiteral("Ошибка открытия монопольного доступа к таблице из:")) +
                                        QLatin1Char('\r') + windowsDir + QLatin1Char('\\') + file);
@@ -136,7 +136,7 @@ bool Startup::bindDatabases()
             buh = localPath(m_selection->box().asString(QStringLiteral("BuhOVR")), Db::BuhOVR);
             account = localPath(m_selection->box().asString(QStringLiteral("Account")), Db::Account);
         }
-    } catch (const StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         m_prompt.error(kError, e.message());
         return false;
     }
@@ -158,7 +158,7 @@ bool Startup::bindDatabases()
         m_store.bind(Db::Basa, reference);
         m_store.bind(Db::Account, account);
         m_store.bind(Db::BuhOVR, buh);
-    } catch (const StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         m_prompt.error(kError, e.message());
         return false;
     }

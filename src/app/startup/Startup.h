@@ -14,7 +14,7 @@
 #include "platform/Prompt.h"
 #include "platform/SettingsStore.h"
 #include "store/Store.h"
-#include "store/datamodule/DataModule.h"
+#include "datamodule/DataModule.h"
 
 #include <QFile>
 #include <functional>

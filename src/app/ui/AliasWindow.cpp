@@ -1,7 +1,7 @@
 #include "app/ui/AliasWindow.h"
 
 #include "app/startup/AliasRegistry.h"
-#include "app/ui/DirectoryPicker.h"
+#include "widgets/DirectoryPicker.h"
 #include "platform/PathMapper.h"
 #include "platform/Prompt.h"
 #include "store/StoreError.h"
@@ -68,7 +68,7 @@ void AliasWindow::pick(int i)
     QString local;
     try {
         local = m_paths.map(current);
-    } catch (const store::StoreError&) {
+    } catch (const lv::platform::Error&) {
     }
     if (local.isEmpty() || !QFileInfo(local).isDir())
         m_prompt.warn(QStringLiteral("Внимание!"), current + QStringLiteral(" - такого пути нет, выбирите другой!"));

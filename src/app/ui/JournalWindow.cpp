@@ -1,10 +1,10 @@
 #include "app/ui/JournalWindow.h"
 
-#include "app/ui/ViewTableModel.h"
+#include "widgets/ViewTableModel.h"
 #include "store/StoreError.h"
 #include "store/View.h"
-#include "store/rules/RecordFilters.h"
-#include "store/rules/RuleContext.h"
+#include "datamodule/rules/RecordFilters.h"
+#include "datamodule/rules/RuleContext.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -126,7 +126,7 @@ void JournalWindow::onSearch(const QString& text)
         partial.partialKey = true;
         g->locate(QStringLiteral("InfoOld"), text, partial);
         g->refresh();
-    } catch (const store::StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
     }
     reloadGrid();
@@ -139,7 +139,7 @@ void JournalWindow::onToggleFilter()
     m_ctx.switches.set(store::rules::sw::GurnalSearchText, m_search->text().trimmed());
     try {
         g->setFiltered(!g->filtered());
-    } catch (const store::StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
     }
     m_filter->setText(g->filtered() ? kFilterOn : kFilterOff);
@@ -160,7 +160,7 @@ void JournalWindow::applyPeriod()
     }
     try {
         g->setFilter(expression);
-    } catch (const store::StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
     }
     reloadGrid();
@@ -181,7 +181,7 @@ void JournalWindow::done(int result)
     if (store::View* g = gurnal()) {
         try {
             if (g->state() == store::ViewState::Browse) g->setFiltered(false);
-        } catch (const store::StoreError&) {
+        } catch (const lv::platform::Error&) {
         }
     }
     m_filter->setText(kFilterOff);

@@ -1,6 +1,6 @@
 #include "app/ui/LoginWindow.h"
 
-#include "config/Access.h"
+#include "access/Access.h"
 #include "store/StoreError.h"
 #include "store/View.h"
 
@@ -17,7 +17,7 @@
 
 namespace lv::app {
 
-LoginWindow::LoginWindow(config::Access& access, store::View& users, QWidget* parent)
+LoginWindow::LoginWindow(access::Access& access, store::View& users, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
       m_access(access), m_users(users)
 {
@@ -116,7 +116,7 @@ void LoginWindow::onOk()
             accept();
             return;
         }
-    } catch (const store::StoreError&) {
+    } catch (const lv::platform::Error&) {
     }
     m_password->selectAll();
     m_password->setFocus();

@@ -9,7 +9,7 @@ class QLineEdit;
 class QListWidget;
 class QTimer;
 
-namespace lv::config {
+namespace lv::access {
 class Access;
 }
 namespace lv::store {
@@ -21,7 +21,7 @@ namespace lv::app {
 class LoginWindow : public QDialog {
     Q_OBJECT
 public:
-    LoginWindow(config::Access& access, store::View& users, QWidget* parent = nullptr);
+    LoginWindow(access::Access& access, store::View& users, QWidget* parent = nullptr);
 
     int exec() override;
     bool admitted() const { return m_admitted; }
@@ -34,7 +34,7 @@ private:
     void onOk();
     void updateLayoutIndicator();
 
-    config::Access& m_access;
+    access::Access& m_access;
     store::View& m_users;
     QListWidget* m_list;
     QLineEdit* m_password;

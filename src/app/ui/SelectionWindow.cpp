@@ -2,7 +2,7 @@
 
 #include "app/startup/SelectionModel.h"
 #include "app/ui/AliasWindow.h"
-#include "app/ui/ViewTableModel.h"
+#include "widgets/ViewTableModel.h"
 #include "store/StoreError.h"
 
 #include <QCheckBox>
@@ -231,7 +231,7 @@ void SelectionWindow::onNavigate(int action)
         case Cancel: box.cancel(); break;
         case Refresh: box.refresh(); break;
         }
-    } catch (const store::StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         m_prompt.error(QStringLiteral("Ошибка"), e.message());
     }
     if (action == Post || action == Cancel || action == Refresh || action == Insert) {

@@ -1,11 +1,11 @@
 #include "app/ui/SettingsWindow.h"
 
 #include "app/ui/UsersEditor.h"
-#include "config/Access.h"
+#include "access/Access.h"
 #include "config/Settings.h"
 #include "platform/Prompt.h"
 #include "store/StoreError.h"
-#include "store/datamodule/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "store/query/Query.h"
 #include "store/schema/Catalogue.h"
 
@@ -54,7 +54,7 @@ const QStringList kStatisticsFiles{
 
 } // namespace
 
-SettingsWindow::SettingsWindow(config::Settings& settings, config::Access& access, store::DataModule& dm,
+SettingsWindow::SettingsWindow(config::Settings& settings, access::Access& access, store::DataModule& dm,
                                platform::Prompt& prompt, std::function<QStringList()> pointInfo, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_access(access), m_dm(dm), m_prompt(prompt),
       m_pointInfo(std::move(pointInfo))
@@ -310,7 +310,7 @@ void SettingsWindow::showStatistics()
             q.open();
             label->setText(QString::number(q.asInt(QStringLiteral("Sum_Kol"))));
             q.close();
-        } catch (const store::StoreError& e) {
+        } catch (const lv::platform::Error& e) {
             label->setText(QStringLiteral("—"));
             failures << file.toUpper() + QStringLiteral(": ") + e.message();
         }
@@ -375,7 +375,7 @@ QWidget* SettingsWindow::buildAdditionalExtras()
                 else v->edit();
             }
             v->setValue(QStringLiteral("Info"), m_advert->toPlainText());
-        } catch (const store::StoreError& e) {
+        } catch (const lv::platform::Error& e) {
             m_prompt.error(QStringLiteral("Ошибка"), e.message());
             showAdvert();
         }
@@ -386,7 +386,7 @@ QWidget* SettingsWindow::buildAdditionalExtras()
         try {
             if (keep) v->post();
             else v->cancel();
-        } catch (const store::StoreError& e) {
+        } catch (const lv::platform::Error& e) {
             m_prompt.error(QStringLiteral("Ошибка"), e.message());
         }
         showAdvert();
@@ -478,14 +478,14 @@ void SettingsWindow::hideEvent(QHideEvent* event)
         if (store::View* v = advert(); v && v->state() != ViewState::Browse) {
             try {
                 v->cancel();
-            } catch (const store::StoreError&) {
+            } catch (const lv::platform::Error&) {
             }
         }
         if (m_users) m_users->cancelPending();
         if (m_userAtShow != 0) {
             try {
                 m_access.locateUser(m_userAtShow);
-            } catch (const store::StoreError&) {
+            } catch (const lv::platform::Error&) {
             }
         }
     }

@@ -19,8 +19,10 @@ class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
 
-namespace lv::config {
+namespace lv::access {
 class Access;
+}
+namespace lv::config {
 class Settings;
 struct SettingDef;
 }
@@ -41,7 +43,7 @@ class SettingsWindow : public QDialog {
 public:
     // `pointInfo` gives the current trading point's name, directory, IP
     // address and address, in that order.
-    SettingsWindow(config::Settings& settings, config::Access& access, store::DataModule& dm, platform::Prompt& prompt,
+    SettingsWindow(config::Settings& settings, access::Access& access, store::DataModule& dm, platform::Prompt& prompt,
                    std::function<QStringList()> pointInfo, QWidget* parent = nullptr);
 
     // Sets every setting control from the live settings.
@@ -74,7 +76,7 @@ private:
     store::View* advert();
 
     config::Settings& m_settings;
-    config::Access& m_access;
+    access::Access& m_access;
     store::DataModule& m_dm;
     platform::Prompt& m_prompt;
     std::function<QStringList()> m_pointInfo;

@@ -1,6 +1,6 @@
 #include "app/ui/StartupWindows.h"
 
-#include "app/ui/ProgressWindow.h"
+#include "widgets/ProgressWindow.h"
 #include "app/ui/SelectionWindow.h"
 
 #include <QApplication>

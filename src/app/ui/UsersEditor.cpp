@@ -1,11 +1,11 @@
 #include "app/ui/UsersEditor.h"
 
-#include "app/ui/ViewNavigator.h"
-#include "app/ui/ViewTableModel.h"
-#include "config/Access.h"
+#include "widgets/ViewNavigator.h"
+#include "widgets/ViewTableModel.h"
+#include "access/Access.h"
 #include "platform/Prompt.h"
 #include "store/StoreError.h"
-#include "store/datamodule/DataModule.h"
+#include "datamodule/DataModule.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -117,7 +117,7 @@ void markCharacter(QPlainTextEdit* box, int line, int column)
 
 } // namespace
 
-UsersEditor::UsersEditor(config::Access& access, store::DataModule& dm, platform::Prompt& prompt, QWidget* parent)
+UsersEditor::UsersEditor(access::Access& access, store::DataModule& dm, platform::Prompt& prompt, QWidget* parent)
     : QWidget(parent), m_access(access), m_dm(dm), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("UsersEditor"));
@@ -363,7 +363,7 @@ QWidget* UsersEditor::buildModulesPage()
                 m.edit();
             }
             m.setValue(QStringLiteral("PS"), m_moduleMemo->toPlainText());
-        } catch (const store::StoreError& e) {
+        } catch (const lv::platform::Error& e) {
             m_prompt.error(QStringLiteral("Ошибка"), e.message());
             showModule();
             return;
@@ -414,7 +414,7 @@ void UsersEditor::cancelPending()
         if (!v->isOpen() || v->state() == ViewState::Browse) continue;
         try {
             v->cancel();
-        } catch (const store::StoreError&) {
+        } catch (const lv::platform::Error&) {
         }
     }
     reload();
@@ -455,7 +455,7 @@ void UsersEditor::showUser()
 
 void UsersEditor::showMarkers()
 {
-    const auto [line, column] = config::Access::lineAndColumn(m_module->value());
+    const auto [line, column] = access::Access::lineAndColumn(m_module->value());
     markCharacter(m_columnRuler, 0, column - 1);
     markCharacter(m_rowRuler, line - 1, 0);
     markCharacter(m_accessMemo, line - 1, column - 1);
@@ -513,7 +513,7 @@ void UsersEditor::onModuleSpin(int module)
         if (m.isOpen() && m.state() == ViewState::Browse) {
             try {
                 found = m.locate(QStringLiteral("NumMod"), module);
-            } catch (const store::StoreError&) {
+            } catch (const lv::platform::Error&) {
             }
         }
         showModule();
@@ -573,7 +573,7 @@ bool UsersEditor::editUser()
     if (u.recordId() == 0) return false;
     try {
         u.edit();
-    } catch (const store::StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         m_prompt.error(QStringLiteral("Ошибка"), e.message());
         return false;
     }
@@ -601,7 +601,7 @@ void UsersEditor::writeUserField(const QString& field, const QVariant& value)
     }
     try {
         users().setValue(field, value);
-    } catch (const store::StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         m_prompt.error(QStringLiteral("Ошибка"), e.message());
     }
     emit m_userModel->layoutAboutToBeChanged();
@@ -615,7 +615,7 @@ bool UsersEditor::applyPassword(const QString& typed)
     store::View& u = users();
     const bool wasBrowsing = u.state() == ViewState::Browse;
     if (!editUser()) return false;
-    if (!config::Access::setUserPassword(u, typed)) {
+    if (!access::Access::setUserPassword(u, typed)) {
         if (wasBrowsing) u.cancel();   // the edit was opened for the password alone
         m_prompt.warn(QStringLiteral("Внимание!"),
                       QStringLiteral("Пароль пользователя - целое число до 15 цифр. Пароль не изменён."));
@@ -631,7 +631,7 @@ void UsersEditor::setModuleRight(bool allowed)
     if (!hasUserRecord()) return;
     try {
         m_access.setRight(m_module->value(), allowed);
-    } catch (const store::StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         m_prompt.error(QStringLiteral("Ошибка"), e.message());
     }
     afterUserChange();
@@ -643,9 +643,9 @@ void UsersEditor::setWholeAccess(bool full)
     store::View& u = users();
     try {
         const QString now = u.asString(QStringLiteral("XFile"));
-        u.setValue(QStringLiteral("XFile"), full ? config::Access::fullAccess(now) : config::Access::readOnly(now));
+        u.setValue(QStringLiteral("XFile"), full ? access::Access::fullAccess(now) : access::Access::readOnly(now));
         u.post();
-    } catch (const store::StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         m_prompt.error(QStringLiteral("Ошибка"), e.message());
     }
     afterUserChange();
@@ -663,11 +663,11 @@ void UsersEditor::renameCurrentUser()
         u.edit();
         u.setValue(QStringLiteral("Name"), *name);
         u.post();
-    } catch (const store::StoreError& e) {
+    } catch (const lv::platform::Error& e) {
         m_prompt.error(QStringLiteral("Ошибка"), e.message());
         try {
             u.cancel();
-        } catch (const store::StoreError&) {
+        } catch (const lv::platform::Error&) {
         }
     }
     afterUserChange();

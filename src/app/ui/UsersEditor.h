@@ -18,7 +18,7 @@ class QSpinBox;
 class QTableView;
 class QTimeEdit;
 
-namespace lv::config {
+namespace lv::access {
 class Access;
 }
 namespace lv::platform {
@@ -37,7 +37,7 @@ class ViewTableModel;
 class UsersEditor : public QWidget {
     Q_OBJECT
 public:
-    UsersEditor(config::Access& access, store::DataModule& dm, platform::Prompt& prompt, QWidget* parent = nullptr);
+    UsersEditor(access::Access& access, store::DataModule& dm, platform::Prompt& prompt, QWidget* parent = nullptr);
 
     // Re-reads both grids and what the editor shows of the current records.
     void reload();
@@ -79,7 +79,7 @@ private:
     void onMemoClicked();
     void writeUserField(const QString& field, const QVariant& value);
 
-    config::Access& m_access;
+    access::Access& m_access;
     store::DataModule& m_dm;
     platform::Prompt& m_prompt;
 

@@ -66,7 +66,7 @@ bool ContainsSearch::ensureTracked(const Names& n, const QString& table, const Q
     if (complete) return true;
     try {
         build(n, table, idColumn, column);
-    } catch (const StoreError&) {
+    } catch (const lv::platform::Error&) {
         return false;   // a file this program may only read: the search tests every record
     }
     return true;

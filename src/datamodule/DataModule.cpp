@@ -1,0 +1,110 @@
+#include "datamodule/DataModule.h"
+
+#include "store/StoreError.h"
+
+namespace lv::store {
+
+namespace {
+
+QString qs(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+} // namespace
+
+DataModule::DataModule(Store& store) : m_store(store)
+{
+    for (const ViewDef& def : dataModuleViews()) {
+        auto v = std::make_unique<View>(m_store, def.db, qs(def.table));
+        if (!def.indexName.empty()) v->setIndexName(qs(def.indexName));
+        if (!def.indexFields.empty()) v->setIndexFieldNames(qs(def.indexFields));
+        if (!def.master.empty()) {
+            View* master = find(qs(def.master));
+            if (!master)
+                throw StoreError(QStringLiteral("Компонент %1: главная таблица %2 не найдена").arg(qs(def.name), qs(def.master)));
+            v->setMaster(master, qs(def.masterFields));
+        }
+        if (!def.filter.empty()) v->setFilter(qs(def.filter));
+        v->setFiltered(def.filtered);
+        m_byName.insert(qs(def.name).toUpper(), int(m_views.size()));
+        m_byExactName.insert(qs(def.name), int(m_views.size()));
+        m_defs.push_back(&def);
+        m_views.push_back(std::move(v));
+    }
+}
+
+DataModule::~DataModule()
+{
+    closeAll();
+}
+
+View* DataModule::find(const QString& name)
+{
+    // Callers mostly spell the name as declared: that lookup needs no case folding.
+    auto exact = m_byExactName.constFind(name);
+    if (exact != m_byExactName.cend()) return m_views[size_t(*exact)].get();
+    auto it = m_byName.find(name.toUpper());
+    return it == m_byName.end() ? nullptr : m_views[size_t(*it)].get();
+}
+
+View& DataModule::view(const QString& name)
+{
+    View* v = find(name);
+    if (!v) throw StoreError(QStringLiteral("Нет таблицы %1 в модуле данных").arg(name));
+    return *v;
+}
+
+QString DataModule::fileName(const ViewDef& def)
+{
+    return qs(def.table).toUpper() + QStringLiteral(".DB");
+}
+
+void DataModule::openAll(const std::function<void(const ViewDef&)>& before,
+                         const std::function<void(const ViewDef&, const QString& error)>& failed)
+{
+    for (size_t i = 0; i < m_views.size(); ++i) {
+        if (before) before(*m_defs[i]);
+        try {
+            m_views[i]->open();
+        } catch (const lv::platform::Error& e) {
+            if (failed) failed(*m_defs[i], e.message());
+        }
+    }
+}
+
+void DataModule::closeAll()
+{
+    // Details first, so no master move reloads a detail that is closing.
+    for (auto it = m_views.rbegin(); it != m_views.rend(); ++it) {
+        try {
+            (*it)->close();
+        } catch (const lv::platform::Error&) {
+        }
+    }
+}
+
+void DataModule::relinkCertificates(bool byLot)
+{
+    struct Link { const char* view; const char* lotMaster; const char* goodsMaster; const char* goodsMasterField; };
+    const Link links[] = {
+        {"Sertif_Detail", "TableDetail", "TableDetail", "Kod_Tovar"},
+        {"Sertif_Rashod", "TableDetailR", "Rashod", "Kod_Tovar1"},
+    };
+    for (const Link& l : links) {
+        try {
+            View* v = find(QLatin1String(l.view));
+            View* master = find(QLatin1String(byLot ? l.lotMaster : l.goodsMaster));
+            if (!v || !master) continue;
+            const bool wasOpen = v->isOpen();
+            v->close();
+            v->clearMaster();
+            v->setIndexFieldNames(byLot ? QStringLiteral("Kod_Prihod") : QStringLiteral("Kod_Tovar"));
+            v->setMaster(master, byLot ? QStringLiteral("Kod") : QLatin1String(l.goodsMasterField));
+            if (wasOpen) v->open();
+        } catch (const lv::platform::Error&) {
+        }
+    }
+}
+
+} // namespace lv::store

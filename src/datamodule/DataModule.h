@@ -1,0 +1,50 @@
+#pragma once
+// The shared data module: every view of dataModuleViews(), created once
+// with its order, master link and filter, opened in one fixed order and
+// kept open for the whole run.
+
+#include "store/View.h"
+#include "datamodule/ViewDef.h"
+
+#include <QHash>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace lv::store {
+
+class DataModule {
+public:
+    explicit DataModule(Store& store);
+    ~DataModule();
+
+    Store& store() { return m_store; }
+    // Throws StoreError naming an unknown component.
+    View& view(const QString& name);
+    View* find(const QString& name);
+    int count() const { return int(m_views.size()); }
+    const ViewDef& definition(int i) const { return *m_defs[size_t(i)]; }
+    View& viewAt(int i) { return *m_views[size_t(i)]; }
+
+    // Opens every view in order. `before` runs before each open; `failed`
+    // gets the error of a view that could not open, and opening goes on.
+    void openAll(const std::function<void(const ViewDef&)>& before,
+                 const std::function<void(const ViewDef&, const QString& error)>& failed);
+    void closeAll();
+
+    // Certificates belong to a received lot (keyed on Kod_Prihod, linked to the
+    // receipt line) or to the goods item (keyed on Kod_Tovar). Failures are ignored.
+    void relinkCertificates(bool byLot);
+
+    // File name a view's table has in the original layout ("NAKLAD.DB").
+    static QString fileName(const ViewDef& def);
+
+private:
+    Store& m_store;
+    std::vector<const ViewDef*> m_defs;
+    std::vector<std::unique_ptr<View>> m_views;
+    QHash<QString, int> m_byName;   // upper-cased component name → index
+    QHash<QString, int> m_byExactName;   // component name as declared → index
+};
+
+} // namespace lv::store

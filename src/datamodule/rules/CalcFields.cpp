@@ -1,0 +1,547 @@
+#include "datamodule/rules/CalcFields.h"
+
+#include "store/StoreError.h"
+#include "store/TableFile.h"
+#include "store/Value.h"
+#include "datamodule/rules/CalcFormulas.h"
+#include "datamodule/rules/RuleContext.h"
+
+#include <QDate>
+#include <exception>
+#include <initializer_list>
+
+namespace lv::store::rules {
+
+namespace {
+
+using F = FieldType;
+
+struct CalcDecl {
+    const char* name;
+    FieldType type;
+    int width = 0;
+};
+
+QString qs(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// ---- declaring
+
+void declare(View& v, std::initializer_list<CalcDecl> fields)
+{
+    for (const CalcDecl& f : fields) v.addCalcField(qs(f.name), f.type, f.width);
+}
+
+// A lookup the calculations read. Another binding may have declared the
+// same lookup already; a table the store cannot reach leaves it out, and
+// the calculation then reads it as empty.
+void lookup(View& v, const char* name, const char* keyField, Db db, const char* table, const char* lookupKey,
+            const char* result)
+{
+    if (v.fieldIndex(qs(name)) >= 0) return;
+    try {
+        v.addLookupField(qs(name), qs(keyField), db, qs(table), qs(lookupKey), qs(result));
+    } catch (const lv::platform::Error&) {
+    }
+}
+
+void rule(View& v, std::function<void(View&)> calc)
+{
+    RuleContext::chain(v.hooks.onCalcFields, std::move(calc));
+}
+
+// ---- reading and writing inside a calculation
+
+// A calculated field is found among the view's own calculated fields, so
+// one that shares its name with a table field (the stock list's "sum"
+// beside KARTA.Sum) still receives its value.
+int calcIndex(const View& v, const QString& name)
+{
+    for (int i = int(v.info().fields.size()); i < v.fieldCount(); ++i)
+        if (v.fieldName(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+    throw StoreError(QStringLiteral("В таблице %1 нет вычисляемого поля %2").arg(v.tableName(), name));
+}
+
+void put(View& v, const char* name, const QVariant& value)
+{
+    v.setValue(calcIndex(v, qs(name)), value);
+}
+
+void put(View& v, const char* name, double value)
+{
+    put(v, name, QVariant(value));
+}
+
+void put(View& v, const char* name, const QString& text)
+{
+    put(v, name, QVariant(text));
+}
+
+void put(View& v, const char* name, const std::optional<double>& value)
+{
+    if (value) put(v, name, *value);
+}
+
+// Text results that are empty leave the field unset.
+void putText(View& v, const char* name, const QString& text)
+{
+    if (!text.isEmpty()) put(v, name, text);
+}
+
+double num(const View& v, const char* name)
+{
+    return v.asDouble(qs(name));
+}
+
+QString text(const View& v, const char* name)
+{
+    return v.asString(qs(name));
+}
+
+// A lookup field, empty when it was not declared.
+QString lookedUp(const View& v, const char* name)
+{
+    const int i = v.fieldIndex(qs(name));
+    return i < 0 ? QString() : toText(v.value(i));
+}
+
+// The current record of another view of the module, when that view is open.
+View* openView(RuleContext& ctx, const char* name)
+{
+    View* view = ctx.dm.find(qs(name));
+    return view && view->isOpen() ? view : nullptr;
+}
+
+double lotRemainder(const View& v)
+{
+    return num(v, "Ostatok_Kol_SkladN1") + num(v, "Ostatok_Kol_SkladN2");
+}
+
+// The percentage of a price level set in the goods catalogue window.
+double levelPercent(const RuleContext& ctx, const char* control, double fallback)
+{
+    const QString name = QStringLiteral("Tovar.") + qs(control);
+    return ctx.switches.contains(name) ? ctx.switches.value(name).toDouble() : fallback;
+}
+
+// 1-based position of a receipt line among the lines of its receipt, in the
+// view's order (receipt code, then record code). None for a line not yet
+// stored or when the view is ordered otherwise.
+std::optional<qint64> receiptLinePosition(View& v)
+{
+    const TableInfo& t = v.info();
+    if (!t.autoKey || v.indexName().compare(QStringLiteral("KodDok"), Qt::CaseInsensitive) != 0) return std::nullopt;
+    const qint64 kod = v.asInt(t.key);
+    const int link = t.fieldIndex(QStringLiteral("Nakladnaj"));
+    if (kod <= 0 || link < 0) return std::nullopt;
+    Statement& st = v.store().engine().cached(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 < ?")
+                                                  .arg(t.qualified(),
+                                                       tablefile::orderExpression(t.fields[size_t(link)]),
+                                                       t.idColumn()));
+    st.bind(1, toDouble(v.value(link)));
+    st.bind(2, kod);
+    qint64 before = 0;
+    if (st.step()) before = st.column(0).toLongLong();
+    st.reset();
+    return before + 1;
+}
+
+// ---- the views
+
+void bindStock(RuleContext& ctx, View* karta, View* oborot)
+{
+    if (karta) {
+        declare(*karta, {{"Kol", F::Number}});
+        rule(*karta, [](View& v) { put(v, "Kol", lotRemainder(v)); });
+    }
+    if (oborot) {
+        declare(*oborot, {{"Kol", F::Number},
+                          {"KolPak", F::Alpha, 40},
+                          {"NameAll", F::Alpha, 255},
+                          {"sum", F::Number},
+                          {"MetColor", F::Number},
+                          {"Sos", F::Alpha, 20},
+                          {"SosCena", F::Alpha, 10},
+                          {"DDMMYYYY", F::Alpha, 10},
+                          {"Cena1", F::Number},
+                          {"Cena2", F::Number},
+                          {"Cena3", F::Number}});
+        rule(*oborot, [&ctx](View& v) {
+            const double kol = lotRemainder(v);
+            const double pak = num(v, "Orig_pak");
+            const double price = num(v, "Cena_Prodag");
+            put(v, "Kol", kol);
+            putText(v, "KolPak", packagesText(kol, pak));
+            put(v, "NameAll", text(v, "NAME") + QLatin1Char(' ') + text(v, "Artikul") + QLatin1Char(' ') + text(v, "KodTD"));
+            put(v, "sum", pak * price);
+            if (const auto days = dateWindowDaysLeft(v.asDate(QStringLiteral("Data_Min")),
+                                                     v.asDate(QStringLiteral("Data_Max")), QDate::currentDate()))
+                put(v, "MetColor", double(*days));
+            if (num(v, "N_Zakaz") > 0) put(v, "Sos", numberText(num(v, "N_Zakaz")));
+            putText(v, "SosCena", priceWarning(num(v, "Cena"), num(v, "Cena_Pokup"), price));
+            putText(v, "DDMMYYYY", dateText(v.asDate(QStringLiteral("Data_Max"))));
+            put(v, "Cena1", priceLevel(price, levelPercent(ctx, "SpinEdit_1", 100)));
+            put(v, "Cena2", priceLevel(price, levelPercent(ctx, "SpinEdit_2", 101)));
+            put(v, "Cena3", priceLevel(price, levelPercent(ctx, "SpinEdit_3", 102)));
+        });
+    }
+}
+
+SaleFigures headerFigures(const View& v)
+{
+    return saleFigures(num(v, "Sum_Prodagi"), num(v, "SumSkid"), num(v, "Payment"), num(v, "Dohod"),
+                       num(v, "ProcBonus"), num(v, "BonusPayment"));
+}
+
+void putCostAndBonus(View& v, const SaleFigures& f)
+{
+    put(v, "Balans", f.balans);
+    put(v, "SumFab", f.sumFab);
+    put(v, "Proc", f.proc);
+    put(v, "SummaBonus", f.summaBonus);
+    put(v, "DolgBonus", f.dolgBonus);
+}
+
+void bindInvoices(View* naklad, View* nakladK)
+{
+    if (naklad) {
+        declare(*naklad, {{"Skid", F::Number},
+                          {"Balans", F::Number},
+                          {"Procent", F::Number},
+                          {"SumFab", F::Number},
+                          {"Proc", F::Number},
+                          {"SummaBonus", F::Number},
+                          {"DolgBonus", F::Number},
+                          {"SUMNDS10", F::Number},
+                          {"SUMNDS20", F::Number}});
+        rule(*naklad, [](View& v) {
+            const SaleFigures f = headerFigures(v);
+            put(v, "Skid", f.skid);
+            put(v, "Procent", f.procent);
+            putCostAndBonus(v, f);
+            put(v, "SUMNDS10", num(v, "NDS10") + num(v, "SUMN10NDS"));
+            put(v, "SUMNDS20", num(v, "NDS20") + num(v, "SUMN20NDS"));
+        });
+    }
+    if (nakladK) {
+        declare(*nakladK, {{"Skid", F::Number},
+                           {"Balans", F::Number},
+                           {"SumFab", F::Number},
+                           {"Proc", F::Number},
+                           {"SummaBonus", F::Number},
+                           {"DolgBonus", F::Number}});
+        rule(*nakladK, [](View& v) {
+            const SaleFigures f = headerFigures(v);
+            if (num(v, "SumSkid") != 0) put(v, "Skid", f.skid);
+            putCostAndBonus(v, f);
+        });
+    }
+}
+
+void bindSalesLines(RuleContext& ctx, View* rashod)
+{
+    if (!rashod) return;
+    declare(*rashod, {{"NameArtikul", F::Alpha, 255},
+                      {"DNds", F::Number},
+                      {"CenaNoNds", F::Number},
+                      {"SumNoNds", F::Number},
+                      {"SumNds", F::Number},
+                      {"Proc_nac", F::Number},
+                      {"garant", F::Alpha, 30}});
+    rule(*rashod, [&ctx](View& v) {
+        const QString artikul = text(v, "Artikul").trimmed();
+        if (!artikul.isEmpty()) put(v, "NameArtikul", text(v, "Name").trimmed() + QLatin1Char(' ') + artikul);
+
+        // The invoice of the line is the current record of its master.
+        View* invoice = openView(ctx, "Naklad");
+        const bool taxOnTop = invoice && invoice->asBool(QStringLiteral("Oplata"));
+        const double q = num(v, "CenaSkid");
+        const double n = num(v, "Kol");
+        if (const auto split = vatSplit(q, n, num(v, "Nds"), num(v, "No"), num(v, "Met"), taxOnTop)) {
+            put(v, "DNds", split->dNds);
+            put(v, "CenaNoNds", split->cenaNoNds);
+            put(v, "SumNoNds", split->sumNoNds);
+            put(v, "SumNds", split->sumNds);
+        }
+
+        const double cena = num(v, "Cena");
+        const double sum = num(v, "SumSkid");
+        if (n != 0 && cena != 0 && sum != 0 && n * cena != sum) put(v, "Proc_nac", percentOver(sum, n * cena));
+
+        if (invoice)
+            put(v, "garant",
+                warrantyText(invoice->asDate(QStringLiteral("Data")).daysTo(v.asDate(QStringLiteral("Data_Max")))));
+    });
+}
+
+void bindReceipts(RuleContext& ctx, View* dok, View* detail, View* sklad)
+{
+    if (dok) {
+        declare(*dok, {{"Balans", F::Number},
+                       {"Dohod", F::Number},
+                       {"Procent", F::Number},
+                       {"Skid", F::Number},
+                       {"ProcentNacenki", F::Number},
+                       {"Aliens", F::Alpha, 60}});
+        rule(*dok, [](View& v) {
+            const double purchase = num(v, "SUM_Pokupki");
+            const double cost = num(v, "SUM_Sertifikat");
+            const double sale = num(v, "Sum_Prodagi");
+            put(v, "Balans", cost - num(v, "Payment"));
+            put(v, "Dohod", sale - cost);
+            if (purchase != 0) put(v, "Procent", (purchase - cost) / (purchase / 100));
+            put(v, "Skid", purchase - cost);
+            if (cost > 0) put(v, "ProcentNacenki", percentOver(sale, cost));
+            putText(v, "Aliens", foreignReceiptText(num(v, "NDS10"), num(v, "Kod_Prodavca")));
+        });
+    }
+    if (detail) {
+        declare(*detail, {{"Info", F::Alpha, 10},
+                          {"sum", F::Number},
+                          {"N", F::Number},
+                          {"Str_", F::Alpha, 60},
+                          {"CenaNoNDS", F::Number}});
+        rule(*detail, [&ctx](View& v) {
+            // A failure part-way leaves the remaining fields unset, unreported.
+            try {
+                put(v, "Info", v.asBool(QStringLiteral("Old")) ? QStringLiteral("СКЛАД") : QStringLiteral("ПРИХОД"));
+                put(v, "sum", num(v, "Cena_Prodag") * num(v, "Orig_pak"));
+                if (const auto n = receiptLinePosition(v)) put(v, "N", double(*n));
+                putText(v, "Str_", priceTagText(num(v, "Cena_Prodag"), ctx.currencyCode()));
+                put(v, "CenaNoNDS", withoutVat(num(v, "Rashod_Sum_SkladN1"), num(v, "Nds")));
+            } catch (const std::exception&) {
+            }
+        });
+    }
+    if (sklad) {
+        declare(*sklad, {{"Info", F::Alpha, 10}, {"proc", F::Number}});
+        rule(*sklad, [&ctx](View& v) {
+            put(v, "Info", v.asBool(QStringLiteral("Move_")) ? QStringLiteral("[склад]") : QStringLiteral("[приход]"));
+            // Mark-up of the point's price over the purchase price of the receipt line.
+            if (View* line = openView(ctx, "Detail")) {
+                const double purchase = line->asDouble(QStringLiteral("Rashod_Sum_SkladN1"));
+                if (purchase != 0) put(v, "proc", percentOver(num(v, "CenaProdag"), purchase));
+            }
+        });
+    }
+}
+
+void bindBills(View* zakaz, View* detZakaz)
+{
+    if (zakaz) {
+        declare(*zakaz, {{"Skid", F::Number}, {"Procent", F::Number}});
+        rule(*zakaz, [](View& v) {
+            const SaleFigures f = saleFigures(num(v, "Sum_Prodagi"), num(v, "SumSkid"), 0, 0, 0, 0);
+            put(v, "Skid", f.skid);
+            put(v, "Procent", f.procent);
+        });
+    }
+    if (detZakaz) {
+        declare(*detZakaz, {{"CenaNoNds", F::Number},
+                            {"SumNoNds", F::Number},
+                            {"SumNds", F::Number},
+                            {"Razniza", F::Number},
+                            {"SumRazniza", F::Number},
+                            {"StrKol", F::Alpha, 255}});
+        rule(*detZakaz, [](View& v) {
+            const double q = num(v, "CenaSkid");
+            if (const auto split = vatSplit(q, num(v, "Kol"), num(v, "Nds"), 0, 0, false)) {
+                put(v, "CenaNoNds", split->cenaNoNds);
+                put(v, "SumNoNds", split->sumNoNds);
+                put(v, "SumNds", num(v, "SumSkid") - split->sumNoNds);
+            }
+            const double diff = num(v, "KolOst") - num(v, "KolInventar");
+            put(v, "Razniza", diff);
+            put(v, "SumRazniza", diff * q);
+            // StrKol (the quantity in words, cut before the currency word)
+            // waits for the amount-in-words function; until then it stays unset.
+        });
+    }
+}
+
+// Client views read the client type's short name through the lookup `T`.
+void typeLookup(View& v)
+{
+    lookup(v, "T", "Tip", Db::Basa, "S_TIP", "Kod", "Name_Smoll");
+}
+
+void bindClients(RuleContext& ctx)
+{
+    if (View* view = ctx.dm.find(QStringLiteral("Klient_"))) {
+        typeLookup(*view);
+        declare(*view, {{"Balans", F::Number}, {"StrTip", F::Alpha, 255}});
+        rule(*view, [](View& v) {
+            put(v, "Balans", num(v, "Prihod") + num(v, "OstOpen") - num(v, "Rashod"));
+            put(v, "StrTip", clientTypeName(lookedUp(v, "T"), text(v, "NAME")));
+        });
+    }
+    struct TypeText {
+        const char* view;
+        const char* field;
+        bool trimResult;
+    };
+    for (const TypeText& t : {TypeText{"Klient_Nakl", "StrTip", true}, TypeText{"GruzPNakl", "Str_Tip", true},
+                              TypeText{"Klient_Poruch", "StrTip", false}}) {
+        View* view = ctx.dm.find(qs(t.view));
+        if (!view) continue;
+        typeLookup(*view);
+        declare(*view, {{t.field, F::Alpha, 255}});
+        rule(*view, [t](View& v) { put(v, t.field, clientTypeName(lookedUp(v, "T"), text(v, "NAME"), t.trimResult)); });
+    }
+    // Sender and receiver of a transport order: type, name and address,
+    // only when the type can be read.
+    for (const char* name : {"KLient_OutZ", "KLIENT_PolZ"}) {
+        View* view = ctx.dm.find(qs(name));
+        if (!view) continue;
+        typeLookup(*view);
+        declare(*view, {{"StrTip", F::Alpha, 255}});
+        rule(*view, [](View& v) {
+            if (v.fieldIndex(QStringLiteral("T")) < 0) return;
+            put(v, "StrTip", clientTypeNameAddress(lookedUp(v, "T"), text(v, "NAME"), text(v, "ADRES")));
+        });
+    }
+}
+
+void bindGoods(RuleContext& ctx)
+{
+    if (View* view = ctx.dm.find(QStringLiteral("Tovar"))) {
+        declare(*view, {{"Skid", F::Alpha, 3}});
+        rule(*view, [](View& v) { put(v, "Skid", v.asBool(QStringLiteral("Check")) ? QStringLiteral("Да") : QStringLiteral("Нет")); });
+    }
+}
+
+QString surname(const View& v) { return text(v, "Surname_Fam"); }
+QString firstName(const View& v) { return text(v, "Name"); }
+QString patronymic(const View& v) { return text(v, "Patronymic_Otch"); }
+
+void bindPeople(RuleContext& ctx)
+{
+    if (View* view = ctx.dm.find(QStringLiteral("SprCivil"))) {
+        // The position's name, by the position code of the person.
+        lookup(*view, "Dolgnost", "PositionDolgnost", Db::BuhOVR, "S_JOB", "Kod", "Name");
+        declare(*view, {{"FIO", F::Alpha, 80}, {"FIOLarg", F::Alpha, 140}});
+        rule(*view, [](View& v) {
+            put(v, "FIO", fioShort(surname(v), firstName(v), patronymic(v)));
+            put(v, "FIOLarg", lookedUp(v, "Dolgnost") + QLatin1Char(' ') + fioFull(surname(v), firstName(v), patronymic(v)));
+        });
+    }
+    if (View* view = ctx.dm.find(QStringLiteral("Dok_Kassa_SprCivil"))) {
+        declare(*view, {{"FIO", F::Alpha, 80}, {"FIOLARG", F::Alpha, 110}});
+        rule(*view, [](View& v) {
+            put(v, "FIO", fioShort(surname(v), firstName(v), patronymic(v)));
+            put(v, "FIOLARG", fioFull(surname(v), firstName(v), patronymic(v)));
+        });
+    }
+    if (View* view = ctx.dm.find(QStringLiteral("SprCivilZakaz"))) {
+        declare(*view, {{"fio1", F::Alpha, 80}});
+        rule(*view, [](View& v) { put(v, "fio1", fioInitials(surname(v), firstName(v), patronymic(v))); });
+    }
+    struct FullName {
+        const char* view;
+        const char* field;
+    };
+    for (const FullName& f : {FullName{"SprCivilCarMen", "fio"}, FullName{"SprCivilHistoryP", "FIOLarg"},
+                              FullName{"SprCivilHistory", "FIOLarg"}, FullName{"SprCivilDokKassaName", "FIO"},
+                              FullName{"SprCivil_Klient", "FIO"}}) {
+        View* view = ctx.dm.find(qs(f.view));
+        if (!view) continue;
+        declare(*view, {{f.field, F::Alpha, 110}});
+        rule(*view, [f](View& v) { put(v, f.field, fioFull(surname(v), firstName(v), patronymic(v))); });
+    }
+}
+
+void bindCashOrders(RuleContext& ctx)
+{
+    View* view = ctx.dm.find(QStringLiteral("DokKassa"));
+    if (!view) return;
+    // The client's name, and the accountable person's full name from its parts.
+    lookup(*view, "KlientName", "Kod_Klient", Db::Basa, "KLIENT_", "Kod", "NAME");
+    lookup(*view, "MonolitFam", "FromFIO", Db::BuhOVR, "SPRCIVIL", "Kod", "Surname_Fam");
+    lookup(*view, "MonolitName", "FromFIO", Db::BuhOVR, "SPRCIVIL", "Kod", "Name");
+    lookup(*view, "MonolitOtch", "FromFIO", Db::BuhOVR, "SPRCIVIL", "Kod", "Patronymic_Otch");
+    declare(*view, {{"Monolit", F::Alpha, 110},
+                 {"Prihod", F::Number},
+                 {"Rashod", F::Number},
+                 {"pm", F::Alpha, 1},
+                 {"KorShet", F::Alpha, 25},
+                 {"all_", F::Alpha, 200}});
+    rule(*view, [](View& v) {
+        const QString fam = lookedUp(v, "MonolitFam");
+        const QString name = lookedUp(v, "MonolitName");
+        const QString otch = lookedUp(v, "MonolitOtch");
+        const QString person = fam.isEmpty() && name.isEmpty() && otch.isEmpty() ? QString() : fioFull(fam, name, otch);
+        putText(v, "Monolit", person);
+        if (v.asBool(QStringLiteral("PlusMinus"))) {
+            put(v, "Prihod", num(v, "Summa"));
+            put(v, "pm", QStringLiteral("+"));
+        } else {
+            put(v, "Rashod", num(v, "Summa"));
+            put(v, "pm", QStringLiteral("-"));
+        }
+        putText(v, "KorShet", text(v, "KT"));
+        putText(v, "all_", v.asBool(QStringLiteral("TipFirmPiepl")) ? lookedUp(v, "KlientName") : person);
+    });
+}
+
+void bindTransport(RuleContext& ctx)
+{
+    if (View* view = ctx.dm.find(QStringLiteral("ZAKAZCAR"))) {
+        declare(*view, {{"SumDolgKlient", F::Number},
+                     {"SumDolgCarMen", F::Number},
+                     {"SumDolgOperator", F::Number},
+                     {"SumDolgAliend", F::Number},
+                     {"SumDolgPostawshiku", F::Number}});
+        // A record being computed means the view has records.
+        rule(*view, [](View& v) {
+            put(v, "SumDolgKlient", num(v, "Summa") - num(v, "SumPay"));
+            put(v, "SumDolgCarMen", num(v, "SumCarMen") - num(v, "SumPayCarMen"));
+            put(v, "SumDolgOperator", num(v, "SumOperator") - num(v, "SumPayOperator"));
+            put(v, "SumDolgAliend", num(v, "SumAliend") - num(v, "SumPayAliend"));
+            put(v, "SumDolgPostawshiku", num(v, "SumPostawshiku") - num(v, "SumPayPostawshiku"));
+        });
+    }
+    for (const char* name : {"Car", "SprCar"}) {
+        View* view = ctx.dm.find(qs(name));
+        if (!view) continue;
+        declare(*view, {{"V", F::Number}});
+        rule(*view, [](View& v) { put(v, "V", num(v, "XBox") * num(v, "YBox") * num(v, "ZBox")); });
+    }
+}
+
+void bindModulesAndProduction(RuleContext& ctx)
+{
+    if (View* view = ctx.dm.find(QStringLiteral("PassMod"))) {
+        declare(*view, {{"PS1", F::Memo}});
+        rule(*view, [](View& v) { putText(v, "PS1", text(v, "PS")); });
+    }
+    if (View* view = ctx.dm.find(QStringLiteral("ProdCust"))) {
+        declare(*view, {{"PlusMinus", F::Number}});
+        rule(*view, [](View& v) { put(v, "PlusMinus", num(v, "Kol_All") - num(v, "N_Zakaz")); });
+    }
+    if (View* view = ctx.dm.find(QStringLiteral("_OUTOVAR"))) {
+        declare(*view, {{"pm", F::Number}});
+        rule(*view, [](View& v) { put(v, "pm", num(v, "KolNal") - num(v, "KolNewTovara")); });
+    }
+}
+
+} // namespace
+
+void bindCalcFields(RuleContext& ctx)
+{
+    auto find = [&ctx](const char* name) { return ctx.dm.find(qs(name)); };
+    bindStock(ctx, find("Karta"), find("KartaOborot"));
+    bindInvoices(find("Naklad"), find("Naklad_K"));
+    bindSalesLines(ctx, find("Rashod"));
+    bindReceipts(ctx, find("Dok"), find("Detail"), find("Sklad"));
+    bindBills(find("Zakaz"), find("DetZakaz"));
+    bindClients(ctx);
+    bindGoods(ctx);
+    bindPeople(ctx);
+    bindCashOrders(ctx);
+    bindTransport(ctx);
+    bindModulesAndProduction(ctx);
+}
+
+} // namespace lv::store::rules

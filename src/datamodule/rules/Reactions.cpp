@@ -1,0 +1,267 @@
+#include "datamodule/rules/Reactions.h"
+
+#include "store/Value.h"
+#include "datamodule/rules/RuleContext.h"
+
+#include <QDate>
+#include <memory>
+
+namespace lv::store::rules {
+
+namespace re {
+
+QString buttonsEnabled(const QString& view) { return view + QStringLiteral(".ButtonsEnabled"); }
+QString lineEditEnabled(const QString& view) { return view + QStringLiteral(".EditEnabled"); }
+QString monitorText(const QString& view) { return view + QStringLiteral(".MonitorText"); }
+QString monitorColor(const QString& view) { return view + QStringLiteral(".MonitorColor"); }
+
+} // namespace re
+
+namespace {
+
+using ChangeRule = std::function<void(View&, int)>;
+
+// Adds a rule to a view's onDataChange after the rules already there.
+void chainChange(ChangeRule& slot, ChangeRule rule)
+{
+    if (!slot) {
+        slot = std::move(rule);
+        return;
+    }
+    slot = [first = std::move(slot), second = std::move(rule)](View& v, int field) {
+        first(v, field);
+        second(v, field);
+    };
+}
+
+void onChange(RuleContext& ctx, const QString& view, ChangeRule rule)
+{
+    chainChange(ctx.dm.view(view).hooks.onDataChange, std::move(rule));
+}
+
+// A rule for moves of the current record only (not for field edits).
+void onMove(RuleContext& ctx, const QString& view, std::function<void(View&)> rule)
+{
+    onChange(ctx, view, [rule = std::move(rule)](View& v, int field) {
+        if (field < 0) rule(v);
+    });
+}
+
+bool hasRecords(View& v)
+{
+    return v.isOpen() && !v.isEmpty();
+}
+
+// A view another rule may move or re-read: open and not being edited.
+View* movable(RuleContext& ctx, const QString& name)
+{
+    View* v = ctx.dm.find(name);
+    return v && v->isOpen() && v->state() == ViewState::Browse ? v : nullptr;
+}
+
+void refreshView(RuleContext& ctx, const QString& name)
+{
+    if (View* v = movable(ctx, name)) v->refresh();
+}
+
+// Two views kept on matching records. While one side moves the other, the
+// other side's own move rule stands still, so a choice is never undone by
+// the echo of the move it caused.
+class Pair {
+public:
+    bool moving() const { return *m_busy; }
+    void move(const std::function<void()>& step) const
+    {
+        if (*m_busy) return;
+        *m_busy = true;
+        try {
+            step();
+        } catch (...) {
+            *m_busy = false;
+            throw;
+        }
+        *m_busy = false;
+    }
+
+private:
+    std::shared_ptr<bool> m_busy = std::make_shared<bool>(false);
+};
+
+// Moving `from` moves `to` to the first record whose `toField` equals the
+// `fromField` of the current record of `from`.
+void follow(RuleContext& ctx, Pair pair, const QString& from, const QString& fromField, const QString& to,
+            const QString& toField, std::function<bool()> when = {})
+{
+    RuleContext* c = &ctx;
+    onMove(ctx, from, [=](View& v) {
+        if (pair.moving() || v.state() != ViewState::Browse || v.isEmpty()) return;
+        if (when && !when()) return;
+        View* target = movable(*c, to);
+        if (!target) return;
+        const QVariant key = v.value(fromField);
+        pair.move([&] { target->locate(toField, key); });
+    });
+}
+
+QString number(View& v, const QString& field)
+{
+    return toText(v.value(field));
+}
+
+void updateRashod(RuleContext& ctx)
+{
+    View* rashod = ctx.dm.find(QStringLiteral("Rashod"));
+    View* naklad = ctx.dm.find(QStringLiteral("Naklad"));
+    // Any KodPoruch other than 0 locks: a commission key (> 0) or the manual lock (-1).
+    const bool locked = naklad && hasRecords(*naklad) && naklad->asDouble(QStringLiteral("KodPoruch")) != 0;
+    ctx.reactions.set(re::RashodEditEnabled, rashod && hasRecords(*rashod) && !locked);
+}
+
+void bindNaklad(RuleContext& ctx)
+{
+    RuleContext* c = &ctx;
+    onChange(ctx, QStringLiteral("Naklad"), [c](View& v, int) {
+        const bool has = hasRecords(v);
+        const double lock = has ? v.asDouble(QStringLiteral("KodPoruch")) : 0;
+        const bool locked = lock != 0;
+        c->reactions.set(re::NakladLinesQueryKod, has ? v.asInt(QStringLiteral("Kod")) : qint64(0));
+        // The manual lock (-1) reads as it always did, "Код поручения [1]".
+        c->reactions.set(re::NakladLockText,
+                         locked ? QStringLiteral("Код поручения [") +
+                                      (lock < 0 ? QStringLiteral("1") : number(v, QStringLiteral("KodPoruch"))) + QLatin1Char(']')
+                                : QString());
+        c->reactions.set(re::NakladEditEnabled, has && !locked);
+        c->reactions.set(re::NakladPrintEnabled, has);
+        updateRashod(*c);
+    });
+    onChange(ctx, QStringLiteral("Rashod"), [c](View&, int) { updateRashod(*c); });
+}
+
+void bindLists(RuleContext& ctx)
+{
+    RuleContext* c = &ctx;
+    for (const char* name : {"Naklad_K", "Naklad_Poruch", "Poruch", "REKVIZ", "HistoryP", "History", "ZDetail", "Zakaz",
+                             "DetZakaz", "Kplus", "KMinus", "PorucDok", "DokFree", "DokPoruc", "Klient_"}) {
+        const QString view = QString::fromLatin1(name);
+        onChange(ctx, view, [c, key = re::buttonsEnabled(view)](View& v, int) { c->reactions.set(key, hasRecords(v)); });
+    }
+    onMove(ctx, QStringLiteral("Klient_"), [c](View&) { refreshView(*c, QStringLiteral("Dok")); });
+}
+
+void bindReceipts(RuleContext& ctx)
+{
+    RuleContext* c = &ctx;
+    onChange(ctx, QStringLiteral("Dok"), [c](View& v, int) {
+        const bool has = hasRecords(v);
+        const bool locked = has && v.asDouble(QStringLiteral("KodPoruch")) > 0;
+        c->reactions.set(re::DokLockText, locked ? QStringLiteral("ВНИМАНИЕ - Документ разнесен в поручение [") +
+                                                       number(v, QStringLiteral("KodPoruch")) + QLatin1Char(']')
+                                                 : QString());
+        c->reactions.set(re::DokPaymentMethodEnabled, has && v.asInt(QStringLiteral("Operator")) == c->userCode());
+        c->reactions.set(re::DokButtonsEnabled, has);
+    });
+    for (const char* name : {"Detail", "TableDetail", "TableDetailR"}) {
+        const QString view = QString::fromLatin1(name);
+        onChange(ctx, view, [c, view](View& v, int) {
+            const bool has = hasRecords(v);
+            c->reactions.set(re::lineEditEnabled(view), has);
+            QString text, colour;
+            if (!has) {
+                text = QStringLiteral("НЕТ Товара для распределения между складами!");
+                colour = QStringLiteral("black");
+            } else if (v.asBool(QStringLiteral("Old"))) {
+                text = QStringLiteral("Товар распределен между складами!");
+                colour = QStringLiteral("info");
+            } else {
+                text = QStringLiteral("Распределите товар между складами!!!");
+                colour = QStringLiteral("yellow");
+            }
+            c->reactions.set(re::monitorText(view), text);
+            c->reactions.set(re::monitorColor(view), colour);
+        });
+    }
+}
+
+void bindStock(RuleContext& ctx)
+{
+    RuleContext* c = &ctx;
+    onChange(ctx, QStringLiteral("Karta"), [c](View& v, int) {
+        const bool has = hasRecords(v);
+        c->reactions.set(re::KartaPriceEnabled, has && !v.asBool(QStringLiteral("Old")) &&
+                                                    v.asDouble(QStringLiteral("Rashod_Kol_SkladN1")) == 0 &&
+                                                    v.asDouble(QStringLiteral("Rashod_Kol_SkladN2")) == 0);
+        c->reactions.set(re::KartaEditPageEnabled, has);
+    });
+    onChange(ctx, QStringLiteral("KartaOborot"),
+             [c](View& v, int) { c->reactions.set(re::KartaOborotMarkEnabled, hasRecords(v)); });
+
+    // The stock list and the category list of the sales desk.
+    const Pair stock;
+    const auto plusPlusIdle = [c] { return c->switches.number(sw::PlusPlusTag) == 0; };
+    follow(ctx, stock, QStringLiteral("KartaOborot"), QStringLiteral("Kod_Kategorii"), QStringLiteral("Kateg"),
+           QStringLiteral("KOD"), plusPlusIdle);
+    follow(ctx, stock, QStringLiteral("Kateg"), QStringLiteral("KOD"), QStringLiteral("KartaOborot"),
+           QStringLiteral("Kod_Kategorii"), [c, plusPlusIdle] { return c->switches.number(sw::KategTag) == 1 && plusPlusIdle(); });
+
+    // Goods and their categories in the catalogue.
+    const Pair goods;
+    follow(ctx, goods, QStringLiteral("Tovar"), QStringLiteral("Kateg_Tovara"), QStringLiteral("KategTovar"),
+           QStringLiteral("KOD"));
+    follow(ctx, goods, QStringLiteral("KategTovar"), QStringLiteral("KOD"), QStringLiteral("Tovar"),
+           QStringLiteral("Kateg_Tovara"));
+
+    // Vehicles and vehicle types.
+    const Pair cars;
+    follow(ctx, cars, QStringLiteral("SprCar"), QStringLiteral("TipCar"), QStringLiteral("SCarTip"), QStringLiteral("Kod"));
+    follow(ctx, cars, QStringLiteral("SCarTip"), QStringLiteral("Kod"), QStringLiteral("SprCar"), QStringLiteral("TipCar"));
+
+    onMove(ctx, QStringLiteral("SECT"), [c](View&) { refreshView(*c, QStringLiteral("Kateg")); });
+}
+
+void bindOwnership(RuleContext& ctx)
+{
+    RuleContext* c = &ctx;
+    onChange(ctx, QStringLiteral("ZAKAZCAR"), [c](View& v, int) {
+        const bool has = hasRecords(v);
+        View* user = c->dm.find(QStringLiteral("UserZakazCar"));
+        c->reactions.set(re::ZakazCarOperatorName,
+                         has && user && hasRecords(*user) ? user->asString(QStringLiteral("Name")) : QString());
+        c->reactions.set(re::ZakazCarEditEnabled, has && v.asInt(QStringLiteral("Operator")) == c->userCode());
+    });
+    onChange(ctx, QStringLiteral("AvansKXO"), [c](View& v, int) {
+        c->reactions.set(re::AvansKXOEditEnabled, hasRecords(v) && v.asInt(QStringLiteral("Operator")) == c->userCode());
+    });
+    onChange(ctx, QStringLiteral("AvansKXODocument"), [c](View& v, int) {
+        c->reactions.set(re::AvansKXODocumentEditEnabled,
+                         hasRecords(v) && v.asInt(QStringLiteral("KodUser")) == c->userCode());
+    });
+    onChange(ctx, QStringLiteral("DokKassa"), [c](View& v, int field) {
+        if (!c->switches.flag(sw::CashDeskOpen)) return;
+        const bool editable = hasRecords(v) && !v.asBool(QStringLiteral("Chistovik"));
+        if (field < 0) {
+            refreshView(*c, QStringLiteral("HistoryP"));
+            refreshView(*c, QStringLiteral("History"));
+        }
+        c->reactions.set(re::DokKassaPanelEnabled, editable && v.asDate(QStringLiteral("Data")) == QDate::currentDate());
+        c->reactions.set(re::DokKassaDeleteEnabled, editable);
+        c->reactions.set(re::DokKassaToInvoicesEnabled, editable && v.asBool(QStringLiteral("TipFirmPiepl")));
+    });
+    // Re-evaluated on every change and enabled in every state.
+    onChange(ctx, QStringLiteral("ProdCust"), [c](View&, int) { c->reactions.set(re::ProdCustWriteOffEnabled, true); });
+    onChange(ctx, QStringLiteral("PassMod"), [c](View& v, int) {
+        if (hasRecords(v)) c->reactions.set(re::SpinEditNumModul, int(v.asInt(QStringLiteral("NumMod"))));
+    });
+}
+
+} // namespace
+
+void bindReactions(RuleContext& ctx)
+{
+    bindNaklad(ctx);
+    bindLists(ctx);
+    bindReceipts(ctx);
+    bindStock(ctx);
+    bindOwnership(ctx);
+}
+
+} // namespace lv::store::rules

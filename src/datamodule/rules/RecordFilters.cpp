@@ -1,0 +1,237 @@
+#include "datamodule/rules/RecordFilters.h"
+
+#include "store/Store.h"
+#include "store/StoreError.h"
+#include "store/engine/Engine.h"
+#include "datamodule/rules/RuleContext.h"
+
+#include <QDate>
+#include <cmath>
+#include <memory>
+
+namespace lv::store::rules {
+
+namespace {
+
+// Remainders and money amounts are sums of doubles; a difference below this
+// is rounding noise, not a quantity.
+constexpr double kNoise = 1e-9;
+constexpr double kMoneyNoise = 0.00005;
+
+bool contains(const QString& haystack, const QString& needle)
+{
+    return haystack.toUpper().contains(needle.toUpper());
+}
+
+bool today(View& v, const char* field)
+{
+    return v.asDate(QString::fromLatin1(field)) == QDate::currentDate();
+}
+
+void bind(RuleContext& ctx, const char* view, std::function<bool(View&)> rule, bool always = false)
+{
+    View& v = ctx.dm.view(QString::fromLatin1(view));
+    RuleContext::chainFilter(v.hooks.onFilterRecord, std::move(rule));
+    if (always) v.setFiltered(true);
+}
+
+bool nakladRule(RuleContext& ctx, View& v)
+{
+    const bool legal = ctx.switches.flag(sw::NakladLegal);
+    const bool onToday = ctx.switches.flag(sw::NakladToday);
+    if (!legal && !onToday) return true;
+    if (legal && !v.asBool(QStringLiteral("Legal"))) return false;
+    if (onToday && !today(v, "Data")) return false;
+    if (ctx.switches.flag(sw::NakladOperator) && v.asInt(QStringLiteral("Operator")) != ctx.userCode()) return false;
+    return true;
+}
+
+bool kartaOborotRule(RuleContext& ctx, View& v)
+{
+    const double rest = v.asDouble(QStringLiteral("Ostatok_Kol_SkladN1")) + v.asDouble(QStringLiteral("Ostatok_Kol_SkladN2"));
+    if (std::fabs(rest) < kNoise) return false;
+    if (ctx.switches.flag(sw::KartaOborotSearchOn) &&
+        !contains(v.asString(QStringLiteral("NAME")), ctx.switches.text(sw::KartaOborotSearchText)))
+        return false;
+    if (ctx.switches.flag(sw::KartaOborotCheckBoxZ) &&
+        v.asDouble(QStringLiteral("Cena_Pokup")) < v.asDouble(QStringLiteral("Cena_Prodag")))
+        return false;
+    return true;
+}
+
+// The client search. A record it cannot test stays shown; the message is
+// given once for a search state, not once per record.
+class ClientSearch {
+public:
+    explicit ClientSearch(RuleContext& ctx) : m_ctx(ctx) {}
+
+    bool operator()(View& v)
+    {
+        const QString mode = m_ctx.switches.text(sw::KlientSearchMode);
+        const QString text = m_ctx.switches.text(sw::KlientSearchText);
+        try {
+            bool ok = test(v, mode, text);
+            m_failedFor.clear();
+            return ok;
+        } catch (const std::exception&) {
+            const QString state = mode + QChar(0x1f) + text;
+            if (state != m_failedFor) {
+                m_failedFor = state;
+                m_ctx.prompt.inform(QStringLiteral("Сообщение"), QString::fromUtf8(kBadSearchParameter));
+            }
+            return true;
+        }
+    }
+
+private:
+    static bool test(View& v, const QString& mode, const QString& text)
+    {
+        // The mode label starts as ">>Имя==>".
+        if (mode.isEmpty() || mode == QString::fromUtf8(kModeName)) return contains(v.asString(QStringLiteral("NAME")), text);
+        if (mode == QString::fromUtf8(kModeCode)) return QString::number(v.asInt(QStringLiteral("Kod"))).contains(text);
+        if (mode == QString::fromUtf8(kModeInn)) return contains(v.asString(QStringLiteral("INN")), text);
+        throw StoreError(QStringLiteral("Неизвестный режим поиска: %1").arg(mode));
+    }
+
+    RuleContext& m_ctx;
+    QString m_failedFor;
+};
+
+bool tovarRule(RuleContext& ctx, View& v)
+{
+    if (ctx.switches.flag(sw::TovarArtikulSearchOn)) {
+        const QString field = ctx.switches.flag(sw::TovarUseArtikul1C) ? QStringLiteral("Artikul1C") : QStringLiteral("Artikul");
+        return contains(v.asString(field), ctx.switches.text(sw::TovarArtikulText));
+    }
+    if (ctx.switches.flag(sw::TovarNameSearchOn))
+        return contains(v.asString(QStringLiteral("Name")), ctx.switches.text(sw::TovarNameText));
+    return true;
+}
+
+bool detailRule(RuleContext& ctx, View& v)
+{
+    const QString mode = ctx.switches.text(sw::DetailSearchMode);
+    const QString text = ctx.switches.text(sw::DetailSearchText);
+    if (mode == QString::fromUtf8(kModeCode)) return QString::number(v.asInt(QStringLiteral("Kod_Tovar"))).contains(text);
+    return contains(v.asString(QStringLiteral("NAME")), text);
+}
+
+// The goods code of the current template line the production windows work on.
+qint64 productionGoods(RuleContext& ctx)
+{
+    View* line = ctx.dm.find(ctx.switches.flag(sw::TemplateWizardOpen) ? QStringLiteral("_INTOVAR") : QStringLiteral("Molekula"));
+    if (!line || !line->isOpen() || line->isEmpty()) return 0;
+    return line->asInt(QStringLiteral("KodTovara"));
+}
+
+bool rashodRule(RuleContext& ctx, View& v)
+{
+    if (ctx.switches.number(sw::NoteButtonTag) != 0 || ctx.switches.number(sw::PlusPlusTag) != 0) return true;
+    return v.asInt(QStringLiteral("Kod_Tovar1")) == productionGoods(ctx);
+}
+
+bool sameMoney(double a, double b)
+{
+    return std::fabs(a - b) < kMoneyNoise;
+}
+
+bool zakazCarRule(RuleContext& ctx, View& v)
+{
+    if (ctx.switches.flag(sw::ZakazCarSumPay) && !sameMoney(v.asDouble(QStringLiteral("SumPay")), v.asDouble(QStringLiteral("Summa"))))
+        return false;
+    if (ctx.switches.flag(sw::ZakazCarSumPayCarMen) &&
+        !sameMoney(v.asDouble(QStringLiteral("SumPayCarMen")), v.asDouble(QStringLiteral("SumCarMen"))))
+        return false;
+    return true;
+}
+
+bool between(double x, double lo, double hi)
+{
+    return x >= lo && x <= hi;
+}
+
+bool sprCarRule(RuleContext& ctx, View& v)
+{
+    const NamedState& s = ctx.switches;
+    if (s.flag(sw::SprCarMassa)) {
+        const double lo = s.number(sw::SprCarMassMinT) + s.number(sw::SprCarMassMinKg) / 1000.0;
+        const double hi = s.number(sw::SprCarMassMaxT) + s.number(sw::SprCarMassMaxKg) / 1000.0;
+        if (!between(v.asDouble(QStringLiteral("MassaGruz")), lo, hi)) return false;
+    }
+    if (s.flag(sw::SprCarVolume)) {
+        const double lo = s.number(sw::SprCarVMinM) + s.number(sw::SprCarVMinSm) / 100.0;
+        const double hi = s.number(sw::SprCarVMaxM) + s.number(sw::SprCarVMaxSm) / 100.0;
+        const double volume =
+            v.asDouble(QStringLiteral("XBox")) * v.asDouble(QStringLiteral("YBox")) * v.asDouble(QStringLiteral("ZBox"));
+        if (!between(volume, lo, hi)) return false;
+    }
+    return true;
+}
+
+qint64 currentPerson(RuleContext& ctx)
+{
+    View* p = ctx.dm.find(QStringLiteral("SprCivil"));
+    return p && p->isOpen() && !p->isEmpty() ? p->asInt(QStringLiteral("Kod")) : 0;
+}
+
+} // namespace
+
+namespace {
+
+// The same tests as the stock list's record filter, in SQL, so a search
+// reads only the lots that can pass instead of every lot of the point.
+// The name test is the engine's: it finds the names holding the text among
+// the distinct names rather than testing every lot.
+View::Prefilter stockListPrefilter(const RuleContext& ctx, const View& stock)
+{
+    View::Prefilter p;
+    p.sql = QStringLiteral("(COALESCE(\"Ostatok_Kol_SkladN1\",0) + COALESCE(\"Ostatok_Kol_SkladN2\",0)) <> 0");
+    const QString text = ctx.switches.text(sw::KartaOborotSearchText);
+    if (ctx.switches.flag(sw::KartaOborotSearchOn) && !text.isEmpty()) {
+        const TableInfo& t = ctx.dm.store().table(stock.db(), stock.tableName());
+        const SqlCondition name = ctx.dm.store().engine().containsCondition(t.schema, t.name, t.idColumn(), QStringLiteral("NAME"), text);
+        p.sql += QStringLiteral(" AND ") + name.sql;
+        p.params << name.params;
+    }
+    if (ctx.switches.flag(sw::KartaOborotCheckBoxZ))
+        p.sql += QStringLiteral(" AND COALESCE(\"Cena_Pokup\",0) >= COALESCE(\"Cena_Prodag\",0)");
+    return p;
+}
+
+} // namespace
+
+void bindRecordFilters(RuleContext& ctx)
+{
+    RuleContext* c = &ctx;
+    const bool always = true;
+
+    bind(ctx, "Naklad", [c](View& v) { return nakladRule(*c, v); }, always);
+    bind(ctx, "KartaOborot", [c](View& v) { return kartaOborotRule(*c, v); }, always);
+    bind(ctx, "OstatDay", [](View& v) { return today(v, "Date"); }, always);
+    bind(ctx, "ZDetail", [c](View& v) {
+        return !c->switches.flag(sw::ZDetailSearchOn) ||
+               contains(v.asString(QStringLiteral("Name")), c->switches.text(sw::ZDetailSearchText));
+    }, always);
+    for (const char* love : {"Love", "RashodLove", "SkladLove"})
+        bind(ctx, love, [c](View& v) { return v.asInt(QStringLiteral("KodSklad")) == c->pointCode(); }, always);
+    bind(ctx, "DokKassaAvansKXO", [c](View& v) { return v.asInt(QStringLiteral("FromFIO")) == currentPerson(*c); }, always);
+
+    // Switched on and off by their windows.
+    bind(ctx, "Klient_", ClientSearch(ctx));
+    bind(ctx, "Tovar", [c](View& v) { return tovarRule(*c, v); });
+    bind(ctx, "Detail", [c](View& v) { return detailRule(*c, v); });
+    bind(ctx, "Produkt", [c](View& v) {
+        return contains(v.asString(QStringLiteral("NAME")), c->switches.text(sw::ProduktSearchText));
+    });
+    bind(ctx, "Rashod", [c](View& v) { return rashodRule(*c, v); });
+    bind(ctx, "Poruch", [](View& v) { return today(v, "Data"); });
+    bind(ctx, "Gurnal", [c](View& v) {
+        const QString text = c->switches.text(sw::GurnalSearchText).trimmed();
+        return text.isEmpty() || contains(v.asString(QStringLiteral("InfoOld")), text);
+    });
+    bind(ctx, "ZAKAZCAR", [c](View& v) { return zakazCarRule(*c, v); });
+    bind(ctx, "SprCar", [c](View& v) { return sprCarRule(*c, v); });
+    if (View* stock = ctx.dm.find(QStringLiteral("KartaOborot"))) stock->prefilter = [c, stock] { return stockListPrefilter(*c, *stock); };
+}
+
+} // namespace lv::store::rules

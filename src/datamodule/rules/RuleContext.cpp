@@ -1,0 +1,45 @@
+#include "datamodule/rules/RuleContext.h"
+
+#include "config/Settings.h"
+
+namespace lv::store::rules {
+
+qint64 RuleContext::userCode() const
+{
+    View* u = dm.find(QStringLiteral("User"));
+    return u && u->isOpen() ? u->asInt(QStringLiteral("Kod")) : 0;
+}
+
+QString RuleContext::userName() const
+{
+    View* u = dm.find(QStringLiteral("User"));
+    return u && u->isOpen() ? u->asString(QStringLiteral("Name")) : QString();
+}
+
+int RuleContext::currencyCode() const
+{
+    return settings.number(QStringLiteral("SpinEditCountry"));
+}
+
+void RuleContext::chain(std::function<void(View&)>& slot, std::function<void(View&)> rule)
+{
+    if (!slot) {
+        slot = std::move(rule);
+        return;
+    }
+    slot = [first = std::move(slot), second = std::move(rule)](View& v) {
+        first(v);
+        second(v);
+    };
+}
+
+void RuleContext::chainFilter(std::function<bool(View&)>& slot, std::function<bool(View&)> rule)
+{
+    if (!slot) {
+        slot = std::move(rule);
+        return;
+    }
+    slot = [first = std::move(slot), second = std::move(rule)](View& v) { return first(v) && second(v); };
+}
+
+} // namespace lv::store::rules

@@ -1,0 +1,72 @@
+#pragma once
+// What the data module's record rules read and write besides the views:
+// the current user and trading point, the settings, the journal flags, the
+// switches of the windows (set by the windows, read by filters) and the
+// reactions (set by the rules, read by the windows). Windows and rules meet
+// here, so the rules never include a widget.
+
+#include "platform/Prompt.h"
+#include "store/View.h"
+#include "datamodule/DataModule.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+namespace lv::config {
+class Settings;
+}
+
+namespace lv::store::rules {
+
+// Named values of window controls and of computed window state, e.g.
+// "NakladFilter.Legal" or "Naklad.LockText". Missing names read as empty.
+class NamedState {
+public:
+    void set(const QString& name, const QVariant& value) { m_values.insert(name, value); }
+    QVariant value(const QString& name) const { return m_values.value(name); }
+    bool flag(const QString& name) const { return m_values.value(name).toBool(); }
+    int number(const QString& name) const { return m_values.value(name).toInt(); }
+    QString text(const QString& name) const { return m_values.value(name).toString(); }
+    bool contains(const QString& name) const { return m_values.contains(name); }
+
+private:
+    QHash<QString, QVariant> m_values;
+};
+
+class RuleContext {
+public:
+    RuleContext(DataModule& dm, platform::Prompt& prompt, config::Settings& settings)
+        : dm(dm), prompt(prompt), settings(settings) {}
+
+    DataModule& dm;
+    platform::Prompt& prompt;
+    config::Settings& settings;
+
+    std::function<int()> pointCode = [] { return 0; };
+    // The module-access check of the current user (shows its own refusal).
+    // Until a check is wired, every module is refused.
+    std::function<bool(int module)> checkModule = [](int) { return false; };
+    // The goods catalogue window as a chooser: the chosen TOVAR code, or none.
+    std::function<std::optional<qint64>()> chooseGoods = [] { return std::nullopt; };
+
+    NamedState switches;    // set by windows, read by rules
+    NamedState reactions;   // set by rules, read by windows
+
+    // The journal flag of a view ("Naklad", "Dok") and the current operation text.
+    QHash<QString, int> journalFlags;
+    QString operationText;
+
+    qint64 userCode() const;
+    QString userName() const;
+    int currencyCode() const;   // 1 roubles, 2 hryvnias, 3 tenge
+
+    // Adds a rule to a hook slot after the rules already there.
+    static void chain(std::function<void(View&)>& slot, std::function<void(View&)> rule);
+    // A filter passes when every chained filter passes.
+    static void chainFilter(std::function<bool(View&)>& slot, std::function<bool(View&)> rule);
+};
+
+} // namespace lv::store::rules

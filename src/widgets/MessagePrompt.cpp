@@ -1,0 +1,40 @@
+#include "widgets/MessagePrompt.h"
+
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace lv::app {
+
+bool MessagePrompt::askYesNo(const QString& caption, const QString& text)
+{
+    return QMessageBox::question(m_parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+           QMessageBox::Yes;
+}
+
+void MessagePrompt::inform(const QString& caption, const QString& text)
+{
+    QMessageBox::information(m_parent, caption, text);
+}
+
+void MessagePrompt::warn(const QString& caption, const QString& text)
+{
+    QMessageBox::warning(m_parent, caption, text);
+}
+
+void MessagePrompt::error(const QString& caption, const QString& text)
+{
+    QMessageBox::critical(m_parent, caption, text);
+}
+
+std::optional<QString> MessagePrompt::askText(const QString& caption, const QString& label, const QString& initial,
+                                              bool masked)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(m_parent, caption, label, masked ? QLineEdit::Password : QLineEdit::Normal,
+                                               masked ? QString() : initial, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+} // namespace lv::app

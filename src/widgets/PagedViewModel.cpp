@@ -1,0 +1,213 @@
+#include "widgets/PagedViewModel.h"
+
+#include "store/StoreError.h"
+#include "store/Value.h"
+#include "store/View.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+namespace lv::app {
+
+PagedViewModel::PagedViewModel(std::unique_ptr<store::View> reader, std::vector<Column> columns, QObject* parent,
+                               int capacity)
+    : QAbstractTableModel(parent), m_reader(std::move(reader)), m_window(*m_reader, capacity), m_columns(std::move(columns))
+{
+    resolveColumns();
+}
+
+PagedViewModel::~PagedViewModel() = default;
+
+void PagedViewModel::resolveColumns()
+{
+    m_fieldIndex.clear();
+    for (const Column& c : m_columns) m_fieldIndex.push_back(m_reader->isOpen() ? m_reader->fieldIndex(c.field) : -1);
+}
+
+void PagedViewModel::setColumnTitle(int column, const QString& title)
+{
+    if (column < 0 || column >= int(m_columns.size())) return;
+    m_columns[size_t(column)].title = title;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+int PagedViewModel::resetAround(qint64 id)
+{
+    beginResetModel();
+    int row = -1;
+    try {
+        row = m_window.anchor(id, m_page / 2, m_page);
+    } catch (const lv::platform::Error&) {
+        m_window.clear();
+    }
+    endResetModel();
+    if (row < 0 || (id != 0 && m_window.row(row).id != id)) return -1;
+    return row;
+}
+
+qint64 PagedViewModel::idAt(int row) const
+{
+    return row >= 0 && row < m_window.size() ? m_window.row(row).id : 0;
+}
+
+QVariant PagedViewModel::fieldValue(int row, const QString& field) const
+{
+    const int i = m_reader->fieldIndex(field);
+    if (row < 0 || row >= m_window.size() || i < 0) return {};
+    const auto& values = m_window.row(row).values;
+    return i < int(values.size()) ? values[size_t(i)] : QVariant();
+}
+
+bool PagedViewModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_window.size() > 0 && !m_window.atEnd();
+}
+
+void PagedViewModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid()) return;
+    std::vector<store::WindowRow> rows;
+    try {
+        rows = m_window.readForward(m_page);
+    } catch (const lv::platform::Error&) {
+        return;
+    }
+    if (rows.empty()) return;
+    const int at = m_window.size();
+    beginInsertRows({}, at, at + int(rows.size()) - 1);
+    m_window.append(std::move(rows));
+    endInsertRows();
+    if (const int drop = m_window.excess()) {
+        beginRemoveRows({}, 0, drop - 1);
+        m_window.dropFront(drop);
+        endRemoveRows();
+        emit rowsDroppedAtTop(drop);
+    }
+}
+
+bool PagedViewModel::canFetchBefore() const
+{
+    return m_window.size() > 0 && !m_window.atStart();
+}
+
+int PagedViewModel::fetchBefore()
+{
+    std::vector<store::WindowRow> rows;
+    try {
+        rows = m_window.readBackward(m_page);
+    } catch (const lv::platform::Error&) {
+        return 0;
+    }
+    if (rows.empty()) return 0;
+    const int n = int(rows.size());
+    beginInsertRows({}, 0, n - 1);
+    m_window.prepend(std::move(rows));
+    endInsertRows();
+    if (const int drop = m_window.excess()) {
+        beginRemoveRows({}, m_window.size() - drop, m_window.size() - 1);
+        m_window.dropBack(drop);
+        endRemoveRows();
+    }
+    return n;
+}
+
+int PagedViewModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_window.size();
+}
+
+int PagedViewModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant PagedViewModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_window.size()) return {};
+    const store::WindowRow& row = m_window.row(index.row());
+    const QString& field = m_columns[size_t(index.column())].field;
+    if (m_display) {
+        const QVariant v = m_display(row, field, role);
+        if (v.isValid()) return v;
+    }
+    if (role != Qt::DisplayRole) return {};
+    const int i = m_fieldIndex[size_t(index.column())];
+    if (i < 0 || i >= int(row.values.size())) return {};
+    const QVariant& v = row.values[size_t(i)];
+    if (m_reader->fieldType(i) == store::FieldType::Logical) return store::toBool(v) ? QStringLiteral("✓") : QString();
+    return store::toText(v);
+}
+
+QVariant PagedViewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return {};
+    return section < int(m_columns.size()) ? m_columns[size_t(section)].title : QVariant();
+}
+
+// ------------------------------------------------------------------ grid
+
+PagedGrid::PagedGrid(PagedViewModel* model, QWidget* parent) : QTableView(parent), m_model(model)
+{
+    setModel(model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(true);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setHighlightSections(false);
+    for (int c = 0; c < int(model->columns().size()); ++c) setColumnWidth(c, model->columns()[size_t(c)].width);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PagedGrid::onScrolled);
+    connect(model, &PagedViewModel::rowsDroppedAtTop, this, [this](int n) {
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(std::max(0, bar->value() - n));
+    });
+}
+
+void PagedGrid::onScrolled(int value)
+{
+    if (value != verticalScrollBar()->minimum() || m_quiet || !m_model->canFetchBefore()) return;
+    const int added = m_model->fetchBefore();
+    if (added > 0) verticalScrollBar()->setValue(value + added);
+}
+
+qint64 PagedGrid::currentId() const
+{
+    return m_model->idAt(currentIndex().row());
+}
+
+void PagedGrid::showRecord(qint64 id)
+{
+    m_quiet = true;
+    int row = id ? m_model->rowOf(id) : -1;
+    if (row < 0) row = m_model->resetAround(id);
+    if (row >= 0) {
+        const int column = std::max(currentIndex().column(), 0);
+        setCurrentIndex(m_model->index(row, column));
+        scrollTo(m_model->index(row, column), QAbstractItemView::EnsureVisible);
+    } else {
+        clearSelection();
+    }
+    m_quiet = false;
+}
+
+void PagedGrid::reload(qint64 id)
+{
+    m_quiet = true;
+    m_model->resetAround(id);
+    m_quiet = false;
+    showRecord(id);
+}
+
+void PagedGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_quiet || !current.isValid() || current.row() == previous.row()) return;
+    // Rows near the ends read more of the view before the person gets there.
+    if (current.row() >= m_model->rowCount() - 2 && m_model->canFetchMore({})) m_model->fetchMore({});
+    emit recordChosen(m_model->idAt(current.row()));
+}
+
+} // namespace lv::app

@@ -1,0 +1,96 @@
+#pragma once
+// A grid over a view of any size: the model shows a bounded window of the
+// view's records (store::RowWindow) read page by page through a reader of
+// its own, and grows as the grid scrolls. PagedGrid is the table that
+// scrolls it backwards as well, follows the working view's current record
+// and reports the record a person chooses.
+
+#include "store/RowWindow.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace lv::app {
+
+class PagedViewModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct Column {
+        QString field;
+        QString title;
+        int width = 80;
+    };
+    // What a cell shows besides the field's text: return a valid value to override.
+    using Display = std::function<QVariant(const store::WindowRow& row, const QString& field, int role)>;
+
+    PagedViewModel(std::unique_ptr<store::View> reader, std::vector<Column> columns, QObject* parent = nullptr,
+                   int capacity = 1000);
+    ~PagedViewModel() override;
+
+    store::View& reader() { return *m_reader; }
+    store::RowWindow& window() { return m_window; }
+    const std::vector<Column>& columns() const { return m_columns; }
+    void setColumnTitle(int column, const QString& title);
+    void setDisplay(Display display) { m_display = std::move(display); }
+    int pageSize() const { return m_page; }
+
+    // Reads the window afresh around record `id` (0: from the first
+    // record); returns the row of `id`, -1 when it is not shown.
+    int resetAround(qint64 id);
+    int rowOf(qint64 id) const { return m_window.indexOf(id); }
+    qint64 idAt(int row) const;
+    QVariant fieldValue(int row, const QString& field) const;
+
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    bool canFetchBefore() const;
+    int fetchBefore();   // rows added at the top
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+signals:
+    void rowsDroppedAtTop(int count);
+
+private:
+    void resolveColumns();
+
+    std::unique_ptr<store::View> m_reader;
+    store::RowWindow m_window;
+    std::vector<Column> m_columns;
+    std::vector<int> m_fieldIndex;   // reader field of each column, -1 when absent
+    Display m_display;
+    int m_page = 64;
+};
+
+class PagedGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit PagedGrid(PagedViewModel* model, QWidget* parent = nullptr);
+
+    PagedViewModel* pagedModel() const { return m_model; }
+    // Shows the record `id` as the current row, re-reading the window around
+    // it when it lies outside; does not report it as chosen.
+    void showRecord(qint64 id);
+    // Re-reads the rows around the record `id` (0: the first).
+    void reload(qint64 id);
+    qint64 currentId() const;
+
+signals:
+    void recordChosen(qint64 id);   // a person moved to another row
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void onScrolled(int value);
+    PagedViewModel* m_model;
+    bool m_quiet = false;
+};
+
+} // namespace lv::app

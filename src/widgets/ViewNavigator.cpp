@@ -1,0 +1,89 @@
+#include "widgets/ViewNavigator.h"
+
+#include "widgets/ViewTableModel.h"
+#include "platform/Prompt.h"
+#include "store/StoreError.h"
+#include "store/View.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace lv::app {
+
+namespace {
+
+struct NavButton {
+    ViewNavigator::Action action;
+    const char* name;
+    const char* text;
+    const char* hint;
+};
+
+constexpr NavButton kButtons[] = {
+    {ViewNavigator::First, "NavFirst", "|◀", "Первая запись"},
+    {ViewNavigator::Prior, "NavPrior", "◀", "Предыдущая запись"},
+    {ViewNavigator::Next, "NavNext", "▶", "Следующая запись"},
+    {ViewNavigator::Last, "NavLast", "▶|", "Последняя запись"},
+    {ViewNavigator::Insert, "NavInsert", "+", "Вставить запись"},
+    {ViewNavigator::Post, "NavPost", "✓", "Сохранить"},
+    {ViewNavigator::Cancel, "NavCancel", "✗", "Отменить"},
+    {ViewNavigator::Refresh, "NavRefresh", "⟳", "Обновить"},
+};
+
+} // namespace
+
+ViewNavigator::ViewNavigator(store::View& view, ViewTableModel& model, platform::Prompt& prompt, QWidget* parent)
+    : QWidget(parent), m_view(view), m_model(model), m_prompt(prompt)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    for (const NavButton& b : kButtons) {
+        auto* button = new QPushButton(QString::fromUtf8(b.text), this);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setToolTip(QString::fromUtf8(b.hint));
+        button->setFixedWidth(34);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, a = b.action] { run(a); });
+        row->addWidget(button);
+        m_buttons.push_back(button);
+    }
+    row->addStretch();
+}
+
+bool ViewNavigator::run(Action action)
+{
+    bool ok = true;
+    try {
+        switch (action) {
+        case First: m_view.first(); break;
+        case Prior: m_view.prior(); break;
+        case Next: m_view.next(); break;
+        case Last: m_view.last(); break;
+        case Insert:
+            // The rows are read while browsing; the new record then shows as one row more.
+            m_model.reload();
+            m_view.insert();
+            break;
+        case Post: m_view.post(); break;
+        case Cancel: m_view.cancel(); break;
+        case Refresh: m_view.refresh(); break;
+        }
+    } catch (const lv::platform::Error& e) {
+        m_prompt.error(QStringLiteral("Ошибка"), e.message());
+        ok = false;
+    }
+    // Moves keep the rows; a post, cancel or refresh may change them and reloads
+    // them, which the model can only do while the view browses.
+    const bool reread = action == Post || action == Cancel || action == Refresh;
+    if (reread && m_view.isOpen() && m_view.state() == store::ViewState::Browse) {
+        m_model.reload();
+    } else {
+        emit m_model.layoutAboutToBeChanged();
+        emit m_model.layoutChanged();
+    }
+    emit acted(action);
+    return ok;
+}
+
+} // namespace lv::app

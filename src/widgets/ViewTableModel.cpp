@@ -1,0 +1,103 @@
+#include "widgets/ViewTableModel.h"
+
+#include "store/StoreError.h"
+#include "store/Value.h"
+
+namespace lv::app {
+
+ViewTableModel::ViewTableModel(store::View& view, QObject* parent) : QAbstractTableModel(parent), m_view(view)
+{
+    reload();
+}
+
+void ViewTableModel::reload()
+{
+    beginResetModel();
+    m_ids.clear();
+    m_rows.clear();
+    if (m_view.isOpen() && m_view.state() == store::ViewState::Browse) {
+        const qint64 keep = m_view.recordId();
+        for (m_view.first(); !m_view.eof(); m_view.next()) {
+            m_ids.push_back(m_view.recordId());
+            std::vector<QVariant> row;
+            for (int c = 0; c < m_view.fieldCount(); ++c) row.push_back(m_view.value(c));
+            m_rows.push_back(std::move(row));
+            if (m_rows.size() >= 10000) break;   // small tables only
+        }
+        if (keep) {
+            for (m_view.first(); !m_view.eof() && m_view.recordId() != keep; m_view.next()) {}
+            if (m_view.eof()) m_view.first();
+        }
+    }
+    endResetModel();
+}
+
+int ViewTableModel::rowOfCurrent() const
+{
+    const qint64 id = m_view.recordId();
+    for (size_t i = 0; i < m_ids.size(); ++i)
+        if (m_ids[i] == id) return int(i);
+    return -1;
+}
+
+void ViewTableModel::moveViewTo(int row)
+{
+    if (row < 0 || row >= int(m_ids.size()) || m_view.state() != store::ViewState::Browse) return;
+    if (m_view.recordId() == m_ids[size_t(row)]) return;
+    for (m_view.first(); !m_view.eof() && m_view.recordId() != m_ids[size_t(row)]; m_view.next()) {}
+}
+
+int ViewTableModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid()) return 0;
+    const bool inserting = m_view.isOpen() && m_view.state() == store::ViewState::Insert;
+    return int(m_rows.size()) + (inserting ? 1 : 0);
+}
+
+int ViewTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_view.isOpen() ? 0 : m_view.fieldCount();
+}
+
+QVariant ViewTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    const bool editingRow = (m_view.state() == store::ViewState::Edit && index.row() == rowOfCurrent()) ||
+                            (m_view.state() == store::ViewState::Insert && index.row() == int(m_rows.size()));
+    if (editingRow) return store::toText(m_view.value(index.column()));
+    if (index.row() >= int(m_rows.size())) return {};
+    return store::toText(m_rows[size_t(index.row())][size_t(index.column())]);
+}
+
+QVariant ViewTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return section + 1;
+    if (!m_view.isOpen() || section >= m_view.fieldCount()) return {};
+    const auto& fields = m_view.info().fields;
+    if (section < int(fields.size()) && !fields[size_t(section)].label.isEmpty()) return fields[size_t(section)].label;
+    return m_view.fieldName(section);
+}
+
+Qt::ItemFlags ViewTableModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    const bool editingRow = (m_view.state() == store::ViewState::Edit && index.row() == rowOfCurrent()) ||
+                            (m_view.state() == store::ViewState::Insert && index.row() == int(m_rows.size()));
+    if (editingRow && m_view.fieldType(index.column()) != store::FieldType::AutoInc) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool ViewTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    try {
+        m_view.setValue(index.column(), value);
+    } catch (const lv::platform::Error&) {
+        return false;
+    }
+    emit dataChanged(index, index);
+    return true;
+}
+
+} // namespace lv::app
