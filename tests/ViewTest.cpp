@@ -284,8 +284,7 @@ TEST_F(ViewTest, TwoLogicalNamesOnOneDirectoryShareTheFile)
     a.open();
     b.open();
     addGoods(a, "shared", 1);
-    EXPECT_TRUE(b.isEmpty());   // not yet refreshed
-    b.refresh();
+    // One file, one table: the commit through one name reaches the view of the other.
     EXPECT_EQ(b.asString("Name"), "shared");
 }
 
@@ -388,16 +387,17 @@ TEST_F(ViewTest, ASiblingViewOfThisProgramEditsTheFreshRecord)
     a.open();
     addGoods(a, "one", 1, 10);
     b.open();
+    Transaction tx(*ts.store);
     a.edit();
     a.setValue("Price", 20);
     a.post();
-    // b still holds the record as it was; the change came from this program.
+    // Until the commit b holds the record as it was; the change came from this program.
     EXPECT_DOUBLE_EQ(b.asDouble("Price"), 10);
     b.edit();
     EXPECT_DOUBLE_EQ(b.asDouble("Price"), 20);
     b.setValue("Name", "two");
     b.post();
-    a.refresh();
+    tx.commit();
     EXPECT_EQ(a.asString("Name"), "two");
     EXPECT_DOUBLE_EQ(a.asDouble("Price"), 20);
 }

@@ -1,5 +1,8 @@
 #include "app/MainWindow.h"
 
+#include "store/OtherCopiesWatcher.h"
+#include "store/Store.h"
+
 #include "app/startup/Startup.h"
 #include "app/ui/LoginWindow.h"
 #include "widgets/PagedViewModel.h"
@@ -116,11 +119,18 @@ MainWindow::MainWindow(Startup& startup, StartupWindows& ui, access::Access& acc
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     showPoint();
+    // What another program copy commits on these files reaches the views
+    // and the desk as this copy's own commits do.
+    m_startup.store().setDeliveryPrompt(&m_prompt);
+    m_otherCopies = std::make_unique<store::OtherCopiesWatcher>(m_startup.store());
+    // An operation may stand on a view's current record behind its dialog.
+    m_otherCopies->mayCheck = [] { return QApplication::activeModalWidget() == nullptr; };
 }
 
 MainWindow::~MainWindow()
 {
     m_ui.statusSink = nullptr;
+    m_startup.store().setDeliveryPrompt(nullptr);
 }
 
 QString MainWindow::operatorText() const
@@ -186,8 +196,6 @@ void MainWindow::runDef(const sales::CommandDef& def)
         }
         const std::function<void()> run = *it;   // the command may replace itself
         run();
-        // An operation attached from outside may have changed any record the desk shows.
-        if (m_attached.value(handler) && m_desk) m_desk->refreshAll();
     });
 }
 

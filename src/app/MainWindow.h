@@ -35,6 +35,9 @@ class SettingsStore;
 namespace lv::store::rules {
 class RuleContext;
 }
+namespace lv::store {
+class OtherCopiesWatcher;
+}
 namespace lv::sales {
 class Invoices;
 class LotList;
@@ -148,6 +151,7 @@ private:
     QLabel* m_clock = nullptr;
     QLabel* m_layout = nullptr;
     QTimer* m_timer = nullptr;
+    std::unique_ptr<store::OtherCopiesWatcher> m_otherCopies;   // not while a dialog is open
     QWidget* m_advert = nullptr;
 
     int m_pointCode = 0;

@@ -247,23 +247,14 @@ void postHeader(RuleContext& ctx, View& header, const QString& text, const std::
     header.post();
 }
 
-// Re-reads every open view of the tables these operations change.
-void refreshDesk(RuleContext& ctx)
-{
-    refreshTables(ctx, {{Db::RedoRazuSpider, QStringLiteral("NAKLAD")}, {Db::RedoRazuSpider, QStringLiteral("RASHOD")},
-                        {Db::RedoRazuSpider, QStringLiteral("SKLAD_R")}, {Db::Basa, QStringLiteral("KLIENT_")},
-                        {Db::RedoRazuSpider, QStringLiteral("KLIENT_")}});
-}
-
 // Runs `work` as one transaction of the store; commits what it did unless
-// it throws, then refreshes the desk's views.
+// it throws. The store tells the open views what it wrote.
 template <class Work>
 auto transact(RuleContext& ctx, Work&& work)
 {
     store::Transaction tx(ctx.dm.store());
     auto result = work();
     tx.commit();
-    refreshDesk(ctx);
     return result;
 }
 
@@ -410,26 +401,6 @@ void applyLineContribution(RuleContext& ctx, qint64 lineCode, int sign)
         moveLineContribution(ctx, lineCode, sign);
         return true;
     });
-}
-
-void refreshTables(RuleContext& ctx, const std::vector<TableChange>& changes)
-{
-    store::Store& s = ctx.dm.store();
-    store::ReadGroup reads(s);
-    // Two logical names on one directory name one table: refreshed once.
-    std::vector<std::tuple<QString, QString, qint64>> done;
-    for (const TableChange& c : changes) {
-        if (!s.isBound(c.db)) continue;
-        std::tuple<QString, QString, qint64> change{s.schema(c.db), c.table, c.record};
-        if (std::find(done.begin(), done.end(), change) != done.end()) continue;
-        done.push_back(change);
-        const QString& schema = std::get<0>(change);
-        try {
-            if (c.record == 0) s.refreshViewsOf(schema, c.table);
-            else s.refreshViewsFor(schema, c.table, c.record);
-        } catch (const lv::platform::Error&) {
-        }
-    }
 }
 
 bool repriceLine(RuleContext& ctx, qint64 lineCode, std::optional<double> newPrice)

@@ -35,20 +35,10 @@ namespace lv::sales {
 void applyLineContribution(store::rules::RuleContext& ctx, qint64 lineCode, int sign);
 // The same inside the caller's transaction, without re-reading any view.
 void moveLineContribution(store::rules::RuleContext& ctx, qint64 lineCode, int sign);
-// A table an operation changed: any of its records (record 0), or the one
-// record added, changed or deleted.
-struct TableChange {
-    store::Db db;
-    QString table;
-    qint64 record = 0;
-};
 // A header, line or lot the desk holds in edit is stored first, so an
 // operation sees what the operator sees and the desk's later post meets no
 // changed record.
 void settleDesk(store::rules::RuleContext& ctx);
-
-// Re-reads the open views these changes concern (an unbound database is skipped).
-void refreshTables(store::rules::RuleContext& ctx, const std::vector<TableChange>& changes);
 
 // "$": re-derives the line's sums at `newPrice` (the stored price when none)
 // and moves the difference into the invoice and the client's totals.

@@ -86,13 +86,6 @@ public:
     View view;
 };
 
-void refreshTable(RuleContext& ctx, Db db, const char* table)
-{
-    store::Store& s = ctx.dm.store();
-    const store::TableInfo& t = s.table(db, f(table));
-    s.refreshViewsOf(t.schema, t.name);
-}
-
 // The shipper of a seller firm: REKVIZ.Kod_GruzOut; empty when the firm is unknown.
 QVariant shipperOf(RuleContext& ctx, qint64 seller)
 {
@@ -245,7 +238,6 @@ void Invoices::saveHeader(qint64 kod, bool journal, const QString& operation, co
     change(own);
     if (journal) store::rules::gurnalClose(m_ctx, store::rules::salesHeaderImage(own));
     own.post();
-    refreshTable(m_ctx, Db::RedoRazuSpider, "NAKLAD");
 }
 
 void Invoices::setOnLines(qint64 kod, const char* field, const QVariant& value)
@@ -393,10 +385,6 @@ bool Invoices::remove()
         }
         n.remove();
     });
-    if (done) {
-        refreshTable(m_ctx, Db::RedoRazuSpider, "PS");
-        refreshTable(m_ctx, Db::Basa, "KLIENT_");
-    }
     return done;
 }
 
@@ -424,10 +412,6 @@ bool Invoices::changeDate()
             b.post();
         });
     });
-    if (done) {
-        refreshTable(m_ctx, Db::RedoRazuSpider, "RASHOD");
-        refreshTable(m_ctx, Db::RedoRazuSpider, "PRODCUST");
-    }
     return done;
 }
 
@@ -477,11 +461,6 @@ bool Invoices::changeClient()
         });
         addToClientSales(m_ctx, *client, sum);
     });
-    if (done) {
-        refreshTable(m_ctx, Db::RedoRazuSpider, "RASHOD");
-        refreshTable(m_ctx, Db::RedoRazuSpider, "HISTORYP");
-        refreshTable(m_ctx, Db::Basa, "KLIENT_");
-    }
     return done;
 }
 
@@ -512,7 +491,6 @@ bool Invoices::changeSeller(qint64 seller)
         });
         setOnLines(kod, "Kod_Prodavca", seller);
     });
-    if (done) refreshTable(m_ctx, Db::RedoRazuSpider, "RASHOD");
     return done;
 }
 
@@ -528,7 +506,6 @@ bool Invoices::changePaymentType(qint64 met)
         saveHeader(kod, true, {}, [&](View& v) { v.setValue(QStringLiteral("Met"), met); });
         setOnLines(kod, "Met", met);
     });
-    if (done) refreshTable(m_ctx, Db::RedoRazuSpider, "RASHOD");
     return done;
 }
 
@@ -574,7 +551,6 @@ bool Invoices::toggleStatus()
         });
         setOnLines(kod, "Legal", legal);
     });
-    if (done) refreshTable(m_ctx, Db::RedoRazuSpider, "RASHOD");
     return done;
 }
 
@@ -593,7 +569,6 @@ bool Invoices::enterInvoiceNumber()
         saveHeader(kod, true, {}, [&](View& v) { v.setValue(QStringLiteral("N_nakladnoi"), number); });
         setOnLines(kod, "N_Nakladnoi", number);
     });
-    if (done) refreshTable(m_ctx, Db::RedoRazuSpider, "RASHOD");
     return done;
 }
 
@@ -607,7 +582,6 @@ bool Invoices::setInvoiceNumber(qint64 number)
         saveHeader(kod, false, {}, [&](View& v) { v.setValue(QStringLiteral("N_nakladnoi"), number); });
         setOnLines(kod, "N_Nakladnoi", number);
     });
-    if (done) refreshTable(m_ctx, Db::RedoRazuSpider, "RASHOD");
     return done;
 }
 
@@ -665,7 +639,6 @@ bool Invoices::toggleManualLock()
             v.setValue(QStringLiteral("KodPoruch"), code == double(kManualLock) ? 0 : kManualLock);
         });
     });
-    if (done) refreshTable(m_ctx, Db::RedoRazuSpider, "RASHOD");
     return done;
 }
 
@@ -691,7 +664,6 @@ int Invoices::lockPeriod(const QDate& from, const QDate& to)
         }
     });
     if (!done) return -1;
-    refreshTable(m_ctx, Db::RedoRazuSpider, "NAKLAD");
     return locked;
 }
 

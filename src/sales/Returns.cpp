@@ -118,7 +118,6 @@ bool Returns::returnCode(qint64 code)
 
     QString name;
     double kol = 0;
-    const qint64 lotCode = probe.view.asInt(QStringLiteral("Kod_Tovar"));
     try {
         store::Transaction tx(s);
         try {
@@ -189,18 +188,6 @@ bool Returns::returnCode(qint64 code)
         m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
         return false;
     }
-    std::vector<TableChange> changed{{Db::RedoRazuSpider, QStringLiteral("RASHOD"), code},
-                                     {Db::RedoRazuSpider, QStringLiteral("KARTA"), lotCode},
-                                     {Db::RedoRazuSpider, QStringLiteral("NAKLAD"), invoice},
-                                     {Db::RedoRazuSpider, QStringLiteral("KPLUS")},
-                                     {Db::RedoRazuSpider, QStringLiteral("KMINUS")},
-                                     {Db::Basa, QStringLiteral("LOVE")},
-                                     {Db::RedoRazuSpider, QStringLiteral("EVRIDAY")}};
-    const qint64 client = header.asInt(QStringLiteral("Kod_Klienta"));
-    if (client != 0)
-        for (Db db : {Db::Basa, Db::RedoRazuSpider}) changed.push_back({db, QStringLiteral("KLIENT_"), client});
-    if (!distribution.isEmpty()) changed.push_back({Db::RedoRazuSpider, QStringLiteral("SKLAD_R")});
-    refreshTables(m_ctx, changed);
     if (!empty && set.checked(QStringLiteral("CheckBoxMsgDelRashod"))) {
         const QDateTime now = QDateTime::currentDateTime();
         m_ctx.prompt.inform(kMessage, QStringLiteral("Удален товар: ") + name + QStringLiteral(" кол-во=") + quantityText(kol) +

@@ -118,7 +118,6 @@ void saveSaleEvent(RuleContext& ctx, qint64 event, const SaleEvent& e)
     r.view.setValue(QStringLiteral("TimeHistory"), e.time);
     r.view.setValue(QStringLiteral("HistoryPS"), e.note);
     r.view.post();
-    refreshTables(ctx, {{Db::Basa, QStringLiteral("LOVE")}});
 }
 
 WriteOff::WriteOff(RuleContext& ctx, LotList& lots) : m_ctx(ctx), m_lots(lots) {}
@@ -450,16 +449,6 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, d
             throw;
         }
     }
-    // What the desk shows again: the invoice's lines, the lot, the header,
-    // the client and whatever else this sale wrote.
-    std::vector<TableChange> changed{{Db::RedoRazuSpider, QStringLiteral("RASHOD"), lineCode},
-                                     {Db::RedoRazuSpider, QStringLiteral("KARTA"), lotCode},
-                                     {Db::RedoRazuSpider, QStringLiteral("NAKLAD"), invoice}};
-    if (client != 0)
-        for (Db db : {Db::Basa, Db::RedoRazuSpider}) changed.push_back({db, QStringLiteral("KLIENT_"), client});
-    if (eventCode != 0) changed.push_back({Db::Basa, QStringLiteral("LOVE"), eventCode});
-    if (from.dayListRow != 0) changed.push_back({Db::RedoRazuSpider, QStringLiteral("EVRIDAY"), from.dayListRow});
-    refreshTables(m_ctx, changed);
     return lineCode;
 }
 

@@ -1,6 +1,8 @@
 #include "store/Store.h"
 
+#include "platform/Prompt.h"
 #include "store/StoreError.h"
+#include "store/Transaction.h"
 #include "store/Value.h"
 #include "store/View.h"
 #include "store/engine/SqliteEngine.h"
@@ -8,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtDebug>
 #include <algorithm>
 
 namespace lv::store {
@@ -31,12 +34,16 @@ QString tableKey(const QString& schema, const QString& table)
 Store::Store(std::unique_ptr<Engine> engine)
     : m_engine(engine ? std::move(engine) : std::make_unique<SqliteEngine>())
 {
-    m_engine->setWriteListener([this](const QString& schema, const QString& table, qint64 id) { forgetImagesOf(schema, table, id); });
+    m_engine->setWriteListener([this](const QString& schema, const QString& table, qint64 id) {
+        forgetImagesOf(schema, table, id);
+        noteWritten(schema, table, id);
+    });
 }
 
 Store::~Store()
 {
     m_engine->setWriteListener({});
+    m_observers.clear();
     for (View* v : QSet<View*>(m_views)) v->detachFromStore();
     if (m_depth > 0) {
         try { m_engine->rollback(); } catch (...) {}
@@ -79,6 +86,8 @@ QString Store::schemaForDirectory(const QString& directory)
     m_engine->attachDirectory(schema, dir);
     tablefile::ensureMetadata(*m_engine, schema);
     m_schemaByDir.insert(dir, schema);
+    // Commits of other copies count from here: nothing of the file is read yet.
+    if (const std::optional<quint64> v = m_engine->dataVersion(schema)) m_seenVersions.insert(schema, *v);
     return schema;
 }
 
@@ -91,6 +100,7 @@ void Store::detachUnused()
     for (auto it = m_schemaByDir.begin(); it != m_schemaByDir.end();) {
         if (!used.contains(*it)) {
             forgetStructures(*it);
+            m_seenVersions.remove(*it);
             m_engine->detach(*it);
             it = m_schemaByDir.erase(it);
         } else {
@@ -212,6 +222,7 @@ void Store::createCatalogueTables(Db db)
 
 void Store::begin()
 {
+    m_marks.push_back(m_changes.mark());
     if (m_depth == 0) {
         m_posted.clear();
         m_engine->begin();
@@ -239,17 +250,22 @@ void Store::commit()
         for (auto& [ref, p] : m_posted)
             if (stillAsPosted(ref, p)) kept.push_back({ref.first, std::move(p.record), m_engine->dataVersion(ref.first->schema)});
         m_posted.clear();
+        const ChangeSet::Mark before = m_marks.back();
+        m_marks.pop_back();
         try {
             m_engine->commit();
         } catch (...) {
             m_engine->rollback();
             ++m_txSerial;
             forgetImages();
+            m_changes.rollbackTo(before);
             for (View* v : QSet<View*>(m_views)) v->afterRollback();
             throw;
         }
         for (Image& i : kept) keepImage(*i.table, std::move(i.record), i.dataVersion);
+        deliverChanges();
     } else {
+        m_marks.pop_back();   // what the savepoint wrote joins the enclosing level
         m_engine->release(QStringLiteral("lv%1").arg(m_depth));
     }
 }
@@ -260,6 +276,8 @@ void Store::rollback()
     --m_depth;
     ++m_txSerial;   // what was read before may have been undone
     forgetImages();
+    m_changes.rollbackTo(m_marks.back());
+    m_marks.pop_back();
     if (m_depth == 0) {
         m_posted.clear();
         m_engine->rollback();
@@ -325,19 +343,156 @@ void Store::refreshViewsFor(const QString& schema, const QString& table, qint64 
     }
 }
 
+// ------------------------------------------------------------------ change delivery
+
+void Store::noteWritten(const QString& schema, const QString& table, qint64 id)
+{
+    // The engine's own tables and the store's work tables are nobody's view.
+    if (table.startsWith(QLatin1Char('_')) || table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) ||
+        schema == QLatin1String("temp"))
+        return;
+    m_changes.note(schema, table, id);
+}
+
+Store::DeliveryHold::~DeliveryHold()
+{
+    if (--m_store.m_holds > 0 || m_store.m_depth > 0) return;
+    try {
+        m_store.deliverChanges();
+    } catch (const std::exception& e) {
+        // Nothing may leave a destructor; the commit stands, the person is told.
+        m_store.m_delivering = false;
+        m_store.reportDeliveryFailure(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+int Store::addChangeObserver(ChangeObserver observer)
+{
+    const int id = m_nextObserver++;
+    m_observers.emplace(id, std::move(observer));
+    return id;
+}
+
+void Store::removeChangeObserver(int id)
+{
+    m_observers.erase(id);
+}
+
+void Store::deliverChanges()
+{
+    if (m_depth > 0 || m_holds > 0 || m_delivering) return;
+    m_delivering = true;
+    QString failure;
+    auto noteFailure = [&failure](const QString& message) {
+        if (failure.isEmpty()) failure = message;
+    };
+    // A rule run by a view taking a change may write and commit: what it
+    // wrote is told in the next round.
+    for (int round = 0; !m_changes.isEmpty() && round < 16; ++round) {
+        const std::vector<ChangeSet::Table> batch = m_changes.take();
+        std::vector<ChangedTable> told;
+        told.reserve(batch.size());
+        {
+            ReadGroup reads(*this);
+            for (const ChangeSet::Table& t : batch) {
+                told.push_back({t.schema, t.name});
+                if (t.whole) {
+                    try {
+                        tellWholeTable(t.schema, t.name);
+                    } catch (const platform::Error& e) {
+                        noteFailure(e.message());
+                    }
+                    continue;
+                }
+                for (qint64 id : t.ids) {
+                    try {
+                        refreshViewsFor(t.schema, t.name, id);
+                    } catch (const platform::Error& e) {
+                        noteFailure(e.message());
+                    }
+                }
+            }
+        }
+        // An observer may remove itself or another while being told.
+        std::vector<int> ids;
+        for (const auto& [id, o] : m_observers) ids.push_back(id);
+        for (int id : ids) {
+            const auto it = m_observers.find(id);
+            if (it == m_observers.end()) continue;
+            const ChangeObserver observer = it->second;
+            try {
+                observer(told);
+            } catch (const platform::Error& e) {
+                noteFailure(e.message());
+            }
+        }
+    }
+    m_delivering = false;
+    if (!failure.isEmpty()) reportDeliveryFailure(failure);
+}
+
+void Store::reportDeliveryFailure(const QString& message)
+{
+    const QString text = QStringLiteral("Изменения сохранены, но не все окна удалось обновить: ") + message;
+    if (m_deliveryPrompt)
+        m_deliveryPrompt->error(QStringLiteral("Ошибка"), text);
+    else
+        qWarning().noquote() << text;
+}
+
+void Store::tellWholeTable(const QString& schema, const QString& table)
+{
+    const QList<View*> views = m_openByTable.value(storeKeyOf(schema, table));
+    for (View* v : views) {
+        // A rule run by an earlier refresh may have closed or destroyed it.
+        if (!m_views.contains(v) || !v->isOpen() || v->state() != ViewState::Browse) continue;
+        if (v->mayDefer())
+            v->deferRefresh();
+        else
+            v->refresh();
+    }
+}
+
+void Store::tellTableChanged(const QString& schema, const QString& table)
+{
+    forgetImages();
+    m_changes.noteWhole(schema, table);
+    if (m_depth == 0) deliverChanges();
+}
+
+bool Store::takeOtherCopiesChanges()
+{
+    if (m_depth > 0 || m_holds > 0 || m_delivering) return false;
+    bool any = false;
+    for (const QString& schema : m_schemaByDir) {
+        const std::optional<quint64> now = m_engine->dataVersion(schema);
+        if (!now) continue;
+        const auto seen = m_seenVersions.find(schema);
+        if (seen != m_seenVersions.end() && *seen == *now) continue;
+        m_seenVersions.insert(schema, *now);
+        any = true;
+        // Which rows the other copy wrote is not known here: every table of
+        // the file that an open view shows is told as a whole.
+        for (auto it = m_openByTable.cbegin(); it != m_openByTable.cend(); ++it)
+            if (!it->isEmpty() && it->first()->info().schema == schema) m_changes.noteWhole(schema, it->first()->info().name);
+    }
+    if (any) deliverChanges();
+    return any;
+}
+
 void Store::notePosted(const TableInfo& table, StoredRecord record)
 {
     // A bulk change keeps no images past a few hundred: those records are
     // read again as before.
     constexpr size_t kMostImages = 256;
-    if (m_depth == 0 || (m_posted.size() >= kMostImages && !m_posted.count({&table, record.id}))) return;
+    if (!m_cacheOn || m_depth == 0 || (m_posted.size() >= kMostImages && !m_posted.count({&table, record.id}))) return;
     const qint64 id = record.id;
     m_posted[{&table, id}] = Posted{m_txSerial, m_engine->writeMark(), std::move(record)};
 }
 
 const StoredRecord* Store::postedImage(const TableInfo& table, qint64 id) const
 {
-    if (m_depth == 0) return nullptr;
+    if (m_depth == 0 || !m_cacheOn) return nullptr;
     auto it = m_posted.find({&table, id});
     return it != m_posted.end() && stillAsPosted(it->first, it->second) ? &it->second.record : nullptr;
 }
@@ -367,7 +522,7 @@ const StoredRecord* Store::keptImage(const TableInfo& table, qint64 id)
 
 void Store::keepImage(const TableInfo& table, StoredRecord record, std::optional<quint64> dataVersion)
 {
-    if (!dataVersion) return;
+    if (!dataVersion || !m_cacheOn) return;
     // A bulk read keeps no more than a few hundred: past that all go.
     constexpr size_t kMostImages = 512;
     if (m_keptCount >= kMostImages) forgetImages();
@@ -391,6 +546,13 @@ void Store::forgetImagesOf(const QString& schema, const QString& table, qint64 i
     });
     m_keptCount -= size_t(it->end() - gone);
     it->erase(gone, it->end());
+}
+
+void Store::setRecordCacheEnabled(bool on)
+{
+    m_cacheOn = on;
+    m_posted.clear();
+    forgetImages();
 }
 
 void Store::forgetImages()

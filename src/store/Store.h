@@ -17,7 +17,16 @@
 //     every row written). An image of a post stays with its transaction
 //     until the outermost commit; every image goes at a rollback, and at any
 //     change of table structures or directories.
+//  5. Every row the engine reports written is noted in the open change set;
+//     once the outermost commit has succeeded (and no delivery hold stands)
+//     the set is told to the open views of each table it names and then to
+//     the change observers; a rollback takes back what it undid. Nothing
+//     that writes lists what it touched.
+//  6. Commits of other program copies are noticed by the files' data
+//     versions (takeOtherCopiesChanges) and told the same way, table by
+//     table, outside any transaction of this store.
 
+#include "store/ChangeSet.h"
 #include "store/Locks.h"
 #include "store/StoredRecord.h"
 #include "store/TableFile.h"
@@ -27,10 +36,15 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace lv::platform {
+class Prompt;
+}
 
 namespace lv::store {
 
@@ -114,14 +128,55 @@ public:
     void noteOwnWrite(const TableInfo& table, qint64 id, qint64 version);
     qint64 ownVersion(const TableInfo& table, qint64 id) const;
 
+    // ---- changes told to the views (invariants 5 and 6)
+    // Told, after its views, of the tables a delivered change touched.
+    struct ChangedTable {
+        QString schema;
+        QString table;   // as the engine names it
+    };
+    using ChangeObserver = std::function<void(const std::vector<ChangedTable>&)>;
+    int addChangeObserver(ChangeObserver observer);
+    void removeChangeObserver(int id);
+    // Where a failure to bring a view up to date after a commit is reported:
+    // the commit stands, so it is told to the person, once per delivery.
+    void setDeliveryPrompt(platform::Prompt* prompt) { m_deliveryPrompt = prompt; }
+    // Keeps what commits inside its scope wrote from the views until it ends:
+    // a view's own post holds delivery until the view is itself consistent.
+    class DeliveryHold {
+    public:
+        explicit DeliveryHold(Store& store) : m_store(store) { ++m_store.m_holds; }
+        ~DeliveryHold();
+        DeliveryHold(const DeliveryHold&) = delete;
+        DeliveryHold& operator=(const DeliveryHold&) = delete;
+
+    private:
+        Store& m_store;
+    };
+    // Tells the open views what was written and committed but not yet told.
+    void deliverChanges();
+    // Asks each file whether another program copy committed to it since the
+    // last asking; tells the open views of each such file and returns true.
+    // Does nothing inside a transaction or under a delivery hold.
+    bool takeOtherCopiesChanges();
+    // The tables of open views and of the change set are told as a whole:
+    // for tests and tools that changed files behind the store's back.
+    void tellTableChanged(const QString& schema, const QString& table);
+
     // Drops cached structures of a schema (after maintenance).
     void forgetStructures(const QString& schema);
+    // The kept record images on or off (on by default): off, every record
+    // is read from the file; for tests that prove the images change nothing.
+    void setRecordCacheEnabled(bool on);
     // Drops every kept record image: after work that may renumber records
     // without the engine reporting them (packing a table).
     void forgetImages();
 
 private:
     void detachUnused();
+    void noteWritten(const QString& schema, const QString& table, qint64 id);
+    // Every open view of the table re-reads, or will when next used.
+    void tellWholeTable(const QString& schema, const QString& table);
+    void reportDeliveryFailure(const QString& message);
     // tableInSchema() with its "schema|TABLE" key already made.
     const TableInfo& tableByKey(const QString& key, const QString& schema, const QString& name);
     void forgetImagesOf(const QString& schema, const QString& table, qint64 id);
@@ -163,6 +218,16 @@ private:
     };
     QHash<qint64, std::vector<Kept>> m_kept;
     size_t m_keptCount = 0;
+    bool m_cacheOn = true;
+
+    ChangeSet m_changes;
+    std::vector<ChangeSet::Mark> m_marks;   // the change set at each begin()
+    int m_holds = 0;
+    bool m_delivering = false;
+    std::map<int, ChangeObserver> m_observers;
+    int m_nextObserver = 1;
+    platform::Prompt* m_deliveryPrompt = nullptr;
+    QHash<QString, quint64> m_seenVersions;   // schema → data version last seen
 };
 
 } // namespace lv::store

@@ -1016,6 +1016,8 @@ void View::post()
 {
     requireOpen();
     if (m_state == ViewState::Browse) return;
+    // The other views hear of the post once this one stands on it.
+    Store::DeliveryHold hold(m_store);
     m_postingInsert = m_state == ViewState::Insert;
     struct Reset {
         bool& flag;
@@ -1271,6 +1273,12 @@ void View::deferChange(qint64 id)
     m_pending.push_back(id);
 }
 
+void View::deferRefresh()
+{
+    m_pending.clear();
+    m_pendingAll = true;
+}
+
 void View::settle()
 {
     // Not under a rule running on a record of this view, nor inside an edit
@@ -1426,6 +1434,7 @@ void View::remove()
 {
     settled();
     requireOpen();
+    Store::DeliveryHold hold(m_store);
     if (m_state == ViewState::Insert) {
         cancel();
         return;
@@ -1436,13 +1445,21 @@ void View::remove()
     }
     Row* r = current();
     if (!r) throw StoreError(QStringLiteral("Нет текущей записи в таблице %1").arg(m_info->name));
-    const Row gone = *r;
+    Row gone = *r;
     if (hooks.beforeDelete) hooks.beforeDelete(*this);
     const bool hadLock = m_lockedId == gone.id;
     if (!hadLock && !m_store.locks().tryLockRecord(m_lockPath, gone.id))
         throw StoreError(QStringLiteral("Запись таблицы %1 редактируется другим пользователем. Повторите позже.")
                              .arg(m_info->name));
     if (!hadLock) m_lockedId = gone.id;
+    // Changed by this program through another view (inside one transaction,
+    // before the commit tells this view): deleted as it stands now, as edit()
+    // edits it. A change by another copy is still refused below.
+    if (!stillAsRead(gone)) {
+        if (const std::optional<StoredRecord> now = readStored(m_store, *m_info, gone.id);
+            now && now->version != gone.version && m_store.ownVersion(*m_info, gone.id) == now->version)
+            gone.version = now->version;
+    }
     try {
         Transaction tx(m_store);
         Statement& st = m_store.engine().cached(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND \"_ver\" = ?")

@@ -197,6 +197,8 @@ public:
     bool mayDefer() const { return m_details.empty() && !hooks.onDataChange; }
     // Record `id` changed: taken in (takeChange) when the view is next used.
     void deferChange(qint64 id);
+    // Any record may have changed: read again when the view is next used.
+    void deferRefresh();
 
     // Store callbacks.
     void afterRollback();

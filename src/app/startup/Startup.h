@@ -64,6 +64,7 @@ public:
     QString pointDirectory() const { return m_selection->caption().trimmed(); }
     // Local directory bound to each logical database.
     QString boundDirectory(store::Db db) const { return m_store.directory(db); }
+    store::Store& store() { return m_store; }
     QString logFilePath() const { return m_logPath; }
 
 private:

@@ -15,6 +15,8 @@
 #include "datamodule/rules/RuleContext.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -184,9 +186,31 @@ SalesDesk::SalesDesk(store::rules::RuleContext& ctx, sales::LotList& lots, std::
     split->setStretchFactor(1, 2);
     outer->addWidget(split);
     applySetupLook();
+    m_changeObserver = m_ctx.dm.store().addChangeObserver([this](const std::vector<store::Store::ChangedTable>&) { queueRefresh(); });
 }
 
-SalesDesk::~SalesDesk() = default;
+SalesDesk::~SalesDesk()
+{
+    m_ctx.dm.store().removeChangeObserver(m_changeObserver);
+}
+
+void SalesDesk::queueRefresh()
+{
+    if (m_refreshDue) return;
+    m_refreshDue = true;
+    QTimer::singleShot(0, this, [this] { runQueuedRefresh(); });
+}
+
+void SalesDesk::runQueuedRefresh()
+{
+    if (!m_refreshDue) return;   // a refreshAll() came first
+    // An operation may stand on the desk's records behind a dialog: later.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(200, this, [this] { runQueuedRefresh(); });
+        return;
+    }
+    refreshAll();
+}
 
 View& SalesDesk::view(const char* name)
 {
@@ -755,6 +779,7 @@ void SalesDesk::applySettings()
 
 void SalesDesk::refreshAll()
 {
+    m_refreshDue = false;
     m_reloadChoices = true;
     m_invoiceGrid->reload(view("Naklad").recordId());
     m_sectionGrid->reload(view("SECT").recordId());

@@ -65,6 +65,9 @@ public:
     // Every grid read again around its view's current record; the header,
     // the lock text and the client balance shown again.
     void refreshAll();
+    // A commit here or in another program copy changed data the desk shows:
+    // refreshAll() once the event loop is free, unless one runs before.
+    void queueRefresh();
     void refreshLots();
     void refreshLines();
     void showHeader();
@@ -153,6 +156,9 @@ private:
 
     store::rules::RuleContext& m_ctx;
     sales::LotList& m_lots;
+    int m_changeObserver = 0;
+    bool m_refreshDue = false;
+    void runQueuedRefresh();
     sales::ListLayout m_listLayout = sales::ListLayout::Lines;
     QVBoxLayout* m_headerColumn = nullptr;   // where the invoice list stands with the lines alone
     int m_invoiceGridPlace = 0;

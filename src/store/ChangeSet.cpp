@@ -1,0 +1,67 @@
+#include "store/ChangeSet.h"
+
+#include <algorithm>
+
+namespace lv::store {
+
+ChangeSet::Table& ChangeSet::tableFor(const QString& schema, const QString& table)
+{
+    const QString key = schema + QLatin1Char('|') + table.toUpper();
+    const auto it = m_index.constFind(key);
+    if (it != m_index.cend()) return m_tables[*it];
+    m_index.insert(key, m_tables.size());
+    return m_tables.emplace_back(Table{schema, table, {}, false});
+}
+
+void ChangeSet::note(const QString& schema, const QString& table, qint64 id)
+{
+    Table& t = tableFor(schema, table);
+    if (t.whole) return;
+    const size_t place = size_t(&t - m_tables.data());
+    if (m_listed.contains({place, id})) return;
+    if (t.ids.size() >= kMostRows) {
+        t.whole = true;
+        return;
+    }
+    t.ids.push_back(id);
+    m_listed.insert({place, id}, true);
+    m_log.push_back({place, id});
+}
+
+void ChangeSet::noteWhole(const QString& schema, const QString& table)
+{
+    tableFor(schema, table).whole = true;
+}
+
+void ChangeSet::rollbackTo(Mark m)
+{
+    while (m_log.size() > m.entries) {
+        const Entry e = m_log.back();
+        m_log.pop_back();
+        m_listed.remove({e.table, e.id});
+        std::vector<qint64>& ids = m_tables[e.table].ids;
+        // Rows are logged in the order they were listed: the last is this one.
+        if (!ids.empty() && ids.back() == e.id) ids.pop_back();
+    }
+}
+
+void ChangeSet::clear()
+{
+    m_tables.clear();
+    m_index.clear();
+    m_log.clear();
+    m_listed.clear();
+}
+
+std::vector<ChangeSet::Table> ChangeSet::take()
+{
+    std::vector<Table> out;
+    out.reserve(m_tables.size());
+    // A table whose rows were all rolled back has nothing to tell.
+    for (Table& t : m_tables)
+        if (t.whole || !t.ids.empty()) out.push_back(std::move(t));
+    clear();
+    return out;
+}
+
+} // namespace lv::store

@@ -1,0 +1,27 @@
+#include "store/OtherCopiesWatcher.h"
+
+#include "store/Store.h"
+
+namespace lv::store {
+
+OtherCopiesWatcher::OtherCopiesWatcher(Store& store, int intervalMs) : m_store(store)
+{
+    m_timer.setInterval(intervalMs);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        if (!mayCheck || mayCheck()) check();
+    });
+    m_timer.start();
+}
+
+void OtherCopiesWatcher::resume()
+{
+    if (m_paused > 0) --m_paused;
+}
+
+bool OtherCopiesWatcher::check()
+{
+    if (m_paused > 0) return false;
+    return m_store.takeOtherCopiesChanges();
+}
+
+} // namespace lv::store

@@ -1,0 +1,166 @@
+// Every operation of the sales desk leaves every open view of every table it
+// wrote showing the stored values, with no refresh called by anyone: the
+// store tells the views what each commit wrote.
+
+#include "SaleFixture.h"
+
+#include "sales/InvoiceTotals.h"
+#include "sales/Invoices.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <map>
+#include <set>
+
+using namespace lv;
+using store::Db;
+using store::View;
+
+namespace {
+
+class DeskDeliveryTest : public test::SaleFixture {
+protected:
+    // The record `v` stands on and the records after it, every table field,
+    // as the view holds them (it moves through its page, then back).
+    static QStringList heldFrom(View& v, int n)
+    {
+        QStringList out;
+        const qint64 at = v.recordId();
+        const int fields = int(v.info().fields.size());
+        for (int i = 0; i < n && v.recordId() != 0; ++i) {
+            QStringList row{QString::number(v.recordId())};
+            for (int f = 0; f < fields; ++f) row << v.value(f).toString();
+            out << row.join('|');
+            v.next();
+            if (v.eof()) break;   // past the last record the view stays on it
+        }
+        if (at != 0) v.locate("Kod", at);
+        return out;
+    }
+
+    // A store of its own on the same files: reads what they hold now.
+    std::unique_ptr<store::Store> freshStore()
+    {
+        auto s = std::make_unique<store::Store>();
+        for (Db db : {Db::RedoRazuSpider, Db::Basa, Db::BuhOVR, Db::Account}) s->bind(db, store.directory(db));
+        return s;
+    }
+};
+
+struct Operation {
+    const char* name;
+    std::set<QString> mustTouch;     // tables the operation certainly writes
+    std::function<bool()> run;
+};
+
+} // namespace
+
+TEST_F(DeskDeliveryTest, EveryDeskOperationLeavesEveryOpenViewOfWhatItWroteShowingTheStoredValues)
+{
+    const qint64 milk = addGoods(QStringLiteral("Молоко"));
+    const qint64 lot = addLot({.goods = milk, .received = 20});
+    const qint64 second = addLot({.goods = milk, .received = 4});
+    const qint64 invoice = addInvoice();
+    sales::Invoices invoices(*ctx);
+    invoices.chooseClient = [this] { return std::optional<qint64>(client); };
+    invoices.chooseDate = [](const QDate&) { return std::optional<QDate>(QDate(2007, 3, 9)); };
+    qint64 line = 0;
+    qint64 added = 0;
+
+    // Second views on every table the desk writes, opened and read before.
+    const std::vector<std::pair<Db, const char*>> tables{
+        {Db::RedoRazuSpider, "NAKLAD"}, {Db::RedoRazuSpider, "RASHOD"}, {Db::RedoRazuSpider, "KARTA"},
+        {Db::Basa, "KLIENT_"},          {Db::RedoRazuSpider, "KLIENT_"}, {Db::Basa, "GURNAL"},
+        {Db::Basa, "LOVE"},             {Db::RedoRazuSpider, "KPLUS"},   {Db::RedoRazuSpider, "KMINUS"},
+        {Db::RedoRazuSpider, "EVRIDAY"}, {Db::RedoRazuSpider, "SKLAD_R"}, {Db::RedoRazuSpider, "HISTORYP"}};
+    std::vector<std::unique_ptr<View>> seconds;
+    for (const auto& [db, name] : tables) {
+        auto v = std::make_unique<View>(store, db, QString::fromLatin1(name));
+        v->open();
+        heldFrom(*v, 1);
+        seconds.push_back(std::move(v));
+    }
+    std::set<QString> touched;
+    const int observer = store.addChangeObserver([&](const std::vector<store::Store::ChangedTable>& t) {
+        for (const auto& c : t) touched.insert(c.table.toUpper());
+    });
+
+    const std::vector<Operation> operations{
+        {"sell from a lot", {"RASHOD", "KARTA", "NAKLAD"},
+         [&] {
+             standOn(lot);
+             quantities = {3};
+             line = writeOff->addLot();
+             return line != 0;
+         }},
+        {"sell a whole lot", {"RASHOD", "KARTA", "NAKLAD"},
+         [&] {
+             standOn(second);
+             prompt.yesNo = {true};   // "Списать в накладную остаток по товару?"
+             return writeOff->addWholeLot() != 0;
+         }},
+        {"reprice a line", {"RASHOD", "NAKLAD"}, [&] { return sales::repriceLine(*ctx, line, 90.0); }},
+        {"recalculate the invoice", {"NAKLAD"}, [&] { return sales::recalculateInvoice(*ctx, invoice, sales::Recalc::Switch); }},
+        {"toggle the status", {"NAKLAD", "RASHOD"}, [&] { return invoices.toggleStatus(); }},
+        {"change the payment type", {"NAKLAD", "RASHOD"}, [&] { return invoices.changePaymentType(2); }},
+        {"change the date", {"NAKLAD", "RASHOD"},
+         [&] {
+             prompt.yesNo = {true};
+             return invoices.changeDate();
+         }},
+        {"return a line", {"RASHOD", "KARTA", "NAKLAD"},
+         [&] {
+             EXPECT_TRUE(view("Rashod").locate("Kod", line));
+             prompt.yesNo = {true};
+             return returns->returnLine();
+         }},
+        {"add an invoice", {"NAKLAD"},
+         [&] {
+             prompt.yesNo = {true};
+             const bool done = invoices.add();
+             added = view("Naklad").recordId();
+             return done && added != invoice;
+         }},
+        {"delete the empty invoice", {"NAKLAD"},
+         [&] {
+             prompt.yesNo = {true};
+             return invoices.remove();
+         }},
+    };
+
+    for (const Operation& op : operations) {
+        SCOPED_TRACE(op.name);
+        touched.clear();
+        const bool deleting = std::string(op.name) == "delete the empty invoice";
+        ASSERT_TRUE(view("Naklad").locate("Kod", deleting ? added : invoice));
+        ASSERT_TRUE(op.run()) << prompt.shown.join('\n').toStdString();
+        for (const QString& t : op.mustTouch) EXPECT_TRUE(touched.count(t)) << "not told of " << t.toStdString();
+
+        auto fresh = freshStore();
+        for (size_t i = 0; i < seconds.size(); ++i) {
+            View& mine = *seconds[i];
+            View theirs(*fresh, tables[i].first, QString::fromLatin1(tables[i].second));
+            theirs.open();
+            if (mine.recordId() != 0) {
+                ASSERT_TRUE(theirs.locate("Kod", mine.recordId())) << tables[i].second;
+            }
+            EXPECT_EQ(heldFrom(mine, 40), heldFrom(theirs, 40)) << tables[i].second;
+        }
+        // The desk's own views: the invoice, its current line and the lot list.
+        for (const char* name : {"Naklad", "Rashod"}) {
+            View& v = view(name);
+            if (v.recordId() == 0) continue;
+            View theirs(*fresh, v.db(), v.info().name);
+            theirs.open();
+            ASSERT_TRUE(theirs.locate("Kod", v.recordId())) << name;
+            EXPECT_EQ(heldFrom(v, 1), heldFrom(theirs, 1)) << name;
+        }
+        if (lots->view().recordId() != 0) {
+            View theirs(*fresh, Db::RedoRazuSpider, "KARTA");
+            theirs.open();
+            ASSERT_TRUE(theirs.locate("Kod", lots->view().recordId()));
+            EXPECT_EQ(lots->view().asDouble("Ostatok_Kol_SkladN2"), theirs.asDouble("Ostatok_Kol_SkladN2"));
+        }
+    }
+    store.removeChangeObserver(observer);
+}
