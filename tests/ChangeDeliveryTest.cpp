@@ -2,6 +2,7 @@
 // commits, and nothing when it rolls back; what another program copy
 // commits reaches them too. No test here calls a refresh.
 
+#include "ScriptedPrompt.h"
 #include "TestSupport.h"
 
 #include "store/ChangeSet.h"
@@ -191,6 +192,40 @@ TEST_F(ChangeDeliveryTest, ACommitReachesEveryOpenViewOfTheTableAndARollbackNone
     EXPECT_EQ(told.size(), 2u);
     check("after a lone post");
     s.removeChangeObserver(observer);
+}
+
+TEST_F(ChangeDeliveryTest, AViewThatFailsToTakeACommittedChangeIsReportedOnceAndTheCommitStands)
+{
+    Store& s = *ts.store;
+    lv::test::ScriptedPrompt prompt;
+    s.setDeliveryPrompt(&prompt);
+    View a(s, Db::Basa, "GOODS"), b(s, Db::Basa, "GOODS"), writer(s, Db::Basa, "GOODS");
+    bool armed = false;
+    for (View* v : {&a, &b}) {
+        // Followed views (told at once) whose filter rule fails on the change.
+        v->hooks.onDataChange = [](View&, int) {};
+        v->hooks.onFilterRecord = [&armed](View&) {
+            if (armed) throw StoreError(QStringLiteral("сбой правила"));
+            return true;
+        };
+        v->setFiltered(true);
+        v->open();
+    }
+    armed = true;
+    writer.open();
+    ASSERT_TRUE(writer.locate("Name", "g0"));
+    writer.edit();
+    writer.setValue("Price", 321);
+    EXPECT_NO_THROW(writer.post());
+    ASSERT_EQ(prompt.of("error").size(), 1) << prompt.shown.join('\n').toStdString();
+    EXPECT_TRUE(prompt.of("error").first().contains(QStringLiteral("сбой правила")));
+    Store fresh;
+    for (Db db : {Db::RedoRazuSpider, Db::Basa, Db::BuhOVR, Db::Account}) fresh.bind(db, ts.path("db"));
+    View check(fresh, Db::Basa, "GOODS");
+    check.open();
+    ASSERT_TRUE(check.locate("Name", "g0"));
+    EXPECT_EQ(check.asDouble("Price"), 321);
+    s.setDeliveryPrompt(nullptr);
 }
 
 TEST_F(ChangeDeliveryTest, AnotherCopysCommitReachesTheViewsWithinASecondOnTheEventLoop)

@@ -4,8 +4,16 @@
 
 #include "SaleFixture.h"
 
+#include "TestSupport.h"
+
+#include "datamodule/rules/RecordRules.h"
 #include "sales/InvoiceTotals.h"
 #include "sales/Invoices.h"
+#include "store/OtherCopiesWatcher.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -163,4 +171,88 @@ TEST_F(DeskDeliveryTest, EveryDeskOperationLeavesEveryOpenViewOfWhatItWroteShowi
         }
     }
     store.removeChangeObserver(observer);
+}
+
+// Two desks on one data folder: copy B sells and then returns; copy A's
+// invoice, its lines and the lot show each step within moments, and the
+// test calls nothing on copy A but its event loop.
+TEST_F(DeskDeliveryTest, AnotherDesksSaleAndReturnShowOnThisDeskWithoutARefresh)
+{
+    int argc = 1;
+    char name[] = "store_tests";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+
+    const qint64 tea = addGoods(QStringLiteral("Чай"));
+    const qint64 lot = addLot({.goods = tea, .received = 10, .salePrice = 50});
+    const qint64 invoice = addInvoice();
+    const qint64 user = ctx->userCode();
+    const QString folder = data.path();
+    ASSERT_TRUE(view("Naklad").locate("Kod", invoice));
+    standOn(lot);
+    store::OtherCopiesWatcher watcher(store, 100);
+
+    test::Peer b([folder, lot, invoice, user](test::Peer& self) {
+        platform::PathMapper paths(folder);
+        store::Store s;
+        store::createInstallation(s, paths);
+        platform::SettingsStore registry(folder);
+        config::Settings set(registry, "test");
+        set.setPointCode(1);
+        store::DataModule dm(s);
+        test::ScriptedPrompt said;
+        store::rules::RuleContext c(dm, said, set);
+        c.checkModule = [](int) { return true; };   // a user with every right
+        c.pointCode = [] { return 1; };
+        store::rules::bindRecordRules(c);
+        dm.openAll(nullptr, [](const store::ViewDef&, const QString&) {});
+        if (!dm.view("User").locate("Kod", user) || !dm.view("Naklad").locate("Kod", invoice)) return 10;
+        sales::LotList list(c);
+        if (!list.view().locate("Kod", lot)) return 11;
+        sales::WriteOff w(c, list);
+        w.askQuantity = [](const sales::LotQuantityAsk& a) -> std::optional<sales::LotQuantity> {
+            return sales::LotQuantity{3, 0, a.priceNumber};
+        };
+        const qint64 line = w.addLot();
+        if (line == 0) return 12;
+        self.send('S');
+        if (self.receive() != 'R') return 13;
+        sales::Returns r(c, list);
+        if (!dm.view("Rashod").locate("Kod", line)) return 14;
+        said.yesNo = {true};
+        if (!r.returnLine()) return 15;
+        self.send('D');
+        return 0;
+    });
+
+    // Copy A's event loop runs until `shown` holds or a generous bound passes.
+    auto waitFor = [](const std::function<bool()>& shown) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!shown() && clock.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(10);
+        }
+        return shown();
+    };
+    View& naklad = view("Naklad");
+    View& lines = view("Rashod");
+    View& lotView = lots->view();
+
+    ASSERT_EQ(b.receive(), 'S');
+    EXPECT_TRUE(waitFor([&] { return lines.recordId() != 0 && naklad.asDouble("SumSkid") > 0; }))
+        << "B's line never reached copy A";
+    EXPECT_EQ(lines.asDouble("Kol"), 3);
+    EXPECT_EQ(naklad.asDouble("SumSkid"), field("NAKLAD", invoice, "SumSkid").toDouble());
+    EXPECT_DOUBLE_EQ(naklad.asDouble("SumSkid"), 150);
+    EXPECT_TRUE(waitFor([&] { return lotView.asDouble("Ostatok_Kol_SkladN2") == 7; }));
+    EXPECT_EQ(lotView.recordId(), lot);
+
+    b.send('R');
+    ASSERT_EQ(b.receive(), 'D');
+    EXPECT_TRUE(waitFor([&] { return lines.recordId() == 0 && naklad.asDouble("SumSkid") == 0; }))
+        << "B's return never reached copy A";
+    EXPECT_TRUE(waitFor([&] { return lotView.asDouble("Ostatok_Kol_SkladN2") == 10; }));
+    EXPECT_EQ(b.wait(), 0);
 }
