@@ -32,10 +32,10 @@ QString tableKey(const QString& schema, const QString& table)
 } // namespace
 
 Store::Store(std::unique_ptr<Engine> engine)
-    : m_engine(engine ? std::move(engine) : std::make_unique<SqliteEngine>())
+    : m_engine(engine ? std::move(engine) : std::make_unique<SqliteEngine>()), m_cache(*m_engine)
 {
     m_engine->setWriteListener([this](const QString& schema, const QString& table, qint64 id) {
-        forgetImagesOf(schema, table, id);
+        m_cache.forget(schema, table, id);
         noteWritten(schema, table, id);
     });
 }
@@ -224,7 +224,7 @@ void Store::begin()
 {
     m_marks.push_back(m_changes.mark());
     if (m_depth == 0) {
-        m_posted.clear();
+        m_cache.takeValidPosts(0);   // none outlive their transaction
         m_engine->begin();
         ++m_txSerial;
         m_rollbackPending = false;
@@ -239,17 +239,7 @@ void Store::commit()
     if (m_depth == 0) throw StoreError(QStringLiteral("Нет активной транзакции"));
     --m_depth;
     if (m_depth == 0) {
-        // The images still true now, with the file's version this
-        // transaction saw: the commit of this connection leaves it as it is.
-        struct Image {
-            const TableInfo* table;
-            StoredRecord record;
-            std::optional<quint64> dataVersion;
-        };
-        std::vector<Image> kept;
-        for (auto& [ref, p] : m_posted)
-            if (stillAsPosted(ref, p)) kept.push_back({ref.first, std::move(p.record), m_engine->dataVersion(ref.first->schema)});
-        m_posted.clear();
+        std::vector<RecordCache::Carried> kept = m_cache.takeValidPosts(m_txSerial);
         const ChangeSet::Mark before = m_marks.back();
         m_marks.pop_back();
         try {
@@ -262,7 +252,7 @@ void Store::commit()
             for (View* v : QSet<View*>(m_views)) v->afterRollback();
             throw;
         }
-        for (Image& i : kept) keepImage(*i.table, std::move(i.record), i.dataVersion);
+        m_cache.keepCarried(std::move(kept));
         deliverChanges();
     } else {
         m_marks.pop_back();   // what the savepoint wrote joins the enclosing level
@@ -279,7 +269,6 @@ void Store::rollback()
     m_changes.rollbackTo(m_marks.back());
     m_marks.pop_back();
     if (m_depth == 0) {
-        m_posted.clear();
         m_engine->rollback();
     } else {
         const QString sp = QStringLiteral("lv%1").arg(m_depth);
@@ -482,98 +471,46 @@ bool Store::takeOtherCopiesChanges()
 
 void Store::notePosted(const TableInfo& table, StoredRecord record)
 {
-    // A bulk change keeps no images past a few hundred: those records are
-    // read again as before.
-    constexpr size_t kMostImages = 256;
-    if (!m_cacheOn || m_depth == 0 || (m_posted.size() >= kMostImages && !m_posted.count({&table, record.id}))) return;
-    const qint64 id = record.id;
-    m_posted[{&table, id}] = Posted{m_txSerial, m_engine->writeMark(), std::move(record)};
+    if (m_depth > 0) m_cache.notePost(table, std::move(record), m_txSerial);
 }
 
 const StoredRecord* Store::postedImage(const TableInfo& table, qint64 id) const
 {
-    if (m_depth == 0 || !m_cacheOn) return nullptr;
-    auto it = m_posted.find({&table, id});
-    return it != m_posted.end() && stillAsPosted(it->first, it->second) ? &it->second.record : nullptr;
-}
-
-bool Store::stillAsPosted(const RecordRef& ref, const Posted& p) const
-{
-    // Nothing rolled back since the post (the serial stands) and the row
-    // not written after it.
-    return p.serial == m_txSerial && m_engine->lastWriteOf(ref.first->schema, ref.first->name, ref.second) <= p.mark;
+    return m_cache.posted(table, id, transactionSerial());
 }
 
 const StoredRecord* Store::keptImage(const TableInfo& table, qint64 id)
 {
-    if (const StoredRecord* posted = postedImage(table, id)) return posted;
-    const auto it = m_kept.find(id);
-    if (it == m_kept.end()) return nullptr;
-    for (auto k = it->begin(); k != it->end(); ++k) {
-        if (k->table != &table) continue;
-        const std::optional<quint64> now = m_engine->dataVersion(table.schema);
-        if (now && *now == k->dataVersion) return &k->record;
-        it->erase(k);   // another connection has committed since
-        --m_keptCount;
-        return nullptr;
-    }
-    return nullptr;
+    return m_cache.find(table, id, transactionSerial());
 }
 
 void Store::keepImage(const TableInfo& table, StoredRecord record, std::optional<quint64> dataVersion)
 {
-    if (!dataVersion || !m_cacheOn) return;
-    // A bulk read keeps no more than a few hundred: past that all go.
-    constexpr size_t kMostImages = 512;
-    if (m_keptCount >= kMostImages) forgetImages();
-    std::vector<Kept>& same = m_kept[record.id];
-    for (Kept& k : same)
-        if (k.table == &table) {
-            k.dataVersion = *dataVersion;
-            k.record = std::move(record);
-            return;
-        }
-    same.push_back({&table, *dataVersion, std::move(record)});
-    ++m_keptCount;
-}
-
-void Store::forgetImagesOf(const QString& schema, const QString& table, qint64 id)
-{
-    const auto it = m_kept.find(id);
-    if (it == m_kept.end()) return;
-    const auto gone = std::remove_if(it->begin(), it->end(), [&](const Kept& k) {
-        return k.table->schema == schema && (k.table->name == table || k.table->name.compare(table, Qt::CaseInsensitive) == 0);
-    });
-    m_keptCount -= size_t(it->end() - gone);
-    it->erase(gone, it->end());
+    m_cache.keep(table, std::move(record), dataVersion);
 }
 
 void Store::setRecordCacheEnabled(bool on)
 {
-    m_cacheOn = on;
-    m_posted.clear();
-    forgetImages();
+    m_cache.setEnabled(on);
 }
 
 void Store::forgetImages()
 {
-    m_kept.clear();
-    m_keptCount = 0;
+    m_cache.forgetAll();
 }
 
 void Store::noteOwnWrite(const TableInfo& table, qint64 id, qint64 version)
 {
-    m_ownVersions.insert({table.lockPath, id}, version);
+    m_cache.noteOwnWrite(table.lockPath, id, version);
 }
 
 qint64 Store::ownVersion(const TableInfo& table, qint64 id) const
 {
-    return m_ownVersions.value({table.lockPath, id}, -1);
+    return m_cache.ownVersion(table.lockPath, id);
 }
 
 void Store::forgetStructures(const QString& schema)
 {
-    m_posted.clear();
     forgetImages();
     m_tablesBySpelling.clear();
     for (auto it = m_tables.begin(); it != m_tables.end();) {

@@ -11,12 +11,9 @@
 //     explicit Transaction each post or delete commits on its own.
 //  3. A rollback leaves every open view re-read from the files.
 //  4. A record image is used in place of reading the record only while it
-//     is certainly what the file holds: no other connection has committed to
-//     the file since it was taken (the engine's data version reads the same)
-//     and this connection has not written the row since (the engine reports
-//     every row written). An image of a post stays with its transaction
-//     until the outermost commit; every image goes at a rollback, and at any
-//     change of table structures or directories.
+//     is certainly what the file holds (RecordCache states the rule); every
+//     row the engine reports written drops its image, and every image goes
+//     at a rollback and at any change of table structures or directories.
 //  5. Every row the engine reports written is noted in the open change set;
 //     once the outermost commit has succeeded (and no delivery hold stands)
 //     the set is told to the open views of each table it names and then to
@@ -28,6 +25,7 @@
 
 #include "store/ChangeSet.h"
 #include "store/Locks.h"
+#include "store/RecordCache.h"
 #include "store/StoredRecord.h"
 #include "store/TableFile.h"
 #include "store/engine/Engine.h"
@@ -179,17 +177,9 @@ private:
     void reportDeliveryFailure(const QString& message);
     // tableInSchema() with its "schema|TABLE" key already made.
     const TableInfo& tableByKey(const QString& key, const QString& schema, const QString& name);
-    void forgetImagesOf(const QString& schema, const QString& table, qint64 id);
-
-    struct Posted {
-        quint64 serial = 0;   // transactionSerial() of the write
-        quint64 mark = 0;     // the engine's write mark right after it
-        StoredRecord record;
-    };
-    using RecordRef = std::pair<const TableInfo*, qint64>;
-    bool stillAsPosted(const RecordRef& ref, const Posted& p) const;
 
     std::unique_ptr<Engine> m_engine;
+    RecordCache m_cache;   // invariant 4
     Locks m_locks;
     struct Bound {
         QString directory;   // canonical
@@ -208,18 +198,6 @@ private:
     quint64 m_txSerial = 0;
     QSet<View*> m_views;
     QHash<QString, QList<View*>> m_openByTable;   // "schema|TABLE" → open views
-    QHash<std::pair<QString, qint64>, qint64> m_ownVersions;   // (table's lock path, id) → version
-    std::map<RecordRef, Posted> m_posted;              // by posts of the open transaction
-    // Kept images by record id (invariant 4): few tables share an id.
-    struct Kept {
-        const TableInfo* table = nullptr;
-        quint64 dataVersion = 0;
-        StoredRecord record;
-    };
-    QHash<qint64, std::vector<Kept>> m_kept;
-    size_t m_keptCount = 0;
-    bool m_cacheOn = true;
-
     ChangeSet m_changes;
     std::vector<ChangeSet::Mark> m_marks;   // the change set at each begin()
     int m_holds = 0;

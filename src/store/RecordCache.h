@@ -1,0 +1,93 @@
+#pragma once
+// The record images this program copy keeps so that a record it has just
+// read or written need not be read again. One rule says when an image may
+// stand for the record, and one entry point drops images.
+//
+// Validity rule: an image stands for the record only while it is certainly
+// what the file holds —
+//  a. an image taken outside the open transaction: no other connection has
+//     committed to the file since (the engine's data version reads as it did
+//     when the image was taken) and this connection has not written the row
+//     since (every write the engine reports reaches forget());
+//  b. an image of a post inside the open transaction: nothing was rolled
+//     back since (the transaction serial stands) and the row was not written
+//     after the post (the engine's write mark). At the outermost commit the
+//     posts still valid become images of kind a.
+// Every image goes at a rollback, at a change of structures or directories,
+// and at work that may renumber records without the engine reporting it.
+// Bounded: past a few hundred images the oldest kind-a images all go.
+
+#include "store/StoredRecord.h"
+
+#include <QHash>
+#include <QString>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace lv::store {
+
+class Engine;
+struct TableInfo;
+
+class RecordCache {
+public:
+    explicit RecordCache(Engine& engine) : m_engine(engine) {}
+
+    // Off, nothing is kept and every record is read from the file.
+    void setEnabled(bool on);
+    bool enabled() const { return m_on; }
+
+    // The image of record `id`, while the rule holds; posts of the open
+    // transaction (serial `serial`, 0 outside one) first.
+    const StoredRecord* find(const TableInfo& table, qint64 id, quint64 serial);
+    // Only the image of a post of the open transaction.
+    const StoredRecord* posted(const TableInfo& table, qint64 id, quint64 serial) const;
+
+    // A record just read; `dataVersion` was read before the record was.
+    void keep(const TableInfo& table, StoredRecord record, std::optional<quint64> dataVersion);
+    // A record just written by a post inside transaction `serial`.
+    void notePost(const TableInfo& table, StoredRecord record, quint64 serial);
+    // The outermost commit: posts still valid are taken with the data
+    // versions the transaction saw (read them before the commit) ...
+    struct Carried {
+        const TableInfo* table;
+        StoredRecord record;
+        std::optional<quint64> dataVersion;
+    };
+    std::vector<Carried> takeValidPosts(quint64 serial);
+    // ... and kept once it succeeded.
+    void keepCarried(std::vector<Carried> carried);
+
+    // The one way images go: one row written, or everything.
+    void forget(const QString& schema, const QString& table, qint64 id);
+    void forgetAll();
+
+    // Versions this program wrote, so that a view holding an older copy of
+    // a record a sibling view changed tells it from another copy's change.
+    void noteOwnWrite(const QString& lockPath, qint64 id, qint64 version) { m_ownVersions.insert({lockPath, id}, version); }
+    qint64 ownVersion(const QString& lockPath, qint64 id) const { return m_ownVersions.value({lockPath, id}, -1); }
+
+private:
+    struct Posted {
+        quint64 serial = 0;   // transaction serial of the write
+        quint64 mark = 0;     // the engine's write mark right after it
+        StoredRecord record;
+    };
+    using RecordRef = std::pair<const TableInfo*, qint64>;
+    bool stillAsPosted(const RecordRef& ref, const Posted& p, quint64 serial) const;
+
+    Engine& m_engine;
+    bool m_on = true;
+    std::map<RecordRef, Posted> m_posted;   // posts of the open transaction
+    struct Kept {
+        const TableInfo* table = nullptr;
+        quint64 dataVersion = 0;
+        StoredRecord record;
+    };
+    QHash<qint64, std::vector<Kept>> m_kept;   // by record id: few tables share an id
+    size_t m_keptCount = 0;
+    QHash<std::pair<QString, qint64>, qint64> m_ownVersions;   // (table's lock path, id) → version
+};
+
+} // namespace lv::store
