@@ -276,6 +276,7 @@ TEST_F(MainWindowTest, DeskShowsTheDemoShopAndTheNameSearchMovesTheLotList)
     EXPECT_EQ(lots.indexName(), QStringLiteral("name_"));
     window->menuAction(QStringLiteral("Режимы|Сортировка остатков|По коду карты"))->trigger();
     EXPECT_EQ(lots.indexName(), QString());
+    ASSERT_GE(model->rowCount(), 2);
     for (int r = 1; r < model->rowCount(); ++r) EXPECT_LT(model->idAt(r - 1), model->idAt(r));
 }
 
@@ -391,6 +392,7 @@ TEST_F(MainWindowTest, DeskInvoiceSearchMovesTheListAndTheLinesToTheFoundInvoice
         EXPECT_EQ(desk->invoiceGrid()->currentId(), naklad.recordId());
         EXPECT_EQ(desk->findChild<QLabel*>(QStringLiteral("DBTextKod"))->text(), QString::number(c.expected));
         auto* lines = desk->lineGrid()->pagedModel();
+        ASSERT_GT(lines->rowCount(), 0);
         for (int r = 0; r < lines->rowCount(); ++r)
             EXPECT_EQ(store::toInt(lines->fieldValue(r, QStringLiteral("Kod_Nakladnoi"))), c.expected);
     }
@@ -450,6 +452,8 @@ TEST_F(MainWindowTest, DeskLinePriceBoxAndPercentChangeRepriceTheLineAndTheInvoi
     const double qty = rashod.asDouble("Kol");
     const double listPrice = rashod.asDouble("Cena_Prodagi");
     ASSERT_NE(qty, 0.0);
+    // Without sales tax on top the line sum is quantity times price.
+    ASSERT_FALSE(naklad.asBool("Oplata"));
     // The invoice total moves by the change of the line sum alone.
     auto expectPrice = [&](double newPrice) {
         const double lineBefore = rashod.asDouble("SumSkid");
@@ -457,9 +461,7 @@ TEST_F(MainWindowTest, DeskLinePriceBoxAndPercentChangeRepriceTheLineAndTheInvoi
         return [&, newPrice, lineBefore, totalBefore] {
             ASSERT_EQ(rashod.asInt("Kod"), line);
             EXPECT_DOUBLE_EQ(rashod.asDouble("CenaSkid"), newPrice);
-            if (!naklad.asBool("Oplata")) {
-                EXPECT_NEAR(rashod.asDouble("SumSkid"), qty * newPrice, 1e-6);
-            }
+            EXPECT_NEAR(rashod.asDouble("SumSkid"), qty * newPrice, 1e-6);
             EXPECT_NEAR(naklad.asDouble("SumSkid"), totalBefore - lineBefore + rashod.asDouble("SumSkid"), 1e-6);
             EXPECT_EQ(price->text(), QString::number(newPrice, 'f', 2));
             EXPECT_EQ(desk->findChild<QLabel*>(QStringLiteral("DBTextSumSkid"))->text(),
