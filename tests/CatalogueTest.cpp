@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using namespace lv::store;
 
@@ -47,10 +48,9 @@ TEST(Catalogue, ConsigneeOfAnInvoiceHoldsAClientCode)
 {
     const TableDef* n = findTable(Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
     ASSERT_NE(n, nullptr);
-    for (const FieldDef& f : n->fields)
-        if (f.name == "Kod_GruzPol") {
-            EXPECT_EQ(f.type, F::Long);
-        }
+    const auto f = std::find_if(n->fields.begin(), n->fields.end(), [](const FieldDef& d) { return d.name == "Kod_GruzPol"; });
+    ASSERT_NE(f, n->fields.end());
+    EXPECT_EQ(f->type, F::Long);
 }
 
 TEST(Catalogue, PasswordsHaveHashFields)

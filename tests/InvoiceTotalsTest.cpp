@@ -391,6 +391,7 @@ TEST_F(InvoiceTotalsTest, SwitchingTheSalesTaxModeFlipsTheInvoiceAndEveryLineAnd
     addLine(invoice, {.kol = 2, .price = 118, .nds = 18, .no = 5});
     addLine(invoice, {.kol = 1, .price = 50, .nds = 10, .no = 3});
     addLine(invoice, {.kol = 4, .price = 2.5, .nds = 0, .no = 0});
+    ASSERT_EQ(linesOf(invoice).size(), 3);   // what the line loops below go over
     const auto before = header(invoice);
     const auto journalBefore = journal();
 
@@ -429,6 +430,7 @@ TEST_F(InvoiceTotalsTest, RemovingVatMovesEveryLineToTheZeroRateButNotOnALockedO
     addLine(invoice, {.kol = 1, .price = 110, .nds = 10});
     addLine(invoice, {.kol = 1, .price = 120, .nds = 20, .no = 3});
     addLine(invoice, {.kol = 3, .price = 7, .nds = 0});
+    ASSERT_EQ(linesOf(invoice).size(), 4);   // what the line loop below goes over
     const double sum = header(invoice).value("SumSkid");
 
     auto setHeader = [&](const char* f, const QVariant& v) {

@@ -7,7 +7,7 @@
 
 #include "app/MainWindow.h"
 #include "app/startup/AliasRegistry.h"
-#include "app/startup/Startup.h"
+#include "app/startup/Session.h"
 #include "widgets/PagedViewModel.h"
 #include "sales/ui/SalesDesk.h"
 #include "app/ui/StartupWindows.h"
@@ -60,51 +60,23 @@ QString qs(std::string_view s)
 const QString kProgram = QStringLiteral("/opt/laventa/laventa");
 const QString kRefusal = QStringLiteral(" у Вас нет доступа к модулю:");
 
-// The start-up's windows: the first trading point is chosen at once.
-class ChoosingUi : public app::StartupUi, public platform::Progress {
-public:
-    void runSelection(app::SelectionModel& m, bool) override { m.choose(); }
-    platform::Progress& showProgress() override { return *this; }
-    void hideProgress() override {}
-    void showStatus(const QString&) override {}
-    void setValue(int v) override { m_value = v; }
-    int value() const override { return m_value; }
-    void setLabel(const QString&) override {}
-
-private:
-    int m_value = 0;
-};
-
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        paths = std::make_unique<platform::PathMapper>(data.path());
         {
             store::Store s;
-            store::createInstallation(s, *paths);
+            store::createInstallation(s, platform::PathMapper(data.path()));
             ASSERT_TRUE(store::fillDemoShop(s));
         }
-        registry = std::make_unique<platform::SettingsStore>(data.path());
-        settings = std::make_unique<config::Settings>(*registry, kProgram);
-        startup = std::make_unique<app::Startup>(store, *paths, *registry, prompt, startupUi);
-        startup->setSettings(settings.get());
-        startup->setOnDataModuleCreated([this](store::DataModule& dm) {
-            rules = std::make_unique<store::rules::RuleContext>(dm, prompt, *settings);
-            rules->pointCode = [this] { return startup->pointCode(); };
-            rules->checkModule = [this](int m) { return access && access->checkModule(m); };
-            store::rules::bindRecordRules(*rules);
-        });
-        prompt.yesNo = {false};   // not from a flash drive
-        ASSERT_TRUE(startup->run(data.path()));
-        access = std::make_unique<access::Access>(startup->dataModule(), prompt, [this] { return startup->pointCode(); },
-                                                  [] { return QStringLiteral("C:\\Ziviz.Db\\Db"); });
-        aliases = std::make_unique<app::AliasRegistry>(*registry);
-        windows = std::make_unique<app::StartupWindows>(prompt, *aliases, *paths);
-        ASSERT_TRUE(dm().view("User").locate("Name", QStringLiteral("Администратор")));
-        window = std::make_unique<app::MainWindow>(*startup, *windows, *access, *settings, prompt, *rules, *registry, kProgram);
-        ASSERT_TRUE(access->tryLogin(QStringLiteral("1")));
+        session = app::openSession(data.path(), 1, QStringLiteral("Администратор"), QStringLiteral("1"), prompt, kProgram);
+        aliases = std::make_unique<app::AliasRegistry>(session->registry());
+        windows = std::make_unique<app::StartupWindows>(prompt, *aliases, session->paths());
+        window = std::make_unique<app::MainWindow>(session->startup(), *windows, session->access(), session->settings(),
+                                                   prompt, session->rules(), session->registry(), kProgram);
         window->acceptLogin(QStringLiteral("1"));
+        registry = &session->registry();
+        rules = &session->rules();
         prompt.shown.clear();
     }
 
@@ -117,7 +89,7 @@ protected:
         }
     }
 
-    store::DataModule& dm() { return startup->dataModule(); }
+    store::DataModule& dm() { return session->dataModule(); }
 
     void show()
     {
@@ -136,15 +108,10 @@ protected:
     }
 
     QTemporaryDir data;
-    std::unique_ptr<platform::PathMapper> paths;
-    std::unique_ptr<platform::SettingsStore> registry;
-    std::unique_ptr<config::Settings> settings;
-    store::Store store;
     test::ScriptedPrompt prompt;
-    ChoosingUi startupUi;
-    std::unique_ptr<app::Startup> startup;
-    std::unique_ptr<store::rules::RuleContext> rules;
-    std::unique_ptr<access::Access> access;
+    std::unique_ptr<app::Session> session;
+    platform::SettingsStore* registry = nullptr;
+    store::rules::RuleContext* rules = nullptr;
     std::unique_ptr<app::AliasRegistry> aliases;
     std::unique_ptr<app::StartupWindows> windows;
     std::unique_ptr<app::MainWindow> window;
@@ -309,13 +276,14 @@ TEST_F(MainWindowTest, DeskShowsTheDemoShopAndTheNameSearchMovesTheLotList)
     EXPECT_EQ(lots.indexName(), QStringLiteral("name_"));
     window->menuAction(QStringLiteral("Режимы|Сортировка остатков|По коду карты"))->trigger();
     EXPECT_EQ(lots.indexName(), QString());
+    ASSERT_GE(model->rowCount(), 2);
     for (int r = 1; r < model->rowCount(); ++r) EXPECT_LT(model->idAt(r - 1), model->idAt(r));
 }
 
 TEST_F(MainWindowTest, DeskSellerAndPaymentBoxesChangeTheInvoiceAndTheLockButtonsLockIt)
 {
     {
-        store::View rekviz(store, store::Db::Basa, QStringLiteral("REKVIZ"));
+        store::View rekviz(session->store(), store::Db::Basa, QStringLiteral("REKVIZ"));
         rekviz.open();
         rekviz.append();
         rekviz.setValue(QStringLiteral("NAME"), QStringLiteral("ИП Второй"));
@@ -348,7 +316,7 @@ TEST_F(MainWindowTest, DeskSellerAndPaymentBoxesChangeTheInvoiceAndTheLockButton
         ASSERT_EQ(naklad.asInt("Kod"), kod);
         EXPECT_EQ(naklad.asInt(b.field), picked);
         EXPECT_EQ(b.box->currentData().toLongLong(), picked);
-        store::View lines(store, store::Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+        store::View lines(session->store(), store::Db::RedoRazuSpider, QStringLiteral("RASHOD"));
         lines.open();
         int seen = 0;
         for (lines.first(); !lines.eof(); lines.next())
@@ -424,6 +392,7 @@ TEST_F(MainWindowTest, DeskInvoiceSearchMovesTheListAndTheLinesToTheFoundInvoice
         EXPECT_EQ(desk->invoiceGrid()->currentId(), naklad.recordId());
         EXPECT_EQ(desk->findChild<QLabel*>(QStringLiteral("DBTextKod"))->text(), QString::number(c.expected));
         auto* lines = desk->lineGrid()->pagedModel();
+        ASSERT_GT(lines->rowCount(), 0);
         for (int r = 0; r < lines->rowCount(); ++r)
             EXPECT_EQ(store::toInt(lines->fieldValue(r, QStringLiteral("Kod_Nakladnoi"))), c.expected);
     }
@@ -483,6 +452,8 @@ TEST_F(MainWindowTest, DeskLinePriceBoxAndPercentChangeRepriceTheLineAndTheInvoi
     const double qty = rashod.asDouble("Kol");
     const double listPrice = rashod.asDouble("Cena_Prodagi");
     ASSERT_NE(qty, 0.0);
+    // Without sales tax on top the line sum is quantity times price.
+    ASSERT_FALSE(naklad.asBool("Oplata"));
     // The invoice total moves by the change of the line sum alone.
     auto expectPrice = [&](double newPrice) {
         const double lineBefore = rashod.asDouble("SumSkid");
@@ -490,9 +461,7 @@ TEST_F(MainWindowTest, DeskLinePriceBoxAndPercentChangeRepriceTheLineAndTheInvoi
         return [&, newPrice, lineBefore, totalBefore] {
             ASSERT_EQ(rashod.asInt("Kod"), line);
             EXPECT_DOUBLE_EQ(rashod.asDouble("CenaSkid"), newPrice);
-            if (!naklad.asBool("Oplata")) {
-                EXPECT_NEAR(rashod.asDouble("SumSkid"), qty * newPrice, 1e-6);
-            }
+            EXPECT_NEAR(rashod.asDouble("SumSkid"), qty * newPrice, 1e-6);
             EXPECT_NEAR(naklad.asDouble("SumSkid"), totalBefore - lineBefore + rashod.asDouble("SumSkid"), 1e-6);
             EXPECT_EQ(price->text(), QString::number(newPrice, 'f', 2));
             EXPECT_EQ(desk->findChild<QLabel*>(QStringLiteral("DBTextSumSkid"))->text(),

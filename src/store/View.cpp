@@ -962,6 +962,16 @@ void View::append()
     insert();
 }
 
+void View::appendWithKey(qint64 key)
+{
+    requireOpen();
+    if (!m_info->autoKey) throw StoreError(QStringLiteral("Таблица %1 не нумерует записи сама").arg(m_info->name));
+    if (key <= 0) throw StoreError(QStringLiteral("Неверный код записи %1 для таблицы %2").arg(key).arg(m_info->name));
+    insert();
+    // Set past setValue(), which keeps the code to the store; post() writes a code it finds here.
+    m_buffer.values[size_t(m_info->fieldIndex(m_info->key))] = key;
+}
+
 void View::edit()
 {
     settled();
@@ -1038,8 +1048,20 @@ void View::post()
         // The statement's text comes from the set of fields it writes.
         std::string marked(n, '\0');
         if (m_state == ViewState::Insert) {
-            for (size_t i = 0; i < n; ++i)   // the store assigns counters
-                marked[i] = m_info->fields[i].type != FieldType::AutoInc && !isEmptyValue(m_buffer.values[i]);
+            // The store assigns counters, but for a code given by appendWithKey().
+            const int givenKey = m_info->autoKey ? m_info->fieldIndex(m_info->key) : -1;
+            for (size_t i = 0; i < n; ++i)
+                marked[i] = (m_info->fields[i].type != FieldType::AutoInc || int(i) == givenKey) &&
+                            !isEmptyValue(m_buffer.values[i]);
+            if (givenKey >= 0 && marked[size_t(givenKey)]) {
+                Statement& exists = eng.cached(m_info->existsById);
+                exists.bind(1, m_buffer.values[size_t(givenKey)]);
+                const bool taken = exists.step();
+                exists.reset();
+                if (taken)
+                    throw StoreError(QStringLiteral("Запись с кодом %1 уже есть в таблице %2. Запись не сохранена.")
+                                         .arg(m_buffer.values[size_t(givenKey)].toLongLong()).arg(m_info->name));
+            }
             Statement& st = eng.cached(m_info->insertText(marked));
             int p = 1;
             for (size_t i = 0; i < n; ++i)

@@ -131,6 +131,13 @@ public:
     // ---- changes
     void insert();
     void append();
+    // A new record that keeps the code it had elsewhere (import, exchange,
+    // migration) instead of drawing one; only for a table keyed by an AutoInc
+    // code. The post refuses a code the table holds, writing nothing; the
+    // table's counter then stays past every code stored, so later new
+    // records never take it. The code is set after the new-record rules ran:
+    // meant for plain table views, not for one whose rule posts at once.
+    void appendWithKey(qint64 key);
     void edit();
     void post();
     void cancel();

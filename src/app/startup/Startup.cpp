@@ -37,8 +37,7 @@ bool Startup::run(const QString& currentDirectory)
     try {
         m_selection->openBox(flash, currentDirectory);
     } catch (const lv::platform::Error&) {
-        m_prompt.error(kError, QStringLiteral("Ошибка открытия таблицы расположения БД -!") +
-                                   QDir::toNativeSeparators(m_selection->boxDirectory()) + QStringLiteral("\\BOX.DB"));
+        m_prompt.error(kError, boxError());
         return false;
     }
     m_selection->setStartOptionsEnabled(true);
@@ -65,6 +64,30 @@ bool Startup::run(const QString& currentDirectory)
     progress.setValue(100);
     m_ui.hideProgress();
     return true;
+}
+
+void Startup::openPoint(int pointCode)
+{
+    m_selection = std::make_unique<SelectionModel>(m_store, m_paths, m_registry, m_prompt);
+    try {
+        m_selection->openBox(false, {});
+    } catch (const lv::platform::Error&) {
+        throw StoreError(boxError());
+    }
+    if (!m_selection->locatePoint(pointCode))
+        throw StoreError(QStringLiteral("Торговая точка с кодом %1 не найдена в таблице расположения БД").arg(pointCode));
+    m_selection->choose();
+    m_selection->setMark(false);
+    m_pointCode = m_selection->tag();
+    bindDatabasesOrThrow();
+    openDataModule(false, nullptr);
+    loadSettings();
+}
+
+QString Startup::boxError() const
+{
+    return QStringLiteral("Ошибка открытия таблицы расположения БД -!") +
+           QDir::toNativeSeparators(m_selection->boxDirectory()) + QStringLiteral("\\BOX.DB");
 }
 
 // ------------------------------------------------------------------ maintenance
@@ -122,23 +145,29 @@ QString Startup::localPath(const QString& windowsDir, Db db) const
 
 bool Startup::bindDatabases()
 {
-    const SelectionModel& s = *m_selection;
-    QString point, reference, buh, account;
     try {
-        if (s.flashMode()) {
-            const QDir root(s.flashRoot());
-            point = reference = root.filePath(QStringLiteral("db"));
-            buh = root.filePath(QStringLiteral("BuhOVR"));
-            account = root.filePath(QStringLiteral("Account"));
-        } else {
-            point = localPath(s.caption(), Db::RedoRazuSpider);
-            reference = localPath(s.referenceDirectory(), Db::Basa);
-            buh = localPath(m_selection->box().asString(QStringLiteral("BuhOVR")), Db::BuhOVR);
-            account = localPath(m_selection->box().asString(QStringLiteral("Account")), Db::Account);
-        }
+        bindDatabasesOrThrow();
+        return true;
     } catch (const lv::platform::Error& e) {
         m_prompt.error(kError, e.message());
         return false;
+    }
+}
+
+void Startup::bindDatabasesOrThrow()
+{
+    const SelectionModel& s = *m_selection;
+    QString point, reference, buh, account;
+    if (s.flashMode()) {
+        const QDir root(s.flashRoot());
+        point = reference = root.filePath(QStringLiteral("db"));
+        buh = root.filePath(QStringLiteral("BuhOVR"));
+        account = root.filePath(QStringLiteral("Account"));
+    } else {
+        point = localPath(s.caption(), Db::RedoRazuSpider);
+        reference = localPath(s.referenceDirectory(), Db::Basa);
+        buh = localPath(m_selection->box().asString(QStringLiteral("BuhOVR")), Db::BuhOVR);
+        account = localPath(m_selection->box().asString(QStringLiteral("Account")), Db::Account);
     }
 
     m_log.reset();
@@ -153,16 +182,10 @@ bool Startup::bindDatabases()
 
     // Views of the old binding close before the directories change under them.
     if (m_dm) m_dm->closeAll();
-    try {
-        m_store.bind(Db::RedoRazuSpider, point);
-        m_store.bind(Db::Basa, reference);
-        m_store.bind(Db::Account, account);
-        m_store.bind(Db::BuhOVR, buh);
-    } catch (const lv::platform::Error& e) {
-        m_prompt.error(kError, e.message());
-        return false;
-    }
-    return true;
+    m_store.bind(Db::RedoRazuSpider, point);
+    m_store.bind(Db::Basa, reference);
+    m_store.bind(Db::Account, account);
+    m_store.bind(Db::BuhOVR, buh);
 }
 
 QString Startup::userName()

@@ -47,6 +47,12 @@ public:
     // The sequence up to an open data module. False: the program ends
     // (BOX could not be opened, or no trading point was chosen).
     bool run(const QString& currentDirectory);
+    // The same without windows or questions: BOX of the data folder, the
+    // point with this code chosen, its databases bound and the data module
+    // open. Throws platform::Error when BOX cannot be opened, the point is
+    // not in it, or its databases cannot be bound. A view that fails to
+    // open is reported through the prompt and journalled, as at the start.
+    void openPoint(int pointCode);
 
     // "Перейти в другую БД". Does nothing in flash-drive mode.
     void switchPoint();
@@ -70,7 +76,9 @@ public:
 private:
     void runMaintenance();
     void maintenancePass(const QString& windowsDir, bool accountPass, platform::Progress& progress);
-    bool bindDatabases();
+    bool bindDatabases();      // reports a failure through the prompt
+    void bindDatabasesOrThrow();
+    QString boxError() const;
     void openDataModule(bool atStartup, platform::Progress* progress);
     void loadSettings();
     QString localPath(const QString& windowsDir, store::Db db) const;

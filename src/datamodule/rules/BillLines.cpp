@@ -3,6 +3,7 @@
 #include "config/Settings.h"
 #include "store/Transaction.h"
 #include "store/query/Query.h"
+#include "store/schema/Keys.h"
 #include "datamodule/rules/RuleContext.h"
 
 #include <optional>
@@ -19,10 +20,9 @@ struct Goods {
 std::optional<Goods> readGoods(View& v)
 {
     if (!v.isOpen() || v.isEmpty()) return std::nullopt;
-    return Goods{v.value(QStringLiteral("Name")),    v.value(QStringLiteral("Kod")),
-                 v.value(QStringLiteral("Kateg_Tovara")), v.value(QStringLiteral("NDS")),
-                 v.value(QStringLiteral("Ed_Izm")),  v.value(QStringLiteral("In_Pack")),
-                 v.value(QStringLiteral("Artikul"))};
+    using keys::Tovar;
+    return Goods{v.value(Tovar::Name),   v.value(Tovar::Kod),     v.value(Tovar::Kateg_Tovara), v.value(Tovar::NDS),
+                 v.value(Tovar::Ed_Izm), v.value(Tovar::In_Pack), v.value(Tovar::Artikul)};
 }
 
 std::optional<Goods> sourceGoods(RuleContext& ctx)
@@ -31,23 +31,24 @@ std::optional<Goods> sourceGoods(RuleContext& ctx)
         return readGoods(ctx.dm.view(QStringLiteral("Tovar")));
     // The catalogue grid's current row, read without moving the Tovar view.
     if (!ctx.switches.contains(sw::CatalogGridKod)) return std::nullopt;
-    View row(ctx.dm.store(), Db::Basa, QStringLiteral("TOVAR"));
+    View row(ctx.dm.store(), keys::Tovar::table.db, keys::Tovar::table);
     row.open();
-    if (!row.locate(QStringLiteral("Kod"), ctx.switches.value(sw::CatalogGridKod))) return std::nullopt;
+    if (!row.locate(keys::Tovar::Kod, ctx.switches.value(sw::CatalogGridKod))) return std::nullopt;
     return readGoods(row);
 }
 
 void takeLastPurchasePrice(RuleContext& ctx, View& line)
 {
     Query q(ctx.dm.store(), Db::RedoRazuSpider, QString::fromUtf8(kLastPurchasePriceQuery));
-    q.setParam(QStringLiteral("Kod_Kategorii_"), line.asInt(QStringLiteral("Kod_Kateg")));
-    q.setParam(QStringLiteral("Kod_Tovar_"), line.asInt(QStringLiteral("Kod_Tovar1")));
-    q.setParam(QStringLiteral("Orig_pak_"), line.asDouble(QStringLiteral("Orig_pak")));
-    q.setParam(QStringLiteral("Ci_"), line.asString(QStringLiteral("Ci")));
+    using keys::DetZakaz;
+    q.setParam(QStringLiteral("Kod_Kategorii_"), line.asInt(DetZakaz::Kod_Kateg));
+    q.setParam(QStringLiteral("Kod_Tovar_"), line.asInt(DetZakaz::Kod_Tovar1));
+    q.setParam(QStringLiteral("Orig_pak_"), line.asDouble(DetZakaz::Orig_pak));
+    q.setParam(QStringLiteral("Ci_"), line.asString(DetZakaz::Ci));
     q.open();
     if (!q.isEmpty()) {
         q.first();
-        line.setValue(QStringLiteral("CenaSkid"), q.value(QStringLiteral("Rashod_Sum_SkladN1")));
+        line.setValue(DetZakaz::CenaSkid, q.value(QStringLiteral("Rashod_Sum_SkladN1")));
     }
     q.close();
 }
@@ -65,13 +66,14 @@ bool addBillLineFromCatalog(RuleContext& ctx)
     Transaction tx(ctx.dm.store());
     lines.insert();
     try {
-        lines.setValue(QStringLiteral("Name"), goods->name);
-        lines.setValue(QStringLiteral("Kod_Tovar1"), goods->kod);
-        lines.setValue(QStringLiteral("Kod_Kateg"), goods->kateg);
-        lines.setValue(QStringLiteral("Nds"), goods->nds);
-        lines.setValue(QStringLiteral("Ci"), goods->unit);
-        lines.setValue(QStringLiteral("Orig_pak"), goods->pack);
-        lines.setValue(QStringLiteral("Artikul"), goods->artikul);
+        using keys::DetZakaz;
+        lines.setValue(DetZakaz::Name, goods->name);
+        lines.setValue(DetZakaz::Kod_Tovar1, goods->kod);
+        lines.setValue(DetZakaz::Kod_Kateg, goods->kateg);
+        lines.setValue(DetZakaz::Nds, goods->nds);
+        lines.setValue(DetZakaz::Ci, goods->unit);
+        lines.setValue(DetZakaz::Orig_pak, goods->pack);
+        lines.setValue(DetZakaz::Artikul, goods->artikul);
         if (ctx.switches.flag(sw::ZakupFromDetail)) takeLastPurchasePrice(ctx, lines);
         lines.post();
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "store/Value.h"
 #include "datamodule/rules/CalcFormulas.h"
 #include "datamodule/rules/RuleContext.h"
+#include "store/schema/Keys.h"
 
 #include <QDate>
 #include <exception>
@@ -15,6 +16,7 @@ namespace lv::store::rules {
 namespace {
 
 using F = FieldType;
+using namespace keys;
 
 struct CalcDecl {
     const char* name;
@@ -37,12 +39,11 @@ void declare(View& v, std::initializer_list<CalcDecl> fields)
 // A lookup the calculations read. Another binding may have declared the
 // same lookup already; a table the store cannot reach leaves it out, and
 // the calculation then reads it as empty.
-void lookup(View& v, const char* name, const char* keyField, Db db, const char* table, const char* lookupKey,
-            const char* result)
+void lookup(View& v, const char* name, FieldKey keyField, TableKey table, FieldKey lookupKey, FieldKey result)
 {
     if (v.fieldIndex(qs(name)) >= 0) return;
     try {
-        v.addLookupField(qs(name), qs(keyField), db, qs(table), qs(lookupKey), qs(result));
+        v.addLookupField(qs(name), keyField, table.db, table, lookupKey, result);
     } catch (const lv::platform::Error&) {
     }
 }
@@ -90,14 +91,14 @@ void putText(View& v, const char* name, const QString& text)
     if (!text.isEmpty()) put(v, name, text);
 }
 
-double num(const View& v, const char* name)
+double num(const View& v, const QString& field)
 {
-    return v.asDouble(qs(name));
+    return v.asDouble(field);
 }
 
-QString text(const View& v, const char* name)
+QString text(const View& v, const QString& field)
 {
-    return v.asString(qs(name));
+    return v.asString(field);
 }
 
 // A lookup field, empty when it was not declared.
@@ -116,7 +117,7 @@ View* openView(RuleContext& ctx, const char* name)
 
 double lotRemainder(const View& v)
 {
-    return num(v, "Ostatok_Kol_SkladN1") + num(v, "Ostatok_Kol_SkladN2");
+    return num(v, Karta::Ostatok_Kol_SkladN1) + num(v, Karta::Ostatok_Kol_SkladN2);
 }
 
 // The percentage of a price level set in the goods catalogue window.
@@ -134,7 +135,7 @@ std::optional<qint64> receiptLinePosition(View& v)
     const TableInfo& t = v.info();
     if (!t.autoKey || v.indexName().compare(QStringLiteral("KodDok"), Qt::CaseInsensitive) != 0) return std::nullopt;
     const qint64 kod = v.asInt(t.key);
-    const int link = t.fieldIndex(QStringLiteral("Nakladnaj"));
+    const int link = t.fieldIndex(Detail::Nakladnaj);
     if (kod <= 0 || link < 0) return std::nullopt;
     Statement& st = v.store().engine().cached(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 < ?")
                                                   .arg(t.qualified(),
@@ -170,18 +171,19 @@ void bindStock(RuleContext& ctx, View* karta, View* oborot)
                           {"Cena3", F::Number}});
         rule(*oborot, [&ctx](View& v) {
             const double kol = lotRemainder(v);
-            const double pak = num(v, "Orig_pak");
-            const double price = num(v, "Cena_Prodag");
+            const double pak = num(v, Karta::Orig_pak);
+            const double price = num(v, Karta::Cena_Prodag);
             put(v, "Kol", kol);
             putText(v, "KolPak", packagesText(kol, pak));
-            put(v, "NameAll", text(v, "NAME") + QLatin1Char(' ') + text(v, "Artikul") + QLatin1Char(' ') + text(v, "KodTD"));
+            put(v, "NameAll",
+                text(v, Karta::NAME) + QLatin1Char(' ') + text(v, Karta::Artikul) + QLatin1Char(' ') + text(v, Karta::KodTD));
             put(v, "sum", pak * price);
-            if (const auto days = dateWindowDaysLeft(v.asDate(QStringLiteral("Data_Min")),
-                                                     v.asDate(QStringLiteral("Data_Max")), QDate::currentDate()))
+            if (const auto days = dateWindowDaysLeft(v.asDate(Karta::Data_Min),
+                                                     v.asDate(Karta::Data_Max), QDate::currentDate()))
                 put(v, "MetColor", double(*days));
-            if (num(v, "N_Zakaz") > 0) put(v, "Sos", numberText(num(v, "N_Zakaz")));
-            putText(v, "SosCena", priceWarning(num(v, "Cena"), num(v, "Cena_Pokup"), price));
-            putText(v, "DDMMYYYY", dateText(v.asDate(QStringLiteral("Data_Max"))));
+            if (num(v, Karta::N_Zakaz) > 0) put(v, "Sos", numberText(num(v, Karta::N_Zakaz)));
+            putText(v, "SosCena", priceWarning(num(v, Karta::Cena), num(v, Karta::Cena_Pokup), price));
+            putText(v, "DDMMYYYY", dateText(v.asDate(Karta::Data_Max)));
             put(v, "Cena1", priceLevel(price, levelPercent(ctx, "SpinEdit_1", 100)));
             put(v, "Cena2", priceLevel(price, levelPercent(ctx, "SpinEdit_2", 101)));
             put(v, "Cena3", priceLevel(price, levelPercent(ctx, "SpinEdit_3", 102)));
@@ -191,8 +193,8 @@ void bindStock(RuleContext& ctx, View* karta, View* oborot)
 
 SaleFigures headerFigures(const View& v)
 {
-    return saleFigures(num(v, "Sum_Prodagi"), num(v, "SumSkid"), num(v, "Payment"), num(v, "Dohod"),
-                       num(v, "ProcBonus"), num(v, "BonusPayment"));
+    return saleFigures(num(v, Naklad::Sum_Prodagi), num(v, Naklad::SumSkid), num(v, Naklad::Payment), num(v, Naklad::Dohod),
+                       num(v, Naklad::ProcBonus), num(v, Naklad::BonusPayment));
 }
 
 void putCostAndBonus(View& v, const SaleFigures& f)
@@ -221,8 +223,8 @@ void bindInvoices(View* naklad, View* nakladK)
             put(v, "Skid", f.skid);
             put(v, "Procent", f.procent);
             putCostAndBonus(v, f);
-            put(v, "SUMNDS10", num(v, "NDS10") + num(v, "SUMN10NDS"));
-            put(v, "SUMNDS20", num(v, "NDS20") + num(v, "SUMN20NDS"));
+            put(v, "SUMNDS10", num(v, Naklad::NDS10) + num(v, Naklad::SUMN10NDS));
+            put(v, "SUMNDS20", num(v, Naklad::NDS20) + num(v, Naklad::SUMN20NDS));
         });
     }
     if (nakladK) {
@@ -234,7 +236,7 @@ void bindInvoices(View* naklad, View* nakladK)
                            {"DolgBonus", F::Number}});
         rule(*nakladK, [](View& v) {
             const SaleFigures f = headerFigures(v);
-            if (num(v, "SumSkid") != 0) put(v, "Skid", f.skid);
+            if (num(v, Naklad::SumSkid) != 0) put(v, "Skid", f.skid);
             putCostAndBonus(v, f);
         });
     }
@@ -251,28 +253,28 @@ void bindSalesLines(RuleContext& ctx, View* rashod)
                       {"Proc_nac", F::Number},
                       {"garant", F::Alpha, 30}});
     rule(*rashod, [&ctx](View& v) {
-        const QString artikul = text(v, "Artikul").trimmed();
-        if (!artikul.isEmpty()) put(v, "NameArtikul", text(v, "Name").trimmed() + QLatin1Char(' ') + artikul);
+        const QString artikul = text(v, Rashod::Artikul).trimmed();
+        if (!artikul.isEmpty()) put(v, "NameArtikul", text(v, Rashod::Name).trimmed() + QLatin1Char(' ') + artikul);
 
         // The invoice of the line is the current record of its master.
         View* invoice = openView(ctx, "Naklad");
-        const bool taxOnTop = invoice && invoice->asBool(QStringLiteral("Oplata"));
-        const double q = num(v, "CenaSkid");
-        const double n = num(v, "Kol");
-        if (const auto split = vatSplit(q, n, num(v, "Nds"), num(v, "No"), num(v, "Met"), taxOnTop)) {
+        const bool taxOnTop = invoice && invoice->asBool(Naklad::Oplata);
+        const double q = num(v, Rashod::CenaSkid);
+        const double n = num(v, Rashod::Kol);
+        if (const auto split = vatSplit(q, n, num(v, Rashod::Nds), num(v, Rashod::No), num(v, Rashod::Met), taxOnTop)) {
             put(v, "DNds", split->dNds);
             put(v, "CenaNoNds", split->cenaNoNds);
             put(v, "SumNoNds", split->sumNoNds);
             put(v, "SumNds", split->sumNds);
         }
 
-        const double cena = num(v, "Cena");
-        const double sum = num(v, "SumSkid");
+        const double cena = num(v, Rashod::Cena);
+        const double sum = num(v, Rashod::SumSkid);
         if (n != 0 && cena != 0 && sum != 0 && n * cena != sum) put(v, "Proc_nac", percentOver(sum, n * cena));
 
         if (invoice)
             put(v, "garant",
-                warrantyText(invoice->asDate(QStringLiteral("Data")).daysTo(v.asDate(QStringLiteral("Data_Max")))));
+                warrantyText(invoice->asDate(Naklad::Data).daysTo(v.asDate(Rashod::Data_Max))));
     });
 }
 
@@ -286,15 +288,15 @@ void bindReceipts(RuleContext& ctx, View* dok, View* detail, View* sklad)
                        {"ProcentNacenki", F::Number},
                        {"Aliens", F::Alpha, 60}});
         rule(*dok, [](View& v) {
-            const double purchase = num(v, "SUM_Pokupki");
-            const double cost = num(v, "SUM_Sertifikat");
-            const double sale = num(v, "Sum_Prodagi");
-            put(v, "Balans", cost - num(v, "Payment"));
+            const double purchase = num(v, Dok::SUM_Pokupki);
+            const double cost = num(v, Dok::SUM_Sertifikat);
+            const double sale = num(v, Dok::Sum_Prodagi);
+            put(v, "Balans", cost - num(v, Dok::Payment));
             put(v, "Dohod", sale - cost);
             if (purchase != 0) put(v, "Procent", (purchase - cost) / (purchase / 100));
             put(v, "Skid", purchase - cost);
             if (cost > 0) put(v, "ProcentNacenki", percentOver(sale, cost));
-            putText(v, "Aliens", foreignReceiptText(num(v, "NDS10"), num(v, "Kod_Prodavca")));
+            putText(v, "Aliens", foreignReceiptText(num(v, Dok::NDS10), num(v, Dok::Kod_Prodavca)));
         });
     }
     if (detail) {
@@ -306,11 +308,11 @@ void bindReceipts(RuleContext& ctx, View* dok, View* detail, View* sklad)
         rule(*detail, [&ctx](View& v) {
             // A failure part-way leaves the remaining fields unset, unreported.
             try {
-                put(v, "Info", v.asBool(QStringLiteral("Old")) ? QStringLiteral("СКЛАД") : QStringLiteral("ПРИХОД"));
-                put(v, "sum", num(v, "Cena_Prodag") * num(v, "Orig_pak"));
+                put(v, "Info", v.asBool(Detail::Old) ? QStringLiteral("СКЛАД") : QStringLiteral("ПРИХОД"));
+                put(v, "sum", num(v, Detail::Cena_Prodag) * num(v, Detail::Orig_pak));
                 if (const auto n = receiptLinePosition(v)) put(v, "N", double(*n));
-                putText(v, "Str_", priceTagText(num(v, "Cena_Prodag"), ctx.currencyCode()));
-                put(v, "CenaNoNDS", withoutVat(num(v, "Rashod_Sum_SkladN1"), num(v, "Nds")));
+                putText(v, "Str_", priceTagText(num(v, Detail::Cena_Prodag), ctx.currencyCode()));
+                put(v, "CenaNoNDS", withoutVat(num(v, Detail::Rashod_Sum_SkladN1), num(v, Detail::Nds)));
             } catch (const std::exception&) {
             }
         });
@@ -318,11 +320,11 @@ void bindReceipts(RuleContext& ctx, View* dok, View* detail, View* sklad)
     if (sklad) {
         declare(*sklad, {{"Info", F::Alpha, 10}, {"proc", F::Number}});
         rule(*sklad, [&ctx](View& v) {
-            put(v, "Info", v.asBool(QStringLiteral("Move_")) ? QStringLiteral("[склад]") : QStringLiteral("[приход]"));
+            put(v, "Info", v.asBool(Sklad::Move_) ? QStringLiteral("[склад]") : QStringLiteral("[приход]"));
             // Mark-up of the point's price over the purchase price of the receipt line.
             if (View* line = openView(ctx, "Detail")) {
-                const double purchase = line->asDouble(QStringLiteral("Rashod_Sum_SkladN1"));
-                if (purchase != 0) put(v, "proc", percentOver(num(v, "CenaProdag"), purchase));
+                const double purchase = line->asDouble(Detail::Rashod_Sum_SkladN1);
+                if (purchase != 0) put(v, "proc", percentOver(num(v, Sklad::CenaProdag), purchase));
             }
         });
     }
@@ -333,7 +335,7 @@ void bindBills(View* zakaz, View* detZakaz)
     if (zakaz) {
         declare(*zakaz, {{"Skid", F::Number}, {"Procent", F::Number}});
         rule(*zakaz, [](View& v) {
-            const SaleFigures f = saleFigures(num(v, "Sum_Prodagi"), num(v, "SumSkid"), 0, 0, 0, 0);
+            const SaleFigures f = saleFigures(num(v, Zakaz::Sum_Prodagi), num(v, Zakaz::SumSkid), 0, 0, 0, 0);
             put(v, "Skid", f.skid);
             put(v, "Procent", f.procent);
         });
@@ -346,13 +348,13 @@ void bindBills(View* zakaz, View* detZakaz)
                             {"SumRazniza", F::Number},
                             {"StrKol", F::Alpha, 255}});
         rule(*detZakaz, [](View& v) {
-            const double q = num(v, "CenaSkid");
-            if (const auto split = vatSplit(q, num(v, "Kol"), num(v, "Nds"), 0, 0, false)) {
+            const double q = num(v, DetZakaz::CenaSkid);
+            if (const auto split = vatSplit(q, num(v, DetZakaz::Kol), num(v, DetZakaz::Nds), 0, 0, false)) {
                 put(v, "CenaNoNds", split->cenaNoNds);
                 put(v, "SumNoNds", split->sumNoNds);
-                put(v, "SumNds", num(v, "SumSkid") - split->sumNoNds);
+                put(v, "SumNds", num(v, DetZakaz::SumSkid) - split->sumNoNds);
             }
-            const double diff = num(v, "KolOst") - num(v, "KolInventar");
+            const double diff = num(v, DetZakaz::KolOst) - num(v, DetZakaz::KolInventar);
             put(v, "Razniza", diff);
             put(v, "SumRazniza", diff * q);
             // StrKol (the quantity in words, cut before the currency word)
@@ -364,7 +366,7 @@ void bindBills(View* zakaz, View* detZakaz)
 // Client views read the client type's short name through the lookup `T`.
 void typeLookup(View& v)
 {
-    lookup(v, "T", "Tip", Db::Basa, "S_TIP", "Kod", "Name_Smoll");
+    lookup(v, "T", Klient::Tip, STip::table, STip::Kod, STip::Name_Smoll);
 }
 
 void bindClients(RuleContext& ctx)
@@ -373,8 +375,8 @@ void bindClients(RuleContext& ctx)
         typeLookup(*view);
         declare(*view, {{"Balans", F::Number}, {"StrTip", F::Alpha, 255}});
         rule(*view, [](View& v) {
-            put(v, "Balans", num(v, "Prihod") + num(v, "OstOpen") - num(v, "Rashod"));
-            put(v, "StrTip", clientTypeName(lookedUp(v, "T"), text(v, "NAME")));
+            put(v, "Balans", num(v, Klient::Prihod) + num(v, Klient::OstOpen) - num(v, Klient::Rashod));
+            put(v, "StrTip", clientTypeName(lookedUp(v, "T"), text(v, Klient::NAME)));
         });
     }
     struct TypeText {
@@ -388,7 +390,7 @@ void bindClients(RuleContext& ctx)
         if (!view) continue;
         typeLookup(*view);
         declare(*view, {{t.field, F::Alpha, 255}});
-        rule(*view, [t](View& v) { put(v, t.field, clientTypeName(lookedUp(v, "T"), text(v, "NAME"), t.trimResult)); });
+        rule(*view, [t](View& v) { put(v, t.field, clientTypeName(lookedUp(v, "T"), text(v, Klient::NAME), t.trimResult)); });
     }
     // Sender and receiver of a transport order: type, name and address,
     // only when the type can be read.
@@ -399,7 +401,7 @@ void bindClients(RuleContext& ctx)
         declare(*view, {{"StrTip", F::Alpha, 255}});
         rule(*view, [](View& v) {
             if (v.fieldIndex(QStringLiteral("T")) < 0) return;
-            put(v, "StrTip", clientTypeNameAddress(lookedUp(v, "T"), text(v, "NAME"), text(v, "ADRES")));
+            put(v, "StrTip", clientTypeNameAddress(lookedUp(v, "T"), text(v, Klient::NAME), text(v, Klient::ADRES)));
         });
     }
 }
@@ -408,19 +410,19 @@ void bindGoods(RuleContext& ctx)
 {
     if (View* view = ctx.dm.find(QStringLiteral("Tovar"))) {
         declare(*view, {{"Skid", F::Alpha, 3}});
-        rule(*view, [](View& v) { put(v, "Skid", v.asBool(QStringLiteral("Check")) ? QStringLiteral("Да") : QStringLiteral("Нет")); });
+        rule(*view, [](View& v) { put(v, "Skid", v.asBool(Tovar::Check) ? QStringLiteral("Да") : QStringLiteral("Нет")); });
     }
 }
 
-QString surname(const View& v) { return text(v, "Surname_Fam"); }
-QString firstName(const View& v) { return text(v, "Name"); }
-QString patronymic(const View& v) { return text(v, "Patronymic_Otch"); }
+QString surname(const View& v) { return text(v, SprCivil::Surname_Fam); }
+QString firstName(const View& v) { return text(v, SprCivil::Name); }
+QString patronymic(const View& v) { return text(v, SprCivil::Patronymic_Otch); }
 
 void bindPeople(RuleContext& ctx)
 {
     if (View* view = ctx.dm.find(QStringLiteral("SprCivil"))) {
         // The position's name, by the position code of the person.
-        lookup(*view, "Dolgnost", "PositionDolgnost", Db::BuhOVR, "S_JOB", "Kod", "Name");
+        lookup(*view, "Dolgnost", SprCivil::PositionDolgnost, SJob::table, SJob::Kod, SJob::Name);
         declare(*view, {{"FIO", F::Alpha, 80}, {"FIOLarg", F::Alpha, 140}});
         rule(*view, [](View& v) {
             put(v, "FIO", fioShort(surname(v), firstName(v), patronymic(v)));
@@ -457,10 +459,10 @@ void bindCashOrders(RuleContext& ctx)
     View* view = ctx.dm.find(QStringLiteral("DokKassa"));
     if (!view) return;
     // The client's name, and the accountable person's full name from its parts.
-    lookup(*view, "KlientName", "Kod_Klient", Db::Basa, "KLIENT_", "Kod", "NAME");
-    lookup(*view, "MonolitFam", "FromFIO", Db::BuhOVR, "SPRCIVIL", "Kod", "Surname_Fam");
-    lookup(*view, "MonolitName", "FromFIO", Db::BuhOVR, "SPRCIVIL", "Kod", "Name");
-    lookup(*view, "MonolitOtch", "FromFIO", Db::BuhOVR, "SPRCIVIL", "Kod", "Patronymic_Otch");
+    lookup(*view, "KlientName", DokKassa::Kod_Klient, Klient::table, Klient::Kod, Klient::NAME);
+    lookup(*view, "MonolitFam", DokKassa::FromFIO, SprCivil::table, SprCivil::Kod, SprCivil::Surname_Fam);
+    lookup(*view, "MonolitName", DokKassa::FromFIO, SprCivil::table, SprCivil::Kod, SprCivil::Name);
+    lookup(*view, "MonolitOtch", DokKassa::FromFIO, SprCivil::table, SprCivil::Kod, SprCivil::Patronymic_Otch);
     declare(*view, {{"Monolit", F::Alpha, 110},
                  {"Prihod", F::Number},
                  {"Rashod", F::Number},
@@ -473,15 +475,15 @@ void bindCashOrders(RuleContext& ctx)
         const QString otch = lookedUp(v, "MonolitOtch");
         const QString person = fam.isEmpty() && name.isEmpty() && otch.isEmpty() ? QString() : fioFull(fam, name, otch);
         putText(v, "Monolit", person);
-        if (v.asBool(QStringLiteral("PlusMinus"))) {
-            put(v, "Prihod", num(v, "Summa"));
+        if (v.asBool(DokKassa::PlusMinus)) {
+            put(v, "Prihod", num(v, DokKassa::Summa));
             put(v, "pm", QStringLiteral("+"));
         } else {
-            put(v, "Rashod", num(v, "Summa"));
+            put(v, "Rashod", num(v, DokKassa::Summa));
             put(v, "pm", QStringLiteral("-"));
         }
-        putText(v, "KorShet", text(v, "KT"));
-        putText(v, "all_", v.asBool(QStringLiteral("TipFirmPiepl")) ? lookedUp(v, "KlientName") : person);
+        putText(v, "KorShet", text(v, DokKassa::KT));
+        putText(v, "all_", v.asBool(DokKassa::TipFirmPiepl) ? lookedUp(v, "KlientName") : person);
     });
 }
 
@@ -495,18 +497,18 @@ void bindTransport(RuleContext& ctx)
                      {"SumDolgPostawshiku", F::Number}});
         // A record being computed means the view has records.
         rule(*view, [](View& v) {
-            put(v, "SumDolgKlient", num(v, "Summa") - num(v, "SumPay"));
-            put(v, "SumDolgCarMen", num(v, "SumCarMen") - num(v, "SumPayCarMen"));
-            put(v, "SumDolgOperator", num(v, "SumOperator") - num(v, "SumPayOperator"));
-            put(v, "SumDolgAliend", num(v, "SumAliend") - num(v, "SumPayAliend"));
-            put(v, "SumDolgPostawshiku", num(v, "SumPostawshiku") - num(v, "SumPayPostawshiku"));
+            put(v, "SumDolgKlient", num(v, ZakazCar::Summa) - num(v, ZakazCar::SumPay));
+            put(v, "SumDolgCarMen", num(v, ZakazCar::SumCarMen) - num(v, ZakazCar::SumPayCarMen));
+            put(v, "SumDolgOperator", num(v, ZakazCar::SumOperator) - num(v, ZakazCar::SumPayOperator));
+            put(v, "SumDolgAliend", num(v, ZakazCar::SumAliend) - num(v, ZakazCar::SumPayAliend));
+            put(v, "SumDolgPostawshiku", num(v, ZakazCar::SumPostawshiku) - num(v, ZakazCar::SumPayPostawshiku));
         });
     }
     for (const char* name : {"Car", "SprCar"}) {
         View* view = ctx.dm.find(qs(name));
         if (!view) continue;
         declare(*view, {{"V", F::Number}});
-        rule(*view, [](View& v) { put(v, "V", num(v, "XBox") * num(v, "YBox") * num(v, "ZBox")); });
+        rule(*view, [](View& v) { put(v, "V", num(v, Car::XBox) * num(v, Car::YBox) * num(v, Car::ZBox)); });
     }
 }
 
@@ -514,15 +516,15 @@ void bindModulesAndProduction(RuleContext& ctx)
 {
     if (View* view = ctx.dm.find(QStringLiteral("PassMod"))) {
         declare(*view, {{"PS1", F::Memo}});
-        rule(*view, [](View& v) { putText(v, "PS1", text(v, "PS")); });
+        rule(*view, [](View& v) { putText(v, "PS1", text(v, PassMod::PS)); });
     }
     if (View* view = ctx.dm.find(QStringLiteral("ProdCust"))) {
         declare(*view, {{"PlusMinus", F::Number}});
-        rule(*view, [](View& v) { put(v, "PlusMinus", num(v, "Kol_All") - num(v, "N_Zakaz")); });
+        rule(*view, [](View& v) { put(v, "PlusMinus", num(v, ProdCust::Kol_All) - num(v, ProdCust::N_Zakaz)); });
     }
     if (View* view = ctx.dm.find(QStringLiteral("_OUTOVAR"))) {
         declare(*view, {{"pm", F::Number}});
-        rule(*view, [](View& v) { put(v, "pm", num(v, "KolNal") - num(v, "KolNewTovara")); });
+        rule(*view, [](View& v) { put(v, "pm", num(v, OutTovar::KolNal) - num(v, OutTovar::KolNewTovara)); });
     }
 }
 

@@ -3,6 +3,7 @@
 #include "config/Settings.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
+#include "store/schema/Keys.h"
 #include "datamodule/rules/Counters.h"
 
 #include <QDateTime>
@@ -22,34 +23,37 @@ View* current(RuleContext& ctx, const char* name)
     return v && v->isOpen() && v->recordId() != 0 ? v : nullptr;
 }
 
-void set(View& v, const char* field, const QVariant& value)
+void set(View& v, const QString& field, const QVariant& value)
 {
-    v.setValue(QLatin1String(field), value);
+    v.setValue(field, value);
 }
 
-// A payment takes its firm, department and method from the settings; the
-// method only when the user holds the module right for it.
+// A payment (HISTORY, HISTORYP) takes its firm, department and method from
+// the settings; the method only when the user holds the module right for it.
+template <class Payments>
 Rule payment(const char* firm, const char* department, int right, const char* method)
 {
     return [=](RuleContext& ctx, View& v) {
-        set(v, "Operator", ctx.userCode());
-        set(v, "Firm", ctx.settings.number(QLatin1String(firm)));
-        set(v, "Otdel", ctx.settings.number(QLatin1String(department)));
-        if (ctx.checkModule(right)) set(v, "TipPlat", ctx.settings.number(QLatin1String(method)));
+        set(v, Payments::Operator, ctx.userCode());
+        set(v, Payments::Firm, ctx.settings.number(QLatin1String(firm)));
+        set(v, Payments::Otdel, ctx.settings.number(QLatin1String(department)));
+        if (ctx.checkModule(right)) set(v, Payments::TipPlat, ctx.settings.number(QLatin1String(method)));
     };
 }
 
-// A price change of the current stock card; stored at once.
+// A price change (KPLUS, KMINUS) of the current stock card; stored at once.
+template <class Changes>
 void priceChange(RuleContext& ctx, View& v)
 {
-    set(v, "Data", today());
-    set(v, "Time", now());
+    using keys::Karta;
+    set(v, Changes::Data, today());
+    set(v, Changes::Time, now());
     if (View* karta = current(ctx, "Karta")) {
-        set(v, "KodKarta", karta->asInt(QStringLiteral("Kod")));
-        set(v, "CenaOld", karta->value(QStringLiteral("Cena_Prodag")));
-        set(v, "CenaNew", karta->value(QStringLiteral("Cena_Prodag")));
-        set(v, "Kol", karta->asDouble(QStringLiteral("Ostatok_Kol_SkladN1")) + karta->asDouble(QStringLiteral("Ostatok_Kol_SkladN2")));
-        set(v, "Kod_Tovar", karta->value(QStringLiteral("Kod_Tovar")));
+        set(v, Changes::KodKarta, karta->asInt(Karta::Kod));
+        set(v, Changes::CenaOld, karta->value(Karta::Cena_Prodag));
+        set(v, Changes::CenaNew, karta->value(Karta::Cena_Prodag));
+        set(v, Changes::Kol, karta->asDouble(Karta::Ostatok_Kol_SkladN1) + karta->asDouble(Karta::Ostatok_Kol_SkladN2));
+        set(v, Changes::Kod_Tovar, karta->value(Karta::Kod_Tovar));
     }
     v.post();
 }
@@ -61,101 +65,104 @@ struct Default {
 
 const std::vector<Default>& defaults()
 {
+    using namespace keys;
     static const std::vector<Default> table = {
         {"Dok", [](RuleContext& ctx, View& v) {
-             set(v, "Time_", now());
-             set(v, "CreateDate", today());
-             set(v, "Operator", ctx.userCode());
-             set(v, "Payment", 0.0);
+             set(v, Dok::Time_, now());
+             set(v, Dok::CreateDate, today());
+             set(v, Dok::Operator, ctx.userCode());
+             set(v, Dok::Payment, 0.0);
          }},
         {"Detail", [](RuleContext& ctx, View& v) {
-             set(v, "CreateDate", today());
-             set(v, "Operator", ctx.userCode());
+             set(v, Detail::CreateDate, today());
+             set(v, Detail::Operator, ctx.userCode());
          }},
         {"Sklad", [](RuleContext&, View& v) {
-             set(v, "Time_", now());
-             set(v, "Data", today());
-             set(v, "Move_", false);
+             set(v, Sklad::Time_, now());
+             set(v, Sklad::Data, today());
+             set(v, Sklad::Move_, false);
          }},
-        {"Karta", [](RuleContext&, View& v) { set(v, "Time_", now()); }},
+        {"Karta", [](RuleContext&, View& v) { set(v, Karta::Time_, now()); }},
         {"Rashod", [](RuleContext& ctx, View& v) {
-             set(v, "Time_", now());
-             set(v, "CreateDate", today());
-             set(v, "Operator", ctx.userCode());
+             set(v, Rashod::Time_, now());
+             set(v, Rashod::CreateDate, today());
+             set(v, Rashod::Operator, ctx.userCode());
          }},
-        {"Kplus", priceChange},
-        {"KMinus", priceChange},
+        {"Kplus", priceChange<Kplus>},
+        {"KMinus", priceChange<KMinus>},
         {"Zakaz", [](RuleContext& ctx, View& v) {
-             set(v, "Kod_Prodavca", ctx.settings.number(QStringLiteral("SpinEditZakazKodProdavca")));
-             set(v, "Met", ctx.settings.number(QStringLiteral("SpinEditZakazKodTipRS")));
-             if (View* k = current(ctx, "Klient_")) set(v, "Kod_Klienta", k->asInt(QStringLiteral("Kod")));
-             set(v, "Data", today());
-             set(v, "DateReal", today());
+             set(v, Zakaz::Kod_Prodavca, ctx.settings.number(QStringLiteral("SpinEditZakazKodProdavca")));
+             set(v, Zakaz::Met, ctx.settings.number(QStringLiteral("SpinEditZakazKodTipRS")));
+             if (View* k = current(ctx, "Klient_")) set(v, Zakaz::Kod_Klienta, k->asInt(Klient::Kod));
+             set(v, Zakaz::Data, today());
+             set(v, Zakaz::DateReal, today());
              // The bill's number and the bill itself are stored together.
              Transaction tx(ctx.dm.store());
-             set(v, "N_SHET", drawNumber(ctx, QStringLiteral("N_po_sertif")));
+             set(v, Zakaz::N_SHET, drawNumber(ctx, System::N_po_sertif));
              v.post();
              tx.commit();
          }},
         {"PokupSh", [](RuleContext&, View& v) {
-             set(v, "Data", today());
-             set(v, "Time", now());
-             set(v, "DateReal", today());
+             set(v, PokupSh::Data, today());
+             set(v, PokupSh::Time, now());
+             set(v, PokupSh::DateReal, today());
              v.post();
          }},
         {"ZDetail", [](RuleContext& ctx, View& v) {
              const std::optional<qint64> chosen = ctx.chooseGoods();
              View* tovar = ctx.dm.find(QStringLiteral("Tovar"));
-             if (!chosen || !tovar || !tovar->isOpen() || !tovar->locate(QStringLiteral("Kod"), *chosen)) {
+             if (!chosen || !tovar || !tovar->isOpen() || !tovar->locate(Tovar::Kod, *chosen)) {
                  // Nothing chosen: the new line is abandoned, no empty line is stored.
                  v.cancel();
                  return;
              }
-             set(v, "DateOtvet", today());
-             set(v, "Time_", now());
-             set(v, "Name", tovar->value(QStringLiteral("Name")));
-             set(v, "Kod_Tovar1", tovar->asInt(QStringLiteral("Kod")));
-             set(v, "Kod_Kateg", tovar->value(QStringLiteral("Kateg_Tovara")));
-             set(v, "Nds", tovar->value(QStringLiteral("NDS")));
-             set(v, "Ci", tovar->value(QStringLiteral("Ed_Izm")));
-             set(v, "Orig_pak", tovar->value(QStringLiteral("In_Pack")));
+             set(v, ZDetail::DateOtvet, today());
+             set(v, ZDetail::Time_, now());
+             set(v, ZDetail::Name, tovar->value(Tovar::Name));
+             set(v, ZDetail::Kod_Tovar1, tovar->asInt(Tovar::Kod));
+             set(v, ZDetail::Kod_Kateg, tovar->value(Tovar::Kateg_Tovara));
+             set(v, ZDetail::Nds, tovar->value(Tovar::NDS));
+             set(v, ZDetail::Ci, tovar->value(Tovar::Ed_Izm));
+             set(v, ZDetail::Orig_pak, tovar->value(Tovar::In_Pack));
          }},
         {"Sertif_Detail", [](RuleContext& ctx, View& v) {
              // For a stock card when the certificate window works for one, else for the receipt line.
-             View* source = ctx.switches.flag(QStringLiteral("Sertif.ForKarta")) ? current(ctx, "Karta") : current(ctx, "Detail");
-             if (source) set(v, "Kod_Tovar", source->value(QStringLiteral("Kod_Tovar")));
+             const bool forCard = ctx.switches.flag(QStringLiteral("Sertif.ForKarta"));
+             if (View* source = forCard ? current(ctx, "Karta") : current(ctx, "Detail"))
+                 set(v, Sertif::Kod_Tovar, source->value(forCard ? Karta::Kod_Tovar : Detail::Kod_Tovar));
          }},
         {"Klient_", [](RuleContext& ctx, View& v) {
-             set(v, "OstOpen", ctx.settings.number(QStringLiteral("SpinEditMetBalans")));
+             set(v, Klient::OstOpen, ctx.settings.number(QStringLiteral("SpinEditMetBalans")));
          }},
-        {"HistoryP", payment("SpinEditKodFirmRashodPlatRashod", "SpinEditKodOtdelPlatRashod", 202, "SpinEditKodTipPlatRashod")},
-        {"History", payment("SpinEditKodFirmPrihodPlatPrihod", "SpinEditKodOtdelPlatPrihod", 201, "SpinEditKodTipPlatPrihod")},
+        {"HistoryP", payment<HistoryP>("SpinEditKodFirmRashodPlatRashod", "SpinEditKodOtdelPlatRashod", 202, "SpinEditKodTipPlatRashod")},
+        {"History", payment<History>("SpinEditKodFirmPrihodPlatPrihod", "SpinEditKodOtdelPlatPrihod", 201, "SpinEditKodTipPlatPrihod")},
         {"AvansKXO", [](RuleContext& ctx, View& v) {
-             set(v, "Operator", ctx.userCode());
-             set(v, "Data", today());
-             set(v, "DataPolucheno1", today());
+             set(v, AvansKXO::Operator, ctx.userCode());
+             set(v, AvansKXO::Data, today());
+             set(v, AvansKXO::DataPolucheno1, today());
          }},
         {"AvansKXODocument", [](RuleContext& ctx, View& v) {
-             set(v, "PlusMinus", false);
-             set(v, "TimeDocument", now());
-             for (const char* f : {"DataControl", "DateDocument", "DateClose", "Data"}) set(v, f, today());
-             set(v, "Valuta", 1);
-             set(v, "Currency", 1);
-             set(v, "KodSubSystem", 3);
-             set(v, "KodUser", ctx.userCode());
-             if (View* person = current(ctx, "SprCivil")) set(v, "KodRabotnik", person->asInt(QStringLiteral("Kod")));
+             set(v, Document::PlusMinus, false);
+             set(v, Document::TimeDocument, now());
+             for (FieldKey f : {Document::DataControl, Document::DateDocument, Document::DateClose, Document::Data})
+                 set(v, f, today());
+             set(v, Document::Valuta, 1);
+             set(v, Document::Currency, 1);
+             set(v, Document::KodSubSystem, 3);
+             set(v, Document::KodUser, ctx.userCode());
+             if (View* person = current(ctx, "SprCivil")) set(v, Document::KodRabotnik, person->asInt(SprCivil::Kod));
          }},
         {"ZAKAZCAR", [](RuleContext& ctx, View& v) {
-             set(v, "Operator", ctx.userCode());
-             for (const char* f : {"DateCreate", "DateStart", "DateStop"}) set(v, f, today());
-             for (const char* f : {"TimeCreate", "TimeStart", "TimeStop"}) set(v, f, now());
+             set(v, ZakazCar::Operator, ctx.userCode());
+             for (FieldKey f : {ZakazCar::DateCreate, ZakazCar::DateStart, ZakazCar::DateStop}) set(v, f, today());
+             for (FieldKey f : {ZakazCar::TimeCreate, ZakazCar::TimeStart, ZakazCar::TimeStop}) set(v, f, now());
          }},
         {"DataCar", [](RuleContext&, View& v) {
-             for (const char* f : {"DataBegin", "DataEnd", "Date"}) set(v, f, today());
-             for (const char* f : {"TimeBegin", "TimeEnd", "Time"}) set(v, f, now());
+             for (FieldKey f : {DataCar::DataBegin, DataCar::DataEnd, DataCar::Date}) set(v, f, today());
+             for (FieldKey f : {DataCar::TimeBegin, DataCar::TimeEnd, DataCar::Time}) set(v, f, now());
          }},
         {"Dogovor", [](RuleContext&, View& v) {
-             for (const char* f : {"Data", "DataOpen", "DataClose"}) set(v, f, today());
+             for (FieldKey f : {Dogovor::Data, Dogovor::DataOpen, Dogovor::DataClose}) set(v, f, today());
          }},
     };
     return table;
@@ -175,10 +182,10 @@ void bindDefaults(RuleContext& ctx)
     if (View* firm = ctx.dm.find(QStringLiteral("REKVIZ"))) {
         RuleContext::chain(firm->hooks.afterPost, [&ctx](View& f) {
             if (!f.postingInsert()) return;
-            View counters(ctx.dm.store(), Db::Basa, QStringLiteral("SYSTEM"));
+            View counters(ctx.dm.store(), keys::System::table.db, keys::System::table);
             counters.open();
             counters.append();
-            counters.setValue(QStringLiteral("KOdProdavca"), f.asInt(QStringLiteral("KOD")));
+            counters.setValue(keys::System::KOdProdavca, f.asInt(keys::Rekviz::KOD));
             counters.post();
         });
     }

@@ -4,6 +4,7 @@
 #include "store/StoreError.h"
 #include "store/Value.h"
 #include "store/query/Query.h"
+#include "store/schema/Keys.h"
 
 namespace lv::store::rules {
 
@@ -21,68 +22,72 @@ void refresh(RuleContext& ctx, std::initializer_list<const char*> names)
         if (View* v = openView(ctx, n)) v->refresh();
 }
 
-// Sets `Payment` of the document with this code to the sum of its payments.
-void recomputePayment(RuleContext& ctx, Db db, const char* documentTable, const char* paymentTable, qint64 code)
+// Sets `Payment` of the document (NAKLAD, DOK) with this code to the sum of
+// its payments (HISTORYP, HISTORY).
+template <class Document, class Payments>
+void recomputePayment(RuleContext& ctx, qint64 code)
 {
     if (code <= 0) return;
-    const double sum = paymentsOf(ctx, db, QLatin1String(paymentTable), code);
-    View doc(ctx.dm.store(), db, QLatin1String(documentTable));
+    const double sum = paymentsOf(ctx, Payments::table.db, Payments::table, code);
+    View doc(ctx.dm.store(), Document::table.db, Document::table);
     doc.open();
-    if (!doc.locate(QStringLiteral("Kod"), code)) return;   // the document is gone: nothing to keep in step
-    if (platform::roundMoney(doc.asDouble(QStringLiteral("Payment"))) == sum) return;
+    if (!doc.locate(Document::Kod, code)) return;   // the document is gone: nothing to keep in step
+    if (platform::roundMoney(doc.asDouble(Document::Payment)) == sum) return;
     doc.edit();
-    doc.setValue(QStringLiteral("Payment"), sum);
+    doc.setValue(Document::Payment, sum);
     doc.post();
 }
 
-// Deletes every line whose `linkField` holds `code`, by key.
-void deleteLines(RuleContext& ctx, Db db, const char* table, const char* linkField, qint64 code)
+// Deletes every line whose `link` field holds `code`, by key.
+void deleteLines(RuleContext& ctx, TableKey lines, FieldKey link, qint64 code)
 {
-    const TableInfo& t = ctx.dm.store().table(db, QLatin1String(table));
+    const TableInfo& t = ctx.dm.store().table(lines.db, lines);
     auto st = ctx.dm.store().engine().prepare(QStringLiteral("DELETE FROM %1 WHERE COALESCE(%2,0) = ?")
-                                                  .arg(t.qualified(), Engine::quote(QLatin1String(linkField))));
+                                                  .arg(t.qualified(), Engine::quote(link)));
     st->bind(1, code);
     st->step();
 }
 
+// A document whose lines go with it.
 struct Cascade {
     const char* view;
-    Db db;
-    const char* linesTable;
-    const char* linkField;
+    FieldKey code;       // the document's code
+    TableKey lines;
+    FieldKey link;       // the lines' field that holds it
     const char* linesView;
 };
 
 const Cascade kCascades[] = {
-    {"Zakaz", Db::RedoRazuSpider, "DETZAKAZ", "Kod_Nakladnoi", "DetZakaz"},
-    {"PokupSh", Db::RedoRazuSpider, "ZDETAIL", "Kod_Nakladnoi", "ZDetail"},
-    {"AvansKXO", Db::Account, "DOCUMENT", "KodSource", "AvansKXODocument"},
+    {"Zakaz", keys::Zakaz::Kod, keys::DetZakaz::table, keys::DetZakaz::Kod_Nakladnoi, "DetZakaz"},
+    {"PokupSh", keys::PokupSh::Kod, keys::ZDetail::table, keys::ZDetail::Kod_Nakladnoi, "ZDetail"},
+    {"AvansKXO", keys::AvansKXO::Kod, keys::Document::table, keys::Document::KodSource, "AvansKXODocument"},
 };
 
 void cashLimit(RuleContext& ctx, View& naklad)
 {
     View* sys = openView(ctx, "system");
     if (!sys || sys->recordId() == 0) return;
-    if (naklad.asDouble(QStringLiteral("Sum_Prodagi")) > sys->asDouble(QStringLiteral("Sum_Kontrol")))
+    if (naklad.asDouble(keys::Naklad::Sum_Prodagi) > sys->asDouble(keys::System::Sum_Kontrol))
         ctx.prompt.inform(QStringLiteral("Будьте внимательны!"), QStringLiteral("Вы превысили лимит кассы по сумме!"));
 }
 
 void advanceTotals(RuleContext& ctx, View& report, bool post)
 {
     if (!openView(ctx, "AvansKXO") || !openView(ctx, "AvansKXODocument")) return;
-    const qint64 code = report.asInt(QStringLiteral("Kod"));
+    using keys::AvansKXO;
+    const qint64 code = report.asInt(AvansKXO::Kod);
     Query q(ctx.dm.store(), Db::Account, QStringLiteral("SELECT SUM(\"Sum\") S FROM \"Document.DB\" WHERE KodSource = :K"));
     q.setParam(QStringLiteral("K"), code);
     q.open();
     const double spent = platform::roundMoney(q.asDouble(QStringLiteral("S")));
     const bool editing = report.state() != ViewState::Browse;
     if (!editing) report.edit();
-    const double received = report.asDouble(QStringLiteral("SumPolucheno1")) + report.asDouble(QStringLiteral("SumPolucheno2")) +
-                            report.asDouble(QStringLiteral("SumPolucheno3"));
-    report.setValue(QStringLiteral("SumItogoPolucheno"), platform::roundMoney(received));
-    report.setValue(QStringLiteral("SumRashod"), spent);
-    report.setValue(QStringLiteral("SumOstatokClose"),
-                    platform::roundMoney(report.asDouble(QStringLiteral("SumOstatokOpen")) + received - spent));
+    const double received = report.asDouble(AvansKXO::SumPolucheno1) + report.asDouble(AvansKXO::SumPolucheno2) +
+                            report.asDouble(AvansKXO::SumPolucheno3);
+    report.setValue(AvansKXO::SumItogoPolucheno, platform::roundMoney(received));
+    report.setValue(AvansKXO::SumRashod, spent);
+    report.setValue(AvansKXO::SumOstatokClose,
+                    platform::roundMoney(report.asDouble(AvansKXO::SumOstatokOpen) + received - spent));
     if (post && !editing) report.post();
 }
 
@@ -108,7 +113,7 @@ void bindDocumentRules(RuleContext& ctx)
         View* p = ctx.dm.find(QLatin1String(name));
         if (!p) continue;
         auto keep = [&ctx](View& pay) {
-            recomputePayment(ctx, Db::RedoRazuSpider, "NAKLAD", "HISTORYP", pay.asInt(QStringLiteral("KOD_SHETA")));
+            recomputePayment<keys::Naklad, keys::HistoryP>(ctx, pay.asInt(keys::HistoryP::KOD_SHETA));
         };
         RuleContext::chain(p->hooks.afterPost, keep);
         RuleContext::chain(p->hooks.afterDelete, keep);
@@ -120,15 +125,15 @@ void bindDocumentRules(RuleContext& ctx)
         RuleContext::chain(p->hooks.beforeDelete, [&ctx](View& pay) {
             const View* klient = openView(ctx, "Klient_");
             ctx.prompt.inform(QStringLiteral("Сообщение"),
-                              QStringLiteral("Удалена оплата в накладной №") + pay.asString(QStringLiteral("KOD_SHETA")) +
-                                  QStringLiteral("!\rКлиент: ") + (klient ? klient->asString(QStringLiteral("NAME")) : QString()) +
-                                  QStringLiteral("\rСумма=[ ") + pay.asString(QStringLiteral("SUM")) + QStringLiteral(" ]"));
+                              QStringLiteral("Удалена оплата в накладной №") + pay.asString(keys::HistoryP::KOD_SHETA) +
+                                  QStringLiteral("!\rКлиент: ") + (klient ? klient->asString(keys::Klient::NAME) : QString()) +
+                                  QStringLiteral("\rСумма=[ ") + pay.asString(keys::HistoryP::SUM) + QStringLiteral(" ]"));
         });
     }
     // Receipt payments keep their receipt's Payment.
     if (View* p = ctx.dm.find(QStringLiteral("History"))) {
         auto keep = [&ctx](View& pay) {
-            recomputePayment(ctx, Db::RedoRazuSpider, "DOK", "HISTORY", pay.asInt(QStringLiteral("KOD_SHETA")));
+            recomputePayment<keys::Dok, keys::History>(ctx, pay.asInt(keys::History::KOD_SHETA));
         };
         RuleContext::chain(p->hooks.afterPost, keep);
         RuleContext::chain(p->hooks.afterDelete, keep);
@@ -139,7 +144,7 @@ void bindDocumentRules(RuleContext& ctx)
         View* v = ctx.dm.find(QLatin1String(c.view));
         if (!v) continue;
         RuleContext::chain(v->hooks.afterDelete, [&ctx, c](View& doc) {
-            deleteLines(ctx, c.db, c.linesTable, c.linkField, doc.asInt(QStringLiteral("Kod")));
+            deleteLines(ctx, c.lines, c.link, doc.asInt(c.code));
             refresh(ctx, {c.linesView});
         });
     }
@@ -149,7 +154,7 @@ void bindDocumentRules(RuleContext& ctx)
     if (View* d = ctx.dm.find(QStringLiteral("AvansKXODocument"))) {
         RuleContext::chain(d->hooks.afterPost, [&ctx](View& doc) {
             View* report = openView(ctx, "AvansKXO");
-            if (report && report->asInt(QStringLiteral("Kod")) == doc.asInt(QStringLiteral("KodSource")))
+            if (report && report->asInt(keys::AvansKXO::Kod) == doc.asInt(keys::Document::KodSource))
                 advanceTotals(ctx, *report, true);
         });
     }

@@ -3,6 +3,7 @@
 #include "config/Settings.h"
 #include "store/StoreError.h"
 #include "store/Value.h"
+#include "store/schema/Keys.h"
 
 #include <QDateTime>
 
@@ -14,17 +15,17 @@ constexpr int kTextWidth = 255;
 
 // Numbers in their shortest decimal form with the decimal comma, dates as
 // dd.MM.yyyy, empty fields as empty text.
-QString number(const View& v, const char* field)
+QString number(const View& v, const QString& field)
 {
-    const QVariant x = v.value(QLatin1String(field));
+    const QVariant x = v.value(field);
     if (isEmptyValue(x)) return {};
     const double d = toDouble(x);
     return QString::number(d, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-QString date(const View& v, const char* field)
+QString date(const View& v, const QString& field)
 {
-    const QVariant x = v.value(QLatin1String(field));
+    const QVariant x = v.value(field);
     return isEmptyValue(x) ? QString() : toDate(x).toString(QStringLiteral("dd.MM.yyyy"));
 }
 
@@ -43,22 +44,24 @@ bool journalOn(RuleContext& ctx)
 
 QString salesHeaderImage(const View& n)
 {
-    return QStringLiteral("Код док.расх.=") + number(n, "Kod") + QStringLiteral(" * №с/ф=") + number(n, "N_SHET") +
-           QStringLiteral(" * №накл=") + number(n, "N_nakladnoi") + QStringLiteral(" * ДАТА=") + date(n, "Data") +
-           QStringLiteral(" * СУММА=") + number(n, "SumSkid") + QStringLiteral(" * СУММАЗАКУП=") + number(n, "SUM_Pokupki") +
-           QStringLiteral(" * Клиент=") + number(n, "Kod_Klienta") + QStringLiteral(" * Фирма=") + number(n, "Kod_Prodavca") +
-           QStringLiteral(" * ДатаРеал=") + date(n, "DateReal") + QStringLiteral(" * №счета=") + number(n, "N_Zakaz") +
-           QStringLiteral(" * Статус=") + (n.asBool(QStringLiteral("Legal")) ? QStringLiteral("ВНЕШ") : QStringLiteral("ВНУТР")) +
-           QStringLiteral(" * НСП+/в=") + (n.asBool(QStringLiteral("Oplata")) ? QStringLiteral("+НСП") : QStringLiteral("в.т.ч.НСП")) +
-           QStringLiteral(" * ТипОпл=") + number(n, "Met");
+    using keys::Naklad;
+    return QStringLiteral("Код док.расх.=") + number(n, Naklad::Kod) + QStringLiteral(" * №с/ф=") + number(n, Naklad::N_SHET) +
+           QStringLiteral(" * №накл=") + number(n, Naklad::N_nakladnoi) + QStringLiteral(" * ДАТА=") + date(n, Naklad::Data) +
+           QStringLiteral(" * СУММА=") + number(n, Naklad::SumSkid) + QStringLiteral(" * СУММАЗАКУП=") + number(n, Naklad::SUM_Pokupki) +
+           QStringLiteral(" * Клиент=") + number(n, Naklad::Kod_Klienta) + QStringLiteral(" * Фирма=") + number(n, Naklad::Kod_Prodavca) +
+           QStringLiteral(" * ДатаРеал=") + date(n, Naklad::DateReal) + QStringLiteral(" * №счета=") + number(n, Naklad::N_Zakaz) +
+           QStringLiteral(" * Статус=") + (n.asBool(Naklad::Legal) ? QStringLiteral("ВНЕШ") : QStringLiteral("ВНУТР")) +
+           QStringLiteral(" * НСП+/в=") + (n.asBool(Naklad::Oplata) ? QStringLiteral("+НСП") : QStringLiteral("в.т.ч.НСП")) +
+           QStringLiteral(" * ТипОпл=") + number(n, Naklad::Met);
 }
 
 QString receiptHeaderImage(const View& d)
 {
-    return QStringLiteral("Код док.приход.=") + number(d, "Kod") + QStringLiteral(" * №с/ф=") + number(d, "N_nakladnoi") +
-           QStringLiteral(" * ДАТА=") + date(d, "Data") + QStringLiteral(" * СУММАЗАКУП=") + number(d, "SUM_Sertifikat") +
-           QStringLiteral(" * СУММАПРАЙС=") + number(d, "Sum_Prodagi") + QStringLiteral(" * Клиент=") + number(d, "Kod_Klienta") +
-           QStringLiteral(" * Фирма=") + number(d, "Firm") + QStringLiteral(" * ТипОпл=") + number(d, "Met");
+    using keys::Dok;
+    return QStringLiteral("Код док.приход.=") + number(d, Dok::Kod) + QStringLiteral(" * №с/ф=") + number(d, Dok::N_nakladnoi) +
+           QStringLiteral(" * ДАТА=") + date(d, Dok::Data) + QStringLiteral(" * СУММАЗАКУП=") + number(d, Dok::SUM_Sertifikat) +
+           QStringLiteral(" * СУММАПРАЙС=") + number(d, Dok::Sum_Prodagi) + QStringLiteral(" * Клиент=") + number(d, Dok::Kod_Klienta) +
+           QStringLiteral(" * Фирма=") + number(d, Dok::Firm) + QStringLiteral(" * ТипОпл=") + number(d, Dok::Met);
 }
 
 void gurnalOpen(RuleContext& ctx, const QString& image, int operationType, int pointCode, int operatorNumber,
@@ -71,13 +74,13 @@ void gurnalOpen(RuleContext& ctx, const QString& image, int operationType, int p
         if (g->state() != ViewState::Browse) g->cancel();
         const QDateTime now = QDateTime::currentDateTime();
         g->insert();
-        g->setValue(QStringLiteral("DateTimeOpen"), now.date());
-        g->setValue(QStringLiteral("TimeOpen"), now.time());
-        g->setValue(QStringLiteral("TipOper"), operationType);
-        g->setValue(QStringLiteral("KodOperator"), operatorNumber);
-        g->setValue(QStringLiteral("NumSklad"), pointCode);
-        g->setValue(QStringLiteral("KodSystem"), systemNumber);
-        g->setValue(QStringLiteral("InfoOld"), (ctx.operationText + QStringLiteral(" * ") + image).left(kTextWidth));
+        g->setValue(keys::Gurnal::DateTimeOpen, now.date());
+        g->setValue(keys::Gurnal::TimeOpen, now.time());
+        g->setValue(keys::Gurnal::TipOper, operationType);
+        g->setValue(keys::Gurnal::KodOperator, operatorNumber);
+        g->setValue(keys::Gurnal::NumSklad, pointCode);
+        g->setValue(keys::Gurnal::KodSystem, systemNumber);
+        g->setValue(keys::Gurnal::InfoOld, (ctx.operationText + QStringLiteral(" * ") + image).left(kTextWidth));
     } catch (const lv::platform::Error&) {
     }
 }
@@ -89,12 +92,12 @@ void gurnalClose(RuleContext& ctx, const QString& image)
     if (!g || g->state() != ViewState::Insert) return;   // nothing open: nothing to close
     try {
         const QDateTime now = QDateTime::currentDateTime();
-        g->setValue(QStringLiteral("DateTimeClose"), now.date());
-        g->setValue(QStringLiteral("TimeClose"), now.time());
-        g->setValue(QStringLiteral("InfoNew"), (ctx.operationText + QStringLiteral(" * ") + image + QStringLiteral(" [") +
+        g->setValue(keys::Gurnal::DateTimeClose, now.date());
+        g->setValue(keys::Gurnal::TimeClose, now.time());
+        g->setValue(keys::Gurnal::InfoNew, (ctx.operationText + QStringLiteral(" * ") + image + QStringLiteral(" [") +
                                                 ctx.userName() + QLatin1Char(']')).left(kTextWidth));
         // Compared as stored: both texts are cut to the field's width.
-        if (g->asString(QStringLiteral("InfoNew")) != g->asString(QStringLiteral("InfoOld")))
+        if (g->asString(keys::Gurnal::InfoNew) != g->asString(keys::Gurnal::InfoOld))
             g->post();
         else
             g->cancel();

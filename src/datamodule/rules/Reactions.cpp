@@ -2,6 +2,7 @@
 
 #include "store/Value.h"
 #include "datamodule/rules/RuleContext.h"
+#include "store/schema/Keys.h"
 
 #include <QDate>
 #include <memory>
@@ -113,7 +114,7 @@ void updateRashod(RuleContext& ctx)
     View* rashod = ctx.dm.find(QStringLiteral("Rashod"));
     View* naklad = ctx.dm.find(QStringLiteral("Naklad"));
     // Any KodPoruch other than 0 locks: a commission key (> 0) or the manual lock (-1).
-    const bool locked = naklad && hasRecords(*naklad) && naklad->asDouble(QStringLiteral("KodPoruch")) != 0;
+    const bool locked = naklad && hasRecords(*naklad) && naklad->asDouble(keys::Naklad::KodPoruch) != 0;
     ctx.reactions.set(re::RashodEditEnabled, rashod && hasRecords(*rashod) && !locked);
 }
 
@@ -122,13 +123,13 @@ void bindNaklad(RuleContext& ctx)
     RuleContext* c = &ctx;
     onChange(ctx, QStringLiteral("Naklad"), [c](View& v, int) {
         const bool has = hasRecords(v);
-        const double lock = has ? v.asDouble(QStringLiteral("KodPoruch")) : 0;
+        const double lock = has ? v.asDouble(keys::Naklad::KodPoruch) : 0;
         const bool locked = lock != 0;
-        c->reactions.set(re::NakladLinesQueryKod, has ? v.asInt(QStringLiteral("Kod")) : qint64(0));
+        c->reactions.set(re::NakladLinesQueryKod, has ? v.asInt(keys::Naklad::Kod) : qint64(0));
         // The manual lock (-1) reads as it always did, "Код поручения [1]".
         c->reactions.set(re::NakladLockText,
                          locked ? QStringLiteral("Код поручения [") +
-                                      (lock < 0 ? QStringLiteral("1") : number(v, QStringLiteral("KodPoruch"))) + QLatin1Char(']')
+                                      (lock < 0 ? QStringLiteral("1") : number(v, keys::Naklad::KodPoruch)) + QLatin1Char(']')
                                 : QString());
         c->reactions.set(re::NakladEditEnabled, has && !locked);
         c->reactions.set(re::NakladPrintEnabled, has);
@@ -153,11 +154,11 @@ void bindReceipts(RuleContext& ctx)
     RuleContext* c = &ctx;
     onChange(ctx, QStringLiteral("Dok"), [c](View& v, int) {
         const bool has = hasRecords(v);
-        const bool locked = has && v.asDouble(QStringLiteral("KodPoruch")) > 0;
+        const bool locked = has && v.asDouble(keys::Dok::KodPoruch) > 0;
         c->reactions.set(re::DokLockText, locked ? QStringLiteral("ВНИМАНИЕ - Документ разнесен в поручение [") +
-                                                       number(v, QStringLiteral("KodPoruch")) + QLatin1Char(']')
+                                                       number(v, keys::Dok::KodPoruch) + QLatin1Char(']')
                                                  : QString());
-        c->reactions.set(re::DokPaymentMethodEnabled, has && v.asInt(QStringLiteral("Operator")) == c->userCode());
+        c->reactions.set(re::DokPaymentMethodEnabled, has && v.asInt(keys::Dok::Operator) == c->userCode());
         c->reactions.set(re::DokButtonsEnabled, has);
     });
     for (const char* name : {"Detail", "TableDetail", "TableDetailR"}) {
@@ -169,7 +170,7 @@ void bindReceipts(RuleContext& ctx)
             if (!has) {
                 text = QStringLiteral("НЕТ Товара для распределения между складами!");
                 colour = QStringLiteral("black");
-            } else if (v.asBool(QStringLiteral("Old"))) {
+            } else if (v.asBool(keys::Detail::Old)) {
                 text = QStringLiteral("Товар распределен между складами!");
                 colour = QStringLiteral("info");
             } else {
@@ -187,9 +188,9 @@ void bindStock(RuleContext& ctx)
     RuleContext* c = &ctx;
     onChange(ctx, QStringLiteral("Karta"), [c](View& v, int) {
         const bool has = hasRecords(v);
-        c->reactions.set(re::KartaPriceEnabled, has && !v.asBool(QStringLiteral("Old")) &&
-                                                    v.asDouble(QStringLiteral("Rashod_Kol_SkladN1")) == 0 &&
-                                                    v.asDouble(QStringLiteral("Rashod_Kol_SkladN2")) == 0);
+        c->reactions.set(re::KartaPriceEnabled, has && !v.asBool(keys::Karta::Old) &&
+                                                    v.asDouble(keys::Karta::Rashod_Kol_SkladN1) == 0 &&
+                                                    v.asDouble(keys::Karta::Rashod_Kol_SkladN2) == 0);
         c->reactions.set(re::KartaEditPageEnabled, has);
     });
     onChange(ctx, QStringLiteral("KartaOborot"),
@@ -198,22 +199,20 @@ void bindStock(RuleContext& ctx)
     // The stock list and the category list of the sales desk.
     const Pair stock;
     const auto plusPlusIdle = [c] { return c->switches.number(sw::PlusPlusTag) == 0; };
-    follow(ctx, stock, QStringLiteral("KartaOborot"), QStringLiteral("Kod_Kategorii"), QStringLiteral("Kateg"),
-           QStringLiteral("KOD"), plusPlusIdle);
-    follow(ctx, stock, QStringLiteral("Kateg"), QStringLiteral("KOD"), QStringLiteral("KartaOborot"),
-           QStringLiteral("Kod_Kategorii"), [c, plusPlusIdle] { return c->switches.number(sw::KategTag) == 1 && plusPlusIdle(); });
+    follow(ctx, stock, QStringLiteral("KartaOborot"), keys::Karta::Kod_Kategorii, QStringLiteral("Kateg"), keys::Karteg::KOD,
+           plusPlusIdle);
+    follow(ctx, stock, QStringLiteral("Kateg"), keys::Karteg::KOD, QStringLiteral("KartaOborot"), keys::Karta::Kod_Kategorii,
+           [c, plusPlusIdle] { return c->switches.number(sw::KategTag) == 1 && plusPlusIdle(); });
 
     // Goods and their categories in the catalogue.
     const Pair goods;
-    follow(ctx, goods, QStringLiteral("Tovar"), QStringLiteral("Kateg_Tovara"), QStringLiteral("KategTovar"),
-           QStringLiteral("KOD"));
-    follow(ctx, goods, QStringLiteral("KategTovar"), QStringLiteral("KOD"), QStringLiteral("Tovar"),
-           QStringLiteral("Kateg_Tovara"));
+    follow(ctx, goods, QStringLiteral("Tovar"), keys::Tovar::Kateg_Tovara, QStringLiteral("KategTovar"), keys::Karteg::KOD);
+    follow(ctx, goods, QStringLiteral("KategTovar"), keys::Karteg::KOD, QStringLiteral("Tovar"), keys::Tovar::Kateg_Tovara);
 
     // Vehicles and vehicle types.
     const Pair cars;
-    follow(ctx, cars, QStringLiteral("SprCar"), QStringLiteral("TipCar"), QStringLiteral("SCarTip"), QStringLiteral("Kod"));
-    follow(ctx, cars, QStringLiteral("SCarTip"), QStringLiteral("Kod"), QStringLiteral("SprCar"), QStringLiteral("TipCar"));
+    follow(ctx, cars, QStringLiteral("SprCar"), keys::Car::TipCar, QStringLiteral("SCarTip"), keys::SCarTip::Kod);
+    follow(ctx, cars, QStringLiteral("SCarTip"), keys::SCarTip::Kod, QStringLiteral("SprCar"), keys::Car::TipCar);
 
     onMove(ctx, QStringLiteral("SECT"), [c](View&) { refreshView(*c, QStringLiteral("Kateg")); });
 }
@@ -225,31 +224,31 @@ void bindOwnership(RuleContext& ctx)
         const bool has = hasRecords(v);
         View* user = c->dm.find(QStringLiteral("UserZakazCar"));
         c->reactions.set(re::ZakazCarOperatorName,
-                         has && user && hasRecords(*user) ? user->asString(QStringLiteral("Name")) : QString());
-        c->reactions.set(re::ZakazCarEditEnabled, has && v.asInt(QStringLiteral("Operator")) == c->userCode());
+                         has && user && hasRecords(*user) ? user->asString(keys::User::Name) : QString());
+        c->reactions.set(re::ZakazCarEditEnabled, has && v.asInt(keys::ZakazCar::Operator) == c->userCode());
     });
     onChange(ctx, QStringLiteral("AvansKXO"), [c](View& v, int) {
-        c->reactions.set(re::AvansKXOEditEnabled, hasRecords(v) && v.asInt(QStringLiteral("Operator")) == c->userCode());
+        c->reactions.set(re::AvansKXOEditEnabled, hasRecords(v) && v.asInt(keys::AvansKXO::Operator) == c->userCode());
     });
     onChange(ctx, QStringLiteral("AvansKXODocument"), [c](View& v, int) {
         c->reactions.set(re::AvansKXODocumentEditEnabled,
-                         hasRecords(v) && v.asInt(QStringLiteral("KodUser")) == c->userCode());
+                         hasRecords(v) && v.asInt(keys::Document::KodUser) == c->userCode());
     });
     onChange(ctx, QStringLiteral("DokKassa"), [c](View& v, int field) {
         if (!c->switches.flag(sw::CashDeskOpen)) return;
-        const bool editable = hasRecords(v) && !v.asBool(QStringLiteral("Chistovik"));
+        const bool editable = hasRecords(v) && !v.asBool(keys::DokKassa::Chistovik);
         if (field < 0) {
             refreshView(*c, QStringLiteral("HistoryP"));
             refreshView(*c, QStringLiteral("History"));
         }
-        c->reactions.set(re::DokKassaPanelEnabled, editable && v.asDate(QStringLiteral("Data")) == QDate::currentDate());
+        c->reactions.set(re::DokKassaPanelEnabled, editable && v.asDate(keys::DokKassa::Data) == QDate::currentDate());
         c->reactions.set(re::DokKassaDeleteEnabled, editable);
-        c->reactions.set(re::DokKassaToInvoicesEnabled, editable && v.asBool(QStringLiteral("TipFirmPiepl")));
+        c->reactions.set(re::DokKassaToInvoicesEnabled, editable && v.asBool(keys::DokKassa::TipFirmPiepl));
     });
     // Re-evaluated on every change and enabled in every state.
     onChange(ctx, QStringLiteral("ProdCust"), [c](View&, int) { c->reactions.set(re::ProdCustWriteOffEnabled, true); });
     onChange(ctx, QStringLiteral("PassMod"), [c](View& v, int) {
-        if (hasRecords(v)) c->reactions.set(re::SpinEditNumModul, int(v.asInt(QStringLiteral("NumMod"))));
+        if (hasRecords(v)) c->reactions.set(re::SpinEditNumModul, int(v.asInt(keys::PassMod::NumMod)));
     });
 }
 

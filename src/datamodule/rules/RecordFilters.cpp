@@ -4,6 +4,7 @@
 #include "store/StoreError.h"
 #include "store/engine/Engine.h"
 #include "datamodule/rules/RuleContext.h"
+#include "store/schema/Keys.h"
 
 #include <QDate>
 #include <cmath>
@@ -12,6 +13,8 @@
 namespace lv::store::rules {
 
 namespace {
+
+using namespace keys;
 
 // Remainders and money amounts are sums of doubles; a difference below this
 // is rounding noise, not a quantity.
@@ -23,9 +26,9 @@ bool contains(const QString& haystack, const QString& needle)
     return haystack.toUpper().contains(needle.toUpper());
 }
 
-bool today(View& v, const char* field)
+bool today(View& v, const QString& field)
 {
-    return v.asDate(QString::fromLatin1(field)) == QDate::currentDate();
+    return v.asDate(field) == QDate::currentDate();
 }
 
 void bind(RuleContext& ctx, const char* view, std::function<bool(View&)> rule, bool always = false)
@@ -40,21 +43,21 @@ bool nakladRule(RuleContext& ctx, View& v)
     const bool legal = ctx.switches.flag(sw::NakladLegal);
     const bool onToday = ctx.switches.flag(sw::NakladToday);
     if (!legal && !onToday) return true;
-    if (legal && !v.asBool(QStringLiteral("Legal"))) return false;
-    if (onToday && !today(v, "Data")) return false;
-    if (ctx.switches.flag(sw::NakladOperator) && v.asInt(QStringLiteral("Operator")) != ctx.userCode()) return false;
+    if (legal && !v.asBool(Naklad::Legal)) return false;
+    if (onToday && !today(v, Naklad::Data)) return false;
+    if (ctx.switches.flag(sw::NakladOperator) && v.asInt(Naklad::Operator) != ctx.userCode()) return false;
     return true;
 }
 
 bool kartaOborotRule(RuleContext& ctx, View& v)
 {
-    const double rest = v.asDouble(QStringLiteral("Ostatok_Kol_SkladN1")) + v.asDouble(QStringLiteral("Ostatok_Kol_SkladN2"));
+    const double rest = v.asDouble(Karta::Ostatok_Kol_SkladN1) + v.asDouble(Karta::Ostatok_Kol_SkladN2);
     if (std::fabs(rest) < kNoise) return false;
     if (ctx.switches.flag(sw::KartaOborotSearchOn) &&
-        !contains(v.asString(QStringLiteral("NAME")), ctx.switches.text(sw::KartaOborotSearchText)))
+        !contains(v.asString(Karta::NAME), ctx.switches.text(sw::KartaOborotSearchText)))
         return false;
     if (ctx.switches.flag(sw::KartaOborotCheckBoxZ) &&
-        v.asDouble(QStringLiteral("Cena_Pokup")) < v.asDouble(QStringLiteral("Cena_Prodag")))
+        v.asDouble(Karta::Cena_Pokup) < v.asDouble(Karta::Cena_Prodag))
         return false;
     return true;
 }
@@ -87,9 +90,9 @@ private:
     static bool test(View& v, const QString& mode, const QString& text)
     {
         // The mode label starts as ">>Имя==>".
-        if (mode.isEmpty() || mode == QString::fromUtf8(kModeName)) return contains(v.asString(QStringLiteral("NAME")), text);
-        if (mode == QString::fromUtf8(kModeCode)) return QString::number(v.asInt(QStringLiteral("Kod"))).contains(text);
-        if (mode == QString::fromUtf8(kModeInn)) return contains(v.asString(QStringLiteral("INN")), text);
+        if (mode.isEmpty() || mode == QString::fromUtf8(kModeName)) return contains(v.asString(Klient::NAME), text);
+        if (mode == QString::fromUtf8(kModeCode)) return QString::number(v.asInt(Klient::Kod)).contains(text);
+        if (mode == QString::fromUtf8(kModeInn)) return contains(v.asString(Klient::INN), text);
         throw StoreError(QStringLiteral("Неизвестный режим поиска: %1").arg(mode));
     }
 
@@ -100,11 +103,11 @@ private:
 bool tovarRule(RuleContext& ctx, View& v)
 {
     if (ctx.switches.flag(sw::TovarArtikulSearchOn)) {
-        const QString field = ctx.switches.flag(sw::TovarUseArtikul1C) ? QStringLiteral("Artikul1C") : QStringLiteral("Artikul");
+        const QString field = ctx.switches.flag(sw::TovarUseArtikul1C) ? Tovar::Artikul1C : Tovar::Artikul;
         return contains(v.asString(field), ctx.switches.text(sw::TovarArtikulText));
     }
     if (ctx.switches.flag(sw::TovarNameSearchOn))
-        return contains(v.asString(QStringLiteral("Name")), ctx.switches.text(sw::TovarNameText));
+        return contains(v.asString(Tovar::Name), ctx.switches.text(sw::TovarNameText));
     return true;
 }
 
@@ -112,22 +115,23 @@ bool detailRule(RuleContext& ctx, View& v)
 {
     const QString mode = ctx.switches.text(sw::DetailSearchMode);
     const QString text = ctx.switches.text(sw::DetailSearchText);
-    if (mode == QString::fromUtf8(kModeCode)) return QString::number(v.asInt(QStringLiteral("Kod_Tovar"))).contains(text);
-    return contains(v.asString(QStringLiteral("NAME")), text);
+    if (mode == QString::fromUtf8(kModeCode)) return QString::number(v.asInt(Detail::Kod_Tovar)).contains(text);
+    return contains(v.asString(Detail::NAME), text);
 }
 
 // The goods code of the current template line the production windows work on.
 qint64 productionGoods(RuleContext& ctx)
 {
-    View* line = ctx.dm.find(ctx.switches.flag(sw::TemplateWizardOpen) ? QStringLiteral("_INTOVAR") : QStringLiteral("Molekula"));
+    const bool wizard = ctx.switches.flag(sw::TemplateWizardOpen);
+    View* line = ctx.dm.find(wizard ? QStringLiteral("_INTOVAR") : QStringLiteral("Molekula"));
     if (!line || !line->isOpen() || line->isEmpty()) return 0;
-    return line->asInt(QStringLiteral("KodTovara"));
+    return line->asInt(wizard ? InTovar::KodTovara : Molekula::KodTovara);
 }
 
 bool rashodRule(RuleContext& ctx, View& v)
 {
     if (ctx.switches.number(sw::NoteButtonTag) != 0 || ctx.switches.number(sw::PlusPlusTag) != 0) return true;
-    return v.asInt(QStringLiteral("Kod_Tovar1")) == productionGoods(ctx);
+    return v.asInt(Rashod::Kod_Tovar1) == productionGoods(ctx);
 }
 
 bool sameMoney(double a, double b)
@@ -137,10 +141,10 @@ bool sameMoney(double a, double b)
 
 bool zakazCarRule(RuleContext& ctx, View& v)
 {
-    if (ctx.switches.flag(sw::ZakazCarSumPay) && !sameMoney(v.asDouble(QStringLiteral("SumPay")), v.asDouble(QStringLiteral("Summa"))))
+    if (ctx.switches.flag(sw::ZakazCarSumPay) && !sameMoney(v.asDouble(ZakazCar::SumPay), v.asDouble(ZakazCar::Summa)))
         return false;
     if (ctx.switches.flag(sw::ZakazCarSumPayCarMen) &&
-        !sameMoney(v.asDouble(QStringLiteral("SumPayCarMen")), v.asDouble(QStringLiteral("SumCarMen"))))
+        !sameMoney(v.asDouble(ZakazCar::SumPayCarMen), v.asDouble(ZakazCar::SumCarMen)))
         return false;
     return true;
 }
@@ -156,13 +160,13 @@ bool sprCarRule(RuleContext& ctx, View& v)
     if (s.flag(sw::SprCarMassa)) {
         const double lo = s.number(sw::SprCarMassMinT) + s.number(sw::SprCarMassMinKg) / 1000.0;
         const double hi = s.number(sw::SprCarMassMaxT) + s.number(sw::SprCarMassMaxKg) / 1000.0;
-        if (!between(v.asDouble(QStringLiteral("MassaGruz")), lo, hi)) return false;
+        if (!between(v.asDouble(Car::MassaGruz), lo, hi)) return false;
     }
     if (s.flag(sw::SprCarVolume)) {
         const double lo = s.number(sw::SprCarVMinM) + s.number(sw::SprCarVMinSm) / 100.0;
         const double hi = s.number(sw::SprCarVMaxM) + s.number(sw::SprCarVMaxSm) / 100.0;
         const double volume =
-            v.asDouble(QStringLiteral("XBox")) * v.asDouble(QStringLiteral("YBox")) * v.asDouble(QStringLiteral("ZBox"));
+            v.asDouble(Car::XBox) * v.asDouble(Car::YBox) * v.asDouble(Car::ZBox);
         if (!between(volume, lo, hi)) return false;
     }
     return true;
@@ -171,7 +175,7 @@ bool sprCarRule(RuleContext& ctx, View& v)
 qint64 currentPerson(RuleContext& ctx)
 {
     View* p = ctx.dm.find(QStringLiteral("SprCivil"));
-    return p && p->isOpen() && !p->isEmpty() ? p->asInt(QStringLiteral("Kod")) : 0;
+    return p && p->isOpen() && !p->isEmpty() ? p->asInt(SprCivil::Kod) : 0;
 }
 
 } // namespace
@@ -189,7 +193,7 @@ View::Prefilter stockListPrefilter(const RuleContext& ctx, const View& stock)
     const QString text = ctx.switches.text(sw::KartaOborotSearchText);
     if (ctx.switches.flag(sw::KartaOborotSearchOn) && !text.isEmpty()) {
         const TableInfo& t = ctx.dm.store().table(stock.db(), stock.tableName());
-        const SqlCondition name = ctx.dm.store().engine().containsCondition(t.schema, t.name, t.idColumn(), QStringLiteral("NAME"), text);
+        const SqlCondition name = ctx.dm.store().engine().containsCondition(t.schema, t.name, t.idColumn(), keys::Karta::NAME, text);
         p.sql += QStringLiteral(" AND ") + name.sql;
         p.params << name.params;
     }
@@ -207,27 +211,27 @@ void bindRecordFilters(RuleContext& ctx)
 
     bind(ctx, "Naklad", [c](View& v) { return nakladRule(*c, v); }, always);
     bind(ctx, "KartaOborot", [c](View& v) { return kartaOborotRule(*c, v); }, always);
-    bind(ctx, "OstatDay", [](View& v) { return today(v, "Date"); }, always);
+    bind(ctx, "OstatDay", [](View& v) { return today(v, keys::OstatDay::Date); }, always);
     bind(ctx, "ZDetail", [c](View& v) {
         return !c->switches.flag(sw::ZDetailSearchOn) ||
-               contains(v.asString(QStringLiteral("Name")), c->switches.text(sw::ZDetailSearchText));
+               contains(v.asString(keys::ZDetail::Name), c->switches.text(sw::ZDetailSearchText));
     }, always);
     for (const char* love : {"Love", "RashodLove", "SkladLove"})
-        bind(ctx, love, [c](View& v) { return v.asInt(QStringLiteral("KodSklad")) == c->pointCode(); }, always);
-    bind(ctx, "DokKassaAvansKXO", [c](View& v) { return v.asInt(QStringLiteral("FromFIO")) == currentPerson(*c); }, always);
+        bind(ctx, love, [c](View& v) { return v.asInt(keys::Love::KodSklad) == c->pointCode(); }, always);
+    bind(ctx, "DokKassaAvansKXO", [c](View& v) { return v.asInt(keys::DokKassa::FromFIO) == currentPerson(*c); }, always);
 
     // Switched on and off by their windows.
     bind(ctx, "Klient_", ClientSearch(ctx));
     bind(ctx, "Tovar", [c](View& v) { return tovarRule(*c, v); });
     bind(ctx, "Detail", [c](View& v) { return detailRule(*c, v); });
     bind(ctx, "Produkt", [c](View& v) {
-        return contains(v.asString(QStringLiteral("NAME")), c->switches.text(sw::ProduktSearchText));
+        return contains(v.asString(keys::Produkt::NAME), c->switches.text(sw::ProduktSearchText));
     });
     bind(ctx, "Rashod", [c](View& v) { return rashodRule(*c, v); });
-    bind(ctx, "Poruch", [](View& v) { return today(v, "Data"); });
+    bind(ctx, "Poruch", [](View& v) { return today(v, keys::Poruch::Data); });
     bind(ctx, "Gurnal", [c](View& v) {
         const QString text = c->switches.text(sw::GurnalSearchText).trimmed();
-        return text.isEmpty() || contains(v.asString(QStringLiteral("InfoOld")), text);
+        return text.isEmpty() || contains(v.asString(keys::Gurnal::InfoOld), text);
     });
     bind(ctx, "ZAKAZCAR", [c](View& v) { return zakazCarRule(*c, v); });
     bind(ctx, "SprCar", [c](View& v) { return sprCarRule(*c, v); });

@@ -1,19 +1,20 @@
 #include "datamodule/rules/RuleContext.h"
 
 #include "config/Settings.h"
+#include "store/schema/Keys.h"
 
 namespace lv::store::rules {
 
 qint64 RuleContext::userCode() const
 {
     View* u = dm.find(QStringLiteral("User"));
-    return u && u->isOpen() ? u->asInt(QStringLiteral("Kod")) : 0;
+    return u && u->isOpen() ? u->asInt(keys::User::Kod) : 0;
 }
 
 QString RuleContext::userName() const
 {
     View* u = dm.find(QStringLiteral("User"));
-    return u && u->isOpen() ? u->asString(QStringLiteral("Name")) : QString();
+    return u && u->isOpen() ? u->asString(keys::User::Name) : QString();
 }
 
 int RuleContext::currencyCode() const

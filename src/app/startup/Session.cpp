@@ -1,0 +1,105 @@
+#include "app/startup/Session.h"
+
+#include "datamodule/rules/RecordRules.h"
+#include "store/Installer.h"
+#include "store/StoreError.h"
+#include "store/View.h"
+
+#include <QCoreApplication>
+
+namespace lv::app {
+
+namespace {
+
+// The point is chosen by its code, so no window is ever asked for.
+class NoWindows : public StartupUi, public platform::Progress {
+public:
+    void runSelection(SelectionModel&, bool) override {}
+    platform::Progress& showProgress() override { return *this; }
+    void hideProgress() override {}
+    void showStatus(const QString&) override {}
+    void setValue(int v) override { m_value = v; }
+    int value() const override { return m_value; }
+    void setLabel(const QString&) override {}
+
+private:
+    int m_value = 0;
+};
+
+QString programPathOr(const QString& given)
+{
+    if (!given.isEmpty()) return given;
+    return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QStringLiteral("laventa");
+}
+
+} // namespace
+
+Session::Session(const QString& dataFolder, platform::Prompt& prompt, const QString& programPath)
+    : m_prompt(prompt),
+      m_paths(dataFolder),
+      m_registry(m_paths.dataFolder()),
+      m_settings(m_registry, programPathOr(programPath)),
+      m_noWindows(std::make_unique<NoWindows>()),
+      m_startup(m_store, m_paths, m_registry, prompt, *m_noWindows)
+{
+    m_settings.onError = [&prompt](const QString& text) { prompt.error(QStringLiteral("Ошибка"), text); };
+    m_startup.setSettings(&m_settings);
+    // Bound before the views open, as the program binds them.
+    m_startup.setOnDataModuleCreated([this](store::DataModule& dm) {
+        m_rules = std::make_unique<store::rules::RuleContext>(dm, m_prompt, m_settings);
+        m_rules->pointCode = [this] { return m_startup.pointCode(); };
+        m_rules->checkModule = [this](int module) { return m_access && m_access->checkModule(module); };
+        store::rules::bindRecordRules(*m_rules);
+    });
+}
+
+Session::~Session() = default;
+
+// Opens a session step by step; the only one allowed to make a Session.
+class SessionOpener {
+public:
+    static std::unique_ptr<Session> open(const QString& dataFolder, int pointCode, const QString& programPath,
+                                         platform::Prompt& prompt, const std::function<qint64(Session&)>& userCode,
+                                         const QString& password)
+    {
+        // Checked first: the start-up writes settings into the data folder.
+        if (!store::installationExists(platform::PathMapper(dataFolder)))
+            throw store::StoreError(QStringLiteral("В каталоге %1 нет установленной базы данных").arg(dataFolder));
+        std::unique_ptr<Session> s(new Session(dataFolder, prompt, programPath));
+        s->m_startup.openPoint(pointCode);
+        s->m_access = std::make_unique<access::Access>(
+            s->dataModule(), prompt, [p = s.get()] { return p->m_startup.pointCode(); },
+            [p = s.get()] { return p->m_startup.pointDirectory(); });
+        const qint64 code = userCode(*s);
+        if (!s->m_access->login(code, password))
+            throw store::StoreError(QStringLiteral("Вход в систему не выполнен: доступ пользователя %1 заблокирован")
+                                        .arg(s->m_access->userName().trimmed()));
+        s->m_access->journalFirstLogin(true);
+        return s;
+    }
+};
+
+std::unique_ptr<Session> openSession(const QString& dataFolder, int pointCode, const QString& userName,
+                                     const QString& password, platform::Prompt& prompt, const QString& programPath)
+{
+    auto byName = [&userName](Session& s) -> qint64 {
+        store::View& users = s.dataModule().view(QStringLiteral("User"));
+        if (!users.isOpen() || !users.locate(QStringLiteral("Name"), userName))
+            throw store::StoreError(QStringLiteral("Пользователь %1 не найден").arg(userName));
+        return users.recordId();
+    };
+    return SessionOpener::open(dataFolder, pointCode, programPath, prompt, byName, password);
+}
+
+std::unique_ptr<Session> openSession(const QString& dataFolder, int pointCode, qint64 userCode,
+                                     const QString& password, platform::Prompt& prompt, const QString& programPath)
+{
+    auto byCode = [userCode](Session& s) -> qint64 {
+        if (userCode <= 0 || !s.access().locateUser(userCode))
+            throw store::StoreError(QStringLiteral("Пользователь с кодом %1 не найден").arg(userCode));
+        return userCode;
+    };
+    return SessionOpener::open(dataFolder, pointCode, programPath, prompt, byCode, password);
+}
+
+} // namespace lv::app

@@ -1,0 +1,110 @@
+#pragma once
+// The table and field names code uses, declared once beside the catalogue
+// as typed keys: keys::Naklad::table, keys::Naklad::Kod. Each key's text is
+// its own identifier, so name and spelling cannot part; KeysTest resolves
+// every key declared here against the catalogue.
+//
+// A table's line: TABLE(type, database, catalogue name, FIELD(...) ...).
+// Tables and fields are added as code comes to name them.
+
+#include "store/schema/FieldKey.h"
+
+#include <vector>
+
+#define LV_STORE_KEYS(TABLE, FIELD)                                                                                   \
+    TABLE(AvansKXO, Account, "AVANSKXO", FIELD(Kod) FIELD(Operator) FIELD(Data) FIELD(DataPolucheno1)                 \
+          FIELD(SumPolucheno1) FIELD(SumPolucheno2) FIELD(SumPolucheno3) FIELD(SumItogoPolucheno) FIELD(SumRashod)    \
+          FIELD(SumOstatokOpen) FIELD(SumOstatokClose))                                                               \
+    TABLE(Document, Account, "DOCUMENT", FIELD(KodSource) FIELD(PlusMinus) FIELD(TimeDocument) FIELD(DataControl)     \
+          FIELD(DateDocument) FIELD(DateClose) FIELD(Data) FIELD(Valuta) FIELD(Currency) FIELD(KodSubSystem)          \
+          FIELD(KodUser) FIELD(KodRabotnik))                                                                          \
+    TABLE(PassMod, Account, "PASSMOD", FIELD(NumMod) FIELD(PS))                                                       \
+    TABLE(User, Account, "USER", FIELD(Kod) FIELD(Name) FIELD(XFile))                                                 \
+    TABLE(Car, Basa, "CAR", FIELD(TipCar) FIELD(MassaGruz) FIELD(XBox) FIELD(YBox) FIELD(ZBox))                       \
+    TABLE(DataCar, Basa, "DATACAR", FIELD(DataBegin) FIELD(DataEnd) FIELD(Date) FIELD(TimeBegin) FIELD(TimeEnd)       \
+          FIELD(Time))                                                                                                \
+    TABLE(Dogovor, Basa, "DOGOVOR", FIELD(Data) FIELD(DataOpen) FIELD(DataClose))                                     \
+    TABLE(Gurnal, Basa, "GURNAL", FIELD(DateTimeOpen) FIELD(TimeOpen) FIELD(DateTimeClose) FIELD(TimeClose)           \
+          FIELD(TipOper) FIELD(KodOperator) FIELD(NumSklad) FIELD(KodSystem) FIELD(InfoOld) FIELD(InfoNew))           \
+    TABLE(Karteg, Basa, "KARTEG", FIELD(KOD))                                                                         \
+    TABLE(Klient, Basa, "KLIENT_", FIELD(Kod) FIELD(NAME) FIELD(INN) FIELD(OstOpen) FIELD(Rashod) FIELD(ADRES)        \
+          FIELD(Prihod) FIELD(Tip))                                                                                   \
+    TABLE(Love, Basa, "LOVE", FIELD(KodSklad))                                                                        \
+    TABLE(Rekviz, Basa, "REKVIZ", FIELD(KOD))                                                                         \
+    TABLE(SCarTip, Basa, "S_CARTIP", FIELD(Kod))                                                                      \
+    TABLE(Sertif, Basa, "SERTIF", FIELD(Kod_Tovar))                                                                   \
+    TABLE(STip, Basa, "S_TIP", FIELD(Kod) FIELD(Name_Smoll))                                                          \
+    TABLE(System, Basa, "SYSTEM", FIELD(KOdProdavca) FIELD(N_po_sertif) FIELD(Sum_Kontrol))                           \
+    TABLE(Tovar, Basa, "TOVAR", FIELD(Kod) FIELD(Name) FIELD(Kateg_Tovara) FIELD(NDS) FIELD(Ed_Izm) FIELD(In_Pack)    \
+          FIELD(Artikul) FIELD(Artikul1C) FIELD(Check))                                                               \
+    TABLE(ZakazCar, Basa, "ZAKAZCAR", FIELD(Operator) FIELD(DateCreate) FIELD(DateStart) FIELD(DateStop)              \
+          FIELD(TimeCreate) FIELD(TimeStart) FIELD(TimeStop) FIELD(SumPay) FIELD(Summa) FIELD(SumPayCarMen)           \
+          FIELD(SumCarMen) FIELD(SumAliend) FIELD(SumOperator) FIELD(SumPayAliend) FIELD(SumPayOperator)              \
+          FIELD(SumPayPostawshiku) FIELD(SumPostawshiku))                                                             \
+    TABLE(Detail, RedoRazuSpider, "DETAIL", FIELD(CreateDate) FIELD(Operator) FIELD(Kod_Tovar) FIELD(NAME)            \
+          FIELD(Old) FIELD(Cena_Prodag) FIELD(Nakladnaj) FIELD(Nds) FIELD(Orig_pak) FIELD(Rashod_Sum_SkladN1))        \
+    TABLE(DetZakaz, RedoRazuSpider, "DETZAKAZ", FIELD(Kod_Nakladnoi) FIELD(Name) FIELD(Kod_Tovar1) FIELD(Kod_Kateg)   \
+          FIELD(Nds) FIELD(Ci) FIELD(Orig_pak) FIELD(Artikul) FIELD(CenaSkid) FIELD(Kol) FIELD(KolInventar)           \
+          FIELD(KolOst) FIELD(SumSkid))                                                                               \
+    TABLE(Dok, RedoRazuSpider, "DOK", FIELD(Kod) FIELD(Time_) FIELD(CreateDate) FIELD(Operator) FIELD(Payment)        \
+          FIELD(N_nakladnoi) FIELD(Data) FIELD(SUM_Sertifikat) FIELD(Sum_Prodagi) FIELD(Kod_Klienta) FIELD(Firm)      \
+          FIELD(Met) FIELD(KodPoruch) FIELD(Kod_Prodavca) FIELD(NDS10) FIELD(SUM_Pokupki))                            \
+    TABLE(History, RedoRazuSpider, "HISTORY", FIELD(Operator) FIELD(Firm) FIELD(Otdel) FIELD(TipPlat)                 \
+          FIELD(KOD_SHETA))                                                                                           \
+    TABLE(HistoryP, RedoRazuSpider, "HISTORYP", FIELD(Operator) FIELD(Firm) FIELD(Otdel) FIELD(TipPlat)               \
+          FIELD(KOD_SHETA) FIELD(SUM))                                                                                \
+    TABLE(InTovar, RedoRazuSpider, "_INTOVAR", FIELD(KodTovara))                                                      \
+    TABLE(Karta, RedoRazuSpider, "KARTA", FIELD(Kod) FIELD(Kod_Tovar) FIELD(NAME) FIELD(Cena_Prodag)                  \
+          FIELD(Ostatok_Kol_SkladN1) FIELD(Ostatok_Kol_SkladN2) FIELD(Kol_SkladN2) FIELD(Cena_Pokup) FIELD(Time_)     \
+          FIELD(Old) FIELD(Rashod_Kol_SkladN1) FIELD(Rashod_Kol_SkladN2) FIELD(Kod_Kategorii) FIELD(Artikul)          \
+          FIELD(Cena) FIELD(Data_Max) FIELD(Data_Min) FIELD(KodTD) FIELD(N_Zakaz) FIELD(Orig_pak))                    \
+    TABLE(KMinus, RedoRazuSpider, "KMINUS", FIELD(Data) FIELD(Time) FIELD(KodKarta) FIELD(CenaOld) FIELD(CenaNew)     \
+          FIELD(Kol) FIELD(Kod_Tovar))                                                                                \
+    TABLE(Kplus, RedoRazuSpider, "KPLUS", FIELD(Data) FIELD(Time) FIELD(KodKarta) FIELD(CenaOld) FIELD(CenaNew)       \
+          FIELD(Kol) FIELD(Kod_Tovar))                                                                                \
+    TABLE(Molekula, RedoRazuSpider, "MOLEKULA", FIELD(KodTovara))                                                     \
+    TABLE(Naklad, RedoRazuSpider, "NAKLAD", FIELD(Kod) FIELD(Data) FIELD(Operator) FIELD(Kod_Klienta)                 \
+          FIELD(Kod_Prodavca) FIELD(Met) FIELD(Oplata) FIELD(Legal) FIELD(Payment) FIELD(N_nakladnoi) FIELD(N_SHET)   \
+          FIELD(N_Zakaz) FIELD(DateReal) FIELD(SumSkid) FIELD(SUM_Pokupki) FIELD(Sum_Prodagi) FIELD(KodPoruch)        \
+          FIELD(BonusPayment) FIELD(Dohod) FIELD(NDS10) FIELD(NDS20) FIELD(ProcBonus) FIELD(SUMN10NDS)                \
+          FIELD(SUMN20NDS))                                                                                           \
+    TABLE(OstatDay, RedoRazuSpider, "OSTATDAY", FIELD(Date))                                                          \
+    TABLE(OutTovar, RedoRazuSpider, "_OUTOVAR", FIELD(KolNal) FIELD(KolNewTovara))                                    \
+    TABLE(PokupSh, RedoRazuSpider, "POKUPSH", FIELD(Kod) FIELD(Data) FIELD(Time) FIELD(DateReal))                     \
+    TABLE(Poruch, RedoRazuSpider, "PORUCH", FIELD(Data))                                                              \
+    TABLE(ProdCust, RedoRazuSpider, "PRODCUST", FIELD(Kol_All) FIELD(N_Zakaz))                                        \
+    TABLE(Produkt, RedoRazuSpider, "PRODUKT", FIELD(NAME))                                                            \
+    TABLE(Rashod, RedoRazuSpider, "RASHOD", FIELD(Kod) FIELD(Kod_Nakladnoi) FIELD(Kod_Tovar) FIELD(Kod_Tovar1)        \
+          FIELD(KodPrihoda) FIELD(Kol) FIELD(Time_) FIELD(CreateDate) FIELD(Operator) FIELD(Artikul) FIELD(Cena)      \
+          FIELD(CenaSkid) FIELD(Data_Max) FIELD(Met) FIELD(Name) FIELD(Nds) FIELD(No) FIELD(SumSkid))                 \
+    TABLE(Sklad, RedoRazuSpider, "SKLAD", FIELD(Time_) FIELD(Data) FIELD(Move_) FIELD(CenaProdag))                    \
+    TABLE(Zakaz, RedoRazuSpider, "ZAKAZ", FIELD(Kod) FIELD(Kod_Prodavca) FIELD(Met) FIELD(Kod_Klienta) FIELD(Data)    \
+          FIELD(DateReal) FIELD(N_SHET) FIELD(SumSkid) FIELD(Sum_Prodagi))                                            \
+    TABLE(ZDetail, RedoRazuSpider, "ZDETAIL", FIELD(Kod_Nakladnoi) FIELD(DateOtvet) FIELD(Time_) FIELD(Name)          \
+          FIELD(Kod_Tovar1) FIELD(Kod_Kateg) FIELD(Nds) FIELD(Ci) FIELD(Orig_pak))                                    \
+    TABLE(DokKassa, BuhOVR, "DOKKASSA", FIELD(FromFIO) FIELD(Chistovik) FIELD(Data) FIELD(TipFirmPiepl) FIELD(KT)     \
+          FIELD(PlusMinus) FIELD(Summa) FIELD(Kod_Klient))                                                            \
+    TABLE(SJob, BuhOVR, "S_JOB", FIELD(Kod) FIELD(Name))                                                              \
+    TABLE(SprCivil, BuhOVR, "SPRCIVIL", FIELD(Kod) FIELD(Name) FIELD(Patronymic_Otch) FIELD(Surname_Fam)              \
+          FIELD(PositionDolgnost))
+
+namespace lv::store::keys {
+
+#define LV_KEY_FIELD(field) static constexpr FieldKey field{u"" #field};
+#define LV_KEY_TABLE(type, database, tableName, fields)                                                               \
+    struct type {                                                                                                     \
+        static constexpr TableKey table{Db::database, u"" tableName};                                                 \
+        fields                                                                                                        \
+    };
+LV_STORE_KEYS(LV_KEY_TABLE, LV_KEY_FIELD)
+#undef LV_KEY_TABLE
+#undef LV_KEY_FIELD
+
+// Every key above, table by table: what KeysTest resolves.
+struct DeclaredTable {
+    TableKey table;
+    std::vector<FieldKey> fields;
+};
+std::vector<DeclaredTable> declaredKeys();
+
+} // namespace lv::store::keys

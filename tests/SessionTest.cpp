@@ -1,0 +1,126 @@
+// The headless start: the demo shop opened at its data folder on a point,
+// with a user logged in, and each way that start is refused.
+
+#include "ScriptedPrompt.h"
+
+#include "app/DemoShop.h"
+#include "app/startup/Session.h"
+#include "platform/Error.h"
+#include "platform/PathMapper.h"
+#include "store/Installer.h"
+#include "store/Store.h"
+#include "store/View.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <functional>
+
+using namespace lv;
+
+namespace {
+
+const QString kAdmin = QStringLiteral("Администратор");
+const QString kAdminPassword = QStringLiteral("1");
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.isValid());
+        store::Store s;
+        store::createInstallation(s, platform::PathMapper(data.path()));
+        ASSERT_TRUE(store::fillDemoShop(s));
+        store::View users(s, store::Db::Account, QStringLiteral("USER"));
+        users.open();
+        ASSERT_TRUE(users.locate(QStringLiteral("Name"), kAdmin));
+        adminCode = users.recordId();
+    }
+
+    QTemporaryDir data;
+    test::ScriptedPrompt prompt;
+    qint64 adminCode = 0;
+};
+
+TEST_F(SessionTest, OpensThePointWithTheUserLoggedInByNameOrByCode)
+{
+    const std::function<std::unique_ptr<app::Session>()> opens[] = {
+        [&] { return app::openSession(data.path(), 1, kAdmin, kAdminPassword, prompt, QStringLiteral("test")); },
+        [&] { return app::openSession(data.path(), 1, adminCode, kAdminPassword, prompt, QStringLiteral("test")); },
+    };
+    for (const auto& open : opens) {
+        prompt.shown.clear();
+        const std::unique_ptr<app::Session> s = open();
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+
+        // The data module is open on point 1's directories, its settings loaded for it.
+        EXPECT_EQ(s->pointCode(), 1);
+        EXPECT_EQ(s->settings().pointCode(), 1);
+        EXPECT_EQ(s->rules().pointCode(), 1);
+        EXPECT_EQ(QDir(s->store().directory(store::Db::RedoRazuSpider)).canonicalPath(),
+                  QDir(s->paths().map(QStringLiteral("C:\\Ziviz.Db\\Db"))).canonicalPath());
+        store::View& invoices = s->dataModule().view(QStringLiteral("Naklad"));
+        ASSERT_TRUE(invoices.isOpen());
+        EXPECT_FALSE(invoices.isEmpty());
+
+        // The user is logged in, and the record rules see him.
+        EXPECT_EQ(s->access().loggedInUser(), adminCode);
+        EXPECT_EQ(s->rules().userCode(), adminCode);
+        store::View& dok = s->dataModule().view(QStringLiteral("Dok"));
+        dok.append();
+        EXPECT_EQ(dok.asInt(QStringLiteral("Operator")), adminCode);
+        dok.cancel();
+
+        // The rules' module check is his rights: allowed until one is taken away.
+        EXPECT_TRUE(s->rules().checkModule(7));
+        s->access().setRight(7, false);
+        EXPECT_FALSE(s->rules().checkModule(7));
+        EXPECT_TRUE(s->rules().checkModule(8));
+        s->access().setRight(7, true);
+    }
+}
+
+TEST_F(SessionTest, RefusalsComeBackAsErrorsThatNeverShowThePassword)
+{
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<app::Session>()> open;
+        QString message;   // the error starts with it
+    };
+    const QString secret = QStringLiteral("987654");
+    const Case cases[] = {
+        {"wrong password", [&] { return app::openSession(data.path(), 1, kAdmin, secret, prompt); },
+         QStringLiteral("Вход в систему не выполнен")},
+        {"wrong password by code", [&] { return app::openSession(data.path(), 1, adminCode, secret, prompt); },
+         QStringLiteral("Вход в систему не выполнен")},
+        {"unknown point", [&] { return app::openSession(data.path(), 99, kAdmin, kAdminPassword, prompt); },
+         QStringLiteral("Торговая точка с кодом 99 не найдена")},
+        {"unknown user", [&] { return app::openSession(data.path(), 1, QStringLiteral("Никто"), secret, prompt); },
+         QStringLiteral("Пользователь Никто не найден")},
+        {"unknown user code", [&] { return app::openSession(data.path(), 1, adminCode + 100, secret, prompt); },
+         QStringLiteral("Пользователь с кодом")},
+        {"no installation", [&] { return app::openSession(empty.path(), 1, kAdmin, secret, prompt); },
+         QStringLiteral("В каталоге %1 нет установленной базы данных").arg(empty.path())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompt.shown.clear();
+        std::unique_ptr<app::Session> s;
+        try {
+            s = c.open();
+            ADD_FAILURE() << "opened";
+        } catch (const lv::platform::Error& e) {
+            EXPECT_TRUE(e.message().startsWith(c.message)) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(secret));
+        }
+        EXPECT_EQ(s, nullptr);
+        EXPECT_FALSE(prompt.shown.join('\n').contains(secret));
+    }
+    // Trying never makes an installation where there was none.
+    EXPECT_TRUE(QDir(empty.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+}
+
+} // namespace
