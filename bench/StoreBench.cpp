@@ -809,7 +809,7 @@ bool prepareInChild()
 // An invoice of 200 lines recalculated in full (TotalsBench.cpp).
 void benchFullRecalculation(benchmark::State& state);
 // One sale written off a lot, and its bare twin (WriteOffBench.cpp).
-void benchWriteOff(benchmark::State& state, const lv::bench::BigShop& shop);
+void benchWriteOff(benchmark::State& state, const lv::bench::BigShop& shop, bool byCode);
 void benchWriteOffBare(benchmark::State& state, const lv::bench::BigShop& shop);
 
 int main(int argc, char** argv)
@@ -847,7 +847,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("LotListSearchKeystroke_Bare", LotListSearchKeystroke_Bare)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
     benchmark::RegisterBenchmark("FullRecalculation", benchFullRecalculation)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("WriteOff", [](benchmark::State& s) { benchWriteOff(s, g_shop); })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WriteOff", [](benchmark::State& s) { benchWriteOff(s, g_shop, false); })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WriteOff_ByCode", [](benchmark::State& s) { benchWriteOff(s, g_shop, true); })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("WriteOff_Bare", [](benchmark::State& s) { benchWriteOffBare(s, g_shop); })->Unit(benchmark::kMillisecond);
 
     PairedReporter reporter;

@@ -6,6 +6,7 @@
 #include "platform/Money.h"
 #include "sales/DeskHelpers.h"
 #include "store/StoreError.h"
+#include "store/StoredRow.h"
 #include "store/Transaction.h"
 #include "store/Value.h"
 #include "store/View.h"
@@ -112,13 +113,26 @@ QString message(const std::exception& e)
 
 // ------------------------------------------------------------------ locks
 
-InvoiceLock lockOf(const View& naklad)
+namespace {
+
+InvoiceLock lockOfCode(double code)
 {
-    if (naklad.recordId() == 0) return InvoiceLock::None;
-    const double code = naklad.asDouble(QStringLiteral("KodPoruch"));
     if (code > 0) return InvoiceLock::Commission;
     if (code == double(kManualLock)) return InvoiceLock::Manual;
     return InvoiceLock::None;
+}
+
+} // namespace
+
+InvoiceLock lockOf(const View& naklad)
+{
+    return naklad.recordId() == 0 ? InvoiceLock::None : lockOfCode(naklad.asDouble(QStringLiteral("KodPoruch")));
+}
+
+InvoiceLock lockOf(RuleContext& ctx, qint64 invoice)
+{
+    const store::StoredRow header(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD"), invoice);
+    return header.found() ? lockOfCode(header.asDouble(QStringLiteral("KodPoruch"))) : InvoiceLock::None;
 }
 
 QString lockText(const View& naklad)
@@ -162,7 +176,7 @@ QList<PaymentRow> paymentRows(RuleContext& ctx, qint64 kod)
 
 // ------------------------------------------------------------------ the desk
 
-Invoices::Invoices(RuleContext& ctx) : m_ctx(ctx) {}
+Invoices::Invoices(RuleContext& ctx, SalesQuestions& questions) : m_ctx(ctx), m_questions(questions) {}
 
 View& Invoices::naklad()
 {
@@ -293,7 +307,7 @@ bool Invoices::add()
         sys.refresh();
         if (sys.recordId() != 0) {
             defaultClient = sys.asInt(QStringLiteral("Sum_User"));
-            if (defaultClient == 0 && chooseClient) chosen = chooseClient();
+            if (defaultClient == 0) chosen = m_questions.chooseClient();
         }
     } catch (const std::exception&) {
         m_ctx.prompt.error(kError, QStringLiteral("Повторите, пожалуйста операцию [+] добавить новой документ!"));
@@ -365,13 +379,7 @@ bool Invoices::remove()
         }
         if (hasPayments()) {
             const QList<PaymentRow> rows = paymentRows(m_ctx, kod);
-            if (showPayments) {
-                showPayments(kRemovePaymentsFirst, rows);
-            } else {
-                QStringList text;
-                for (const PaymentRow& r : rows) text << r.date + QLatin1Char('\t') + r.sum + QLatin1Char('\t') + r.note;
-                m_ctx.prompt.inform(kRemovePaymentsFirst, text.join(QLatin1Char('\r')));
-            }
+            m_questions.showPayments(kRemovePaymentsFirst, rows);
             return false;
         }
     } catch (const std::exception& e) {
@@ -411,7 +419,7 @@ bool Invoices::changeDate()
     if (refuseWhenLocked()) return false;
     if (!checkOperator(m_ctx)) return false;
     if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Изменить дату документа ?"))) return false;
-    const std::optional<QDate> date = chooseDate ? chooseDate(naklad().asDate(QStringLiteral("Data"))) : std::nullopt;
+    const std::optional<QDate> date = m_questions.chooseDate(naklad().asDate(QStringLiteral("Data")));
     if (!date) return false;
     const bool done = runUnit({}, [&] {
         saveHeader(kod, true, QStringLiteral("Изменить дату документа"),
@@ -455,7 +463,7 @@ bool Invoices::changeClient()
         m_ctx.prompt.error(kError, message(e));
         return false;
     }
-    const std::optional<qint64> client = chooseClient ? chooseClient() : std::nullopt;
+    const std::optional<qint64> client = m_questions.chooseClient();
     if (!client) return false;
     const bool done = runUnit({}, [&] {
         if (productionPosted(m_ctx, kod)) throw Refusal(kInProduction);
@@ -539,7 +547,7 @@ bool Invoices::chooseShippingDate()
     qint64 kod = 0;
     if (!currentInvoice(kod)) return false;
     if (refuseWhenLocked()) return false;
-    const std::optional<QDate> date = chooseDate ? chooseDate(naklad().asDate(QStringLiteral("DateReal"))) : std::nullopt;
+    const std::optional<QDate> date = m_questions.chooseDate(naklad().asDate(QStringLiteral("DateReal")));
     if (!date) return false;
     return runUnit({}, [&] { saveHeader(kod, false, {}, [&](View& v) { v.setValue(QStringLiteral("DateReal"), *date); }); });
 }
@@ -640,13 +648,13 @@ bool Invoices::enterCertificateOrderNumber()
 
 bool Invoices::switchSingleLock()
 {
-    m_singleLock = m_singleLock ? false : (askPassword && askPassword());
+    m_singleLock = m_singleLock ? false : m_questions.supervisorPassword();
     return m_singleLock;
 }
 
 bool Invoices::switchPeriodLock()
 {
-    m_periodLock = m_periodLock ? false : (askPassword && askPassword());
+    m_periodLock = m_periodLock ? false : m_questions.supervisorPassword();
     return m_periodLock;
 }
 

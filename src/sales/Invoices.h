@@ -19,6 +19,8 @@
 // journal entry are stored together or not at all. Lines and payments are
 // reached by key (Kod_Nakladnoi, KOD_SHETA), whatever any view's filter hides.
 
+#include "sales/SalesQuestions.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -55,6 +57,8 @@ inline const QString kNotInStock = QStringLiteral("Товар не найден 
 enum class InvoiceLock { None, Manual, Commission };
 // The lock of the current record of a view over NAKLAD.
 InvoiceLock lockOf(const store::View& naklad);
+// The lock of invoice `invoice` as stored (None when there is no such invoice).
+InvoiceLock lockOf(RuleContext& ctx, qint64 invoice);
 inline bool isLocked(const store::View& naklad) { return lockOf(naklad) != InvoiceLock::None; }
 // The desk's lock text: "Код поручения [" + commission key + "]" for a
 // commission, "Код поручения [1]" for the manual lock (as the desk has always
@@ -77,11 +81,6 @@ bool productionPosted(RuleContext& ctx, qint64 invoice);
 
 // ---- payments shown when an invoice with payments is to be deleted
 
-struct PaymentRow {
-    QString date;   // "dd.MM.yyyy"; empty in the total row
-    QString sum;
-    QString note;
-};
 // One row per payment of invoice `kod` in payment order, then the row
 // "ИТОГО" with their sum and the invoice's Payment + " по расчету в документе".
 QList<PaymentRow> paymentRows(RuleContext& ctx, qint64 kod);
@@ -90,30 +89,19 @@ QList<PaymentRow> paymentRows(RuleContext& ctx, qint64 kod);
 
 class Invoices {
 public:
-    explicit Invoices(RuleContext& ctx);
-
-    // Window callbacks. Unset ones answer "nothing chosen".
-    // The client directory "Клиенты" with its name filter off: the chosen Kod.
-    std::function<std::optional<qint64>()> chooseClient;
-    // The calendar "Календарь" set to `initial`: the date of "&Выбрать".
-    std::function<std::optional<QDate>(const QDate& initial)> chooseDate;
-    // The window captioned "Удалите сначала оплаты по накладной" with the
-    // columns "ДАТА", "СУММА", "ПРИМЕЧАНИЕ". Unset: the rows go to prompt.inform.
-    std::function<void(const QString& caption, const QList<PaymentRow>& rows)> showPayments;
-    // The password window "Введите пароль": true when the typed text is the
-    // firm's supervisor password.
-    std::function<bool()> askPassword;
+    Invoices(RuleContext& ctx, SalesQuestions& questions);
 
     // "+" / F2 (right 11). Asks "Добавить накладную?"; the new invoice is
     // dated today, made by the current user, with the default seller
     // (SpinEditNakladKodProdavca), its shipper, the default payment type
     // (SpinEditNakladMet), the client system.Sum_User or, when that is 0, the
-    // client chosen through chooseClient (journalled "Смена клиента"),
+    // client chosen through SalesQuestions::chooseClient (journalled "Смена клиента"),
     // external when "&Да" of the list is on, and with Kod as its numbers when
     // CheckBoxKodvNomerNaklad is set. The new invoice becomes current.
     bool add();
     // "-" / F3 (right 11). Asks "Удалить документ?"; refuses an invoice with
-    // lines ("В документе имеется товар!") or payments (showPayments);
+    // lines ("В документе имеется товар!") or payments (SalesQuestions::showPayments
+    // captioned "Удалите сначала оплаты по накладной");
     // otherwise takes its sum off the client's total and deletes it with its
     // notes.
     bool remove();
@@ -157,7 +145,7 @@ public:
     // draws system.N_ScetFact into N_ScetFact. Internal: nothing (false).
     bool enterCertificateOrderNumber();
 
-    // "x" beside each lock button: enables it after askPassword, disables it
+    // "x" beside each lock button: enables it after the supervisor password, disables it
     // without a check. Returns whether the lock button is now enabled.
     bool switchSingleLock();
     bool switchPeriodLock();
@@ -184,6 +172,7 @@ private:
     bool goodsSentElsewhere(qint64 kod);
 
     RuleContext& m_ctx;
+    SalesQuestions& m_questions;
     bool m_singleLock = false;
     bool m_periodLock = false;
 };
