@@ -769,13 +769,15 @@ private:
         if (chars < width) s.append(size_t(width - chars), ' ');
         return s;
     }
-    // "LocateByName/1" → "LocateByName_Bare/1"; empty for a bare case.
+    // "LocateByName/1" → "LocateByName_Bare/1"; empty for a bare case. A
+    // variant "WriteOff_ByCode" does its case's work: "WriteOff_Bare".
     static std::string bareOf(const std::string& name)
     {
         if (name.find("_Bare") != std::string::npos) return {};
         const auto slash = name.find('/');
-        if (slash == std::string::npos) return name + "_Bare";
-        return name.substr(0, slash) + "_Bare" + name.substr(slash);
+        const std::string base = name.substr(0, std::min(name.find('_'), slash));
+        if (slash == std::string::npos) return base + "_Bare";
+        return base + "_Bare" + name.substr(slash);
     }
     std::map<std::string, Figure> m_figures;
 };

@@ -267,7 +267,8 @@ TEST_F(InvoicesTest, AnotherUsersInvoiceRefusesTheOwnerOnlyChanges)
 
     // No chooser may open: an unscripted one fails the test.
     const QString before = image(theirs);
-    for (auto run : {&sales::Invoices::changeDate, &sales::Invoices::changeClient, &sales::Invoices::toggleStatus}) {
+    using Run = bool (sales::Invoices::*)();
+    for (Run run : {Run(&sales::Invoices::changeDate), Run(&sales::Invoices::changeClient), Run(&sales::Invoices::toggleStatus)}) {
         prompt.shown.clear();
         EXPECT_FALSE(((*invoices).*run)());
         EXPECT_EQ(prompt.of("inform"), QStringList{kOther});
@@ -800,4 +801,50 @@ TEST_F(InvoicesTest, ListSwitchesSearchesAndLayout)
     QStringList captions;
     for (int i = 0; i < 4; ++i, l = sales::nextLayout(l)) captions << sales::layoutCaption(l);
     EXPECT_EQ(captions, (QStringList{"Н/[Р]", "[Н]/Р", "[Н/Р]", "Н/[Р]"}));
+}
+
+// A caller without a window names the invoice; the list stands on another
+// and stays there, while the named one changes where it is stored.
+TEST_F(InvoicesTest, AnInvoiceNamedByCodeIsChangedWhereItIsStoredAndTheListStaysWhereItStands)
+{
+    settings->setChecked("CheckBoxGurnal", true);
+    settings->setChecked("CheckBoxNakladSumKlient", true);
+    const qint64 kod = invoice({{"SumSkid", 120.0}, {"Legal", false}});
+    line(kod);
+    line(kod);
+    const qint64 empty = invoice();
+    const qint64 shown = invoice({{"Legal", false}});
+    const QString shownBefore = image(shown);
+    select(shown);
+
+    const QDate date(2006, 12, 31);
+    questions.dates.answer(date);
+    prompt.yesNo = {true};
+    ASSERT_TRUE(invoices->changeDate(kod)) << prompt.shown.join('\n').toStdString();
+    EXPECT_EQ(questions.dates.asked(), std::vector<QDate>{QDate::currentDate()});   // the named invoice's date
+    EXPECT_EQ(head(kod, "Data").toDate(), date);
+    EXPECT_EQ(lines(kod, "Data"), (QVariantList{date, date}));
+
+    questions.clients.answer(boris);
+    ASSERT_TRUE(invoices->changeClient(kod)) << prompt.shown.join('\n').toStdString();
+    EXPECT_EQ(head(kod, "Kod_Klienta").toLongLong(), boris);
+    EXPECT_EQ(lines(kod, "Kod_klienta"), (QVariantList{double(boris), double(boris)}));
+    EXPECT_EQ(read(Db::Basa, "KLIENT_", anna, "Rashod").toDouble(), 380);
+    EXPECT_EQ(read(Db::Basa, "KLIENT_", boris, "Rashod").toDouble(), 220);
+
+    ASSERT_TRUE(invoices->toggleStatus(kod));
+    EXPECT_TRUE(head(kod, "Legal").toBool());
+    EXPECT_EQ(lines(kod, "Legal"), (QVariantList{true, true}));
+    // Changed through a view of its own, the header is journalled all the same.
+    QStringList ops;
+    for (const QString& entry : journal()) ops << entry.section(QStringLiteral(" * "), 0, 0);
+    EXPECT_EQ(ops, (QStringList{"Изменить дату документа", "Смена клиента", "Смена статуса"}));
+
+    prompt.yesNo = {true};
+    ASSERT_TRUE(invoices->remove(empty));
+    EXPECT_EQ(count(Db::RedoRazuSpider, "NAKLAD", QStringLiteral("Kod = %1").arg(empty)), 0);
+
+    // The list never moved, and its invoice is as it was.
+    EXPECT_EQ(view("Naklad").asInt("Kod"), shown);
+    EXPECT_EQ(image(shown), shownBefore);
 }
