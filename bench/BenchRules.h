@@ -4,6 +4,7 @@
 // moved into the client's sales total, every view opened.
 
 #include "BenchPrompt.h"
+#include "BenchQuestions.h"
 
 #include "config/Settings.h"
 #include "platform/SettingsStore.h"
@@ -23,6 +24,7 @@ struct BenchRules {
     std::unique_ptr<config::Settings> settings;
     std::unique_ptr<store::DataModule> dm;
     SilentPrompt prompt;
+    BenchQuestions questions;
     std::unique_ptr<store::rules::RuleContext> ctx;
 
     void open(store::Store& s, const QString& folder,
@@ -36,6 +38,7 @@ struct BenchRules {
         ctx = std::make_unique<store::rules::RuleContext>(*dm, prompt, *settings);
         ctx->pointCode = [] { return 1; };
         ctx->checkModule = [](int) { return true; };   // a user with every right
+        ctx->setQuestions(questions);
         store::rules::bindRecordRules(*ctx);
         dm->openAll(nullptr, viewFailed);
     }

@@ -769,13 +769,15 @@ private:
         if (chars < width) s.append(size_t(width - chars), ' ');
         return s;
     }
-    // "LocateByName/1" → "LocateByName_Bare/1"; empty for a bare case.
+    // "LocateByName/1" → "LocateByName_Bare/1"; empty for a bare case. A
+    // variant "WriteOff_ByCode" does its case's work: "WriteOff_Bare".
     static std::string bareOf(const std::string& name)
     {
         if (name.find("_Bare") != std::string::npos) return {};
         const auto slash = name.find('/');
-        if (slash == std::string::npos) return name + "_Bare";
-        return name.substr(0, slash) + "_Bare" + name.substr(slash);
+        const std::string base = name.substr(0, std::min(name.find('_'), slash));
+        if (slash == std::string::npos) return base + "_Bare";
+        return base + "_Bare" + name.substr(slash);
     }
     std::map<std::string, Figure> m_figures;
 };
@@ -809,7 +811,7 @@ bool prepareInChild()
 // An invoice of 200 lines recalculated in full (TotalsBench.cpp).
 void benchFullRecalculation(benchmark::State& state);
 // One sale written off a lot, and its bare twin (WriteOffBench.cpp).
-void benchWriteOff(benchmark::State& state, const lv::bench::BigShop& shop);
+void benchWriteOff(benchmark::State& state, const lv::bench::BigShop& shop, bool byCode);
 void benchWriteOffBare(benchmark::State& state, const lv::bench::BigShop& shop);
 
 int main(int argc, char** argv)
@@ -847,7 +849,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("LotListSearchKeystroke_Bare", LotListSearchKeystroke_Bare)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
     benchmark::RegisterBenchmark("FullRecalculation", benchFullRecalculation)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("WriteOff", [](benchmark::State& s) { benchWriteOff(s, g_shop); })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WriteOff", [](benchmark::State& s) { benchWriteOff(s, g_shop, false); })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WriteOff_ByCode", [](benchmark::State& s) { benchWriteOff(s, g_shop, true); })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("WriteOff_Bare", [](benchmark::State& s) { benchWriteOffBare(s, g_shop); })->Unit(benchmark::kMillisecond);
 
     PairedReporter reporter;

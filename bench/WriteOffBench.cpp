@@ -144,23 +144,22 @@ struct SaleDesk {
         lots = std::make_unique<sales::LotList>(*ctx);
         lots->setSortOrder(4);   // card code
         if (!lots->view().locate(QStringLiteral("Kod"), stage.lot)) throw StoreError(QStringLiteral("bench: the lot is not listed"));
-        writeOff = std::make_unique<sales::WriteOff>(*ctx, *lots);
-        writeOff->askQuantity = [](const sales::LotQuantityAsk& a) -> std::optional<sales::LotQuantity> {
-            return sales::LotQuantity{1, 0, a.priceNumber};
-        };
+        writeOff = std::make_unique<sales::WriteOff>(*ctx, *lots, rules.questions);
     }
 };
 
 } // namespace
 
-void benchWriteOff(benchmark::State& state, const bench::BigShop& shop)
+void benchWriteOff(benchmark::State& state, const bench::BigShop& shop, bool byCode)
 {
     try {
         Stage stage(shop);
         {
             SaleDesk desk(shop, stage);
             for (auto _ : state) {
-                if (desk.writeOff->addLot() == 0) {
+                // "+" on the desk, or the same sale named by its invoice and lot.
+                const qint64 line = byCode ? desk.writeOff->sell(stage.invoice, stage.lot, 1.0) : desk.writeOff->addLot();
+                if (line == 0) {
                     state.SkipWithError(("the write-off was refused: " + desk.prompt.last.toStdString()).c_str());
                     break;
                 }

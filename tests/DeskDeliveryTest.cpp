@@ -69,9 +69,7 @@ TEST_F(DeskDeliveryTest, EveryDeskOperationLeavesEveryOpenViewOfWhatItWroteShowi
     const qint64 lot = addLot({.goods = milk, .received = 20});
     const qint64 second = addLot({.goods = milk, .received = 4});
     const qint64 invoice = addInvoice();
-    sales::Invoices invoices(*ctx);
-    invoices.chooseClient = [this] { return std::optional<qint64>(client); };
-    invoices.chooseDate = [](const QDate&) { return std::optional<QDate>(QDate(2007, 3, 9)); };
+    sales::Invoices invoices(*ctx, questions);
     qint64 line = 0;
     qint64 added = 0;
 
@@ -97,7 +95,7 @@ TEST_F(DeskDeliveryTest, EveryDeskOperationLeavesEveryOpenViewOfWhatItWroteShowi
         {"sell from a lot", {"RASHOD", "KARTA", "NAKLAD"},
          [&] {
              standOn(lot);
-             quantities = {3};
+             questions.typeQuantity(3);
              line = writeOff->addLot();
              return line != 0;
          }},
@@ -114,6 +112,7 @@ TEST_F(DeskDeliveryTest, EveryDeskOperationLeavesEveryOpenViewOfWhatItWroteShowi
         {"change the date", {"NAKLAD", "RASHOD"},
          [&] {
              prompt.yesNo = {true};
+             questions.dates.answer(QDate(2007, 3, 9));
              return invoices.changeDate();
          }},
         {"return a line", {"RASHOD", "KARTA", "NAKLAD"},
@@ -125,6 +124,7 @@ TEST_F(DeskDeliveryTest, EveryDeskOperationLeavesEveryOpenViewOfWhatItWroteShowi
         {"add an invoice", {"NAKLAD"},
          [&] {
              prompt.yesNo = {true};
+             questions.clients.answer(client);   // asked when the firm names no default client
              const bool done = invoices.add();
              added = view("Naklad").recordId();
              return done && added != invoice;
@@ -210,10 +210,10 @@ TEST_F(DeskDeliveryTest, AnotherDesksSaleAndReturnShowOnThisDeskWithoutARefresh)
         if (!dm.view("User").locate("Kod", user) || !dm.view("Naklad").locate("Kod", invoice)) return 10;
         sales::LotList list(c);
         if (!list.view().locate("Kod", lot)) return 11;
-        sales::WriteOff w(c, list);
-        w.askQuantity = [](const sales::LotQuantityAsk& a) -> std::optional<sales::LotQuantity> {
-            return sales::LotQuantity{3, 0, a.priceNumber};
-        };
+        test::ScriptedQuestions q;
+        q.typeQuantity(3);
+        c.setQuestions(q);
+        sales::WriteOff w(c, list, q);
         const qint64 line = w.addLot();
         if (line == 0) return 12;
         self.send('S');

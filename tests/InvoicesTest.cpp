@@ -51,8 +51,7 @@ protected:
             asked << module;
             return !denied.contains(module);
         };
-        invoices = std::make_unique<sales::Invoices>(*ctx);
-        invoices->askPassword = [this] { return passwordOk; };
+        invoices = std::make_unique<sales::Invoices>(*ctx, questions);
     }
 
     // Stores a record through a view of its own (no rules) and returns its key.
@@ -147,8 +146,8 @@ protected:
 
     void lockByHand(qint64 kod)
     {
-        passwordOk = true;
         if (!invoices->singleLockEnabled()) {
+            questions.passwords.answer(true);
             ASSERT_TRUE(invoices->switchSingleLock());
         }
         select(kod);
@@ -158,7 +157,6 @@ protected:
     qint64 user = 0, firm = 0, anna = 0, boris = 0;
     QList<int> asked;
     QSet<int> denied;
-    bool passwordOk = false;
     std::unique_ptr<sales::Invoices> invoices;
 };
 
@@ -205,12 +203,7 @@ TEST_F(InvoicesTest, WithoutADefaultClientTheChoiceIsJournalledAndCancellingLeav
 {
     settings->setChecked("CheckBoxGurnal", true);
     settings->setChecked("CheckBoxKodvNomerNaklad", true);
-    std::optional<qint64> choice = boris;
-    int choices = 0;
-    invoices->chooseClient = [&] {
-        ++choices;
-        return choice;
-    };
+    questions.clients.answer(boris);
 
     prompt.yesNo = {true};
     ASSERT_TRUE(invoices->add());
@@ -223,7 +216,7 @@ TEST_F(InvoicesTest, WithoutADefaultClientTheChoiceIsJournalledAndCancellingLeav
     EXPECT_TRUE(journal().first().startsWith(QStringLiteral("Смена клиента * Код док.расх.=%1 ").arg(first)));
     EXPECT_TRUE(journal().first().contains(QStringLiteral("Клиент= *")));
 
-    choice.reset();
+    questions.clients.cancel();
     prompt.yesNo = {true};
     ASSERT_TRUE(invoices->add());
     const qint64 second = view("Naklad").asInt("Kod");
@@ -231,7 +224,7 @@ TEST_F(InvoicesTest, WithoutADefaultClientTheChoiceIsJournalledAndCancellingLeav
     EXPECT_EQ(head(second, "Kod_Klienta").toLongLong(), 0);
     EXPECT_EQ(head(second, "N_nakladnoi").toLongLong(), second);
     EXPECT_EQ(journal().size(), 1);
-    EXPECT_EQ(choices, 2);
+    EXPECT_EQ(questions.clients.asked().size(), 2u);
 }
 
 TEST_F(InvoicesTest, EveryOperationFirstChecksItsModuleRight)
@@ -241,9 +234,8 @@ TEST_F(InvoicesTest, EveryOperationFirstChecksItsModuleRight)
     select(kod);
     const QString before = image(kod);
     denied = {11, 5};
-    invoices->chooseClient = [] { return std::optional<qint64>(1); };
-    invoices->chooseDate = [](const QDate&) { return std::optional<QDate>(QDate(2001, 1, 1)); };
-    // ScriptedPrompt throws on any question asked: none may be reached.
+    // ScriptedPrompt throws on any question asked and ScriptedQuestions
+    // fails on any chooser opened: none may be reached.
     struct Case { const char* name; std::function<bool()> run; };
     const Case cases[] = {
         {"add", [&] { return invoices->add(); }},
@@ -273,10 +265,10 @@ TEST_F(InvoicesTest, AnotherUsersInvoiceRefusesTheOwnerOnlyChanges)
     EXPECT_FALSE(sales::checkOperator(*ctx));
     EXPECT_EQ(prompt.of("inform"), QStringList{kOther});
 
-    invoices->chooseClient = [&] { return std::optional<qint64>(boris); };
-    invoices->chooseDate = [](const QDate&) { return std::optional<QDate>(QDate(2001, 1, 1)); };
+    // No chooser may open: an unscripted one fails the test.
     const QString before = image(theirs);
-    for (auto run : {&sales::Invoices::changeDate, &sales::Invoices::changeClient, &sales::Invoices::toggleStatus}) {
+    using Run = bool (sales::Invoices::*)();
+    for (Run run : {Run(&sales::Invoices::changeDate), Run(&sales::Invoices::changeClient), Run(&sales::Invoices::toggleStatus)}) {
         prompt.shown.clear();
         EXPECT_FALSE(((*invoices).*run)());
         EXPECT_EQ(prompt.of("inform"), QStringList{kOther});
@@ -395,7 +387,8 @@ TEST_F(InvoicesTest, TwoProgramCopiesNeverGiveTwoInvoicesTheSameNumber)
             rules::RuleContext c(dm, pr, set);
             rules::bindRecordRules(c);
             dm.openAll(nullptr, nullptr);
-            sales::Invoices inv(c);
+            test::ScriptedQuestions asks;
+            sales::Invoices inv(c, asks);
             if (!dm.view("Naklad").locate("Kod", kod)) return 1;
             self.send('R');
             self.receive();
@@ -436,6 +429,7 @@ TEST_F(InvoicesTest, TheManualLockNeverTakesOrOverwritesACommissionsKey)
     // Disabled until the password is given; a wrong one keeps it disabled.
     select(free);
     EXPECT_FALSE(invoices->toggleManualLock());
+    questions.passwords.answer(false);
     EXPECT_FALSE(invoices->switchSingleLock());
     EXPECT_FALSE(invoices->toggleManualLock());
     EXPECT_EQ(head(free, "KodPoruch").toDouble(), 0);
@@ -477,7 +471,7 @@ TEST_F(InvoicesTest, ThePeriodLockLocksFreeInvoicesOfThePeriodAndLeavesCommissio
     ASSERT_TRUE(builder.apply());
 
     EXPECT_EQ(invoices->lockPeriod(from, to), -1);   // not enabled
-    passwordOk = true;
+    questions.passwords.answer(true);
     ASSERT_TRUE(invoices->switchPeriodLock());
     EXPECT_EQ(invoices->lockPeriod(from, to), 2);
     EXPECT_EQ(head(free1, "KodPoruch").toDouble(), double(sales::kManualLock));
@@ -497,8 +491,7 @@ TEST_F(InvoicesTest, ALockedInvoiceRefusesEveryHeaderChange)
     const qint64 manual = invoice({{"Legal", true}});
     lockByHand(manual);
     const qint64 commissioned = invoice({{"Legal", true}, {"KodPoruch", 3.0}});
-    invoices->chooseClient = [&] { return std::optional<qint64>(boris); };
-    invoices->chooseDate = [](const QDate&) { return std::optional<QDate>(QDate(2001, 1, 1)); };
+    // No chooser may open: an unscripted one fails the test.
     struct Case { const char* name; std::function<bool()> run; };
     const Case cases[] = {
         {"remove", [&] { return invoices->remove(); }},
@@ -549,16 +542,12 @@ TEST_F(InvoicesTest, DeletingCountsLinesAndPaymentsByKeyAndTakesTheNotesAlong)
     put(Db::RedoRazuSpider, "HISTORYP",
         {{"KOD_SHETA", double(paid)}, {"SUM", 100.0}, {"DATA", QDate(2007, 3, 5)}, {"PS", QStringLiteral(" аванс ")}});
     put(Db::RedoRazuSpider, "HISTORYP", {{"KOD_SHETA", double(paid)}, {"SUM", 50.5}, {"DATA", QDate(2007, 3, 6)}});
-    QString caption;
-    QList<sales::PaymentRow> rows;
-    invoices->showPayments = [&](const QString& c, const QList<sales::PaymentRow>& r) {
-        caption = c;
-        rows = r;
-    };
     select(paid);
     prompt.yesNo = {true};
     EXPECT_FALSE(invoices->remove());
-    EXPECT_EQ(caption, QStringLiteral("Удалите сначала оплаты по накладной"));
+    ASSERT_EQ(questions.paymentsShown.size(), 1u);
+    EXPECT_EQ(questions.paymentsShown[0].caption, QStringLiteral("Удалите сначала оплаты по накладной"));
+    const QList<sales::PaymentRow>& rows = questions.paymentsShown[0].rows;
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].date, QStringLiteral("05.03.2007"));
     EXPECT_EQ(rows[0].sum, QStringLiteral("100"));
@@ -600,18 +589,16 @@ TEST_F(InvoicesTest, HeaderChangesReachEveryLineByKeyAndAreJournalled)
     view("Rashod").setFiltered(true);   // hides both lines from the window
 
     const QDate date(2006, 12, 31);
-    invoices->chooseDate = [&](const QDate& initial) {
-        EXPECT_EQ(initial, QDate::currentDate());
-        return std::optional<QDate>(date);
-    };
+    questions.dates.answer(date);
     prompt.yesNo = {true};
     ASSERT_TRUE(invoices->changeDate());
+    EXPECT_EQ(questions.dates.asked(), std::vector<QDate>{QDate::currentDate()});   // the calendar opens on the invoice's date
     EXPECT_EQ(prompt.of("ask"), QStringList{"Изменить дату документа ?"});
     EXPECT_EQ(head(kod, "Data").toDate(), date);
     EXPECT_EQ(lines(kod, "Data"), (QVariantList{date, date}));
     EXPECT_EQ(read(Db::RedoRazuSpider, "PRODCUST", batch, "Data").toDate(), date);
 
-    invoices->chooseClient = [&] { return std::optional<qint64>(boris); };
+    questions.clients.answer(boris);
     select(kod);
     ASSERT_TRUE(invoices->changeClient());
     EXPECT_EQ(head(kod, "Kod_Klienta").toLongLong(), boris);
@@ -654,7 +641,7 @@ TEST_F(InvoicesTest, HeaderChangesReachEveryLineByKeyAndAreJournalled)
 TEST_F(InvoicesTest, ClientAndSellerChangesRefuseProductionAndGoodsSentElsewhere)
 {
     settings->setChecked("CheckBoxNakladSumKlient", true);
-    invoices->chooseClient = [&] { return std::optional<qint64>(boris); };
+    // The client directory never opens: the refusals come first.
     struct Case { const char* name; bool produced; bool sent; QString clientMessage; QString sellerMessage; };
     const Case cases[] = {
         {"produced", true, false, "Данная накладная задействована в производстве изменения недопустимы!", {}},
@@ -814,4 +801,50 @@ TEST_F(InvoicesTest, ListSwitchesSearchesAndLayout)
     QStringList captions;
     for (int i = 0; i < 4; ++i, l = sales::nextLayout(l)) captions << sales::layoutCaption(l);
     EXPECT_EQ(captions, (QStringList{"Н/[Р]", "[Н]/Р", "[Н/Р]", "Н/[Р]"}));
+}
+
+// A caller without a window names the invoice; the list stands on another
+// and stays there, while the named one changes where it is stored.
+TEST_F(InvoicesTest, AnInvoiceNamedByCodeIsChangedWhereItIsStoredAndTheListStaysWhereItStands)
+{
+    settings->setChecked("CheckBoxGurnal", true);
+    settings->setChecked("CheckBoxNakladSumKlient", true);
+    const qint64 kod = invoice({{"SumSkid", 120.0}, {"Legal", false}});
+    line(kod);
+    line(kod);
+    const qint64 empty = invoice();
+    const qint64 shown = invoice({{"Legal", false}});
+    const QString shownBefore = image(shown);
+    select(shown);
+
+    const QDate date(2006, 12, 31);
+    questions.dates.answer(date);
+    prompt.yesNo = {true};
+    ASSERT_TRUE(invoices->changeDate(kod)) << prompt.shown.join('\n').toStdString();
+    EXPECT_EQ(questions.dates.asked(), std::vector<QDate>{QDate::currentDate()});   // the named invoice's date
+    EXPECT_EQ(head(kod, "Data").toDate(), date);
+    EXPECT_EQ(lines(kod, "Data"), (QVariantList{date, date}));
+
+    questions.clients.answer(boris);
+    ASSERT_TRUE(invoices->changeClient(kod)) << prompt.shown.join('\n').toStdString();
+    EXPECT_EQ(head(kod, "Kod_Klienta").toLongLong(), boris);
+    EXPECT_EQ(lines(kod, "Kod_klienta"), (QVariantList{double(boris), double(boris)}));
+    EXPECT_EQ(read(Db::Basa, "KLIENT_", anna, "Rashod").toDouble(), 380);
+    EXPECT_EQ(read(Db::Basa, "KLIENT_", boris, "Rashod").toDouble(), 220);
+
+    ASSERT_TRUE(invoices->toggleStatus(kod));
+    EXPECT_TRUE(head(kod, "Legal").toBool());
+    EXPECT_EQ(lines(kod, "Legal"), (QVariantList{true, true}));
+    // Changed through a view of its own, the header is journalled all the same.
+    QStringList ops;
+    for (const QString& entry : journal()) ops << entry.section(QStringLiteral(" * "), 0, 0);
+    EXPECT_EQ(ops, (QStringList{"Изменить дату документа", "Смена клиента", "Смена статуса"}));
+
+    prompt.yesNo = {true};
+    ASSERT_TRUE(invoices->remove(empty));
+    EXPECT_EQ(count(Db::RedoRazuSpider, "NAKLAD", QStringLiteral("Kod = %1").arg(empty)), 0);
+
+    // The list never moved, and its invoice is as it was.
+    EXPECT_EQ(view("Naklad").asInt("Kod"), shown);
+    EXPECT_EQ(image(shown), shownBefore);
 }

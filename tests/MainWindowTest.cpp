@@ -4,11 +4,13 @@
 // With LAVENTA_SHOTS set to a folder, the desk is also saved there as pictures.
 
 #include "ScriptedPrompt.h"
+#include "ScriptedQuestions.h"
 
 #include "app/MainWindow.h"
 #include "app/startup/AliasRegistry.h"
 #include "app/startup/Session.h"
 #include "widgets/PagedViewModel.h"
+#include "sales/ui/DeskQuestions.h"
 #include "sales/ui/SalesDesk.h"
 #include "app/ui/StartupWindows.h"
 #include "access/Access.h"
@@ -33,6 +35,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +44,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
 #include <map>
@@ -289,9 +293,8 @@ TEST_F(MainWindowTest, DeskSellerAndPaymentBoxesChangeTheInvoiceAndTheLockButton
         rekviz.setValue(QStringLiteral("NAME"), QStringLiteral("ИП Второй"));
         rekviz.post();
     }
-    sales::Invoices invoices(*rules);
-    bool passwordOk = false;
-    invoices.askPassword = [&] { return passwordOk; };
+    test::ScriptedQuestions questions;
+    sales::Invoices invoices(*rules, questions);
     window->setInvoices(&invoices);
     show();
     app::SalesDesk* desk = window->desk();
@@ -333,9 +336,10 @@ TEST_F(MainWindowTest, DeskSellerAndPaymentBoxesChangeTheInvoiceAndTheLockButton
     auto* enable = desk->findChild<QPushButton*>(QStringLiteral("Button50"));
     ASSERT_TRUE(lock && enable);
     EXPECT_FALSE(lock->isEnabled());
+    questions.passwords.answer(false);
     enable->click();
     EXPECT_FALSE(lock->isEnabled());   // wrong password
-    passwordOk = true;
+    questions.passwords.answer(true);
     enable->click();
     ASSERT_TRUE(lock->isEnabled());
     lock->click();
@@ -554,24 +558,39 @@ TEST_F(MainWindowTest, StoredGridLayoutRestoresOrderWidthAndTitlesButNeverEditab
 }
 
 // Pictures of the desk for a person to look at; only with LAVENTA_SHOTS set.
-// "+" as the program attaches it: after the sale the desk's grids show the
-// new line on the invoice and the lot's smaller remainder.
+// "+" as the program attaches it, answered through the desk's own quantity
+// dialog: after the sale the desk's grids show the new line on the invoice
+// and the lot's smaller remainder.
 class SaleOnTheDesk {
 public:
-    SaleOnTheDesk(app::MainWindow& window, store::rules::RuleContext& rules) : m_window(window)
+    SaleOnTheDesk(app::MainWindow& window, store::rules::RuleContext& rules, access::Access& access, platform::Prompt& prompt,
+                  double quantity)
+        : m_window(window), m_questions(rules, access, prompt, &window)
     {
-        window.setCommand(QStringLiteral("ButtonAddClick"), [this, &rules] {
-            sales::WriteOff wo(rules, m_window.lotList());
-            wo.askQuantity = [](const sales::LotQuantityAsk& a) -> std::optional<sales::LotQuantity> {
-                return sales::LotQuantity{2, 0, a.priceNumber};
-            };
+        window.setCommand(QStringLiteral("ButtonAddClick"), [this, &rules, quantity] {
+            // Types the quantity into the dialog once it is open, and chooses.
+            QTimer::singleShot(0, [this, quantity] {
+                QWidget* dialog = nullptr;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && w->objectName() == QStringLiteral("TFOborot")) dialog = w;
+                if (!dialog) {
+                    ADD_FAILURE() << "the lot quantity dialog did not open";
+                    return;
+                }
+                dialogShown = true;
+                dialog->findChild<QDoubleSpinBox*>(QStringLiteral("DBEdit1"))->setValue(quantity);
+                dialog->findChild<QPushButton*>(QStringLiteral("ButtonOk"))->click();
+            });
+            sales::WriteOff wo(rules, m_window.lotList(), m_questions);
             line = wo.addLot();
         });
     }
     qint64 line = 0;
+    bool dialogShown = false;
 
 private:
     app::MainWindow& m_window;
+    app::DeskQuestions m_questions;
 };
 
 TEST_F(MainWindowTest, ASaleOnTheDeskShowsItsLineAndTheLotsNewRemainder)
@@ -586,9 +605,10 @@ TEST_F(MainWindowTest, ASaleOnTheDeskShowsItsLineAndTheLotsNewRemainder)
     const double before = lots.asDouble("Ostatok_Kol_SkladN2") + lots.asDouble("Ostatok_Kol_SkladN1");
     const int linesBefore = desk->lineGrid()->pagedModel()->rowCount();
 
-    SaleOnTheDesk sale(*window, *rules);
+    SaleOnTheDesk sale(*window, *rules, session->access(), prompt, 2);
     window->runCommand(QStringLiteral("ButtonAddClick"));
     QApplication::processEvents();
+    EXPECT_TRUE(sale.dialogShown);
     ASSERT_NE(sale.line, 0) << prompt.shown.join(QLatin1Char('\n')).toStdString();
 
     auto* lines = desk->lineGrid()->pagedModel();
@@ -634,7 +654,7 @@ TEST_F(MainWindowTest, Shots)
     EXPECT_LE(window->minimumSizeHint().width(), 1024);
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/desk-1024.png")));
     window->resize(1400, 900);
-    SaleOnTheDesk sale(*window, *rules);
+    SaleOnTheDesk sale(*window, *rules, session->access(), prompt, 2);
     window->runCommand(QStringLiteral("ButtonAddClick"));
     QApplication::processEvents();
     EXPECT_NE(sale.line, 0);

@@ -14,7 +14,7 @@ protected:
     qint64 sell(qint64 lot, double kol)
     {
         standOn(lot);
-        quantities = {kol};
+        questions.typeQuantity(kol);
         const qint64 line = writeOff->addLot();
         EXPECT_NE(line, 0) << prompt.shown.join('\n').toStdString();
         return line;
@@ -206,4 +206,32 @@ TEST_F(ReturnsTest, ReturnAllAsksForEachLineStopsEveryNthAndPassesDeclinedLines)
     prompt.shown.clear();
     EXPECT_EQ(returns->returnAll(), 0);
     EXPECT_TRUE(prompt.shown.isEmpty());
+}
+
+// A caller without a window names the line to return while the desk stands
+// on another invoice, line and lot.
+TEST_F(ReturnsTest, ALineNamedByItsCodeIsReturnedWithoutAWindowAndTheDesksViewsStayWhereTheyStand)
+{
+    const DeskElsewhere desk = standElsewhere(2);
+    const qint64 line = writeOff->sell(desk.invoice, desk.lot, 3.0);
+    ASSERT_NE(line, 0) << prompt.shown.join('\n').toStdString();
+
+    prompt.yesNo = {true};
+    ASSERT_TRUE(returns->returnLine(line)) << prompt.shown.join('\n').toStdString();
+    EXPECT_EQ(prompt.of("ask"), QStringList{QStringLiteral("Вернуть товар на склад?")});
+    EXPECT_TRUE(linesOf(desk.invoice).isEmpty());
+    EXPECT_EQ(lotRemainder(desk.lot), 10);
+    EXPECT_NEAR(field("NAKLAD", desk.invoice, "SumSkid").toDouble(), 0, 1e-9);
+    // The desk's invoice keeps its line, and no view moved (the lot list
+    // stays on its lot rather than go to the returned goods).
+    EXPECT_EQ(lotRemainder(desk.other), 3);
+    EXPECT_DOUBLE_EQ(field("NAKLAD", desk.shown, "SumSkid").toDouble(), 80);
+    expectDeskStill(desk);
+
+    // A line that is no more is said so, and nothing changes.
+    const auto before = everything();
+    prompt.shown.clear();
+    EXPECT_FALSE(returns->returnLine(line));
+    EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("Строка накладной с кодом %1 не найдена").arg(line)});
+    EXPECT_EQ(everything(), before);
 }

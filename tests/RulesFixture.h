@@ -2,6 +2,7 @@
 // An installation with its data module open and the record rules bound.
 
 #include "ScriptedPrompt.h"
+#include "ScriptedQuestions.h"
 #include "TestSupport.h"
 
 #include "config/Settings.h"
@@ -34,6 +35,7 @@ protected:
         // The record rules and operations are tested as a user with every
         // right; the rights themselves are AccessTest's.
         ctx->checkModule = [](int) { return true; };
+        ctx->setQuestions(questions);
         store::rules::bindRecordRules(*ctx);
         dm->openAll(nullptr, [](const store::ViewDef& d, const QString& e) { ADD_FAILURE() << d.name << ": " << e.toStdString(); });
         store::View& u = dm->view("User");
@@ -75,6 +77,7 @@ protected:
     std::unique_ptr<config::Settings> settings;
     std::unique_ptr<store::DataModule> dm;
     ScriptedPrompt prompt;
+    ScriptedQuestions questions;
     std::unique_ptr<store::rules::RuleContext> ctx;
 };
 

@@ -10,7 +10,6 @@
 #include "store/View.h"
 
 #include <QMap>
-#include <deque>
 
 namespace lv::test {
 
@@ -24,22 +23,8 @@ protected:
         RulesFixture::SetUp();
         lots = std::make_unique<sales::LotList>(*ctx);
         lots->setSortOrder(4);   // card code: lots in the order they were made
-        writeOff = std::make_unique<sales::WriteOff>(*ctx, *lots);
+        writeOff = std::make_unique<sales::WriteOff>(*ctx, *lots, questions);
         returns = std::make_unique<sales::Returns>(*ctx, *lots);
-        writeOff->askQuantity = [this](const sales::LotQuantityAsk& a) -> std::optional<sales::LotQuantity> {
-            asked.push_back(a);
-            if (quantities.empty()) return std::nullopt;
-            const double q = quantities.front();
-            quantities.pop_front();
-            if (q < 0) return std::nullopt;
-            return sales::LotQuantity{q, 0, a.priceNumber};
-        };
-        writeOff->askProductQuantity = [this](const sales::ProductQuantityAsk&) -> std::optional<double> {
-            if (quantities.empty()) return std::nullopt;
-            const double q = quantities.front();
-            quantities.pop_front();
-            return q;
-        };
         client = add(Db::Basa, "KLIENT_", {{"NAME", QStringLiteral("Покупатель")}});
         settings->setChecked("CheckBoxNakladSumKlient", true);
     }
@@ -138,6 +123,37 @@ protected:
         return v.isEmpty() ? QVariant() : v.value(QString::fromLatin1(name));
     }
 
+    // Tea lot `lot` (10 at 100) and invoice `invoice` to be named by code,
+    // while the desk stands elsewhere: on invoice `shown` with its line
+    // `shownLine` of `shownKol` coffee from lot `other` (5 at 40).
+    struct DeskElsewhere {
+        qint64 lot = 0, other = 0, invoice = 0, shown = 0, shownLine = 0;
+    };
+    DeskElsewhere standElsewhere(double shownKol)
+    {
+        DeskElsewhere d;
+        d.lot = addLot({.goods = addGoods(QStringLiteral("Чай")), .received = 10, .salePrice = 100});
+        d.other = addLot({.goods = addGoods(QStringLiteral("Кофе")), .received = 5, .salePrice = 40});
+        d.invoice = addInvoice();
+        d.shown = addInvoice();   // the desk's current invoice from here on
+        d.shownLine = writeOff->sell(d.shown, d.other, shownKol);
+        EXPECT_NE(d.shownLine, 0) << prompt.shown.join('\n').toStdString();
+        standOn(d.other);
+        View& lines = view("Rashod");
+        lines.refresh();
+        EXPECT_TRUE(lines.locate("Kod", d.shownLine));
+        return d;
+    }
+
+    // The desk's views stand where standElsewhere() put them.
+    void expectDeskStill(const DeskElsewhere& d)
+    {
+        EXPECT_EQ(view("Naklad").asInt("Kod"), d.shown);
+        EXPECT_EQ(view("Rashod").asInt("Kod"), d.shownLine);
+        EXPECT_EQ(lots->view().asInt("Kod"), d.other);
+        EXPECT_EQ(linesOf(d.shown), QList<qint64>{d.shownLine});
+    }
+
     QList<qint64> linesOf(qint64 invoice) { return lv::test::salesLinesOf(store, invoice); }
 
     double lotRemainder(qint64 lot)
@@ -157,8 +173,8 @@ protected:
     std::unique_ptr<sales::LotList> lots;
     std::unique_ptr<sales::WriteOff> writeOff;
     std::unique_ptr<sales::Returns> returns;
-    std::deque<double> quantities;   // dialog answers; a negative one cancels
-    std::vector<sales::LotQuantityAsk> asked;
+    // What the lot quantity dialog was asked, in order.
+    const std::vector<sales::LotQuantityAsk>& asked() const { return questions.lotQuantities.asked(); }
     qint64 client = 0;
 };
 

@@ -66,13 +66,13 @@ TEST_F(WriteOffTest, TypedSaleFillsTheLineMovesTheLotAndEveryTotalTogether)
     const qint64 lot = addLot({.goods = tea, .received = 10, .salePrice = 100, .purchase = 60, .accounting = 70, .nds = 20, .no = 5});
     const qint64 invoice = addInvoice(false);
     standOn(lot);
-    quantities = {3};
+    questions.typeQuantity(3);
 
     const qint64 line = writeOff->addLot();
     ASSERT_NE(line, 0) << prompt.shown.join('\n').toStdString();
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].remainder, 10);
-    EXPECT_EQ(asked[0].name, QStringLiteral("Чай"));
+    ASSERT_EQ(asked().size(), 1u);
+    EXPECT_EQ(asked()[0].remainder, 10);
+    EXPECT_EQ(asked()[0].name, QStringLiteral("Чай"));
 
     const QMap<QString, QVariant> expected{
         {"Kol", 3.0},         {"Kod_Tovar", lot},       {"Kod_Tovar1", tea},    {"Name", QStringLiteral("Чай")},
@@ -99,9 +99,9 @@ TEST_F(WriteOffTest, TypedSaleFillsTheLineMovesTheLotAndEveryTotalTogether)
 
     // Cancelled: no line is left behind; too much: refused, nothing changes.
     const auto before = everything();
-    quantities = {-1};
+    questions.lotQuantities.cancel();
     EXPECT_EQ(writeOff->addLot(), 0);
-    quantities = {8};
+    questions.typeQuantity(8);
     EXPECT_EQ(writeOff->addLot(), 0);
     EXPECT_EQ(prompt.of("inform").value(0), kQuantityError);
     EXPECT_EQ(everything(), before);
@@ -112,7 +112,7 @@ TEST_F(WriteOffTest, EveryPreconditionRefusesWithItsMessageAndChangesNothing)
     const qint64 tea = addGoods(QStringLiteral("Чай"));
     const qint64 late = addLot({.goods = tea, .received = 50, .category = 45, .date = QDate(2007, 3, 9)});
     const qint64 invoice = addInvoice();
-    quantities.assign(100, 1);
+    for (int i = 0; i < 100; ++i) questions.typeQuantity(1);
     auto tryAdd = [&] {
         prompt.shown.clear();
         standOn(late);
@@ -126,7 +126,7 @@ TEST_F(WriteOffTest, EveryPreconditionRefusesWithItsMessageAndChangesNothing)
     settings->setChecked("CheckBoxDateOutSmolDateOutNoRashod", true);
     EXPECT_FALSE(tryAdd());
     // … which an automatic add ignores.
-    quantities.push_front(1);
+    questions.productQuantities.answer(1);
     EXPECT_EQ(writeOff->addProduct(), 1);
     settings->setChecked("CheckBoxDateOutSmolDateOutNoRashod", false);
 
@@ -215,13 +215,13 @@ TEST_F(WriteOffTest, ProductQuantitySpreadsOverItsLotsInListOrderAndNeverAsksFor
     const qint64 invoice = addInvoice();
     standOn(a);
 
-    quantities = {16};   // 4 + 3 + 8 = 15
+    questions.productQuantities.answer(16);   // 4 + 3 + 8 = 15
     EXPECT_EQ(writeOff->addProduct(), 0);
     EXPECT_EQ(prompt.of("inform").last(), QStringLiteral("Недостаточно компонента Чайс кодом %1").arg(tea));
     EXPECT_TRUE(linesOf(invoice).isEmpty());
 
     standOn(a);
-    quantities = {10};
+    questions.productQuantities.answer(10);
     EXPECT_EQ(writeOff->addProduct(), 3) << prompt.shown.join("\n").toStdString();
     QList<std::pair<qint64, double>> made;
     for (qint64 l : linesOf(invoice)) made << std::pair{field("RASHOD", l, "Kod_Tovar").toLongLong(), field("RASHOD", l, "Kol").toDouble()};
@@ -230,7 +230,7 @@ TEST_F(WriteOffTest, ProductQuantitySpreadsOverItsLotsInListOrderAndNeverAsksFor
 
     // Lines of the product already on the invoice do not count against a new request.
     standOn(c);
-    quantities = {2};
+    questions.productQuantities.answer(2);
     EXPECT_EQ(writeOff->addProduct(), 1);
     EXPECT_EQ(lotRemainder(c), 3);
 
@@ -255,14 +255,14 @@ TEST_F(WriteOffTest, LinePriceFollowsThePriceSettingAndTheDesksLevel)
         settings->setNumber("SpinEditCenaProdag", c.setting);
         lots->setPriceNumber(c.level);
         standOn(lot);
-        quantities = {1};
+        questions.typeQuantity(1);
         const qint64 line = writeOff->addLot();
         ASSERT_NE(line, 0);
         EXPECT_EQ(field("RASHOD", line, "CenaSkid").toDouble(), c.price) << c.setting << "/" << c.level;
         EXPECT_EQ(field("RASHOD", line, "Cena_Prodagi").toDouble(), 99);
     }
-    EXPECT_TRUE(asked.back().showPrices);
-    EXPECT_EQ(asked.back().prices[3], 44);
+    EXPECT_TRUE(asked().back().showPrices);
+    EXPECT_EQ(asked().back().prices[3], 44);
 }
 
 TEST_F(WriteOffTest, LastPiecesAreMarkedAndTheSerialNumberEventIsBooked)
@@ -275,8 +275,8 @@ TEST_F(WriteOffTest, LastPiecesAreMarkedAndTheSerialNumberEventIsBooked)
     const qint64 tea = addGoods(QStringLiteral("Чай"), 5);
     const qint64 lot = addLot({.goods = tea, .received = 4, .article = QStringLiteral("SN-1")});
     const qint64 invoice = addInvoice();
-    qint64 edited = 0;
-    writeOff->editEvent = [&](qint64 kod) { edited = kod; };
+    const sales::SaleEvent typed{QDate(2007, 3, 6), QTime(9, 30), QStringLiteral("Гарантия 12 месяцев")};
+    questions.saleEvents.answer(typed);
 
     standOn(lot);
     prompt.yesNo = {true};
@@ -287,13 +287,20 @@ TEST_F(WriteOffTest, LastPiecesAreMarkedAndTheSerialNumberEventIsBooked)
     EXPECT_EQ(field("RASHOD", line, "Name").toString(), QStringLiteral("[X]Чай"));
     EXPECT_EQ(prompt.of("warn"), QStringList{QStringLiteral("[X]Чай остаток = 0 < минимума = 5")});
 
+    // The event window opens on the new event as booked, and what is typed into it is stored.
+    ASSERT_EQ(questions.saleEvents.asked().size(), 1u);
+    const qint64 edited = questions.saleEvents.asked()[0].event;
     ASSERT_NE(edited, 0);
+    EXPECT_EQ(questions.saleEvents.asked()[0].current.note, QStringLiteral("Изделие [X]Чай отправлено Покупатель"));
+    EXPECT_EQ(questions.saleEvents.asked()[0].current.date, QDate::currentDate());
     const QMap<QString, QVariant> event{{"Sn1", QStringLiteral("SN-1")}, {"Tip_History", 2}, {"KodStroki", line},
                                         {"KodKlienta", client},          {"KodDokum", invoice},
                                         {"NameDok", QStringLiteral("Rashod.db")},
-                                        {"HistoryPS", QStringLiteral("Изделие [X]Чай отправлено Покупатель")}};
+                                        {"HistoryPS", typed.note}};
     for (auto it = event.begin(); it != event.end(); ++it)
         EXPECT_EQ(field("LOVE", edited, it.key().toLatin1().constData(), Db::Basa).toString(), it.value().toString()) << it.key().toStdString();
+    EXPECT_EQ(field("LOVE", edited, "DateHistory", Db::Basa).toDate(), typed.date);
+    EXPECT_EQ(field("LOVE", edited, "TimeHistory", Db::Basa).toTime(), typed.time);
 
     // Returned, the line takes its event with it.
     view("Rashod").refresh();
@@ -349,7 +356,7 @@ TEST_F(WriteOffTest, AFailureMidwayLeavesEveryTableAsItWasAndIsShown)
     const qint64 lot = addLot({.goods = tea, .received = 10});
     addInvoice();
     standOn(lot);
-    quantities = {2};
+    questions.typeQuantity(2);
     const qint64 sold = writeOff->addLot();
     ASSERT_NE(sold, 0);
 
@@ -359,7 +366,7 @@ TEST_F(WriteOffTest, AFailureMidwayLeavesEveryTableAsItWasAndIsShown)
                             .arg(store.table(Db::Basa, "KLIENT_").qualified()));
     const auto before = everything();
     standOn(lot);
-    quantities = {3};
+    questions.typeQuantity(3);
     EXPECT_EQ(writeOff->addLot(), 0);
     EXPECT_EQ(everything(), before);
     ASSERT_FALSE(prompt.of("error").isEmpty());
@@ -433,20 +440,21 @@ TEST_F(WriteOffTest, TwoCopiesSellingTheLastUnitsOfALotNeverTakeItBelowZero)
         if (!dm.view("User").locate("Kod", user) || !dm.view("Naklad").locate("Kod", invoice)) return 10;
         sales::LotList list(c);
         if (!list.view().locate("Kod", lot)) return 11;
-        sales::WriteOff w(c, list);
-        w.askQuantity = [&self](const sales::LotQuantityAsk& a) -> std::optional<sales::LotQuantity> {
+        test::ScriptedQuestions asks;
+        asks.lotQuantities.reply([&self](const sales::LotQuantityAsk& a) -> std::optional<sales::LotQuantity> {
             self.send('Q');   // both desks have answered the dialog with the whole remainder
             if (self.receive() != 'G') return std::nullopt;
             return sales::LotQuantity{a.remainder, 0, 1};
-        };
+        });
+        sales::WriteOff w(c, list, asks);
         return w.addLot() != 0 ? 1 : 0;
     });
     ASSERT_EQ(other.receive(), 'Q');
     standOn(lot);
-    writeOff->askQuantity = [&](const sales::LotQuantityAsk& a) -> std::optional<sales::LotQuantity> {
+    questions.lotQuantities.reply([&](const sales::LotQuantityAsk& a) -> std::optional<sales::LotQuantity> {
         other.send('G');
         return sales::LotQuantity{a.remainder, 0, 1};
-    };
+    });
     const bool mine = writeOff->addLot() != 0;
     const bool theirs = other.wait() == 1;
 
@@ -457,4 +465,68 @@ TEST_F(WriteOffTest, TwoCopiesSellingTheLastUnitsOfALotNeverTakeItBelowZero)
     if (!mine) {
         EXPECT_EQ(prompt.of("inform").value(0), kQuantityError);
     }
+}
+
+// A caller without a window names the sale: 3 of lot `lot` on invoice
+// `invoice`, while the desk stands on another invoice, line and lot.
+TEST_F(WriteOffTest, ASaleNamedByItsInvoiceAndLotNeedsNoWindowAndLeavesTheDesksViewsWhereTheyStand)
+{
+    const DeskElsewhere desk = standElsewhere(1);
+
+    const qint64 line = writeOff->sell(desk.invoice, desk.lot, 3.0);
+    ASSERT_NE(line, 0) << prompt.shown.join('\n').toStdString();
+    EXPECT_TRUE(asked().empty());   // a quantity given is not asked for
+    EXPECT_EQ(linesOf(desk.invoice), QList<qint64>{line});
+    EXPECT_EQ(field("RASHOD", line, "Kod_Tovar").toLongLong(), desk.lot);
+    EXPECT_EQ(field("RASHOD", line, "Kol").toDouble(), 3);
+    EXPECT_EQ(lotRemainder(desk.lot), 7);
+    EXPECT_DOUBLE_EQ(field("NAKLAD", desk.invoice, "SumSkid").toDouble(), 300);
+    // The desk's invoice, line and lot are untouched, and its views did not move.
+    EXPECT_DOUBLE_EQ(field("NAKLAD", desk.shown, "SumSkid").toDouble(), 40);
+    EXPECT_EQ(lotRemainder(desk.other), 4);
+    expectDeskStill(desk);
+
+    // No quantity given: the dialog is asked about the named lot, as stored.
+    questions.lotQuantities.cancel();
+    EXPECT_EQ(writeOff->sell(desk.invoice, desk.lot), 0);
+    ASSERT_EQ(asked().size(), 1u);
+    EXPECT_EQ(asked()[0].lot, desk.lot);
+    EXPECT_EQ(asked()[0].remainder, 7);
+    expectDeskStill(desk);
+}
+
+TEST_F(WriteOffTest, ASaleNamedByCodeIsRefusedAsOnTheDeskAndChangesNothing)
+{
+    const qint64 tea = addGoods(QStringLiteral("Чай"));
+    const qint64 lot = addLot({.goods = tea, .received = 10});
+    const qint64 mine = addInvoice();
+    const qint64 theirs = add(Db::RedoRazuSpider, "NAKLAD", {{"Operator", ctx->userCode() + 1}, {"Data", QDate(2007, 3, 5)}});
+    const qint64 locked = add(Db::RedoRazuSpider, "NAKLAD",
+                              {{"Operator", ctx->userCode()}, {"Data", QDate(2007, 3, 5)}, {"KodPoruch", double(sales::kManualLock)}});
+    const struct {
+        const char* name;
+        qint64 invoice, lot;
+        double quantity;
+        QString message;
+    } cases[] = {
+        {"more than the lot holds", mine, lot, 11, kQuantityError},
+        {"no such lot", mine, lot + 100, 1, QStringLiteral("Товар не найден на складе!")},
+        {"no such invoice", mine + 100, lot, 1, QStringLiteral("Накладная с кодом %1 не найдена").arg(mine + 100)},
+        {"another operator's invoice", theirs, lot, 1, QStringLiteral("Документ введен другим оператором!")},
+        {"a locked invoice", locked, lot, 1, QString::fromUtf8(sales::kLockedMessage)},
+    };
+    const auto before = everything();
+    for (const auto& c : cases) {
+        prompt.shown.clear();
+        EXPECT_EQ(writeOff->sell(c.invoice, c.lot, c.quantity), 0) << c.name;
+        EXPECT_EQ(prompt.of("inform"), QStringList{c.message}) << c.name;
+        EXPECT_EQ(everything(), before) << c.name;
+    }
+    // Without the right nothing is said about the stock either.
+    ctx->checkModule = [](int) { return false; };
+    prompt.shown.clear();
+    EXPECT_EQ(writeOff->sell(mine, lot + 100, 1.0), 0);
+    EXPECT_EQ(writeOff->sell(mine, lot, 1.0), 0);
+    EXPECT_TRUE(prompt.shown.isEmpty());
+    EXPECT_EQ(everything(), before);
 }

@@ -8,10 +8,9 @@
 #include "app/startup/Startup.h"
 #include "access/Access.h"
 #include "config/Settings.h"
-#include "widgets/Choosers.h"
+#include "sales/ui/DeskQuestions.h"
 #include "sales/ui/FilterBuilderDialog.h"
 #include "app/ui/JournalWindow.h"
-#include "sales/ui/QuantityDialogs.h"
 #include "sales/LotList.h"
 #include "sales/Returns.h"
 #include "sales/WriteOff.h"
@@ -150,11 +149,11 @@ int main(int argc, char** argv)
         };
         journal.exec();
     };
+    // The desk answers what its operations, and the rules they set off, ask.
+    lv::app::DeskQuestions questions(*rules, *access, prompt, &w);
+    rules->setQuestions(questions);
     // The desk's invoice operations; the others attach here as they are built.
-    lv::sales::Invoices invoices(*rules);
-    invoices.chooseClient = [&] { return lv::app::chooseClient(startup.dataModule().view(QStringLiteral("Klient_")), &w); };
-    invoices.chooseDate = [&](const QDate& initial) { return lv::app::chooseDate(initial, &w); };
-    invoices.askPassword = [&] { return access->askSupervisor(); };
+    lv::sales::Invoices invoices(*rules, questions);
     auto currentInvoice = [&] { return startup.dataModule().view(QStringLiteral("Naklad")).asInt(QStringLiteral("Kod")); };
     w.setCommand(QStringLiteral("ButAddClick"), [&] { invoices.add(); });
     w.setCommand(QStringLiteral("ButDelClick"), [&] { invoices.remove(); });
@@ -180,19 +179,7 @@ int main(int argc, char** argv)
         w.focusSearchBox();
         if (clock) w.resumeClock();
     };
-    auto makeWriteOff = [&] {
-        auto wo = std::make_unique<lv::sales::WriteOff>(*rules, w.lotList());
-        wo->askQuantity = [&](const lv::sales::LotQuantityAsk& a) {
-            return lv::app::askLotQuantity(a, [&, lot = a.lot] { return lv::sales::storedRemainder(*rules, lot); }, prompt, &w);
-        };
-        wo->askProductQuantity = [&](const lv::sales::ProductQuantityAsk& a) { return lv::app::askProductQuantity(a, prompt, &w); };
-        wo->editEvent = [&](qint64 event) {
-            const lv::sales::SaleEvent e = lv::sales::saleEvent(*rules, event);
-            if (const auto edited = lv::app::editEventNote({e.date, e.time, e.note}, &w))
-                lv::sales::saveSaleEvent(*rules, event, {edited->date, edited->time, edited->note});
-        };
-        return wo;
-    };
+    auto makeWriteOff = [&] { return std::make_unique<lv::sales::WriteOff>(*rules, w.lotList(), questions); };
     // The line just made becomes the current line of the desk.
     auto showLine = [&](qint64 line) {
         lv::store::View& lines = startup.dataModule().view(QStringLiteral("Rashod"));

@@ -4,6 +4,7 @@
 #include "platform/Money.h"
 #include "platform/SettingsStore.h"
 #include "store/StoreError.h"
+#include "store/StoredRow.h"
 #include "store/View.h"
 #include "datamodule/Journal.h"
 #include "store/query/Query.h"
@@ -17,13 +18,27 @@ using platform::Hive;
 
 // ------------------------------------------------------------------ operator check
 
-bool checkOperator(store::rules::RuleContext& ctx)
+namespace {
+
+bool operatorMay(store::rules::RuleContext& ctx, qint64 entered)
 {
-    store::View* naklad = ctx.dm.find(QStringLiteral("Naklad"));
-    const qint64 entered = naklad && naklad->isOpen() && !naklad->isEmpty() ? naklad->asInt(QStringLiteral("Operator")) : -1;
     if (entered == ctx.userCode()) return true;
     ctx.prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("Документ введен другим оператором!"));
     return false;
+}
+
+} // namespace
+
+bool checkOperator(store::rules::RuleContext& ctx, qint64 invoice)
+{
+    const store::StoredRow header(ctx.dm.store(), store::Db::RedoRazuSpider, QStringLiteral("NAKLAD"), invoice);
+    return operatorMay(ctx, header.found() ? header.asInt(QStringLiteral("Operator")) : -1);
+}
+
+bool checkOperator(store::rules::RuleContext& ctx)
+{
+    store::View* naklad = ctx.dm.find(QStringLiteral("Naklad"));
+    return operatorMay(ctx, naklad && naklad->isOpen() && !naklad->isEmpty() ? naklad->asInt(QStringLiteral("Operator")) : -1);
 }
 
 // ------------------------------------------------------------------ search box

@@ -27,8 +27,10 @@ class RuleContext;
 namespace lv::sales {
 
 // ---- operator check
-// True when the current invoice was entered by the logged-in user;
+// True when invoice `invoice`, as stored, was entered by the logged-in user;
 // otherwise shows "Документ введен другим оператором!" and returns false.
+bool checkOperator(store::rules::RuleContext& ctx, qint64 invoice);
+// The same for the desk's current invoice (none is nobody's).
 bool checkOperator(store::rules::RuleContext& ctx);
 
 // ---- the search box after a desk operation

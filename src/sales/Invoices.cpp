@@ -5,7 +5,9 @@
 #include "config/Settings.h"
 #include "platform/Money.h"
 #include "sales/DeskHelpers.h"
+#include "sales/KeyedRecord.h"
 #include "store/StoreError.h"
+#include "store/StoredRow.h"
 #include "store/Transaction.h"
 #include "store/Value.h"
 #include "store/View.h"
@@ -105,13 +107,26 @@ QString message(const std::exception& e)
 
 // ------------------------------------------------------------------ locks
 
-InvoiceLock lockOf(const View& naklad)
+namespace {
+
+InvoiceLock lockOfCode(double code)
 {
-    if (naklad.recordId() == 0) return InvoiceLock::None;
-    const double code = naklad.asDouble(QStringLiteral("KodPoruch"));
     if (code > 0) return InvoiceLock::Commission;
     if (code == double(kManualLock)) return InvoiceLock::Manual;
     return InvoiceLock::None;
+}
+
+} // namespace
+
+InvoiceLock lockOf(const View& naklad)
+{
+    return naklad.recordId() == 0 ? InvoiceLock::None : lockOfCode(naklad.asDouble(QStringLiteral("KodPoruch")));
+}
+
+InvoiceLock lockOf(RuleContext& ctx, qint64 invoice)
+{
+    const store::StoredRow header(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD"), invoice);
+    return header.found() ? lockOfCode(header.asDouble(QStringLiteral("KodPoruch"))) : InvoiceLock::None;
 }
 
 QString lockText(const View& naklad)
@@ -155,24 +170,43 @@ QList<PaymentRow> paymentRows(RuleContext& ctx, qint64 kod)
 
 // ------------------------------------------------------------------ the desk
 
-Invoices::Invoices(RuleContext& ctx) : m_ctx(ctx) {}
+Invoices::Invoices(RuleContext& ctx, SalesQuestions& questions) : m_ctx(ctx), m_questions(questions) {}
 
 View& Invoices::naklad()
 {
     return m_ctx.dm.view(QStringLiteral("Naklad"));
 }
 
-bool Invoices::currentInvoice(qint64& kod)
+qint64 Invoices::currentCode()
 {
     View& n = naklad();
-    if (!n.isOpen() || n.recordId() == 0) return false;
-    kod = n.asInt(QStringLiteral("Kod"));
-    return true;
+    return n.isOpen() && n.recordId() != 0 ? n.asInt(QStringLiteral("Kod")) : 0;
 }
 
-bool Invoices::refuseWhenLocked()
+// The desk's list when it stands on invoice `kod`: it may hold an edit not
+// yet posted, and a change made through it runs its record rules.
+View* Invoices::shownHeader(qint64 kod)
 {
-    if (!isLocked(naklad())) return false;
+    View& n = naklad();
+    return kod != 0 && n.isOpen() && n.recordId() != 0 && n.asInt(QStringLiteral("Kod")) == kod ? &n : nullptr;
+}
+
+// A header field of invoice `kod` as the desk shows it, else as stored.
+QVariant Invoices::headerValue(qint64 kod, const char* field)
+{
+    if (const View* n = shownHeader(kod)) return n->value(f(field));
+    return store::StoredRow(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD"), kod).value(f(field));
+}
+
+InvoiceLock Invoices::lockOfInvoice(qint64 kod)
+{
+    const View* n = shownHeader(kod);
+    return n ? lockOf(*n) : lockOf(m_ctx, kod);
+}
+
+bool Invoices::refuseWhenLocked(qint64 kod)
+{
+    if (lockOfInvoice(kod) == InvoiceLock::None) return false;
     m_ctx.prompt.inform(kMessage, QString::fromUtf8(kLockedMessage));
     return true;
 }
@@ -205,27 +239,18 @@ bool Invoices::runUnit(const QString& failText, const std::function<void()>& bod
     }
 }
 
-void Invoices::goTo(qint64 kod)
-{
-    View& n = naklad();
-    if (n.recordId() != 0 && n.asInt(QStringLiteral("Kod")) == kod) return;
-    if (!n.locate(QStringLiteral("Kod"), kod))
-        throw StoreError(QStringLiteral("Накладная %1 удалена или скрыта фильтром списка.").arg(kod));
-}
-
 // Saves a header change of invoice `kod`. Through the list view when it
-// shows the invoice, so the view's rules (journal, cash limit, siblings)
-// run; otherwise through a view of its own, journalled the same way.
+// stands on the invoice, so the view's rules (journal, cash limit,
+// siblings) run; otherwise through a view of its own, journalled the same
+// way, and the list is not moved.
 void Invoices::saveHeader(qint64 kod, bool journal, const QString& operation, const std::function<void(View&)>& change)
 {
-    View& n = naklad();
-    const bool shown = (n.recordId() != 0 && n.asInt(QStringLiteral("Kod")) == kod) || n.locate(QStringLiteral("Kod"), kod);
-    if (shown) {
+    if (View* n = shownHeader(kod)) {
         std::optional<JournalFlag> flag;
         if (journal) flag.emplace(m_ctx, operation);
-        n.edit();
-        change(n);
-        n.post();
+        n->edit();
+        change(*n);
+        n->post();
         return;
     }
     View own(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
@@ -285,7 +310,7 @@ bool Invoices::add()
         sys.refresh();
         if (sys.recordId() != 0) {
             defaultClient = sys.asInt(QStringLiteral("Sum_User"));
-            if (defaultClient == 0 && chooseClient) chosen = chooseClient();
+            if (defaultClient == 0) chosen = m_questions.chooseClient();
         }
     } catch (const std::exception&) {
         m_ctx.prompt.error(kError, QStringLiteral("Повторите, пожалуйста операцию [+] добавить новой документ!"));
@@ -338,13 +363,17 @@ bool Invoices::add()
 
 bool Invoices::remove()
 {
+    return remove(currentCode());
+}
+
+bool Invoices::remove(qint64 kod)
+{
     // Invariants: an invoice is deleted only when it has no line and no
     // payment, both counted by key inside the deleting transaction; its
     // notes, the client's sales total and the header change together.
     if (!m_ctx.checkModule(kInvoiceRight)) return false;
-    qint64 kod = 0;
-    if (!currentInvoice(kod)) return false;
-    if (refuseWhenLocked()) return false;
+    if (kod == 0) return false;
+    if (refuseWhenLocked(kod)) return false;
     if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Удалить документ?"))) return false;
 
     store::Store& s = m_ctx.dm.store();
@@ -357,13 +386,7 @@ bool Invoices::remove()
         }
         if (hasPayments()) {
             const QList<PaymentRow> rows = paymentRows(m_ctx, kod);
-            if (showPayments) {
-                showPayments(kRemovePaymentsFirst, rows);
-            } else {
-                QStringList text;
-                for (const PaymentRow& r : rows) text << r.date + QLatin1Char('\t') + r.sum + QLatin1Char('\t') + r.note;
-                m_ctx.prompt.inform(kRemovePaymentsFirst, text.join(QLatin1Char('\r')));
-            }
+            m_questions.showPayments(kRemovePaymentsFirst, rows);
             return false;
         }
     } catch (const std::exception& e) {
@@ -374,8 +397,13 @@ bool Invoices::remove()
     const bool done = runUnit({}, [&] {
         if (hasLines()) throw Refusal(kHasGoods);   // added by another copy since the question
         if (hasPayments()) throw Refusal(kRemovePaymentsFirst);
-        goTo(kod);
-        View& n = naklad();
+        View* shown = shownHeader(kod);
+        std::optional<KeyedRecord> own;
+        if (!shown) {
+            own.emplace(s, Db::RedoRazuSpider, "NAKLAD", kod);
+            if (!own->found()) throw StoreError(QStringLiteral("Накладная %1 удалена другим пользователем.").arg(kod));
+        }
+        View& n = shown ? *shown : own->view;
         if (isLocked(n)) throw Refusal(QString::fromUtf8(kLockedMessage));
         addToClientSales(m_ctx, n.asInt(QStringLiteral("Kod_Klienta")), -n.asDouble(QStringLiteral("SumSkid")));
         ByKey notes(s, Db::RedoRazuSpider, "PS", "KodShet", kod);
@@ -390,16 +418,20 @@ bool Invoices::remove()
 
 bool Invoices::changeDate()
 {
+    return changeDate(currentCode());
+}
+
+bool Invoices::changeDate(qint64 kod)
+{
     // Invariants: the header, every line and the invoice's production
     // records carry the same date after the change; the header change is
     // journalled "Изменить дату документа".
     if (!m_ctx.checkModule(kInvoiceRight)) return false;
-    qint64 kod = 0;
-    if (!currentInvoice(kod)) return false;
-    if (refuseWhenLocked()) return false;
-    if (!checkOperator(m_ctx)) return false;
+    if (kod == 0) return false;
+    if (refuseWhenLocked(kod)) return false;
+    if (!checkOperator(m_ctx, kod)) return false;
     if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Изменить дату документа ?"))) return false;
-    const std::optional<QDate> date = chooseDate ? chooseDate(naklad().asDate(QStringLiteral("Data"))) : std::nullopt;
+    const std::optional<QDate> date = m_questions.chooseDate(store::toDate(headerValue(kod, "Data")));
     if (!date) return false;
     const bool done = runUnit({}, [&] {
         saveHeader(kod, true, QStringLiteral("Изменить дату документа"),
@@ -417,20 +449,24 @@ bool Invoices::changeDate()
 
 bool Invoices::changeClient()
 {
+    return changeClient(currentCode());
+}
+
+bool Invoices::changeClient(qint64 kod)
+{
     // Invariants: header (Kod_Klienta = Kod_GruzPol), every line and every
     // payment name the same client afterwards; the invoice sum leaves the
     // old client's total and joins the new one's in the same transaction;
     // the header change is journalled "Смена клиента".
     if (!m_ctx.checkModule(kInvoiceRight)) return false;
-    qint64 kod = 0;
-    if (!currentInvoice(kod)) return false;
-    if (refuseWhenLocked()) return false;
+    if (kod == 0) return false;
+    if (refuseWhenLocked(kod)) return false;
     try {
         if (productionPosted(m_ctx, kod)) {
             m_ctx.prompt.inform(kMessage, kInProduction);
             return false;
         }
-        if (!checkOperator(m_ctx)) return false;
+        if (!checkOperator(m_ctx, kod)) return false;
         if (goodsSentElsewhere(kod)) {
             m_ctx.prompt.inform(kMessage, kSentElsewhere);
             return false;
@@ -439,15 +475,13 @@ bool Invoices::changeClient()
         m_ctx.prompt.error(kError, message(e));
         return false;
     }
-    const std::optional<qint64> client = chooseClient ? chooseClient() : std::nullopt;
+    const std::optional<qint64> client = m_questions.chooseClient();
     if (!client) return false;
     const bool done = runUnit({}, [&] {
         if (productionPosted(m_ctx, kod)) throw Refusal(kInProduction);
         if (goodsSentElsewhere(kod)) throw Refusal(kSentElsewhere);
-        goTo(kod);
-        View& n = naklad();
-        const double sum = n.asDouble(QStringLiteral("SumSkid"));
-        addToClientSales(m_ctx, n.asInt(QStringLiteral("Kod_Klienta")), -sum);
+        const double sum = store::toDouble(headerValue(kod, "SumSkid"));
+        addToClientSales(m_ctx, store::toInt(headerValue(kod, "Kod_Klienta")), -sum);
         saveHeader(kod, true, QStringLiteral("Смена клиента"), [&](View& v) {
             v.setValue(QStringLiteral("Kod_Klienta"), *client);
             v.setValue(QStringLiteral("Kod_GruzPol"), *client);
@@ -466,13 +500,17 @@ bool Invoices::changeClient()
 
 bool Invoices::changeSeller(qint64 seller)
 {
+    return changeSeller(currentCode(), seller);
+}
+
+bool Invoices::changeSeller(qint64 kod, qint64 seller)
+{
     // Invariants: the header's seller and shipper and every line's seller
     // agree afterwards; no seller changes while goods of a line were sent to
     // other trading points.
-    qint64 kod = 0;
-    if (!currentInvoice(kod)) return false;
-    if (refuseWhenLocked()) return false;
-    if (naklad().asInt(QStringLiteral("Kod_Prodavca")) == seller) return true;
+    if (kod == 0) return false;
+    if (refuseWhenLocked(kod)) return false;
+    if (store::toInt(headerValue(kod, "Kod_Prodavca")) == seller) return true;
     try {
         if (goodsSentElsewhere(kod)) {
             m_ctx.prompt.inform(kMessage, kSentElsewhereSeller);
@@ -496,12 +534,16 @@ bool Invoices::changeSeller(qint64 seller)
 
 bool Invoices::changePaymentType(qint64 met)
 {
+    return changePaymentType(currentCode(), met);
+}
+
+bool Invoices::changePaymentType(qint64 kod, qint64 met)
+{
     // Invariants: header and every line carry the same payment type; the
     // header change is journalled under the previous operation text.
-    qint64 kod = 0;
-    if (!currentInvoice(kod)) return false;
-    if (refuseWhenLocked()) return false;
-    if (naklad().asInt(QStringLiteral("Met")) == met) return true;
+    if (kod == 0) return false;
+    if (refuseWhenLocked(kod)) return false;
+    if (store::toInt(headerValue(kod, "Met")) == met) return true;
     const bool done = runUnit({}, [&] {
         saveHeader(kod, true, {}, [&](View& v) { v.setValue(QStringLiteral("Met"), met); });
         setOnLines(kod, "Met", met);
@@ -511,23 +553,31 @@ bool Invoices::changePaymentType(qint64 met)
 
 bool Invoices::chooseShippingDate()
 {
+    return chooseShippingDate(currentCode());
+}
+
+bool Invoices::chooseShippingDate(qint64 kod)
+{
     // Invariant: only DateReal of the header changes.
     if (!m_ctx.checkModule(kInvoiceRight)) return false;
-    qint64 kod = 0;
-    if (!currentInvoice(kod)) return false;
-    if (refuseWhenLocked()) return false;
-    const std::optional<QDate> date = chooseDate ? chooseDate(naklad().asDate(QStringLiteral("DateReal"))) : std::nullopt;
+    if (kod == 0) return false;
+    if (refuseWhenLocked(kod)) return false;
+    const std::optional<QDate> date = m_questions.chooseDate(store::toDate(headerValue(kod, "DateReal")));
     if (!date) return false;
     return runUnit({}, [&] { saveHeader(kod, false, {}, [&](View& v) { v.setValue(QStringLiteral("DateReal"), *date); }); });
 }
 
 bool Invoices::shippingDateFromInvoiceDate()
 {
+    return shippingDateFromInvoiceDate(currentCode());
+}
+
+bool Invoices::shippingDateFromInvoiceDate(qint64 kod)
+{
     // Invariant: only DateReal of the header changes, to the invoice date.
     if (!m_ctx.checkModule(kInvoiceRight)) return false;
-    qint64 kod = 0;
-    if (!currentInvoice(kod)) return false;
-    if (refuseWhenLocked()) return false;
+    if (kod == 0) return false;
+    if (refuseWhenLocked(kod)) return false;
     const bool done = runUnit({}, [&] {
         saveHeader(kod, false, {}, [&](View& v) { v.setValue(QStringLiteral("DateReal"), v.value(QStringLiteral("Data"))); });
     });
@@ -537,12 +587,16 @@ bool Invoices::shippingDateFromInvoiceDate()
 
 bool Invoices::toggleStatus()
 {
+    return toggleStatus(currentCode());
+}
+
+bool Invoices::toggleStatus(qint64 kod)
+{
     // Invariants: header and every line carry the same status; the header
     // change is journalled "Смена статуса".
-    qint64 kod = 0;
-    if (!currentInvoice(kod)) return false;
-    if (refuseWhenLocked()) return false;
-    if (!checkOperator(m_ctx)) return false;
+    if (kod == 0) return false;
+    if (refuseWhenLocked(kod)) return false;
+    if (!checkOperator(m_ctx, kod)) return false;
     const bool done = runUnit({}, [&] {
         bool legal = false;
         saveHeader(kod, true, QStringLiteral("Смена статуса"), [&](View& v) {
@@ -556,14 +610,18 @@ bool Invoices::toggleStatus()
 
 bool Invoices::enterInvoiceNumber()
 {
+    return enterInvoiceNumber(currentCode());
+}
+
+bool Invoices::enterInvoiceNumber(qint64 kod)
+{
     // Invariants: the counter system.N_po is raised and the invoice takes the
     // raised value in one transaction, so two copies never draw the same
     // number and a failed save gives the number back; header and every line
     // carry the same number.
-    qint64 kod = 0;
-    if (!currentInvoice(kod)) return false;
-    if (refuseWhenLocked()) return false;
-    if (!naklad().asBool(QStringLiteral("Legal"))) return false;
+    if (kod == 0) return false;
+    if (refuseWhenLocked(kod)) return false;
+    if (!store::toBool(headerValue(kod, "Legal"))) return false;
     const bool done = runUnit({}, [&] {
         const qint64 number = store::rules::drawNumber(m_ctx, QStringLiteral("N_po"));
         saveHeader(kod, true, {}, [&](View& v) { v.setValue(QStringLiteral("N_nakladnoi"), number); });
@@ -574,10 +632,14 @@ bool Invoices::enterInvoiceNumber()
 
 bool Invoices::setInvoiceNumber(qint64 number)
 {
+    return setInvoiceNumber(currentCode(), number);
+}
+
+bool Invoices::setInvoiceNumber(qint64 kod, qint64 number)
+{
     // Invariant: header and every line carry the typed number.
-    qint64 kod = 0;
-    if (!currentInvoice(kod)) return false;
-    if (refuseWhenLocked()) return false;
+    if (kod == 0) return false;
+    if (refuseWhenLocked(kod)) return false;
     const bool done = runUnit({}, [&] {
         saveHeader(kod, false, {}, [&](View& v) { v.setValue(QStringLiteral("N_nakladnoi"), number); });
         setOnLines(kod, "N_Nakladnoi", number);
@@ -587,11 +649,15 @@ bool Invoices::setInvoiceNumber(qint64 number)
 
 bool Invoices::enterTaxInvoiceNumber()
 {
+    return enterTaxInvoiceNumber(currentCode());
+}
+
+bool Invoices::enterTaxInvoiceNumber(qint64 kod)
+{
     // Invariants: system.N_SHET is raised and the invoice takes the raised
     // value in one transaction; journalled "Смена № с/ф".
-    qint64 kod = 0;
-    if (!currentInvoice(kod)) return false;
-    if (refuseWhenLocked()) return false;
+    if (kod == 0) return false;
+    if (refuseWhenLocked(kod)) return false;
     return runUnit({}, [&] {
         const qint64 number = store::rules::drawNumber(m_ctx, QStringLiteral("N_SHET"));
         saveHeader(kod, true, QStringLiteral("Смена № с/ф"), [&](View& v) { v.setValue(QStringLiteral("N_SHET"), number); });
@@ -600,12 +666,16 @@ bool Invoices::enterTaxInvoiceNumber()
 
 bool Invoices::enterCertificateOrderNumber()
 {
+    return enterCertificateOrderNumber(currentCode());
+}
+
+bool Invoices::enterCertificateOrderNumber(qint64 kod)
+{
     // Invariant: system.N_ScetFact is raised and the external invoice takes
     // the raised value in one transaction.
-    qint64 kod = 0;
-    if (!currentInvoice(kod)) return false;
-    if (refuseWhenLocked()) return false;
-    if (!naklad().asBool(QStringLiteral("Legal"))) return false;
+    if (kod == 0) return false;
+    if (refuseWhenLocked(kod)) return false;
+    if (!store::toBool(headerValue(kod, "Legal"))) return false;
     return runUnit({}, [&] {
         const qint64 number = store::rules::drawNumber(m_ctx, QStringLiteral("N_ScetFact"));
         saveHeader(kod, false, {}, [&](View& v) { v.setValue(QStringLiteral("N_ScetFact"), number); });
@@ -614,24 +684,28 @@ bool Invoices::enterCertificateOrderNumber()
 
 bool Invoices::switchSingleLock()
 {
-    m_singleLock = m_singleLock ? false : (askPassword && askPassword());
+    m_singleLock = m_singleLock ? false : m_questions.supervisorPassword();
     return m_singleLock;
 }
 
 bool Invoices::switchPeriodLock()
 {
-    m_periodLock = m_periodLock ? false : (askPassword && askPassword());
+    m_periodLock = m_periodLock ? false : m_questions.supervisorPassword();
     return m_periodLock;
 }
 
 bool Invoices::toggleManualLock()
 {
+    return toggleManualLock(currentCode());
+}
+
+bool Invoices::toggleManualLock(qint64 kod)
+{
     // Invariants: only the values 0 and kManualLock are exchanged; a
     // commission's key is never overwritten.
     if (!m_singleLock) return false;
-    qint64 kod = 0;
-    if (!currentInvoice(kod)) return false;
-    if (lockOf(naklad()) == InvoiceLock::Commission) return false;
+    if (kod == 0) return false;
+    if (lockOfInvoice(kod) == InvoiceLock::Commission) return false;
     const bool done = runUnit({}, [&] {
         saveHeader(kod, false, {}, [&](View& v) {
             const double code = v.asDouble(QStringLiteral("KodPoruch"));

@@ -19,6 +19,8 @@
 // journal entry are stored together or not at all. Lines and payments are
 // reached by key (Kod_Nakladnoi, KOD_SHETA), whatever any view's filter hides.
 
+#include "sales/SalesQuestions.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -55,6 +57,8 @@ inline const QString kNotInStock = QStringLiteral("Товар не найден 
 enum class InvoiceLock { None, Manual, Commission };
 // The lock of the current record of a view over NAKLAD.
 InvoiceLock lockOf(const store::View& naklad);
+// The lock of invoice `invoice` as stored (None when there is no such invoice).
+InvoiceLock lockOf(RuleContext& ctx, qint64 invoice);
 inline bool isLocked(const store::View& naklad) { return lockOf(naklad) != InvoiceLock::None; }
 // The desk's lock text: "Код поручения [" + commission key + "]" for a
 // commission, "Код поручения [1]" for the manual lock (as the desk has always
@@ -77,11 +81,6 @@ bool productionPosted(RuleContext& ctx, qint64 invoice);
 
 // ---- payments shown when an invoice with payments is to be deleted
 
-struct PaymentRow {
-    QString date;   // "dd.MM.yyyy"; empty in the total row
-    QString sum;
-    QString note;
-};
 // One row per payment of invoice `kod` in payment order, then the row
 // "ИТОГО" with their sum and the invoice's Payment + " по расчету в документе".
 QList<PaymentRow> paymentRows(RuleContext& ctx, qint64 kod);
@@ -90,74 +89,81 @@ QList<PaymentRow> paymentRows(RuleContext& ctx, qint64 kod);
 
 class Invoices {
 public:
-    explicit Invoices(RuleContext& ctx);
+    Invoices(RuleContext& ctx, SalesQuestions& questions);
 
-    // Window callbacks. Unset ones answer "nothing chosen".
-    // The client directory "Клиенты" with its name filter off: the chosen Kod.
-    std::function<std::optional<qint64>()> chooseClient;
-    // The calendar "Календарь" set to `initial`: the date of "&Выбрать".
-    std::function<std::optional<QDate>(const QDate& initial)> chooseDate;
-    // The window captioned "Удалите сначала оплаты по накладной" with the
-    // columns "ДАТА", "СУММА", "ПРИМЕЧАНИЕ". Unset: the rows go to prompt.inform.
-    std::function<void(const QString& caption, const QList<PaymentRow>& rows)> showPayments;
-    // The password window "Введите пароль": true when the typed text is the
-    // firm's supervisor password.
-    std::function<bool()> askPassword;
+    // Every operation on an invoice below takes the invoice's code; the form
+    // without it works on the desk's current invoice (Naklad) and is what
+    // the window calls. An invoice named by code is changed where it is
+    // stored: the desk's list only takes part (and its record rules run)
+    // when it stands on that invoice, and no view is moved to it.
 
     // "+" / F2 (right 11). Asks "Добавить накладную?"; the new invoice is
     // dated today, made by the current user, with the default seller
     // (SpinEditNakladKodProdavca), its shipper, the default payment type
     // (SpinEditNakladMet), the client system.Sum_User or, when that is 0, the
-    // client chosen through chooseClient (journalled "Смена клиента"),
+    // client chosen through SalesQuestions::chooseClient (journalled "Смена клиента"),
     // external when "&Да" of the list is on, and with Kod as its numbers when
     // CheckBoxKodvNomerNaklad is set. The new invoice becomes current.
     bool add();
     // "-" / F3 (right 11). Asks "Удалить документ?"; refuses an invoice with
-    // lines ("В документе имеется товар!") or payments (showPayments);
+    // lines ("В документе имеется товар!") or payments (SalesQuestions::showPayments
+    // captioned "Удалите сначала оплаты по накладной");
     // otherwise takes its sum off the client's total and deletes it with its
     // notes.
     bool remove();
+    bool remove(qint64 invoice);
 
     // "Да&та" (right 11, own invoice): asks "Изменить дату документа ?",
     // then chooseDate; the date goes to the header (journalled), every line
     // and the invoice's production records.
     bool changeDate();
+    bool changeDate(qint64 invoice);
     // "Кл&иент" (right 11, own invoice): refused when the invoice's
     // production is posted to stock or a line's goods were sent to other
     // trading points; the chosen client goes to Kod_Klienta and Kod_GruzPol
     // (journalled "Смена клиента"), every line and every payment, and the
     // invoice sum moves from the old client's total to the new one's.
     bool changeClient();
+    bool changeClient(qint64 invoice);
     // The seller box: refused while a line's goods were sent to other trading
     // points; sets Kod_Prodavca and its shipper Kod_GruzOut, and the seller
     // of every line.
     bool changeSeller(qint64 seller);
+    bool changeSeller(qint64 invoice, qint64 seller);
     // The payment-type box: Met of the header (journalled with the operation
     // text of the previous journalled change) and of every line.
     bool changePaymentType(qint64 met);
+    bool changePaymentType(qint64 invoice, qint64 met);
     // "Р&еализация до" (right 11): chooseDate set to DateReal.
     bool chooseShippingDate();
+    bool chooseShippingDate(qint64 invoice);
     // Double-click on the invoice date (right 11): DateReal = Data, then
     // "Вы поменяли дату реализации=дате выписки!".
     bool shippingDateFromInvoiceDate();
+    bool shippingDateFromInvoiceDate(qint64 invoice);
     // "ПО" (own invoice): inverts Legal (journalled "Смена статуса") and
     // copies it into every line.
     bool toggleStatus();
+    bool toggleStatus(qint64 invoice);
 
     // Entering the invoice number box of an external invoice: draws the next
     // system.N_po into N_nakladnoi (journalled, previous operation text) and
     // every line's N_Nakladnoi. An internal invoice keeps its number (false).
     bool enterInvoiceNumber();
+    bool enterInvoiceNumber(qint64 invoice);
     // A number typed into the box: N_nakladnoi and every line's N_Nakladnoi.
     bool setInvoiceNumber(qint64 number);
+    bool setInvoiceNumber(qint64 invoice, qint64 number);
     // Entering the tax invoice number box: draws system.N_SHET into N_SHET
     // (journalled "Смена № с/ф").
     bool enterTaxInvoiceNumber();
+    bool enterTaxInvoiceNumber(qint64 invoice);
     // Entering the certificate order number box of an external invoice:
     // draws system.N_ScetFact into N_ScetFact. Internal: nothing (false).
     bool enterCertificateOrderNumber();
+    bool enterCertificateOrderNumber(qint64 invoice);
 
-    // "x" beside each lock button: enables it after askPassword, disables it
+    // "x" beside each lock button: enables it after the supervisor password, disables it
     // without a check. Returns whether the lock button is now enabled.
     bool switchSingleLock();
     bool switchPeriodLock();
@@ -167,6 +173,7 @@ public:
     // manual lock, a manually locked one is freed. An invoice inside a
     // commission is left alone (false).
     bool toggleManualLock();
+    bool toggleManualLock(qint64 invoice);
     // "X" of "БЛОКИРОВКА НАКЛАДНЫХ" (when enabled): every free invoice dated
     // from `from` to `to` takes the manual lock, whatever the list shows;
     // invoices inside a commission keep their commission. Returns how many
@@ -175,15 +182,18 @@ public:
 
 private:
     store::View& naklad();
-    bool currentInvoice(qint64& kod);
-    bool refuseWhenLocked();
+    qint64 currentCode();
+    store::View* shownHeader(qint64 kod);
+    QVariant headerValue(qint64 kod, const char* field);
+    InvoiceLock lockOfInvoice(qint64 kod);
+    bool refuseWhenLocked(qint64 kod);
     bool runUnit(const QString& failText, const std::function<void()>& body);
-    void goTo(qint64 kod);
     void saveHeader(qint64 kod, bool journal, const QString& operation, const std::function<void(store::View&)>& change);
     void setOnLines(qint64 kod, const char* field, const QVariant& value);
     bool goodsSentElsewhere(qint64 kod);
 
     RuleContext& m_ctx;
+    SalesQuestions& m_questions;
     bool m_singleLock = false;
     bool m_periodLock = false;
 };

@@ -9,6 +9,7 @@
 #include "sales/LotList.h"
 #include "sales/StockMovement.h"
 #include "store/StoreError.h"
+#include "store/StoredRow.h"
 #include "store/Transaction.h"
 #include "store/View.h"
 #include "datamodule/Journal.h"
@@ -64,26 +65,46 @@ bool Returns::returnLine()
         return false;
     }
     if (lines->state() != store::ViewState::Browse) lines->post();
-    return returnCode(lines->asInt(QStringLiteral("Kod")));
+    return returnListed(lines->asInt(QStringLiteral("Kod")));
 }
 
-bool Returns::returnCode(qint64 code)
+bool Returns::returnLine(qint64 line)
+{
+    if (!m_ctx.checkModule(kReturnLineRight)) return false;
+    return returnCode(line).has_value();
+}
+
+// A line of the desk returned: the lot list stands on its goods afterwards.
+bool Returns::returnListed(qint64 line)
+{
+    const std::optional<qint64> goods = returnCode(line);
+    if (goods && *goods != 0) m_lots.locateGoods(*goods);
+    return goods.has_value();
+}
+
+std::optional<qint64> Returns::returnCode(qint64 code)
 {
     store::Store& s = m_ctx.dm.store();
     const config::Settings& set = m_ctx.settings;
-    View& header = m_ctx.dm.view(QStringLiteral("Naklad"));
+    // The line's own invoice, as stored: the desk may stand on another.
+    const store::StoredRow stored(s, Db::RedoRazuSpider, QStringLiteral("RASHOD"), code);
+    if (!stored.found()) {
+        m_ctx.prompt.inform(kMessage, QStringLiteral("Строка накладной с кодом %1 не найдена").arg(code));
+        return std::nullopt;
+    }
+    const qint64 invoice = stored.asInt(QStringLiteral("Kod_Nakladnoi"));
+    const store::StoredRow header(s, Db::RedoRazuSpider, QStringLiteral("NAKLAD"), invoice);
     if (set.checked(QStringLiteral("CheckBoxNaklSumOplZero")) && header.asDouble(QStringLiteral("Payment")) > 0) {
         m_ctx.prompt.inform(kMessage, QStringLiteral("Данная накладная заблокирована - изменения недопустимы!"));
-        return false;
+        return std::nullopt;
     }
     m_ctx.dm.view(QStringLiteral("Rashod")).refresh();
-    if (!checkOperator(m_ctx)) return false;
-    const qint64 invoice = header.asInt(QStringLiteral("Kod"));
+    if (!checkOperator(m_ctx, invoice)) return std::nullopt;
     if (productionPosted(m_ctx, invoice)) {
         m_ctx.prompt.inform(kMessage, QStringLiteral("Данная накладная задействована в производстве изменения недопустимы!"));
-        return false;
+        return std::nullopt;
     }
-    if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Вернуть товар на склад?"))) return false;
+    if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Вернуть товар на склад?"))) return std::nullopt;
 
     // Distribution to other trading points: a row already sent refuses the
     // return before anything is deleted.
@@ -96,14 +117,14 @@ bool Returns::returnCode(qint64 code)
         for (rows.first(); !rows.eof(); rows.next()) {
             if (rows.asBool(QStringLiteral("Move_"))) {
                 m_ctx.prompt.inform(kMessage, QStringLiteral("Товар разнесен на другие склады -\rДля возврата верните товар с других складов!"));
-                return false;
+                return std::nullopt;
             }
             distribution << rows.asInt(QStringLiteral("Kod"));
         }
     }
 
     KeyedRecord probe(s, Db::RedoRazuSpider, "RASHOD", code);
-    if (!probe.found()) return false;
+    if (!probe.found()) return std::nullopt;
     const bool empty = probe.view.asString(QStringLiteral("Name")).isEmpty() && probe.view.asInt(QStringLiteral("Kod_Tovar")) == 0;
     const qint64 goods = probe.view.asInt(QStringLiteral("Kod_Tovar1"));
     if (!empty) {
@@ -112,7 +133,7 @@ bool Returns::returnCode(qint64 code)
         // The lot by key, and it must be the goods the line sold.
         if (!lot.found() || lot.view.asInt(QStringLiteral("Kod_Tovar")) != goods) {
             m_ctx.prompt.inform(kMessage, kNotInStock);
-            return false;
+            return std::nullopt;
         }
     }
 
@@ -186,7 +207,7 @@ bool Returns::returnCode(qint64 code)
         }
     } catch (const lv::platform::Error& e) {
         m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
-        return false;
+        return std::nullopt;
     }
     if (!empty && set.checked(QStringLiteral("CheckBoxMsgDelRashod"))) {
         const QDateTime now = QDateTime::currentDateTime();
@@ -196,8 +217,7 @@ bool Returns::returnCode(qint64 code)
                                           QStringLiteral(" ") + QStringLiteral(" Время ") + QStringLiteral(" ") +
                                           now.toString(QStringLiteral("hh:mm")));
     }
-    if (!empty && goods != 0) m_lots.locateGoods(goods);
-    return true;
+    return empty ? 0 : goods;
 }
 
 int Returns::returnAll()
@@ -221,7 +241,7 @@ int Returns::returnAll()
         if (!m_ctx.checkModule(kReturnLineRight)) break;
         lines->locate(QStringLiteral("Kod"), code);
         ++count;
-        if (returnCode(code)) ++returned;
+        if (returnListed(code)) ++returned;
         if (count == every) {
             if (m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Прекратить удаление?"))) break;
             count = 0;

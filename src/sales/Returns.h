@@ -17,6 +17,7 @@
 //     remainder, not received − issued).
 
 #include <QString>
+#include <optional>
 
 namespace lv::store::rules {
 class RuleContext;
@@ -40,13 +41,22 @@ class Returns {
 public:
     Returns(RuleContext& ctx, LotList& lots);
 
-    // "-" / F5: the desk's current line. True when the line was returned.
+    // Sales line `line` back to its lot, with every check of "-" (right,
+    // operator of its invoice, payment and production locks, the question,
+    // goods sent to other points). The desk's views keep their current
+    // records. True when the line was returned.
+    bool returnLine(qint64 line);
+
+    // "-" / F5: the desk's current line; the lot list then stands on its goods.
     bool returnLine();
     // "Вернуть все" / Ctrl+Del. Returns the number of lines returned.
     int returnAll();
 
 private:
-    bool returnCode(qint64 line);
+    // The goods item of the line returned (0 for a line without goods), or
+    // none when nothing was returned.
+    std::optional<qint64> returnCode(qint64 line);
+    bool returnListed(qint64 line);
 
     RuleContext& m_ctx;
     LotList& m_lots;

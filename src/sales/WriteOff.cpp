@@ -120,7 +120,10 @@ void saveSaleEvent(RuleContext& ctx, qint64 event, const SaleEvent& e)
     r.view.post();
 }
 
-WriteOff::WriteOff(RuleContext& ctx, LotList& lots) : m_ctx(ctx), m_lots(lots) {}
+WriteOff::WriteOff(RuleContext& ctx, LotList& lots, SalesQuestions& questions)
+    : m_ctx(ctx), m_lots(lots), m_questions(questions)
+{
+}
 
 qint64 WriteOff::currentInvoice()
 {
@@ -153,44 +156,62 @@ bool WriteOff::lotExists(qint64 lot)
     return s.recordExists(s.table(Db::RedoRazuSpider, QStringLiteral("KARTA")), lot);
 }
 
+// What the checks before a sale read of its lot: from the lot list when it
+// stands on the lot (as the operator sees it), else as stored.
+std::optional<WriteOff::LotFacts> WriteOff::lotFacts(qint64 lot)
+{
+    const View& list = m_lots.view();
+    if (lot == 0) return std::nullopt;
+    if (list.isOpen() && !list.isEmpty() && list.asInt(QStringLiteral("Kod")) == lot)
+        return LotFacts{list.asDate(QStringLiteral("Data")), list.asInt(QStringLiteral("Kod_Kategorii"))};
+    const store::StoredRow k(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("KARTA"), lot);
+    if (!k.found()) return std::nullopt;
+    return LotFacts{k.asDate(QStringLiteral("Data")), k.asInt(QStringLiteral("Kod_Kategorii"))};
+}
+
 // Steps before any line exists; each refusal leaves everything as it was.
-bool WriteOff::admits(Start start, bool askCategory)
+// `lot` is none when the desk's lot list is empty.
+bool WriteOff::admits(Start start, qint64 invoice, const std::optional<LotFacts>& lot, bool askCategory)
 {
     const config::Settings& set = m_ctx.settings;
     if (!m_ctx.checkModule(kAddLineRight)) return false;
-    const qint64 invoice = currentInvoice();
     if (invoice == 0) return false;
-    if (!checkOperator(m_ctx)) return false;
-    View& lot = m_lots.view();
-    if (!lot.isOpen() || lot.isEmpty()) return false;
-    const View& header = m_ctx.dm.view(QStringLiteral("Naklad"));
-    const bool automatic = start == Start::Automatic;
-
-    if (lot.asDate(QStringLiteral("Data")) > header.asDate(QStringLiteral("Data"))) {
-        if (set.checked(QStringLiteral("CheckBoxDateOutSmolDateOut"))) m_ctx.prompt.warn(QStringLiteral("Внимание!"), kLateReceipt);
-        if (set.checked(QStringLiteral("CheckBoxDateOutSmolDateOutNoRashod")) && !automatic) return false;
-    }
-    if (set.checked(QStringLiteral("CheckBoxNaklSumOplZero")) && header.asDouble(QStringLiteral("Payment")) > 0) {
-        m_ctx.prompt.inform(kMessage, kPaidLock);
-        return false;
-    }
-    if (askCategory && !automatic && set.checked(QStringLiteral("CheckBoxNoKateg"))) {
-        const qint64 category = lot.asInt(QStringLiteral("Kod_Kategorii"));
-        bool restricted = false;
-        for (int i = 1; i <= 5; ++i)
-            restricted = restricted || set.number(QStringLiteral("SpinEditNoKateg%1").arg(i)) == category;
-        if (restricted && !m_ctx.prompt.askYesNo(QStringLiteral("Ограничение по категории"), QStringLiteral("Списать?")))
-            return false;
-    }
-    // Production: the invoice's batch posted to stock, or its template put into stock.
+    if (!checkOperator(m_ctx, invoice)) return false;
+    if (!lot) return false;
     std::optional<store::ReadGroup> reads(std::in_place, m_ctx.dm.store());
+    // The header as the desk shows it when it stands on the invoice (an
+    // edit not yet posted counts), else as stored.
+    const View* shown = m_ctx.dm.find(QStringLiteral("Naklad"));
+    if (shown && !(shown->isOpen() && !shown->isEmpty() && shown->asInt(QStringLiteral("Kod")) == invoice)) shown = nullptr;
+    std::optional<store::StoredRow> stored;
+    if (!shown) stored.emplace(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD"), invoice);
+    const QDate invoiceDate = shown ? shown->asDate(QStringLiteral("Data")) : stored->asDate(QStringLiteral("Data"));
+    const double payment = shown ? shown->asDouble(QStringLiteral("Payment")) : stored->asDouble(QStringLiteral("Payment"));
+    // Production: the invoice's batch posted to stock, or its template put into stock.
     bool production = productionPosted(m_ctx, invoice);
     if (!production) {
         store::Store& s = m_ctx.dm.store();
         production = s.anyFlagged(s.table(Db::RedoRazuSpider, QStringLiteral("NSHABLON")), QStringLiteral("Kod_Naklad"), invoice,
                                   QStringLiteral("InSklad"));
     }
-    reads.reset();
+    reads.reset();   // nothing held while the operator answers
+    const bool automatic = start == Start::Automatic;
+
+    if (lot->received > invoiceDate) {
+        if (set.checked(QStringLiteral("CheckBoxDateOutSmolDateOut"))) m_ctx.prompt.warn(QStringLiteral("Внимание!"), kLateReceipt);
+        if (set.checked(QStringLiteral("CheckBoxDateOutSmolDateOutNoRashod")) && !automatic) return false;
+    }
+    if (set.checked(QStringLiteral("CheckBoxNaklSumOplZero")) && payment > 0) {
+        m_ctx.prompt.inform(kMessage, kPaidLock);
+        return false;
+    }
+    if (askCategory && !automatic && set.checked(QStringLiteral("CheckBoxNoKateg"))) {
+        bool restricted = false;
+        for (int i = 1; i <= 5; ++i)
+            restricted = restricted || set.number(QStringLiteral("SpinEditNoKateg%1").arg(i)) == lot->category;
+        if (restricted && !m_ctx.prompt.askYesNo(QStringLiteral("Ограничение по категории"), QStringLiteral("Списать?")))
+            return false;
+    }
     if (production) {
         m_ctx.prompt.inform(kMessage, kProductionLock);
         return false;
@@ -198,33 +219,46 @@ bool WriteOff::admits(Start start, bool askCategory)
     return true;
 }
 
-// The lot list's current lot, re-read, into a new line; questions first,
-// then sell() in its transaction, then what is shown after it.
-qint64 WriteOff::writeOff(Start start, double typed, double packages, const LineSource& from)
+// The desk's checks on its current invoice and the lot list's current lot.
+bool WriteOff::admitsListed(Start start, bool askCategory)
 {
-    // The lot as stored now, so a sale from another desk in between shows.
-    View& list = m_lots.view();
-    if (!list.isOpen() || list.isEmpty()) return 0;
-    std::optional<store::ReadGroup> reads(std::in_place, m_ctx.dm.store());
-    const qint64 shown = list.recordId();
-    const store::StoredRow fresh(m_ctx.dm.store(), list.info(), shown);
-    const bool taken = list.state() == store::ViewState::Browse &&
-                       ((fresh.found() && list.takeStored(*fresh.record())) || list.refreshRecord(shown));
-    if (!taken) m_lots.refresh();
-    if (list.isEmpty()) return 0;
-    qint64 lot = list.asInt(QStringLiteral("Kod"));
-    const qint64 invoice = currentInvoice();
+    const View& list = m_lots.view();
+    const bool listed = list.isOpen() && !list.isEmpty();
+    return admits(start, currentInvoice(), listed ? lotFacts(list.asInt(QStringLiteral("Kod"))) : std::nullopt, askCategory);
+}
 
-    if (start == Start::Typed) {
-        if (!askQuantity) return 0;
+// Lot `lot` (0: the lot list's current lot, re-read so the list shows it as
+// stored) into a new line of invoice `invoice`; questions first, then
+// commitSale() in its transaction, then what is shown after it.
+qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional<double> typed, double packages,
+                          const LineSource& from)
+{
+    const bool fromList = lot == 0;
+    View& list = m_lots.view();
+    std::optional<store::ReadGroup> reads(std::in_place, m_ctx.dm.store());
+    std::optional<store::StoredRow> fresh;
+    qint64 shown = 0;
+    if (fromList) {
+        // The lot as stored now, so a sale from another desk in between shows.
+        if (!list.isOpen() || list.isEmpty()) return 0;
+        shown = list.recordId();
+        fresh.emplace(m_ctx.dm.store(), list.info(), shown);
+        const bool taken = list.state() == store::ViewState::Browse &&
+                           ((fresh->found() && list.takeStored(*fresh->record())) || list.refreshRecord(shown));
+        if (!taken) m_lots.refresh();
+        if (list.isEmpty()) return 0;
+        lot = list.asInt(QStringLiteral("Kod"));
+    }
+
+    if (start == Start::Typed && !typed) {
         LotQuantityAsk ask;
         {
             // The lot's record as just read, unless the list moved to another.
             store::Store& s = m_ctx.dm.store();
-            const bool same = lot == shown && &fresh.table() == &s.table(Db::RedoRazuSpider, QStringLiteral("KARTA"));
+            const bool same = fresh && lot == shown && &fresh->table() == &s.table(Db::RedoRazuSpider, QStringLiteral("KARTA"));
             std::optional<store::StoredRow> other;
             if (!same) other.emplace(s, Db::RedoRazuSpider, QStringLiteral("KARTA"), lot);
-            const store::StoredRow& v = same ? fresh : *other;
+            const store::StoredRow& v = same ? *fresh : *other;
             if (v.found()) {
                 ask.lot = lot;
                 ask.goods = v.asInt(QStringLiteral("Kod_Tovar"));
@@ -246,7 +280,7 @@ qint64 WriteOff::writeOff(Start start, double typed, double packages, const Line
         ask.priceNumber = m_lots.priceNumber();
         ask.packagesFirst = m_ctx.settings.checked(QStringLiteral("CheckBoxPak"));
         reads.reset();   // nothing held while the operator answers
-        const std::optional<LotQuantity> answer = askQuantity(ask);
+        const std::optional<LotQuantity> answer = m_questions.lotQuantity(ask);
         if (!answer) return 0;   // no line was made, so none is left behind
         if (answer->priceNumber != m_lots.priceNumber()) m_lots.setPriceNumber(answer->priceNumber);
         typed = answer->kol;
@@ -254,8 +288,9 @@ qint64 WriteOff::writeOff(Start start, double typed, double packages, const Line
     }
 
     reads.reset();
-    // A lot the list shows but the store no longer has.
-    if (!lotExists(lot)) {
+    // A lot the list shows but the store no longer has. A lot named by its
+    // code is refused inside the transaction ("Товар не найден на складе!").
+    if (fromList && !lotExists(lot)) {
         const QString text = QStringLiteral("Ошибка в БД:<") + m_ctx.dm.store().directory(Db::RedoRazuSpider) + QStringLiteral(">{") +
                              store::journalStamp() + QStringLiteral("}[") + m_ctx.userName() + QStringLiteral("] ") +
                              QStringLiteral("DM_DB.KartaKOD.Value<>DM_DB.KartaOborotKod.Value:=0<>") + QString::number(lot);
@@ -274,7 +309,7 @@ qint64 WriteOff::writeOff(Start start, double typed, double packages, const Line
     qint64 event = 0;
     qint64 line = 0;
     try {
-        line = sell(invoice, lot, start, typed, packages, from, warning, event);
+        line = commitSale(invoice, lot, start, typed.value_or(0), packages, from, warning, event);
     } catch (const Refusal& e) {
         m_ctx.prompt.inform(kMessage, e.message());
         return 0;
@@ -283,12 +318,15 @@ qint64 WriteOff::writeOff(Start start, double typed, double packages, const Line
         return 0;
     }
     if (!warning.isEmpty()) m_ctx.prompt.warn(QStringLiteral("Внимание!"), warning);
-    if (event != 0 && editEvent) editEvent(event);
+    if (event != 0) {
+        if (const std::optional<SaleEvent> edited = m_questions.editSaleEvent(event, saleEvent(m_ctx, event)))
+            saveSaleEvent(m_ctx, event, *edited);
+    }
     return line;
 }
 
-qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, double packages, const LineSource& from,
-                      QString& lowStockWarning, qint64& eventCode)
+qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double kol, double packages, const LineSource& from,
+                            QString& lowStockWarning, qint64& eventCode)
 {
     // Invariants: see the header. All of it, or nothing of it.
     store::Store& s = m_ctx.dm.store();
@@ -454,14 +492,32 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lotCode, Start start, double kol, d
 
 // ------------------------------------------------------------------ the starts
 
+qint64 WriteOff::sell(qint64 invoice, qint64 lot, std::optional<double> quantity)
+{
+    const std::optional<LotFacts> facts = lotFacts(lot);
+    const bool invoiceFound = store::StoredRow(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD"), invoice).found();
+    if (!invoiceFound || !facts) {
+        // Told only to a user with the right, who learns nothing otherwise.
+        if (m_ctx.checkModule(kAddLineRight))
+            m_ctx.prompt.inform(kMessage, invoiceFound ? kNotInStock : QStringLiteral("Накладная с кодом %1 не найдена").arg(invoice));
+        return 0;
+    }
+    if (lockOf(m_ctx, invoice) != InvoiceLock::None) {
+        m_ctx.prompt.inform(kMessage, QString::fromUtf8(kLockedMessage));
+        return 0;
+    }
+    if (!admits(Start::Typed, invoice, facts, true)) return 0;
+    return writeOff(Start::Typed, invoice, lot, quantity, 0, {});
+}
+
 qint64 WriteOff::addLot()
 {
     if (currentInvoice() != 0 && invoiceLocked()) {
         m_ctx.prompt.inform(kMessage, QString::fromUtf8(kLockedMessage));
         return 0;
     }
-    if (!admits(Start::Typed, true)) return 0;
-    return writeOff(Start::Typed, 0, 0, {});
+    if (!admitsListed(Start::Typed, true)) return 0;
+    return writeOff(Start::Typed, currentInvoice(), 0, std::nullopt, 0, {});
 }
 
 qint64 WriteOff::addWholeLot()
@@ -469,8 +525,8 @@ qint64 WriteOff::addWholeLot()
     if (!m_ctx.checkModule(kWholeLotRight)) return 0;
     if (currentInvoice() == 0 || invoiceLocked()) return 0;
     if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Списать в накладную остаток по товару?"))) return 0;
-    if (!admits(Start::WholeLot, true)) return 0;
-    return writeOff(Start::WholeLot, 0, 0, {});
+    if (!admitsListed(Start::WholeLot, true)) return 0;
+    return writeOff(Start::WholeLot, currentInvoice(), 0, std::nullopt, 0, {});
 }
 
 int WriteOff::addAllLots()
@@ -492,7 +548,8 @@ int WriteOff::addAllLots()
         if (readLotStock(list).storedRemainder() <= 0) {
             list.next();
         } else {
-            if (!admits(Start::WholeLot, true) || writeOff(Start::WholeLot, 0, 0, {}) == 0) break;
+            if (!admitsListed(Start::WholeLot, true) || writeOff(Start::WholeLot, currentInvoice(), 0, std::nullopt, 0, {}) == 0)
+                break;
             ++added;
         }
         if (count == every) {
@@ -512,8 +569,8 @@ double WriteOff::addGoodsQuantity(qint64 goods, double quantity, double alreadyH
         if (need <= 0) break;
         m_lots.refresh();
         if (!list.isOpen() || !list.locate(QStringLiteral("Kod_Tovar"), goods)) break;
-        if (!admits(Start::Automatic, false)) break;
-        const qint64 line = writeOff(Start::Automatic, need, 0, from);
+        if (!admitsListed(Start::Automatic, false)) break;
+        const qint64 line = writeOff(Start::Automatic, currentInvoice(), 0, need, 0, from);
         if (line == 0) break;   // the pass added nothing: never try the same lot again
         KeyedRecord l(m_ctx.dm.store(), Db::RedoRazuSpider, "RASHOD", line);
         added += l.found() ? l.view.asDouble(QStringLiteral("Kol")) : 0;
@@ -532,7 +589,7 @@ int WriteOff::addProduct()
         return 0;
     }
     if (!checkOperator(m_ctx)) return 0;
-    if (goods == 0 || !askProductQuantity) return 0;
+    if (goods == 0) return 0;
 
     ProductQuantityAsk ask;
     ask.goods = goods;
@@ -552,7 +609,7 @@ int WriteOff::addProduct()
             ask.packageSize = t.view.asDouble(QStringLiteral("In_Pack"));
         }
     }
-    const std::optional<double> q = askProductQuantity(ask);
+    const std::optional<double> q = m_questions.productQuantity(ask);
     if (!q) return 0;
     if (*q > ask.remainder) {
         m_ctx.prompt.inform(kMessage, QStringLiteral("Недостаточно компонента ") + ask.name + QStringLiteral("с кодом ") +
@@ -579,7 +636,7 @@ qint64 WriteOff::addFromDayList(qint64 row)
         m_ctx.prompt.inform(kMessage, QString::fromUtf8(kLockedMessage));
         return 0;
     }
-    if (!admits(Start::DayList, true)) return 0;
+    if (!admitsListed(Start::DayList, true)) return 0;
     LineSource from;
     from.price = r.view.asDouble(QStringLiteral("CenaSkid"));
     from.listPrice = from.price;
@@ -587,7 +644,7 @@ qint64 WriteOff::addFromDayList(qint64 row)
     from.nds = r.view.asDouble(QStringLiteral("Nds"));
     from.article = QString::number(row);
     from.dayListRow = row;
-    return writeOff(Start::DayList, 0, 0, from);
+    return writeOff(Start::DayList, currentInvoice(), 0, std::nullopt, 0, from);
 }
 
 } // namespace lv::sales

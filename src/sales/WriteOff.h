@@ -19,11 +19,9 @@
 //  4. A lot whose remainder is zero or less is never written off whole;
 //     "++" and "Списать все" stop when a pass adds nothing.
 
-#include <QDate>
+#include "sales/SalesQuestions.h"
+
 #include <QString>
-#include <QTime>
-#include <array>
-#include <functional>
 #include <optional>
 
 namespace lv::store::rules {
@@ -39,41 +37,10 @@ inline constexpr int kAddLineRight = 11;
 inline constexpr int kWholeLotRight = 235;
 inline constexpr int kAllLotsRight = 237;
 
-// What the quantity dialog "Текущая позиция товара на складе" shows.
-struct LotQuantityAsk {
-    qint64 lot = 0;
-    qint64 goods = 0;
-    QDate date;               // receipt date
-    QString name;
-    double remainder = 0;     // the lot's remainder as stored now
-    double salePrice = 0;     // Cena_Prodag
-    QDate minDate, maxDate;   // warning and shelf-life dates
-    QString article;
-    double packageSize = 0;   // Orig_pak
-    bool showPrices = false;  // SpinEditCenaProdag = 2
-    std::array<double, 10> prices{};   // Cena1 … Cena10 of the goods item
-    int priceNumber = 1;      // the desk's "№ цены"
-    bool packagesFirst = false;        // CheckBoxPak
-};
-struct LotQuantity {
-    double kol = 0;
-    double packages = 0;      // Pak, when entered as packages
-    int priceNumber = 1;      // the price group chosen in the dialog
-};
 // "В Ы Б О Р" accepts 0 < kol ≤ remainder; otherwise "Ошибка в кол-ве товара!".
 bool quantityAccepted(double kol, double remainder);
 inline constexpr const char* kQuantityError = "Ошибка в кол-ве товара!";
 
-// What the product dialog "Текущая позиция товара в прайсе" shows.
-struct ProductQuantityAsk {
-    qint64 goods = 0;
-    QString name;
-    double remainder = 0;
-    double price = 0;
-    qint64 category = 0;
-    QString unit;
-    double packageSize = 0;
-};
 
 // Values a line takes from its source instead of the lot: an order line
 // or a row of the day list.
@@ -90,25 +57,22 @@ struct LineSource {
 // The lot's remainder as stored now (the dialog re-reads it when choosing).
 double storedRemainder(RuleContext& ctx, qint64 lot);
 
-// The serial-number event's date, time and note, as the event window edits them.
-struct SaleEvent {
-    QDate date;
-    QTime time;
-    QString note;
-};
 SaleEvent saleEvent(RuleContext& ctx, qint64 event);
 void saveSaleEvent(RuleContext& ctx, qint64 event, const SaleEvent& e);
 
 class WriteOff {
 public:
-    WriteOff(RuleContext& ctx, LotList& lots);
+    WriteOff(RuleContext& ctx, LotList& lots, SalesQuestions& questions);
 
-    // Window callbacks; unset ones answer "cancelled".
-    std::function<std::optional<LotQuantity>(const LotQuantityAsk&)> askQuantity;
-    std::function<std::optional<double>(const ProductQuantityAsk&)> askProductQuantity;
-    // The event window "Введите: причину, дату и время события " on a new LOVE record.
-    std::function<void(qint64 eventCode)> editEvent;
+    // `quantity` of lot `lot` into a new line of invoice `invoice`, with
+    // every check of "+" (right, operator, locks, dates, category,
+    // production); the quantity dialog is asked when no quantity is given.
+    // The desk's views keep their current records. Returns the new line's
+    // code, 0 when nothing was added.
+    qint64 sell(qint64 invoice, qint64 lot, std::optional<double> quantity = std::nullopt);
 
+    // The desk's starts: the current invoice of Naklad and the lot list's
+    // current lot, which they re-read so the list shows the lot as stored.
     // "+" / F4 / Enter: the lot list's current lot, quantity from the dialog.
     // Returns the new line's code, 0 when nothing was added.
     qint64 addLot();
@@ -129,10 +93,16 @@ public:
 
 private:
     enum class Start { Typed, WholeLot, Automatic, DayList };
-    bool admits(Start start, bool askCategory);
-    qint64 writeOff(Start start, double typed, double packages, const LineSource& from);
-    qint64 sell(qint64 invoice, qint64 lot, Start start, double kol, double packages, const LineSource& from,
-                QString& lowStockWarning, qint64& eventCode);
+    struct LotFacts {
+        QDate received;
+        qint64 category = 0;
+    };
+    std::optional<LotFacts> lotFacts(qint64 lot);
+    bool admits(Start start, qint64 invoice, const std::optional<LotFacts>& lot, bool askCategory);
+    bool admitsListed(Start start, bool askCategory);
+    qint64 writeOff(Start start, qint64 invoice, qint64 lot, std::optional<double> typed, double packages, const LineSource& from);
+    qint64 commitSale(qint64 invoice, qint64 lot, Start start, double kol, double packages, const LineSource& from,
+                      QString& lowStockWarning, qint64& eventCode);
     qint64 currentInvoice();
     bool invoiceLocked();
     double heldOnInvoice(qint64 goods);
@@ -140,6 +110,7 @@ private:
 
     RuleContext& m_ctx;
     LotList& m_lots;
+    SalesQuestions& m_questions;
 };
 
 } // namespace lv::sales

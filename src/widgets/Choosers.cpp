@@ -11,21 +11,25 @@
 
 namespace lv::app {
 
-std::optional<qint64> chooseClient(store::View& clients, QWidget* parent)
+namespace {
+
+// The records of `records` listed by `nameField`, with a name search; the
+// chosen record's Kod. The view's current record is kept.
+std::optional<qint64> chooseByName(store::View& records, const QString& title, const QString& nameField, QWidget* parent)
 {
     QDialog d(parent);
-    d.setWindowTitle(QStringLiteral("Выбор клиента"));
+    d.setWindowTitle(title);
     auto* layout = new QVBoxLayout(&d);
     auto* search = new QLineEdit(&d);
     search->setPlaceholderText(QStringLiteral("Поиск по наименованию"));
     auto* list = new QListWidget(&d);
     list->setMinimumSize(420, 320);
-    const qint64 keep = clients.recordId();
-    for (clients.first(); !clients.eof(); clients.next()) {
-        auto* item = new QListWidgetItem(clients.asString(QStringLiteral("NAME")), list);
-        item->setData(Qt::UserRole, clients.asInt(QStringLiteral("Kod")));
+    const qint64 keep = records.recordId();
+    for (records.first(); !records.eof(); records.next()) {
+        auto* item = new QListWidgetItem(records.asString(nameField), list);
+        item->setData(Qt::UserRole, records.asInt(QStringLiteral("Kod")));
     }
-    if (keep) clients.locate(QStringLiteral("Kod"), keep);
+    if (keep) records.locate(QStringLiteral("Kod"), keep);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
     layout->addWidget(search);
     layout->addWidget(list);
@@ -40,6 +44,18 @@ std::optional<qint64> chooseClient(store::View& clients, QWidget* parent)
     if (list->count() > 0) list->setCurrentRow(0);
     if (d.exec() != QDialog::Accepted || !list->currentItem()) return std::nullopt;
     return list->currentItem()->data(Qt::UserRole).toLongLong();
+}
+
+} // namespace
+
+std::optional<qint64> chooseClient(store::View& clients, QWidget* parent)
+{
+    return chooseByName(clients, QStringLiteral("Выбор клиента"), QStringLiteral("NAME"), parent);
+}
+
+std::optional<qint64> chooseGoods(store::View& goods, QWidget* parent)
+{
+    return chooseByName(goods, QStringLiteral("Выбор товара"), QStringLiteral("Name"), parent);
 }
 
 std::optional<QDate> chooseDate(const QDate& initial, QWidget* parent)

@@ -1,6 +1,6 @@
 #pragma once
 // Small modal choosers the desk's operations ask through: a client from
-// the client list, a date from a calendar.
+// the client list, a goods item from the catalogue, a date from a calendar.
 
 #include <QDate>
 #include <optional>
@@ -15,6 +15,8 @@ namespace lv::app {
 
 // The clients of `clients` by name; the chosen client's code, or none.
 std::optional<qint64> chooseClient(store::View& clients, QWidget* parent);
+// The goods items of `goods` by name; the chosen item's code, or none.
+std::optional<qint64> chooseGoods(store::View& goods, QWidget* parent);
 std::optional<QDate> chooseDate(const QDate& initial, QWidget* parent);
 
 } // namespace lv::app

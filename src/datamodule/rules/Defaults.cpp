@@ -109,7 +109,7 @@ const std::vector<Default>& defaults()
              v.post();
          }},
         {"ZDetail", [](RuleContext& ctx, View& v) {
-             const std::optional<qint64> chosen = ctx.chooseGoods();
+             const std::optional<qint64> chosen = ctx.questions().chooseGoods();
              View* tovar = ctx.dm.find(QStringLiteral("Tovar"));
              if (!chosen || !tovar || !tovar->isOpen() || !tovar->locate(Tovar::Kod, *chosen)) {
                  // Nothing chosen: the new line is abandoned, no empty line is stored.

@@ -1,6 +1,7 @@
 #include "datamodule/rules/RuleContext.h"
 
 #include "config/Settings.h"
+#include "platform/Error.h"
 #include "store/schema/Keys.h"
 
 namespace lv::store::rules {
@@ -15,6 +16,12 @@ QString RuleContext::userName() const
 {
     View* u = dm.find(QStringLiteral("User"));
     return u && u->isOpen() ? u->asString(keys::User::Name) : QString();
+}
+
+RuleQuestions& RuleContext::questions() const
+{
+    if (!m_questions) throw platform::Error(QStringLiteral("Вопросы правил записей никому не переданы"));
+    return *m_questions;
 }
 
 int RuleContext::currencyCode() const

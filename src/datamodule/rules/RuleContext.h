@@ -8,6 +8,7 @@
 #include "platform/Prompt.h"
 #include "store/View.h"
 #include "datamodule/DataModule.h"
+#include "datamodule/rules/RuleQuestions.h"
 
 #include <QHash>
 #include <QString>
@@ -49,8 +50,10 @@ public:
     // The module-access check of the current user (shows its own refusal).
     // Until a check is wired, every module is refused.
     std::function<bool(int module)> checkModule = [](int) { return false; };
-    // The goods catalogue window as a chooser: the chosen TOVAR code, or none.
-    std::function<std::optional<qint64>()> chooseGoods = [] { return std::nullopt; };
+    // Who answers the rules' questions. A rule that asks before one is set
+    // throws: an unanswered question is a wiring fault, not a "cancel".
+    void setQuestions(RuleQuestions& questions) { m_questions = &questions; }
+    RuleQuestions& questions() const;
 
     NamedState switches;    // set by windows, read by rules
     NamedState reactions;   // set by rules, read by windows
@@ -67,6 +70,9 @@ public:
     static void chain(std::function<void(View&)>& slot, std::function<void(View&)> rule);
     // A filter passes when every chained filter passes.
     static void chainFilter(std::function<bool(View&)>& slot, std::function<bool(View&)> rule);
+
+private:
+    RuleQuestions* m_questions = nullptr;
 };
 
 } // namespace lv::store::rules

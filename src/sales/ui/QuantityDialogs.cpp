@@ -1,6 +1,7 @@
 #include "sales/ui/QuantityDialogs.h"
 
 #include "platform/Prompt.h"
+#include "sales/WriteOff.h"
 
 #include <QDateEdit>
 #include <QDoubleValidator>

@@ -3,7 +3,7 @@
 // for one lot and "Текущая позиция товара в прайсе" for a product, and the
 // serial-number event window.
 
-#include "sales/WriteOff.h"
+#include "sales/SalesQuestions.h"
 
 #include <QDate>
 #include <QTime>
