@@ -107,6 +107,38 @@ TEST_F(WriteOffTest, TypedSaleFillsTheLineMovesTheLotAndEveryTotalTogether)
     EXPECT_EQ(everything(), before);
 }
 
+// The dialog offered 10; while it stood open another copy sold 8 of them.
+TEST_F(WriteOffTest, AQuantityTheDialogOfferedButAnotherCopySoldMeanwhileIsRefusedSayingSo)
+{
+    const qint64 tea = addGoods(QStringLiteral("Чай"));
+    const qint64 lot = addLot({.goods = tea, .received = 10});
+    const qint64 invoice = addInvoice();
+    standOn(lot);
+    QList<QList<QVariantList>> afterOther;
+    questions.lotQuantities.reply([&](const sales::LotQuantityAsk& a) {
+        store::Store other;
+        for (Db db : {Db::RedoRazuSpider, Db::Basa, Db::BuhOVR, Db::Account}) other.bind(db, store.directory(db));
+        View k(other, Db::RedoRazuSpider, "KARTA");
+        k.open();
+        EXPECT_TRUE(k.locate("Kod", lot));
+        k.edit();
+        k.setValue("Ostatok_Kol_SkladN2", 2);
+        k.setValue("Rashod_Kol_SkladN2", 8);
+        k.post();
+        afterOther = everything();
+        return std::optional<sales::LotQuantity>(sales::LotQuantity{5, 0, a.priceNumber});
+    });
+    EXPECT_EQ(writeOff->addLot(), 0);
+    ASSERT_EQ(asked().size(), 1u);
+    EXPECT_EQ(asked()[0].remainder, 10);
+    ASSERT_EQ(prompt.of("inform").size(), 1);
+    EXPECT_EQ(prompt.of("inform")[0], QString::fromUtf8(sales::kQuantityError) +
+                                          QStringLiteral("\rОстаток изменён другой копией программы: было 10, теперь 2."));
+    EXPECT_TRUE(linesOf(invoice).isEmpty());
+    EXPECT_EQ(lotRemainder(lot), 2);
+    EXPECT_EQ(everything(), afterOther);   // the refusal wrote nothing
+}
+
 TEST_F(WriteOffTest, EveryPreconditionRefusesWithItsMessageAndChangesNothing)
 {
     const qint64 tea = addGoods(QStringLiteral("Чай"));

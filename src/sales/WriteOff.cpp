@@ -250,6 +250,7 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
         lot = list.asInt(QStringLiteral("Kod"));
     }
 
+    std::optional<double> offered;   // the remainder the quantity dialog showed
     if (start == Start::Typed && !typed) {
         LotQuantityAsk ask;
         {
@@ -285,6 +286,7 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
         if (answer->priceNumber != m_lots.priceNumber()) m_lots.setPriceNumber(answer->priceNumber);
         typed = answer->kol;
         packages = answer->packages;
+        offered = ask.remainder;
     }
 
     reads.reset();
@@ -311,7 +313,16 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
     try {
         line = commitSale(invoice, lot, start, typed.value_or(0), packages, from, warning, event);
     } catch (const Refusal& e) {
-        m_ctx.prompt.inform(kMessage, e.message());
+        QString text = e.message();
+        // The dialog offered the quantity, but another program copy took
+        // from the lot while it stood open: say so, with what is left now.
+        if (offered && text == QString::fromUtf8(kQuantityError) && typed.value_or(0) <= *offered) {
+            const double now = storedRemainder(m_ctx, lot);
+            if (now < *offered)
+                text += QStringLiteral("\rОстаток изменён другой копией программы: было %1, теперь %2.")
+                            .arg(quantityText(*offered), quantityText(now));
+        }
+        m_ctx.prompt.inform(kMessage, text);
         return 0;
     } catch (const lv::platform::Error& e) {
         m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
