@@ -20,10 +20,12 @@
 //     reads it: at once when a rule or a detail view follows it, otherwise
 //     at its next use (navigation, a value, a change, a new order or range).
 
+#include "store/PendingChanges.h"
 #include "store/Store.h"
 #include "store/StoredRecord.h"
 #include "store/TableFile.h"
 #include "store/ViewOrder.h"
+#include "store/ViewRange.h"
 #include "store/schema/TableDef.h"
 
 #include <QDate>
@@ -203,6 +205,11 @@ public:
     void detachFromStore();
 
 private:
+    static constexpr int kPage = 64;   // records read in at a time
+    // The value an empty order field stands for in a key (as the order
+    // expressions of TableFile give it).
+    static QVariant zeroFor(FieldType t);
+
     struct Row {
         qint64 id = 0;
         qint64 version = 0;
@@ -231,17 +238,11 @@ private:
     bool linkedToNothing() const;
     // The link and range as conditions on the order columns, with their
     // values in storage form; false when the link admits nothing.
-    struct KeyCondition {
-        int col;
-        enum Op { Equal, AtLeast, AtMost } op;
-        QVariant value;
-    };
     bool keyConditions(std::vector<KeyCondition>& out, int& fixed) const;
     // Its two parts: the link to the master (false: linked to nothing) and
-    // the range, made once (m_rangeConds) for the link fields ahead of it.
+    // the range, made once (m_range) for the link fields ahead of it.
     bool masterConditions(std::vector<KeyCondition>& out, int& fixed) const;
-    struct RangeConditions;
-    const RangeConditions& rangeConditions(int fixed) const;
+    const ViewRange::Conditions& rangeConditions(int fixed) const;
     QVariant keyStorage(int col, const QVariant& v) const;   // a key value as the order column stores it
     // loadFrom() for a range of one code on the key; nothing when the view
     // is not such a range.
@@ -309,16 +310,7 @@ private:
     QString m_indexFieldsText;
     ViewOrder m_order;
 
-    QVariantList m_rangeLow, m_rangeHigh;
-    // The range's conditions as storage values, made once per range, order
-    // and field list (`keyConditions` runs at every read and every refresh).
-    struct RangeConditions {
-        bool valid = false;
-        int fixedBase = 0;                  // link fields ahead of the range
-        std::vector<KeyCondition> conds;
-        int fixedAdded = 0;                 // order fields the range fixes
-    };
-    mutable RangeConditions m_rangeConds;
+    ViewRange m_range;
     View* m_master = nullptr;
     QStringList m_masterFields;
     std::vector<View*> m_details;
@@ -328,15 +320,12 @@ private:
     bool m_filtered = false;
 
     std::vector<Row> m_page;
-    // Records changed since the page was read, left by deferChange(); with
-    // more than a few the page is read again instead.
-    std::vector<qint64> m_pending;
-    bool m_pendingAll = false;
+    PendingChanges m_pending;   // taken in by settle() at the next use
     bool m_settling = false;
     void settle();
     void settled() const
     {
-        if (!m_pending.empty() || m_pendingAll) const_cast<View*>(this)->settle();
+        if (!m_pending.empty()) const_cast<View*>(this)->settle();
     }
     int m_pos = -1;
     bool m_bof = true;
