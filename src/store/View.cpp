@@ -61,6 +61,7 @@ QString View::tableName() const
 
 void View::open()
 {
+    const Checked checked{*this};
     if (isOpen()) return;
     m_info = m_schema.isEmpty() ? &m_store.table(m_db, m_tableName) : &m_store.tableInSchema(m_schema, m_tableName);
     m_lockPath = m_info->lockPath;
@@ -86,6 +87,7 @@ void View::open()
 
 void View::close()
 {
+    const Checked checked{*this};
     m_pending.clear();
     if (!isOpen()) return;
     if (m_state == ViewState::Edit || m_state == ViewState::Insert) cancel();
@@ -133,6 +135,7 @@ void View::requireBrowse(const char*) const
 
 void View::afterRollback()
 {
+    const Checked checked{*this};
     if (m_state == ViewState::Browse) {
         try {
             refresh();

@@ -45,6 +45,7 @@ void View::applyOrder(const std::vector<int>& fields, const QString& indexName)
 
 void View::setIndexName(const QString& name)
 {
+    const Checked checked{*this};
     settled();
     m_indexFieldsText.clear();
     if (!m_info) {
@@ -65,6 +66,7 @@ void View::setIndexName(const QString& name)
 
 void View::setIndexFieldNames(const QString& fields)
 {
+    const Checked checked{*this};
     settled();
     m_indexFieldsText = fields;
     m_indexName.clear();
@@ -73,6 +75,7 @@ void View::setIndexFieldNames(const QString& fields)
 
 void View::setRange(const QVariantList& low, const QVariantList& high)
 {
+    const Checked checked{*this};
     settled();
     m_range.set(low, high);
     if (isOpen()) {
@@ -84,11 +87,13 @@ void View::setRange(const QVariantList& low, const QVariantList& high)
 
 void View::cancelRange()
 {
+    const Checked checked{*this};
     setRange({}, {});
 }
 
 void View::setMaster(View* master, const QString& masterFields)
 {
+    const Checked checked{*this};
     settled();
     clearMaster();
     m_master = master;
@@ -100,6 +105,7 @@ void View::setMaster(View* master, const QString& masterFields)
 
 void View::clearMaster()
 {
+    const Checked checked{*this};
     settled();
     if (!m_master) return;
     auto& d = m_master->m_details;
@@ -121,6 +127,7 @@ QVariantList View::masterValues() const
 
 void View::followMaster()
 {
+    const Checked checked{*this};
     if (m_state != ViewState::Browse) return;
     loadFirst();
     afterMove(true);
@@ -128,6 +135,7 @@ void View::followMaster()
 
 void View::setFilter(const QString& expression)
 {
+    const Checked checked{*this};
     settled();
     m_filterText = expression.trimmed();
     if (!m_info) return;
@@ -148,6 +156,7 @@ void View::setFilter(const QString& expression)
 
 void View::setFiltered(bool on)
 {
+    const Checked checked{*this};
     settled();
     if (m_filtered == on) return;
     m_filtered = on;

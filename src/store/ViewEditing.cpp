@@ -19,6 +19,7 @@ std::vector<QVariant> View::newRowValues() const
 
 void View::insert()
 {
+    const Checked checked{*this};
     settled();
     requireBrowse("insert");
     m_returnKey = current() ? orderKey(*current()) : QVariantList();
@@ -43,11 +44,13 @@ void View::insert()
 
 void View::append()
 {
+    const Checked checked{*this};
     insert();
 }
 
 void View::edit()
 {
+    const Checked checked{*this};
     settled();
     requireOpen();
     if (m_state == ViewState::Edit || m_state == ViewState::Insert) return;
@@ -98,6 +101,7 @@ void View::releaseLock()
 
 void View::post()
 {
+    const Checked checked{*this};
     requireOpen();
     if (m_state == ViewState::Browse) return;
     m_postingInsert = m_state == ViewState::Insert;
@@ -187,6 +191,7 @@ void View::post()
 
 void View::cancel()
 {
+    const Checked checked{*this};
     requireOpen();
     if (m_state == ViewState::Browse) return;
     const bool wasInsert = m_state == ViewState::Insert;
@@ -202,6 +207,7 @@ void View::cancel()
 
 void View::remove()
 {
+    const Checked checked{*this};
     settled();
     requireOpen();
     if (m_state == ViewState::Insert) {

@@ -27,6 +27,7 @@ void View::rebuildFieldList()
 
 void View::addCalcField(const QString& name, FieldType type, int width)
 {
+    const Checked checked{*this};
     if (isOpen()) throw StoreError(QStringLiteral("Вычисляемое поле %1 объявляется до открытия таблицы").arg(name));
     m_extra.push_back({name, type, effectiveWidth(type, width), false, -1, {}});
 }
@@ -34,6 +35,7 @@ void View::addCalcField(const QString& name, FieldType type, int width)
 void View::addLookupField(const QString& name, const QString& keyField, Db db, const QString& table,
                           const QString& lookupKeyField, const QString& resultField)
 {
+    const Checked checked{*this};
     if (isOpen()) throw StoreError(QStringLiteral("Поле подстановки %1 объявляется до открытия таблицы").arg(name));
     const TableInfo& t = m_store.table(db, table);
     const int rf = t.fieldIndex(resultField);
@@ -125,6 +127,7 @@ int View::requireField(const QString& name) const
 
 QVariant View::value(int i) const
 {
+    const Checked checked{*this};
     settled();
     requireOpen();
     const Row* r = active();
@@ -145,6 +148,7 @@ bool View::asBool(const QString& name) const { return toBool(value(name)); }
 
 void View::setValue(int i, const QVariant& v)
 {
+    const Checked checked{*this};
     requireOpen();
     if (i < 0 || i >= int(m_fields->size())) throw StoreError(QStringLiteral("Неверный номер поля %1").arg(i));
     const FieldRef& f = (*m_fields)[size_t(i)];

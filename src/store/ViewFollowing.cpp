@@ -51,6 +51,7 @@ std::optional<View::Row> View::readAdmitted(qint64 id, bool withinPage)
 
 bool View::wouldShow(qint64 id, const std::optional<StoredRecord>* fresh)
 {
+    const Checked checked{*this};
     settled();
     if (!isOpen()) return false;
     if (fresh) {
@@ -62,6 +63,7 @@ bool View::wouldShow(qint64 id, const std::optional<StoredRecord>* fresh)
 
 bool View::refreshRecord(qint64 id)
 {
+    const Checked checked{*this};
     settled();
     if (!isOpen() || m_state != ViewState::Browse) return false;
     auto held = std::find_if(m_page.begin(), m_page.end(), [id](const Row& r) { return r.id == id; });
@@ -75,6 +77,7 @@ bool View::refreshRecord(qint64 id)
 
 void View::takeChange(qint64 id, const std::optional<StoredRecord>* fresh)
 {
+    const Checked checked{*this};
     if (pageHolds(id)) {
         if (fresh && *fresh && takeStored(**fresh)) return;
         if (!refreshRecord(id)) refresh();
@@ -85,11 +88,13 @@ void View::takeChange(qint64 id, const std::optional<StoredRecord>* fresh)
 
 void View::deferChange(qint64 id)
 {
+    const Checked checked{*this};
     m_pending.add(id);
 }
 
 void View::settle()
 {
+    const Checked checked{*this};
     // Not under a rule running on a record of this view, nor inside an edit
     // (its buffer stands), nor again from within: taken in on a later use.
     if (m_settling || m_scratch || m_state != ViewState::Browse) return;
@@ -155,6 +160,7 @@ View::Row View::rowOf(StoredRecord stored) const
 
 bool View::takeStored(const StoredRecord& fresh)
 {
+    const Checked checked{*this};
     settled();
     if (!isOpen() || m_state != ViewState::Browse || !filterDecidedInMemory()) return false;
     auto held = std::find_if(m_page.begin(), m_page.end(), [&](const Row& r) { return r.id == fresh.id; });
@@ -170,6 +176,7 @@ bool View::takeStored(const StoredRecord& fresh)
 
 bool View::takeNew(const StoredRecord& fresh)
 {
+    const Checked checked{*this};
     settled();
     if (!isOpen() || m_state != ViewState::Browse || m_page.empty() || int(m_page.size()) >= kPage || !current())
         return false;

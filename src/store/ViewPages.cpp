@@ -127,6 +127,7 @@ bool View::loadFrom(Seek seek, const QVariantList& key)
 
 void View::setEmpty()
 {
+    const Checked checked{*this};
     m_page.clear();
     m_pos = -1;
     m_bof = m_eof = true;
@@ -194,6 +195,7 @@ void View::notifyDetails()
 
 void View::first()
 {
+    const Checked checked{*this};
     settled();
     requireBrowse("first");
     const qint64 before = recordId();
@@ -206,6 +208,7 @@ void View::first()
 
 void View::last()
 {
+    const Checked checked{*this};
     settled();
     requireBrowse("last");
     const qint64 before = recordId();
@@ -218,6 +221,7 @@ void View::last()
 
 void View::next()
 {
+    const Checked checked{*this};
     settled();
     requireBrowse("next");
     if (m_page.empty()) {
@@ -250,6 +254,7 @@ void View::next()
 
 void View::prior()
 {
+    const Checked checked{*this};
     settled();
     requireBrowse("prior");
     if (m_page.empty()) {
@@ -289,6 +294,7 @@ bool View::isEmpty() const
 
 int View::recordCount()
 {
+    const Checked checked{*this};
     settled();
     requireOpen();
     QVariantList params;
@@ -313,6 +319,7 @@ int View::recordCount()
 
 bool View::findKey(const QVariantList& values)
 {
+    const Checked checked{*this};
     settled();
     requireBrowse("findKey");
     const auto cols = m_order.columns();
@@ -351,6 +358,7 @@ bool View::findKey(const QVariantList& values)
 
 bool View::locate(const QStringList& fields, const QVariantList& values, LocateOptions options)
 {
+    const Checked checked{*this};
     settled();
     requireBrowse("locate");
     if (fields.size() != values.size()) throw StoreError(QStringLiteral("Поиск: число полей и значений не совпадает"));
@@ -414,6 +422,7 @@ bool View::locate(const QStringList& fields, const QVariantList& values, LocateO
 
 void View::refresh()
 {
+    const Checked checked{*this};
     requireOpen();
     if (m_state != ViewState::Browse) return;   // an open edit keeps its buffer
     m_pending.clear();   // the page is read again as the file is now
