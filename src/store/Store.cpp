@@ -301,6 +301,13 @@ void Store::viewClosed(View* v)
     if (it->isEmpty()) m_openByTable.erase(it);
 }
 
+int Store::timesListedOpen(const View* v) const
+{
+    int n = 0;
+    for (const QList<View*>& views : m_openByTable) n += int(views.count(v));
+    return n;
+}
+
 void Store::refreshViewsOf(const QString& schema, const QString& table, const View* except)
 {
     const QList<View*> views = m_openByTable.value(storeKeyOf(schema, table));

@@ -96,6 +96,8 @@ public:
     // Open views by their table, so a change visits only the views of its table.
     void viewOpened(View* v);
     void viewClosed(View* v);
+    // How many times `v` is among the open views (View's checks: once while open).
+    int timesListedOpen(const View* v) const;
     // Re-reads every open view of the table (after a change made elsewhere).
     void refreshViewsOf(const QString& schema, const QString& table, const View* except = nullptr);
     // After record `id` was added, changed or deleted: re-reads it in place in

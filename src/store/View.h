@@ -19,21 +19,49 @@
 //  5. A change of its table the store reports reaches a view before anything
 //     reads it: at once when a rule or a detail view follows it, otherwise
 //     at its next use (navigation, a value, a change, a new order or range).
+// When a public change of a view returns (the outermost one: the rules it
+// runs may change the view again inside it), and no rule of the view runs:
+//  6. A detail is listed by its master once and names it as its master.
+//  7. No rule runs on a record of the view (a record stands in as current
+//     only while a rule runs).
+//  8. At most PendingChanges::kMost changes wait to be taken in; past that
+//     the page is read whole instead.
+//  9. The view is among the store's open views of its table exactly while
+//     it is open.
+// 10. A closed view holds no record, no lock and no waiting change. An open
+//     one is on a record of its page, or on none when the page is empty
+//     (then at both ends, with nothing beyond); bof only on the page's first
+//     record with nothing before it, eof only on its last with nothing after.
+// 11. Each record read in has a value for every field, and while no change
+//     waits the page follows the view's order, strictly (the record code
+//     ends every order), wherever the order can be told without the engine.
+// 12. Edit: the buffer holds every field, the edited record is the current
+//     one and this copy holds its lock (2). Insert: the buffer holds every
+//     field and no lock is held; Browse: no lock is held.
+// Debug builds, and builds with LAVENTA_CHECK_INVARIANTS, check 6–12 there
+// (checkInvariants); other builds leave no trace of the checks.
 
+#include "store/PendingChanges.h"
 #include "store/Store.h"
 #include "store/StoredRecord.h"
 #include "store/TableFile.h"
 #include "store/ViewOrder.h"
+#include "store/ViewRange.h"
 #include "store/schema/TableDef.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <memory>
 #include <vector>
+
+#if !defined(NDEBUG) || defined(LAVENTA_CHECK_INVARIANTS)
+#define LAVENTA_VIEW_CHECKS 1
+#endif
 
 namespace lv::store {
 
@@ -212,6 +240,34 @@ public:
     void detachFromStore();
 
 private:
+    // Checks the invariants (6–12) when the outermost change of this view
+    // returns normally; an empty object unless the checks are compiled in.
+    class Checked {
+    public:
+#ifdef LAVENTA_VIEW_CHECKS
+        explicit Checked(const View& view) : m_view(view), m_exceptions(std::uncaught_exceptions()) { ++view.m_checkDepth; }
+        ~Checked()
+        {
+            if (--m_view.m_checkDepth == 0 && std::uncaught_exceptions() == m_exceptions) m_view.checkInvariants();
+        }
+    private:
+        const View& m_view;
+        int m_exceptions;
+#else
+        explicit Checked(const View&) {}
+#endif
+    };
+    void checkInvariants() const;   // ViewInvariants.cpp
+    // Nesting of the public calls on this view that check; a counter of the
+    // checks alone, so const calls count too. In every build, so the layout
+    // never depends on the checks.
+    mutable int m_checkDepth = 0;
+
+    static constexpr int kPage = 64;   // records read in at a time
+    // The value an empty order field stands for in a key (as the order
+    // expressions of TableFile give it).
+    static QVariant zeroFor(FieldType t);
+
     struct Row {
         qint64 id = 0;
         qint64 version = 0;
@@ -240,17 +296,11 @@ private:
     bool linkedToNothing() const;
     // The link and range as conditions on the order columns, with their
     // values in storage form; false when the link admits nothing.
-    struct KeyCondition {
-        int col;
-        enum Op { Equal, AtLeast, AtMost } op;
-        QVariant value;
-    };
     bool keyConditions(std::vector<KeyCondition>& out, int& fixed) const;
     // Its two parts: the link to the master (false: linked to nothing) and
-    // the range, made once (m_rangeConds) for the link fields ahead of it.
+    // the range, made once (m_range) for the link fields ahead of it.
     bool masterConditions(std::vector<KeyCondition>& out, int& fixed) const;
-    struct RangeConditions;
-    const RangeConditions& rangeConditions(int fixed) const;
+    const ViewRange::Conditions& rangeConditions(int fixed) const;
     QVariant keyStorage(int col, const QVariant& v) const;   // a key value as the order column stores it
     // loadFrom() for a range of one code on the key; nothing when the view
     // is not such a range.
@@ -318,16 +368,7 @@ private:
     QString m_indexFieldsText;
     ViewOrder m_order;
 
-    QVariantList m_rangeLow, m_rangeHigh;
-    // The range's conditions as storage values, made once per range, order
-    // and field list (`keyConditions` runs at every read and every refresh).
-    struct RangeConditions {
-        bool valid = false;
-        int fixedBase = 0;                  // link fields ahead of the range
-        std::vector<KeyCondition> conds;
-        int fixedAdded = 0;                 // order fields the range fixes
-    };
-    mutable RangeConditions m_rangeConds;
+    ViewRange m_range;
     View* m_master = nullptr;
     QStringList m_masterFields;
     std::vector<View*> m_details;
@@ -337,15 +378,12 @@ private:
     bool m_filtered = false;
 
     std::vector<Row> m_page;
-    // Records changed since the page was read, left by deferChange(); with
-    // more than a few the page is read again instead.
-    std::vector<qint64> m_pending;
-    bool m_pendingAll = false;
+    PendingChanges m_pending;   // taken in by settle() at the next use
     bool m_settling = false;
     void settle();
     void settled() const
     {
-        if (!m_pending.empty() || m_pendingAll) const_cast<View*>(this)->settle();
+        if (!m_pending.empty()) const_cast<View*>(this)->settle();
     }
     int m_pos = -1;
     bool m_bof = true;
