@@ -7,6 +7,7 @@
 #include "ScriptedQuestions.h"
 
 #include "app/MainWindow.h"
+#include "sales/ui/SalesCommands.h"
 #include "app/startup/AliasRegistry.h"
 #include "app/startup/Session.h"
 #include "widgets/PagedViewModel.h"
@@ -565,32 +566,40 @@ class SaleOnTheDesk {
 public:
     SaleOnTheDesk(app::MainWindow& window, store::rules::RuleContext& rules, access::Access& access, platform::Prompt& prompt,
                   double quantity)
-        : m_window(window), m_questions(rules, access, prompt, &window)
+        : m_rules(rules), m_quantity(quantity),
+          m_commands(window, rules, access, prompt, [&window]() -> sales::LotList& { return window.lotList(); })
     {
-        window.setCommand(QStringLiteral("ButtonAddClick"), [this, &rules, quantity] {
-            // Types the quantity into the dialog once it is open, and chooses.
-            QTimer::singleShot(0, [this, quantity] {
-                QWidget* dialog = nullptr;
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->isVisible() && w->objectName() == QStringLiteral("TFOborot")) dialog = w;
-                if (!dialog) {
-                    ADD_FAILURE() << "the lot quantity dialog did not open";
-                    return;
-                }
-                dialogShown = true;
-                dialog->findChild<QDoubleSpinBox*>(QStringLiteral("DBEdit1"))->setValue(quantity);
-                dialog->findChild<QPushButton*>(QStringLiteral("ButtonOk"))->click();
-            });
-            sales::WriteOff wo(rules, m_window.lotList(), m_questions);
-            line = wo.addLot();
+    }
+    // "+" through the window's command registry, as the program runs it; the
+    // quantity is typed into the dialog once it is open. The new line is the
+    // one the desk then stands on.
+    void sell(app::MainWindow& window)
+    {
+        store::View& lines = m_rules.dm.view("Rashod");
+        const qint64 before = lines.recordId();
+        QTimer::singleShot(0, [this] {
+            QWidget* dialog = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->objectName() == QStringLiteral("TFOborot")) dialog = w;
+            if (!dialog) {
+                ADD_FAILURE() << "the lot quantity dialog did not open";
+                return;
+            }
+            dialogShown = true;
+            dialog->findChild<QDoubleSpinBox*>(QStringLiteral("DBEdit1"))->setValue(m_quantity);
+            dialog->findChild<QPushButton*>(QStringLiteral("ButtonOk"))->click();
         });
+        window.runCommand(QStringLiteral("ButtonAddClick"));
+        QApplication::processEvents();
+        line = lines.recordId() != before ? lines.recordId() : 0;
     }
     qint64 line = 0;
     bool dialogShown = false;
 
 private:
-    app::MainWindow& m_window;
-    app::DeskQuestions m_questions;
+    store::rules::RuleContext& m_rules;
+    double m_quantity;
+    app::SalesCommands m_commands;
 };
 
 TEST_F(MainWindowTest, ASaleOnTheDeskShowsItsLineAndTheLotsNewRemainder)
@@ -606,8 +615,7 @@ TEST_F(MainWindowTest, ASaleOnTheDeskShowsItsLineAndTheLotsNewRemainder)
     const int linesBefore = desk->lineGrid()->pagedModel()->rowCount();
 
     SaleOnTheDesk sale(*window, *rules, session->access(), prompt, 2);
-    window->runCommand(QStringLiteral("ButtonAddClick"));
-    QApplication::processEvents();
+    sale.sell(*window);
     EXPECT_TRUE(sale.dialogShown);
     ASSERT_NE(sale.line, 0) << prompt.shown.join(QLatin1Char('\n')).toStdString();
 
@@ -655,8 +663,7 @@ TEST_F(MainWindowTest, Shots)
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/desk-1024.png")));
     window->resize(1400, 900);
     SaleOnTheDesk sale(*window, *rules, session->access(), prompt, 2);
-    window->runCommand(QStringLiteral("ButtonAddClick"));
-    QApplication::processEvents();
+    sale.sell(*window);
     EXPECT_NE(sale.line, 0);
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/desk-after-sale.png")));
     window->pages()->setCurrentIndex(0);

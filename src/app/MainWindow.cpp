@@ -507,6 +507,22 @@ bool MainWindow::checkOperator()
     return sales::checkOperator(m_rules);
 }
 
+void MainWindow::runHeld(const std::function<void()>& body)
+{
+    const bool clock = clockRunning();
+    if (clock) pauseClock();
+    struct Resume {
+        MainWindow& w;
+        bool clock;
+        ~Resume()
+        {
+            w.focusSearchBox();
+            if (clock) w.resumeClock();
+        }
+    } resume{*this, clock};
+    body();
+}
+
 void MainWindow::focusSearchBox()
 {
     if (isVisible() && m_desk) m_desk->focusSearchBox();

@@ -7,6 +7,7 @@
 // attached says that it comes in a later version and does nothing else.
 
 #include "sales/CommandCatalogue.h"
+#include "widgets/CommandHost.h"
 #include "sales/DeskHelpers.h"
 
 #include <QHash>
@@ -49,7 +50,7 @@ class SalesDesk;
 class Startup;
 class StartupWindows;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public CommandHost {
     Q_OBJECT
 public:
     MainWindow(Startup& startup, StartupWindows& ui, access::Access& access, config::Settings& settings,
@@ -70,7 +71,10 @@ public:
 
     // ---- commands
     // Attaches the operation of a handler id; it replaces the window's own.
-    void setCommand(const QString& handler, std::function<void()> run);
+    void setCommand(const QString& handler, std::function<void()> run) override;
+    QWidget* commandWindow() override { return this; }
+    // The clock is held and the search box takes the focus after.
+    void runHeld(const std::function<void()>& body) override;
     bool hasCommand(const QString& handler) const;
     // Runs a command as its menu entry, shortcut or button does: the module
     // rights first, then the operation, or the notice that it is not there yet.

@@ -8,15 +8,9 @@
 #include "app/startup/Startup.h"
 #include "access/Access.h"
 #include "config/Settings.h"
-#include "sales/ui/DeskQuestions.h"
-#include "sales/ui/FilterBuilderDialog.h"
 #include "app/ui/JournalWindow.h"
 #include "sales/LotList.h"
-#include "sales/Returns.h"
-#include "sales/WriteOff.h"
-#include "sales/InvoiceFilterBuilder.h"
-#include "sales/InvoiceTotals.h"
-#include "sales/Invoices.h"
+#include "sales/ui/SalesCommands.h"
 #include "widgets/MessagePrompt.h"
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/StartupWindows.h"
@@ -30,12 +24,10 @@
 #include "datamodule/rules/RuleContext.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-#include <QMenu>
 #include <QMessageBox>
 #include <QTextStream>
 #include <cstdio>
@@ -149,73 +141,9 @@ int main(int argc, char** argv)
         };
         journal.exec();
     };
-    // The desk answers what its operations, and the rules they set off, ask.
-    lv::app::DeskQuestions questions(*rules, *access, prompt, &w);
-    rules->setQuestions(questions);
-    // The desk's invoice operations; the others attach here as they are built.
-    lv::sales::Invoices invoices(*rules, questions);
-    auto currentInvoice = [&] { return startup.dataModule().view(QStringLiteral("Naklad")).asInt(QStringLiteral("Kod")); };
-    w.setCommand(QStringLiteral("ButAddClick"), [&] { invoices.add(); });
-    w.setCommand(QStringLiteral("ButDelClick"), [&] { invoices.remove(); });
-    w.setCommand(QStringLiteral("Button1Click"), [&] { invoices.changeDate(); });
-    w.setCommand(QStringLiteral("Button2Click"), [&] { invoices.changeClient(); });
-    w.setCommand(QStringLiteral("Button11Click"), [&] { invoices.chooseShippingDate(); });
-    w.setCommand(QStringLiteral("Button26Click"), [&] {
-        if (const qint64 kod = currentInvoice()) lv::sales::recalculateInvoice(*rules, kod, lv::sales::Recalc::Switch);
-    });
-    w.setCommand(QStringLiteral("N247Click"), [&] {
-        if (const qint64 kod = currentInvoice()) lv::sales::removeVat(*rules, kod);
-    });
-    w.setCommand(QStringLiteral("SpeedButton1Click"), [&] { lv::sales::repriceCurrentLine(*rules); });
-    w.setCommand(QStringLiteral("Button25Click"), [&] { invoices.toggleStatus(); });
-    w.setInvoices(&invoices);
-    // Selling from lots and returning lines. The services are made for each
-    // command, as the window rebuilds its lot list when the point changes;
-    // the clock is held while they ask.
-    auto stockCommand = [&](const std::function<void()>& body) {
-        const bool clock = w.clockRunning();
-        if (clock) w.pauseClock();
-        body();
-        w.focusSearchBox();
-        if (clock) w.resumeClock();
-    };
-    auto makeWriteOff = [&] { return std::make_unique<lv::sales::WriteOff>(*rules, w.lotList(), questions); };
-    // The line just made becomes the current line of the desk.
-    auto showLine = [&](qint64 line) {
-        lv::store::View& lines = startup.dataModule().view(QStringLiteral("Rashod"));
-        if (line != 0 && lines.isOpen()) lines.locate(QStringLiteral("Kod"), line);
-    };
-    // "+" while the product list is shown spreads a product over its lots, as "++".
-    w.setCommand(QStringLiteral("ButtonAddClick"), [&] {
-        stockCommand([&] {
-            if (w.lotList().mode() == lv::sales::StockMode::Products) makeWriteOff()->addProduct();
-            else showLine(makeWriteOff()->addLot());
-        });
-    });
-    w.setCommand(QStringLiteral("ButtonAddPraisClick"), [&] { stockCommand([&] { makeWriteOff()->addProduct(); }); });
-    w.setCommand(QStringLiteral("DBTextKolClick"), [&] { stockCommand([&] { showLine(makeWriteOff()->addWholeLot()); }); });
-    w.setCommand(QStringLiteral("N9Click"), [&] { stockCommand([&] { makeWriteOff()->addAllLots(); }); });
-    w.setCommand(QStringLiteral("ButtonDelClick"), [&] {
-        stockCommand([&] { lv::sales::Returns(*rules, w.lotList()).returnLine(); });
-    });
-    w.setCommand(QStringLiteral("N11Click"), [&] {
-        stockCommand([&] { lv::sales::Returns(*rules, w.lotList()).returnAll(); });
-    });
-    // "&№/[...]": a fresh number of the current invoice from its counter.
-    w.setCommand(QStringLiteral("Button4Click"), [&] {
-        QMenu menu(&w);
-        menu.addAction(QStringLiteral("№наклад."), [&] { invoices.enterInvoiceNumber(); });
-        menu.addAction(QStringLiteral("№с/факт."), [&] { invoices.enterTaxInvoiceNumber(); });
-        menu.addAction(QStringLiteral("№ ПО за сертификат"), [&] { invoices.enterCertificateOrderNumber(); });
-        menu.exec(QCursor::pos());
-    });
-    lv::sales::InvoiceFilterBuilder filterBuilder(*rules);
-    w.setCommand(QStringLiteral("LabelFilterClick"), [&] {
-        if (!filterBuilder.toggleBox()) return;   // refused, or the box was closed
-        lv::app::FilterBuilderDialog dialog(filterBuilder, &w);
-        dialog.exec();
-        if (filterBuilder.boxOpen()) filterBuilder.toggleBox();
-    });
+    // Each subsystem attaches its own commands to the window.
+    lv::app::SalesCommands salesCommands(w, *rules, *access, prompt, [&w]() -> lv::sales::LotList& { return w.lotList(); });
+    w.setInvoices(&salesCommands.invoices());
     w.showMaximized();
     if (!w.firstLogin()) return 0;
     return app.exec();

@@ -1,0 +1,96 @@
+#include "sales/ui/SalesCommands.h"
+
+#include "datamodule/rules/RuleContext.h"
+#include "sales/InvoiceTotals.h"
+#include "sales/LotList.h"
+#include "sales/Returns.h"
+#include "sales/WriteOff.h"
+#include "sales/ui/FilterBuilderDialog.h"
+#include "store/View.h"
+#include "widgets/CommandHost.h"
+
+#include <QCursor>
+#include <QMenu>
+
+namespace lv::app {
+
+SalesCommands::SalesCommands(CommandHost& host, store::rules::RuleContext& rules, access::Access& access,
+                             platform::Prompt& prompt, std::function<sales::LotList&()> lots)
+    : m_host(host), m_rules(rules), m_lots(std::move(lots)), m_questions(rules, access, prompt, host.commandWindow()),
+      m_invoices(rules, m_questions), m_filterBuilder(rules)
+{
+    // The desk answers what its operations, and the rules they set off, ask.
+    m_rules.setQuestions(m_questions);
+    attachInvoiceCommands();
+    attachStockCommands();
+}
+
+qint64 SalesCommands::currentInvoice()
+{
+    return m_rules.dm.view(QStringLiteral("Naklad")).asInt(QStringLiteral("Kod"));
+}
+
+// The line just made becomes the current line of the desk.
+void SalesCommands::showLine(qint64 line)
+{
+    store::View& lines = m_rules.dm.view(QStringLiteral("Rashod"));
+    if (line != 0 && lines.isOpen()) lines.locate(QStringLiteral("Kod"), line);
+}
+
+void SalesCommands::attachInvoiceCommands()
+{
+    CommandHost& h = m_host;
+    h.setCommand(QStringLiteral("ButAddClick"), [this] { m_invoices.add(); });
+    h.setCommand(QStringLiteral("ButDelClick"), [this] { m_invoices.remove(); });
+    h.setCommand(QStringLiteral("Button1Click"), [this] { m_invoices.changeDate(); });
+    h.setCommand(QStringLiteral("Button2Click"), [this] { m_invoices.changeClient(); });
+    h.setCommand(QStringLiteral("Button11Click"), [this] { m_invoices.chooseShippingDate(); });
+    h.setCommand(QStringLiteral("Button26Click"), [this] {
+        if (const qint64 kod = currentInvoice()) sales::recalculateInvoice(m_rules, kod, sales::Recalc::Switch);
+    });
+    h.setCommand(QStringLiteral("N247Click"), [this] {
+        if (const qint64 kod = currentInvoice()) sales::removeVat(m_rules, kod);
+    });
+    h.setCommand(QStringLiteral("SpeedButton1Click"), [this] { sales::repriceCurrentLine(m_rules); });
+    h.setCommand(QStringLiteral("Button25Click"), [this] { m_invoices.toggleStatus(); });
+    // "&№/[...]": a fresh number of the current invoice from its counter.
+    h.setCommand(QStringLiteral("Button4Click"), [this] {
+        QMenu menu(m_host.commandWindow());
+        menu.addAction(QStringLiteral("№наклад."), [this] { m_invoices.enterInvoiceNumber(); });
+        menu.addAction(QStringLiteral("№с/факт."), [this] { m_invoices.enterTaxInvoiceNumber(); });
+        menu.addAction(QStringLiteral("№ ПО за сертификат"), [this] { m_invoices.enterCertificateOrderNumber(); });
+        menu.exec(QCursor::pos());
+    });
+    h.setCommand(QStringLiteral("LabelFilterClick"), [this] {
+        if (!m_filterBuilder.toggleBox()) return;   // refused, or the box was closed
+        FilterBuilderDialog dialog(m_filterBuilder, m_host.commandWindow());
+        dialog.exec();
+        if (m_filterBuilder.boxOpen()) m_filterBuilder.toggleBox();
+    });
+}
+
+void SalesCommands::attachStockCommands()
+{
+    // Selling from lots and returning lines. The services are made for each
+    // command, as the host makes its lot list anew when the point changes.
+    auto writeOff = [this] { return std::make_unique<sales::WriteOff>(m_rules, m_lots(), m_questions); };
+    CommandHost& h = m_host;
+    // "+" while the product list is shown spreads a product over its lots, as "++".
+    h.setCommand(QStringLiteral("ButtonAddClick"), [this, writeOff] {
+        m_host.runHeld([&] {
+            if (m_lots().mode() == sales::StockMode::Products)
+                writeOff()->addProduct();
+            else
+                showLine(writeOff()->addLot());
+        });
+    });
+    h.setCommand(QStringLiteral("ButtonAddPraisClick"), [this, writeOff] { m_host.runHeld([&] { writeOff()->addProduct(); }); });
+    h.setCommand(QStringLiteral("DBTextKolClick"), [this, writeOff] { m_host.runHeld([&] { showLine(writeOff()->addWholeLot()); }); });
+    h.setCommand(QStringLiteral("N9Click"), [this, writeOff] { m_host.runHeld([&] { writeOff()->addAllLots(); }); });
+    h.setCommand(QStringLiteral("ButtonDelClick"), [this] {
+        m_host.runHeld([&] { sales::Returns(m_rules, m_lots()).returnLine(); });
+    });
+    h.setCommand(QStringLiteral("N11Click"), [this] { m_host.runHeld([&] { sales::Returns(m_rules, m_lots()).returnAll(); }); });
+}
+
+} // namespace lv::app

@@ -1,0 +1,44 @@
+#pragma once
+// The sales desk's commands — invoices, totals, selling from lots and
+// returning lines, the invoice filter — attached to the window that hosts
+// them, with the services they run and the questions those ask.
+
+#include "sales/InvoiceFilterBuilder.h"
+#include "sales/Invoices.h"
+#include "sales/ui/DeskQuestions.h"
+
+#include <functional>
+
+namespace lv::sales {
+class LotList;
+}
+
+namespace lv::app {
+
+class CommandHost;
+
+class SalesCommands {
+public:
+    // `lots` gives the host's lot list, which it makes anew when the
+    // trading point changes.
+    SalesCommands(CommandHost& host, store::rules::RuleContext& rules, access::Access& access, platform::Prompt& prompt,
+                  std::function<sales::LotList&()> lots);
+
+    sales::Invoices& invoices() { return m_invoices; }
+    DeskQuestions& questions() { return m_questions; }
+
+private:
+    void attachInvoiceCommands();
+    void attachStockCommands();
+    qint64 currentInvoice();
+    void showLine(qint64 line);
+
+    CommandHost& m_host;
+    store::rules::RuleContext& m_rules;
+    std::function<sales::LotList&()> m_lots;
+    DeskQuestions m_questions;
+    sales::Invoices m_invoices;
+    sales::InvoiceFilterBuilder m_filterBuilder;
+};
+
+} // namespace lv::app
