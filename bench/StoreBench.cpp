@@ -811,7 +811,7 @@ bool prepareInChild()
 // An invoice of 200 lines recalculated in full (TotalsBench.cpp).
 void benchFullRecalculation(benchmark::State& state);
 // One sale written off a lot, and its bare twin (WriteOffBench.cpp).
-void benchWriteOff(benchmark::State& state, const lv::bench::BigShop& shop, bool byCode);
+void benchWriteOff(benchmark::State& state, const lv::bench::BigShop& shop, bool byCode, bool recordCache = true);
 void benchWriteOffBare(benchmark::State& state, const lv::bench::BigShop& shop);
 
 int main(int argc, char** argv)
@@ -851,6 +851,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("FullRecalculation", benchFullRecalculation)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("WriteOff", [](benchmark::State& s) { benchWriteOff(s, g_shop, false); })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("WriteOff_ByCode", [](benchmark::State& s) { benchWriteOff(s, g_shop, true); })->Unit(benchmark::kMillisecond);
+    // The same sale with the store's record cache off: what keeping images saves.
+    benchmark::RegisterBenchmark("WriteOff_NoRecordCache", [](benchmark::State& s) { benchWriteOff(s, g_shop, false, false); })
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("WriteOff_Bare", [](benchmark::State& s) { benchWriteOffBare(s, g_shop); })->Unit(benchmark::kMillisecond);
 
     PairedReporter reporter;

@@ -150,12 +150,13 @@ struct SaleDesk {
 
 } // namespace
 
-void benchWriteOff(benchmark::State& state, const bench::BigShop& shop, bool byCode)
+void benchWriteOff(benchmark::State& state, const bench::BigShop& shop, bool byCode, bool recordCache)
 {
     try {
         Stage stage(shop);
         {
             SaleDesk desk(shop, stage);
+            desk.store.setRecordCacheEnabled(recordCache);
             for (auto _ : state) {
                 // "+" on the desk, or the same sale named by its invoice and lot.
                 const qint64 line = byCode ? desk.writeOff->sell(stage.invoice, stage.lot, 1.0) : desk.writeOff->addLot();

@@ -6,11 +6,18 @@ namespace lv::store {
 
 ChangeSet::Table& ChangeSet::tableFor(const QString& schema, const QString& table)
 {
+    // The engine names a table the same way at every write: found by that
+    // spelling without building a key; other spellings meet on the key.
+    const auto spelled = m_bySpelling.constFind({schema, table});
+    if (spelled != m_bySpelling.cend()) return m_tables[*spelled];
     const QString key = schema + QLatin1Char('|') + table.toUpper();
-    const auto it = m_index.constFind(key);
-    if (it != m_index.cend()) return m_tables[*it];
-    m_index.insert(key, m_tables.size());
-    return m_tables.emplace_back(Table{schema, table, {}, false});
+    auto it = m_index.constFind(key);
+    if (it == m_index.cend()) {
+        it = m_index.insert(key, m_tables.size());
+        m_tables.push_back(Table{schema, table, {}, false});
+    }
+    m_bySpelling.insert({schema, table}, *it);
+    return m_tables[*it];
 }
 
 void ChangeSet::note(const QString& schema, const QString& table, qint64 id)
@@ -49,6 +56,7 @@ void ChangeSet::clear()
 {
     m_tables.clear();
     m_index.clear();
+    m_bySpelling.clear();
     m_log.clear();
     m_listed.clear();
 }

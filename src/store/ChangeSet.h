@@ -50,6 +50,7 @@ private:
 
     std::vector<Table> m_tables;
     QHash<QString, size_t> m_index;   // "schema|TABLE" → place in m_tables
+    QHash<QPair<QString, QString>, size_t> m_bySpelling;   // (schema, table as spelled) → place
     // Every first noting of a row, in order, so a rollback can take it back.
     struct Entry {
         size_t table;
