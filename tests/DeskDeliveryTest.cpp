@@ -194,34 +194,17 @@ TEST_F(DeskDeliveryTest, AnotherDesksSaleAndReturnShowOnThisDeskWithoutARefresh)
     store::OtherCopiesWatcher watcher(store, 100);
 
     test::Peer b([folder, lot, invoice, user](test::Peer& self) {
-        platform::PathMapper paths(folder);
-        store::Store s;
-        store::createInstallation(s, paths);
-        platform::SettingsStore registry(folder);
-        config::Settings set(registry, "test");
-        set.setPointCode(1);
-        store::DataModule dm(s);
-        test::ScriptedPrompt said;
-        store::rules::RuleContext c(dm, said, set);
-        c.checkModule = [](int) { return true; };   // a user with every right
-        c.pointCode = [] { return 1; };
-        store::rules::bindRecordRules(c);
-        dm.openAll(nullptr, [](const store::ViewDef&, const QString&) {});
-        if (!dm.view("User").locate("Kod", user) || !dm.view("Naklad").locate("Kod", invoice)) return 10;
-        sales::LotList list(c);
-        if (!list.view().locate("Kod", lot)) return 11;
-        test::ScriptedQuestions q;
-        q.typeQuantity(3);
-        c.setQuestions(q);
-        sales::WriteOff w(c, list, q);
+        test::OtherDesk desk(folder, user, invoice, lot);
+        if (!desk.found) return 10;
+        desk.questions.typeQuantity(3);
+        sales::WriteOff w(desk.ctx, *desk.lots, desk.questions);
         const qint64 line = w.addLot();
         if (line == 0) return 12;
         self.send('S');
         if (self.receive() != 'R') return 13;
-        sales::Returns r(c, list);
-        if (!dm.view("Rashod").locate("Kod", line)) return 14;
-        said.yesNo = {true};
-        if (!r.returnLine()) return 15;
+        if (!desk.dm.view("Rashod").locate("Kod", line)) return 14;
+        desk.prompt.yesNo = {true};
+        if (!sales::Returns(desk.ctx, *desk.lots).returnLine()) return 15;
         self.send('D');
         return 0;
     });

@@ -13,6 +13,37 @@
 
 namespace lv::test {
 
+// Another program copy's desk on the same data folder, in a peer process:
+// its own store, data module and rules, a user with every right, standing
+// on `user`, `invoice` and `lot`. ready() is false when one was not found.
+struct OtherDesk {
+    platform::PathMapper paths;
+    store::Store store;
+    platform::SettingsStore registry;
+    config::Settings settings;
+    store::DataModule dm;
+    ScriptedPrompt prompt;
+    ScriptedQuestions questions;
+    store::rules::RuleContext ctx;
+    std::unique_ptr<sales::LotList> lots;
+    bool found = false;
+
+    OtherDesk(const QString& folder, qint64 user, qint64 invoice, qint64 lot)
+        : paths(folder), registry(folder), settings(registry, "test"), dm(store), ctx(dm, prompt, settings)
+    {
+        store::createInstallation(store, paths);
+        settings.setPointCode(1);
+        ctx.checkModule = [](int) { return true; };
+        ctx.pointCode = [] { return 1; };
+        ctx.setQuestions(questions);
+        store::rules::bindRecordRules(ctx);
+        dm.openAll(nullptr, [](const store::ViewDef&, const QString&) {});
+        lots = std::make_unique<sales::LotList>(ctx);
+        found = dm.view("User").locate("Kod", user) && dm.view("Naklad").locate("Kod", invoice) &&
+                lots->view().locate("Kod", lot);
+    }
+};
+
 class SaleFixture : public RulesFixture {
 protected:
     using View = store::View;

@@ -456,29 +456,14 @@ TEST_F(WriteOffTest, TwoCopiesSellingTheLastUnitsOfALotNeverTakeItBelowZero)
     const QString folder = data.path();
 
     test::Peer other([folder, lot, invoice, user](test::Peer& self) {
-        platform::PathMapper paths(folder);
-        store::Store s;
-        store::createInstallation(s, paths);
-        platform::SettingsStore registry(folder);
-        config::Settings set(registry, "test");
-        set.setPointCode(1);
-        store::DataModule dm(s);
-        test::ScriptedPrompt said;
-        store::rules::RuleContext c(dm, said, set);
-        c.checkModule = [](int) { return true; };   // a user with every right
-        c.pointCode = [] { return 1; };
-        store::rules::bindRecordRules(c);
-        dm.openAll(nullptr, [](const store::ViewDef&, const QString&) {});
-        if (!dm.view("User").locate("Kod", user) || !dm.view("Naklad").locate("Kod", invoice)) return 10;
-        sales::LotList list(c);
-        if (!list.view().locate("Kod", lot)) return 11;
-        test::ScriptedQuestions asks;
-        asks.lotQuantities.reply([&self](const sales::LotQuantityAsk& a) -> std::optional<sales::LotQuantity> {
+        test::OtherDesk desk(folder, user, invoice, lot);
+        if (!desk.found) return 10;
+        desk.questions.lotQuantities.reply([&self](const sales::LotQuantityAsk& a) -> std::optional<sales::LotQuantity> {
             self.send('Q');   // both desks have answered the dialog with the whole remainder
             if (self.receive() != 'G') return std::nullopt;
             return sales::LotQuantity{a.remainder, 0, 1};
         });
-        sales::WriteOff w(c, list, asks);
+        sales::WriteOff w(desk.ctx, *desk.lots, desk.questions);
         return w.addLot() != 0 ? 1 : 0;
     });
     ASSERT_EQ(other.receive(), 'Q');
