@@ -9,6 +9,7 @@
 #include "store/Transaction.h"
 #include "store/View.h"
 #include "datamodule/rules/Journal.h"
+#include "store/schema/Keys.h"
 
 #include <algorithm>
 #include <tuple>
@@ -20,6 +21,7 @@ using store::Db;
 using store::StoreError;
 using store::View;
 using store::ViewState;
+namespace keys = store::keys;
 using store::rules::RuleContext;
 
 namespace {
@@ -152,7 +154,7 @@ struct Invoice {
 
 qint64 invoiceOfLine(RuleContext& ctx, qint64 lineCode)
 {
-    const KeyedRecord line(ctx.dm.store(), Db::RedoRazuSpider, "RASHOD", lineCode);
+    const KeyedRecord line(ctx.dm.store(), keys::Rashod::table, lineCode);
     if (lineCode <= 0 || !line.found()) throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(lineCode));
     return line.view.asInt(QStringLiteral("Kod_Nakladnoi"));
 }
@@ -200,7 +202,7 @@ bool clearDistribution(RuleContext& ctx, qint64 lineCode)
 void moveClientTotal(RuleContext& ctx, qint64 clientCode, double amount, const QString& sign)
 {
     if (clientCode == 0 || !ctx.settings.checked(QStringLiteral("CheckBoxNakladSumKlient"))) return;
-    KeyedRecord client(ctx.dm.store(), Db::Basa, "KLIENT_", clientCode);
+    KeyedRecord client(ctx.dm.store(), keys::Klient::table, clientCode);
     if (!client.found()) return;
     View& k = client.view;
     const double before = k.asDouble(QStringLiteral("Rashod"));

@@ -16,6 +16,7 @@
 #include "datamodule/rules/Journal.h"
 #include "datamodule/rules/RecordFilters.h"
 #include "datamodule/rules/RuleContext.h"
+#include "store/schema/Keys.h"
 
 #include <optional>
 
@@ -25,6 +26,7 @@ using store::Db;
 using store::StoreError;
 using store::View;
 using store::ViewState;
+namespace keys = store::keys;
 
 namespace {
 
@@ -400,7 +402,7 @@ bool Invoices::remove(qint64 kod)
         View* shown = shownHeader(kod);
         std::optional<KeyedRecord> own;
         if (!shown) {
-            own.emplace(s, Db::RedoRazuSpider, "NAKLAD", kod);
+            own.emplace(s, keys::Naklad::table, kod);
             if (!own->found()) throw StoreError(QStringLiteral("Накладная %1 удалена другим пользователем.").arg(kod));
         }
         View& n = shown ? *shown : own->view;
