@@ -32,6 +32,7 @@
     TABLE(Love, Basa, "LOVE", FIELD(KodSklad) FIELD(NameDok) FIELD(Date) FIELD(DateHistory) FIELD(HistoryPS)          \
           FIELD(KodDokum) FIELD(KodKlienta) FIELD(KodStroki) FIELD(Operator) FIELD(Sn1) FIELD(Time)                   \
           FIELD(TimeHistory) FIELD(Tip_History))                                                                      \
+    TABLE(Met, Basa, "MET", FIELD(M))                                                                                 \
     TABLE(Rekviz, Basa, "REKVIZ", FIELD(KOD))                                                                         \
     TABLE(SCarTip, Basa, "S_CARTIP", FIELD(Kod))                                                                      \
     TABLE(Sertif, Basa, "SERTIF", FIELD(Kod_Tovar))                                                                   \
@@ -75,7 +76,7 @@
           FIELD(Kod_Prodavca) FIELD(Met) FIELD(Oplata) FIELD(Legal) FIELD(Payment) FIELD(N_nakladnoi) FIELD(N_SHET)   \
           FIELD(N_Zakaz) FIELD(DateReal) FIELD(SumSkid) FIELD(SUM_Pokupki) FIELD(Sum_Prodagi) FIELD(KodPoruch)        \
           FIELD(BonusPayment) FIELD(Dohod) FIELD(NDS10) FIELD(NDS20) FIELD(ProcBonus) FIELD(SUMN10NDS)                \
-          FIELD(SUMN20NDS))                                                                                           \
+          FIELD(SUMN20NDS) FIELD(NP3BazaSUM) FIELD(NP3SUM) FIELD(NP5BazaSUM) FIELD(NP5SUM) FIELD(SUM0NDS))            \
     TABLE(NShablon, RedoRazuSpider, "NSHABLON", FIELD(InSklad) FIELD(Kod_Naklad))                                     \
     TABLE(OstatDay, RedoRazuSpider, "OSTATDAY", FIELD(Date))                                                          \
     TABLE(OutTovar, RedoRazuSpider, "_OUTOVAR", FIELD(KolNal) FIELD(KolNewTovara))                                    \
