@@ -33,11 +33,12 @@
           FIELD(KodDokum) FIELD(KodKlienta) FIELD(KodStroki) FIELD(Operator) FIELD(Sn1) FIELD(Time)                   \
           FIELD(TimeHistory) FIELD(Tip_History))                                                                      \
     TABLE(Met, Basa, "MET", FIELD(M))                                                                                 \
-    TABLE(Rekviz, Basa, "REKVIZ", FIELD(KOD))                                                                         \
+    TABLE(Rekviz, Basa, "REKVIZ", FIELD(KOD) FIELD(Kod_GruzOut))                                                      \
     TABLE(SCarTip, Basa, "S_CARTIP", FIELD(Kod))                                                                      \
     TABLE(Sertif, Basa, "SERTIF", FIELD(Kod_Tovar))                                                                   \
     TABLE(STip, Basa, "S_TIP", FIELD(Kod) FIELD(Name_Smoll))                                                          \
-    TABLE(System, Basa, "SYSTEM", FIELD(KOdProdavca) FIELD(N_po_sertif) FIELD(Sum_Kontrol))                           \
+    TABLE(System, Basa, "SYSTEM", FIELD(KOdProdavca) FIELD(N_po_sertif) FIELD(Sum_Kontrol) FIELD(N_SHET)              \
+          FIELD(N_ScetFact) FIELD(N_po) FIELD(Sum_User))                                                              \
     TABLE(Tovar, Basa, "TOVAR", FIELD(Kod) FIELD(Name) FIELD(Kateg_Tovara) FIELD(NDS) FIELD(Ed_Izm) FIELD(In_Pack)    \
           FIELD(Artikul) FIELD(Artikul1C) FIELD(Check) FIELD(Cena1) FIELD(Cena2) FIELD(Cena3) FIELD(Cena4)            \
           FIELD(Cena5) FIELD(Cena6) FIELD(Cena7) FIELD(Cena8) FIELD(Cena9) FIELD(Cena10))                             \
@@ -57,7 +58,7 @@
     TABLE(History, RedoRazuSpider, "HISTORY", FIELD(Operator) FIELD(Firm) FIELD(Otdel) FIELD(TipPlat)                 \
           FIELD(KOD_SHETA))                                                                                           \
     TABLE(HistoryP, RedoRazuSpider, "HISTORYP", FIELD(Operator) FIELD(Firm) FIELD(Otdel) FIELD(TipPlat)               \
-          FIELD(KOD_SHETA) FIELD(SUM))                                                                                \
+          FIELD(KOD_SHETA) FIELD(SUM) FIELD(DATA) FIELD(KOD_PLAT) FIELD(PS))                                          \
     TABLE(InTovar, RedoRazuSpider, "_INTOVAR", FIELD(KodTovara))                                                      \
     TABLE(Karta, RedoRazuSpider, "KARTA", FIELD(Kod) FIELD(Kod_Tovar) FIELD(NAME) FIELD(Cena_Prodag)                  \
           FIELD(Ostatok_Kol_SkladN1) FIELD(Ostatok_Kol_SkladN2) FIELD(Kol_SkladN2) FIELD(Cena_Pokup) FIELD(Time_)     \
@@ -76,14 +77,17 @@
           FIELD(Kod_Prodavca) FIELD(Met) FIELD(Oplata) FIELD(Legal) FIELD(Payment) FIELD(N_nakladnoi) FIELD(N_SHET)   \
           FIELD(N_Zakaz) FIELD(DateReal) FIELD(SumSkid) FIELD(SUM_Pokupki) FIELD(Sum_Prodagi) FIELD(KodPoruch)        \
           FIELD(BonusPayment) FIELD(Dohod) FIELD(NDS10) FIELD(NDS20) FIELD(ProcBonus) FIELD(SUMN10NDS)                \
-          FIELD(SUMN20NDS) FIELD(NP3BazaSUM) FIELD(NP3SUM) FIELD(NP5BazaSUM) FIELD(NP5SUM) FIELD(SUM0NDS))            \
+          FIELD(SUMN20NDS) FIELD(NP3BazaSUM) FIELD(NP3SUM) FIELD(NP5BazaSUM) FIELD(NP5SUM) FIELD(SUM0NDS)             \
+          FIELD(CreateDate) FIELD(Kod_GruzOut) FIELD(Kod_GruzPol) FIELD(N_ScetFact) FIELD(SUM_Sertifikat))            \
     TABLE(NShablon, RedoRazuSpider, "NSHABLON", FIELD(InSklad) FIELD(Kod_Naklad))                                     \
     TABLE(OstatDay, RedoRazuSpider, "OSTATDAY", FIELD(Date))                                                          \
     TABLE(OutTovar, RedoRazuSpider, "_OUTOVAR", FIELD(KolNal) FIELD(KolNewTovara))                                    \
     TABLE(PokupSh, RedoRazuSpider, "POKUPSH", FIELD(Kod) FIELD(Data) FIELD(Time) FIELD(DateReal))                     \
     TABLE(Poruch, RedoRazuSpider, "PORUCH", FIELD(Data))                                                              \
-    TABLE(ProdCust, RedoRazuSpider, "PRODCUST", FIELD(Kol_All) FIELD(N_Zakaz))                                        \
+    TABLE(ProdCust, RedoRazuSpider, "PRODCUST", FIELD(Kol_All) FIELD(N_Zakaz) FIELD(Data) FIELD(Met_Raznoski)         \
+          FIELD(Nakladnaj))                                                                                           \
     TABLE(Produkt, RedoRazuSpider, "PRODUKT", FIELD(NAME))                                                            \
+    TABLE(Ps, RedoRazuSpider, "PS", FIELD(kod_shet))                                                                  \
     TABLE(Rashod, RedoRazuSpider, "RASHOD", FIELD(Kod) FIELD(Kod_Nakladnoi) FIELD(Kod_Tovar) FIELD(Kod_Tovar1)        \
           FIELD(KodPrihoda) FIELD(Kol) FIELD(Time_) FIELD(CreateDate) FIELD(Operator) FIELD(Artikul) FIELD(Cena)      \
           FIELD(CenaSkid) FIELD(Data_Max) FIELD(Met) FIELD(Name) FIELD(Nds) FIELD(No) FIELD(SumSkid)                  \
