@@ -126,7 +126,7 @@ struct Invoice {
           lineWriter(ctx.dm.store(), keys::Rashod::table)
     {
         // Each read by its key: a range of one record, never a page of neighbours.
-        header.setIndexFieldNames(QStringLiteral("Kod"));
+        header.setIndexFieldNames(keys::Naklad::Kod);
         header.setRange({code}, {code});
         header.open();
         if (code <= 0 || header.isEmpty()) throw StoreError(QStringLiteral("Накладная с кодом %1 не найдена").arg(code));

@@ -725,7 +725,7 @@ int Invoices::lockPeriod(const QDate& from, const QDate& to)
     int locked = 0;
     const bool done = runUnit({}, [&] {
         View period(m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table);
-        period.setIndexFieldNames(QStringLiteral("Data"));
+        period.setIndexFieldNames(keys::Naklad::Data);
         period.setRange({from}, {to});
         period.open();
         for (period.first(); !period.eof(); period.next()) {

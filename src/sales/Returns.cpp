@@ -34,7 +34,7 @@ template <class Change>
 void writePriceChange(store::Store& s, const View& lot, double sold, double now, double kol, double sum)
 {
     View r(s, Change::table.db, Change::table);
-    r.setIndexFieldNames(QStringLiteral("Kod"));
+    r.setIndexFieldNames(Change::Kod);
     r.setRange({-1}, {-1});
     r.open();
     r.append();

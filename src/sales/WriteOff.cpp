@@ -380,7 +380,7 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
 
             // The line.
             View line(s, keys::Rashod::table.db, keys::Rashod::table);
-            line.setIndexFieldNames(QStringLiteral("Kod"));
+            line.setIndexFieldNames(keys::Rashod::Kod);
             line.setRange({-1}, {-1});
             line.open();
             line.append();
@@ -457,7 +457,7 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
                 KeyedRecord c(s, keys::Klient::table, client);
                 const QDateTime now = QDateTime::currentDateTime();
                 View love(s, keys::Love::table.db, keys::Love::table);
-                love.setIndexFieldNames(QStringLiteral("Kod"));
+                love.setIndexFieldNames(keys::Love::Kod);
                 love.setRange({-1}, {-1});
                 love.open();
                 love.append();

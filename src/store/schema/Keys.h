@@ -31,7 +31,7 @@
           FIELD(Prihod) FIELD(Tip))                                                                                   \
     TABLE(Love, Basa, "LOVE", FIELD(KodSklad) FIELD(NameDok) FIELD(Date) FIELD(DateHistory) FIELD(HistoryPS)          \
           FIELD(KodDokum) FIELD(KodKlienta) FIELD(KodStroki) FIELD(Operator) FIELD(Sn1) FIELD(Time)                   \
-          FIELD(TimeHistory) FIELD(Tip_History))                                                                      \
+          FIELD(TimeHistory) FIELD(Tip_History) FIELD(Kod))                                                           \
     TABLE(Met, Basa, "MET", FIELD(M))                                                                                 \
     TABLE(Rekviz, Basa, "REKVIZ", FIELD(KOD) FIELD(Kod_GruzOut))                                                      \
     TABLE(SCarTip, Basa, "S_CARTIP", FIELD(Kod))                                                                      \
@@ -69,9 +69,9 @@
           FIELD(Rashod_Sum_SkladN1) FIELD(Rashod_Sum_SkladN2) FIELD(Sum_SkladN1) FIELD(Sum_SkladN2) FIELD(Artikul1C)  \
           FIELD(Ci) FIELD(Country) FIELD(Cross) FIELD(Data) FIELD(KodPrihoda) FIELD(Nds) FIELD(No) FIELD(Sklad))      \
     TABLE(KMinus, RedoRazuSpider, "KMINUS", FIELD(Data) FIELD(Time) FIELD(KodKarta) FIELD(CenaOld) FIELD(CenaNew)     \
-          FIELD(Kol) FIELD(Kod_Tovar) FIELD(Sum))                                                                     \
+          FIELD(Kol) FIELD(Kod_Tovar) FIELD(Sum) FIELD(Kod))                                                          \
     TABLE(Kplus, RedoRazuSpider, "KPLUS", FIELD(Data) FIELD(Time) FIELD(KodKarta) FIELD(CenaOld) FIELD(CenaNew)       \
-          FIELD(Kol) FIELD(Kod_Tovar) FIELD(Sum))                                                                     \
+          FIELD(Kol) FIELD(Kod_Tovar) FIELD(Sum) FIELD(Kod))                                                          \
     TABLE(Molekula, RedoRazuSpider, "MOLEKULA", FIELD(KodTovara))                                                     \
     TABLE(Naklad, RedoRazuSpider, "NAKLAD", FIELD(Kod) FIELD(Data) FIELD(Operator) FIELD(Kod_Klienta)                 \
           FIELD(Kod_Prodavca) FIELD(Met) FIELD(Oplata) FIELD(Legal) FIELD(Payment) FIELD(N_nakladnoi) FIELD(N_SHET)   \
