@@ -1,3 +1,4 @@
+#include "access/Access.h"
 #include "platform/PasswordHash.h"
 #include "platform/PathMapper.h"
 #include "app/DemoShop.h"
@@ -6,6 +7,7 @@
 #include "store/View.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -134,6 +136,9 @@ TEST_F(DemoShopTest, StockLinesTotalsAndPasswordsAreConsistent)
     EXPECT_TRUE(user.isNull("KodModule"));
     EXPECT_EQ(user.asString("XFile"), QString(255, QLatin1Char('1')));
     EXPECT_TRUE(naklad.locate("Operator", user.asInt("Kod")));
+    // Admitted all day: a run in the last minute of a day logs in too.
+    for (const QTime at : {QTime(0, 0), QTime(12, 0), QTime(23, 59, 1), QTime(23, 59, 59)})
+        EXPECT_TRUE(lv::access::Access::admits(user, "1", QDateTime(QDate(2026, 6, 30), at))) << at.toString().toStdString();
 
     View rekviz(store, Db::Basa, "REKVIZ");
     View sys(store, Db::Basa, "SYSTEM");

@@ -281,7 +281,7 @@ bool fillDemoShop(Store& store)
         {"Date_Open", QDate(2000, 1, 1)},
         {"Date_Close", QDate(2099, 12, 31)},
         {"Time_Open", QTime(0, 0)},
-        {"Time_Close", QTime(23, 59)},
+        {"Time_Close", QTime(23, 59, 59)},
     });
 
     // ---- the own firm and its counters

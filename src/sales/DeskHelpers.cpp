@@ -6,6 +6,7 @@
 #include "store/StoreError.h"
 #include "store/StoredRow.h"
 #include "store/View.h"
+#include "store/schema/Keys.h"
 #include "datamodule/Journal.h"
 #include "store/query/Query.h"
 #include "datamodule/rules/RuleContext.h"
@@ -15,6 +16,7 @@
 namespace lv::sales {
 
 using platform::Hive;
+namespace keys = store::keys;
 
 // ------------------------------------------------------------------ operator check
 
@@ -31,14 +33,14 @@ bool operatorMay(store::rules::RuleContext& ctx, qint64 entered)
 
 bool checkOperator(store::rules::RuleContext& ctx, qint64 invoice)
 {
-    const store::StoredRow header(ctx.dm.store(), store::Db::RedoRazuSpider, QStringLiteral("NAKLAD"), invoice);
-    return operatorMay(ctx, header.found() ? header.asInt(QStringLiteral("Operator")) : -1);
+    const store::StoredRow header(ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table, invoice);
+    return operatorMay(ctx, header.found() ? header.asInt(keys::Naklad::Operator) : -1);
 }
 
 bool checkOperator(store::rules::RuleContext& ctx)
 {
     store::View* naklad = ctx.dm.find(QStringLiteral("Naklad"));
-    return operatorMay(ctx, naklad && naklad->isOpen() && !naklad->isEmpty() ? naklad->asInt(QStringLiteral("Operator")) : -1);
+    return operatorMay(ctx, naklad && naklad->isOpen() && !naklad->isEmpty() ? naklad->asInt(keys::Naklad::Operator) : -1);
 }
 
 // ------------------------------------------------------------------ search box

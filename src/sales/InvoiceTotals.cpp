@@ -9,6 +9,7 @@
 #include "store/Transaction.h"
 #include "store/View.h"
 #include "datamodule/rules/Journal.h"
+#include "store/schema/Keys.h"
 
 #include <algorithm>
 #include <tuple>
@@ -16,10 +17,10 @@
 
 namespace lv::sales {
 
-using store::Db;
 using store::StoreError;
 using store::View;
 using store::ViewState;
+namespace keys = store::keys;
 using store::rules::RuleContext;
 
 namespace {
@@ -32,20 +33,19 @@ const QString kSentElsewhere = QStringLiteral("Товар разнесен на 
 
 // ------------------------------------------------------------------ fields
 
-// Names made once, so each lookup finds its field by the name's address.
 struct TotalField {
-    QString name;
+    store::FieldKey name;
     double Totals::*member;
 };
 
-const TotalField kTotalFields[] = {
-    {QStringLiteral("SumSkid"), &Totals::sumSkid}, {QStringLiteral("Sum_Prodagi"), &Totals::sumProdagi},
-    {QStringLiteral("SUM_Pokupki"), &Totals::sumPokupki}, {QStringLiteral("Dohod"), &Totals::dohod},
-    {QStringLiteral("NDS10"), &Totals::nds10}, {QStringLiteral("SUMN10NDS"), &Totals::sumN10Nds},
-    {QStringLiteral("NDS20"), &Totals::nds20}, {QStringLiteral("SUMN20NDS"), &Totals::sumN20Nds},
-    {QStringLiteral("SUM0NDS"), &Totals::sum0Nds}, {QStringLiteral("NP3BazaSUM"), &Totals::np3Baza},
-    {QStringLiteral("NP3SUM"), &Totals::np3}, {QStringLiteral("NP5BazaSUM"), &Totals::np5Baza},
-    {QStringLiteral("NP5SUM"), &Totals::np5},
+constexpr TotalField kTotalFields[] = {
+    {keys::Naklad::SumSkid, &Totals::sumSkid}, {keys::Naklad::Sum_Prodagi, &Totals::sumProdagi},
+    {keys::Naklad::SUM_Pokupki, &Totals::sumPokupki}, {keys::Naklad::Dohod, &Totals::dohod},
+    {keys::Naklad::NDS10, &Totals::nds10}, {keys::Naklad::SUMN10NDS, &Totals::sumN10Nds},
+    {keys::Naklad::NDS20, &Totals::nds20}, {keys::Naklad::SUMN20NDS, &Totals::sumN20Nds},
+    {keys::Naklad::SUM0NDS, &Totals::sum0Nds}, {keys::Naklad::NP3BazaSUM, &Totals::np3Baza},
+    {keys::Naklad::NP3SUM, &Totals::np3}, {keys::Naklad::NP5BazaSUM, &Totals::np5Baza},
+    {keys::Naklad::NP5SUM, &Totals::np5},
 };
 
 Totals readTotals(const View& header)
@@ -59,7 +59,7 @@ Totals readTotals(const View& header)
 void writeTotals(View& header, const Totals& t)
 {
     for (const TotalField& f : kTotalFields) {
-        const QString& field = f.name;
+        const QString field = f.name;
         if (header.isNull(field) || header.asDouble(field) != t.*f.member) header.setValue(field, t.*f.member);
     }
 }
@@ -68,16 +68,16 @@ template <typename Record>
 LineFigures readLine(const Record& line)
 {
     LineFigures l;
-    l.kol = line.asDouble(QStringLiteral("Kol"));
-    l.cenaSkid = line.asDouble(QStringLiteral("CenaSkid"));
-    l.cena = line.asDouble(QStringLiteral("Cena"));
-    l.nds = line.asDouble(QStringLiteral("Nds"));
-    l.no = line.asDouble(QStringLiteral("No"));
-    l.met = int(line.asInt(QStringLiteral("Met")));
-    l.sumSkid = line.asDouble(QStringLiteral("SumSkid"));
-    l.sumNo = line.asDouble(QStringLiteral("SumNo"));
-    l.sumPokup = line.asDouble(QStringLiteral("SUM_Pokup"));
-    l.sumProdag = line.asDouble(QStringLiteral("SUM_Prodag"));
+    l.kol = line.asDouble(keys::Rashod::Kol);
+    l.cenaSkid = line.asDouble(keys::Rashod::CenaSkid);
+    l.cena = line.asDouble(keys::Rashod::Cena);
+    l.nds = line.asDouble(keys::Rashod::Nds);
+    l.no = line.asDouble(keys::Rashod::No);
+    l.met = int(line.asInt(keys::Rashod::Met));
+    l.sumSkid = line.asDouble(keys::Rashod::SumSkid);
+    l.sumNo = line.asDouble(keys::Rashod::SumNo);
+    l.sumPokup = line.asDouble(keys::Rashod::SUM_Pokup);
+    l.sumProdag = line.asDouble(keys::Rashod::SUM_Prodag);
     return l;
 }
 
@@ -92,7 +92,7 @@ void setIfDifferent(View& v, const QString& field, double value)
 // a post re-reads that record alone rather than a page of its neighbours.
 class RecordWriter {
 public:
-    RecordWriter(store::Store& s, Db db, const QString& table) : m_view(s, db, table)
+    RecordWriter(store::Store& s, store::TableKey table) : m_view(s, table.db, table)
     {
         m_view.setIndexFieldNames(QStringLiteral("Kod"));
     }
@@ -121,12 +121,12 @@ private:
 struct Invoice {
     // `withLines` false: the header alone, for an operation on one line.
     Invoice(RuleContext& ctx, qint64 code, bool withLines = true)
-        : code(code), header(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD")),
-          lines(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD")),
-          lineWriter(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD"))
+        : code(code), header(ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table),
+          lines(ctx.dm.store(), keys::Rashod::table.db, keys::Rashod::table),
+          lineWriter(ctx.dm.store(), keys::Rashod::table)
     {
         // Each read by its key: a range of one record, never a page of neighbours.
-        header.setIndexFieldNames(QStringLiteral("Kod"));
+        header.setIndexFieldNames(keys::Naklad::Kod);
         header.setRange({code}, {code});
         header.open();
         if (code <= 0 || header.isEmpty()) throw StoreError(QStringLiteral("Накладная с кодом %1 не найдена").arg(code));
@@ -135,13 +135,13 @@ struct Invoice {
             lines.setRange({code}, {code});
             lines.open();
         }
-        mode.oplata = header.asBool(QStringLiteral("Oplata"));
-        const qint64 paymentType = header.asInt(QStringLiteral("Met"));
-        const store::StoredRow met(ctx.dm.store(), Db::Basa, QStringLiteral("MET"), paymentType);
-        mode.paymentTypeT = met.found() && met.asString(QStringLiteral("M")) == QLatin1String("T");
+        mode.oplata = header.asBool(keys::Naklad::Oplata);
+        const qint64 paymentType = header.asInt(keys::Naklad::Met);
+        const store::StoredRow met(ctx.dm.store(), keys::Met::table.db, keys::Met::table, paymentType);
+        mode.paymentTypeT = met.found() && met.asString(keys::Met::M) == QLatin1String("T");
     }
 
-    qint64 client() const { return header.asInt(QStringLiteral("Kod_Klienta")); }
+    qint64 client() const { return header.asInt(keys::Naklad::Kod_Klienta); }
 
     qint64 code;
     View header;
@@ -152,20 +152,20 @@ struct Invoice {
 
 qint64 invoiceOfLine(RuleContext& ctx, qint64 lineCode)
 {
-    const KeyedRecord line(ctx.dm.store(), Db::RedoRazuSpider, "RASHOD", lineCode);
+    const KeyedRecord line(ctx.dm.store(), keys::Rashod::table, lineCode);
     if (lineCode <= 0 || !line.found()) throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(lineCode));
-    return line.view.asInt(QStringLiteral("Kod_Nakladnoi"));
+    return line.view.asInt(keys::Rashod::Kod_Nakladnoi);
 }
 
 void locateLine(Invoice& inv, qint64 lineCode)
 {
-    if (!inv.lines.locate(QStringLiteral("Kod"), lineCode))
+    if (!inv.lines.locate(keys::Rashod::Kod, lineCode))
         throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(lineCode));
 }
 
 bool operatorMatches(RuleContext& ctx, const View& header)
 {
-    if (header.asInt(QStringLiteral("Operator")) == ctx.userCode()) return true;
+    if (header.asInt(keys::Naklad::Operator) == ctx.userCode()) return true;
     ctx.prompt.inform(kMessage, kOtherOperator);
     return false;
 }
@@ -182,12 +182,12 @@ bool productionAllows(RuleContext& ctx, qint64 invoiceCode)
 // (with the message shown) when such a row exists; the rows passed stay deleted.
 bool clearDistribution(RuleContext& ctx, qint64 lineCode)
 {
-    View rows(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("SKLAD_R"));
+    View rows(ctx.dm.store(), keys::SkladR::table.db, keys::SkladR::table);
     rows.setIndexName(QStringLiteral("Kpd_Prihoda"));
     rows.setRange({lineCode}, {lineCode});
     rows.open();
     for (rows.first(); !rows.isEmpty(); rows.first()) {
-        if (rows.asBool(QStringLiteral("Move_"))) {
+        if (rows.asBool(keys::SkladR::Move_)) {
             ctx.prompt.inform(kMessage, kSentElsewhere);
             return false;
         }
@@ -200,12 +200,12 @@ bool clearDistribution(RuleContext& ctx, qint64 lineCode)
 void moveClientTotal(RuleContext& ctx, qint64 clientCode, double amount, const QString& sign)
 {
     if (clientCode == 0 || !ctx.settings.checked(QStringLiteral("CheckBoxNakladSumKlient"))) return;
-    KeyedRecord client(ctx.dm.store(), Db::Basa, "KLIENT_", clientCode);
+    KeyedRecord client(ctx.dm.store(), keys::Klient::table, clientCode);
     if (!client.found()) return;
     View& k = client.view;
-    const double before = k.asDouble(QStringLiteral("Rashod"));
+    const double before = k.asDouble(keys::Klient::Rashod);
     k.edit();
-    k.setValue(QStringLiteral("Rashod"), sign == QLatin1String("-") ? before - amount : before + amount);
+    k.setValue(keys::Klient::Rashod, sign == QLatin1String("-") ? before - amount : before + amount);
     k.post();
 }
 
@@ -271,13 +271,13 @@ struct Reprice {
 bool repriceIn(RuleContext& ctx, Invoice& inv, const Reprice& r)
 {
     const View& line = inv.lines;
-    const qint64 code = line.asInt(QStringLiteral("Kod"));
+    const qint64 code = line.asInt(keys::Rashod::Kod);
     const bool sent = !ctx.settings.checked(QStringLiteral("CheckBoxBlokRecalk")) && !clearDistribution(ctx, code);
-    const bool dateChanges = r.date.isValid() && line.value(QStringLiteral("Data")) != r.date;
+    const bool dateChanges = r.date.isValid() && line.value(keys::Rashod::Data) != r.date;
     auto storeDate = [&] {
         if (!dateChanges) return;
         View& w = inv.lineWriter.edit(code);
-        w.setValue(QStringLiteral("Data"), r.date);
+        w.setValue(keys::Rashod::Data, r.date);
         w.post();
     };
     if (sent) {
@@ -308,10 +308,10 @@ bool repriceIn(RuleContext& ctx, Invoice& inv, const Reprice& r)
     moveClientTotal(ctx, inv.client(), now.sumSkid, QStringLiteral("+"));
 
     View& w = inv.lineWriter.edit(code);
-    setIfDifferent(w, QStringLiteral("CenaSkid"), now.cenaSkid);
-    setIfDifferent(w, QStringLiteral("SumSkid"), now.sumSkid);
-    setIfDifferent(w, QStringLiteral("SumNo"), now.sumNo);
-    if (dateChanges) w.setValue(QStringLiteral("Data"), r.date);
+    setIfDifferent(w, keys::Rashod::CenaSkid, now.cenaSkid);
+    setIfDifferent(w, keys::Rashod::SumSkid, now.sumSkid);
+    setIfDifferent(w, keys::Rashod::SumNo, now.sumNo);
+    if (dateChanges) w.setValue(keys::Rashod::Data, r.date);
     w.post();
     return true;
 }
@@ -319,7 +319,7 @@ bool repriceIn(RuleContext& ctx, Invoice& inv, const Reprice& r)
 // The full recalculation inside an open transaction.
 void recalculateIn(RuleContext& ctx, Invoice& inv, bool switchMode)
 {
-    const double oldSum = inv.header.asDouble(QStringLiteral("SumSkid"));
+    const double oldSum = inv.header.asDouble(keys::Naklad::SumSkid);
     TaxMode mode = inv.mode;
     if (switchMode) mode.oplata = !mode.oplata;
 
@@ -332,9 +332,9 @@ void recalculateIn(RuleContext& ctx, Invoice& inv, bool switchMode)
     std::vector<LineFigures> lines;
     inv.lines.refresh();   // lines written before in this operation are read as stored
     for (inv.lines.first(); !inv.lines.eof(); inv.lines.next()) {
-        const bool modeKept = !inv.lines.isNull(QStringLiteral("Oplata")) &&
-                              inv.lines.asBool(QStringLiteral("Oplata")) == mode.oplata;
-        stored.push_back({inv.lines.asInt(QStringLiteral("Kod")), readLine(inv.lines), modeKept});
+        const bool modeKept = !inv.lines.isNull(keys::Rashod::Oplata) &&
+                              inv.lines.asBool(keys::Rashod::Oplata) == mode.oplata;
+        stored.push_back({inv.lines.asInt(keys::Rashod::Kod), readLine(inv.lines), modeKept});
         lines.push_back(stored.back().figures);
     }
     const Totals totals = recalculate(lines, mode);
@@ -345,16 +345,16 @@ void recalculateIn(RuleContext& ctx, Invoice& inv, bool switchMode)
         const LineFigures& now = lines[i];
         if (was.sumSkid == now.sumSkid && was.sumNo == now.sumNo && stored[i].modeKept) continue;
         View& w = inv.lineWriter.edit(stored[i].code);
-        setIfDifferent(w, QStringLiteral("SumSkid"), now.sumSkid);
-        setIfDifferent(w, QStringLiteral("SumNo"), now.sumNo);
-        w.setValue(QStringLiteral("Oplata"), mode.oplata);
+        setIfDifferent(w, keys::Rashod::SumSkid, now.sumSkid);
+        setIfDifferent(w, keys::Rashod::SumNo, now.sumNo);
+        w.setValue(keys::Rashod::Oplata, mode.oplata);
         w.post();
     }
 
     // Switching the mode is the button's own change; keeping it is journalled.
     postHeader(ctx, inv.header, switchMode ? QString() : QStringLiteral("Пересчет НСП"), [&](View& h) {
         writeTotals(h, totals);
-        if (switchMode) h.setValue(QStringLiteral("Oplata"), mode.oplata);
+        if (switchMode) h.setValue(keys::Naklad::Oplata, mode.oplata);
     });
     inv.mode = mode;
     moveClientTotal(ctx, inv.client(), oldSum, QStringLiteral("-"));
@@ -383,10 +383,10 @@ void moveLineContribution(RuleContext& ctx, qint64 lineCode, int sign)
     //    transaction (CheckBoxNakladSumKlient, invoice with a client);
     //  - no check of operator or locks: the caller that adds or returns
     //    the line has made them.
-    const store::StoredRow stored(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD"), lineCode);
+    const store::StoredRow stored(ctx.dm.store(), keys::Rashod::table.db, keys::Rashod::table, lineCode);
     if (lineCode <= 0 || !stored.found()) throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(lineCode));
     const LineFigures line = readLine(stored);
-    Invoice inv(ctx, stored.asInt(QStringLiteral("Kod_Nakladnoi")), false);
+    Invoice inv(ctx, stored.asInt(keys::Rashod::Kod_Nakladnoi), false);
     Totals t = readTotals(inv.header);
     addContribution(t, line, inv.mode, sign);
     postHeader(ctx, inv.header, sign < 0 ? QStringLiteral("Удаление товара") : QStringLiteral("Добавление товара"),
@@ -436,13 +436,13 @@ bool repriceCurrentLine(RuleContext& ctx)
     if (!line.isOpen()) return false;
     if (line.state() == ViewState::Insert) line.post();
     if (line.isEmpty()) return false;
-    const qint64 code = line.asInt(QStringLiteral("Kod"));
-    const double price = line.asDouble(QStringLiteral("CenaSkid"));
+    const qint64 code = line.asInt(keys::Rashod::Kod);
+    const double price = line.asDouble(keys::Rashod::CenaSkid);
     if (line.state() == ViewState::Edit) {
         // The stored price is the one the re-pricing starts from.
-        View stored(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+        View stored(ctx.dm.store(), keys::Rashod::table.db, keys::Rashod::table);
         stored.open();
-        if (stored.locate(QStringLiteral("Kod"), code)) line.setValue(QStringLiteral("CenaSkid"), stored.value(QStringLiteral("CenaSkid")));
+        if (stored.locate(keys::Rashod::Kod, code)) line.setValue(keys::Rashod::CenaSkid, stored.value(keys::Rashod::CenaSkid));
         line.post();
     }
     return repriceLine(ctx, code, price);
@@ -459,10 +459,10 @@ bool changePriceByPercent(RuleContext& ctx, qint64 lineCode, double percent, boo
         Invoice inv(ctx, invoiceOfLine(ctx, lineCode));
         if (!operatorMatches(ctx, inv.header)) return false;
     }
-    View line(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+    View line(ctx.dm.store(), keys::Rashod::table.db, keys::Rashod::table);
     line.open();
-    if (!line.locate(QStringLiteral("Kod"), lineCode)) return false;
-    const double price = priceByPercent(line.asDouble(QStringLiteral("Cena_Prodagi")), percent, increase);
+    if (!line.locate(keys::Rashod::Kod, lineCode)) return false;
+    const double price = priceByPercent(line.asDouble(keys::Rashod::Cena_Prodagi), percent, increase);
     line.close();
     return repriceLine(ctx, lineCode, price);
 }
@@ -501,11 +501,11 @@ bool removeVat(RuleContext& ctx, qint64 invoiceCode)
     return transact(ctx, [&] {
         Invoice inv(ctx, invoiceCode);
         if (!operatorMatches(ctx, inv.header)) return false;
-        if (inv.header.asDouble(QStringLiteral("KodPoruch")) > 0) return false;
+        if (inv.header.asDouble(keys::Naklad::KodPoruch) > 0) return false;
         for (inv.lines.first(); !inv.lines.eof(); inv.lines.next()) {
-            if (inv.lines.asDouble(QStringLiteral("Nds")) == 0 && !inv.lines.isNull(QStringLiteral("Nds"))) continue;
-            View& w = inv.lineWriter.edit(inv.lines.asInt(QStringLiteral("Kod")));
-            w.setValue(QStringLiteral("Nds"), 0);
+            if (inv.lines.asDouble(keys::Rashod::Nds) == 0 && !inv.lines.isNull(keys::Rashod::Nds)) continue;
+            View& w = inv.lineWriter.edit(inv.lines.asInt(keys::Rashod::Kod));
+            w.setValue(keys::Rashod::Nds, 0);
             w.post();
         }
         recalculateIn(ctx, inv, false);
@@ -530,12 +530,12 @@ int recalculateAllInvoices(RuleContext& ctx, const std::function<void(int record
     std::vector<qint64> codes;
     {
         View& desk = ctx.dm.view(QStringLiteral("Naklad"));
-        View list(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
+        View list(ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table);
         list.hooks.onFilterRecord = desk.hooks.onFilterRecord;
         if (!desk.filter().isEmpty()) list.setFilter(desk.filter());
         list.setFiltered(desk.filtered());
         list.open();
-        for (list.first(); !list.eof(); list.next()) codes.push_back(list.asInt(QStringLiteral("Kod")));
+        for (list.first(); !list.eof(); list.next()) codes.push_back(list.asInt(keys::Naklad::Kod));
     }
 
     return transact(ctx, [&] {
@@ -543,7 +543,7 @@ int recalculateAllInvoices(RuleContext& ctx, const std::function<void(int record
         for (int i = 0; i < count; ++i) {
             Invoice inv(ctx, codes[size_t(i)]);
             const bool allowed = operatorMatches(ctx, inv.header) && productionAllows(ctx, inv.code);
-            const QVariant date = inv.header.value(QStringLiteral("Data"));
+            const QVariant date = inv.header.value(keys::Naklad::Data);
             Reprice r;
             r.journalText = QStringLiteral("Пересчет дохода");
             r.warnLowPrice = false;
@@ -551,9 +551,9 @@ int recalculateAllInvoices(RuleContext& ctx, const std::function<void(int record
             for (inv.lines.first(); !inv.lines.eof(); inv.lines.next()) {
                 if (allowed) {
                     repriceIn(ctx, inv, r);
-                } else if (inv.lines.value(QStringLiteral("Data")) != date) {
-                    View& w = inv.lineWriter.edit(inv.lines.asInt(QStringLiteral("Kod")));
-                    w.setValue(QStringLiteral("Data"), date);
+                } else if (inv.lines.value(keys::Rashod::Data) != date) {
+                    View& w = inv.lineWriter.edit(inv.lines.asInt(keys::Rashod::Kod));
+                    w.setValue(keys::Rashod::Data, date);
                     w.post();
                 }
             }
@@ -578,13 +578,13 @@ void klientRashodEdit(RuleContext& ctx, int kind, const QString& sign)
 {
     View& invoice = ctx.dm.view(QStringLiteral("Naklad"));
     if (!invoice.isOpen() || invoice.isEmpty()) return;
-    double amount = invoice.asDouble(QStringLiteral("SumSkid"));
+    double amount = invoice.asDouble(keys::Naklad::SumSkid);
     if (kind == 1) {
         View& line = ctx.dm.view(QStringLiteral("Rashod"));
         if (!line.isOpen() || line.isEmpty()) return;
-        amount = line.asDouble(QStringLiteral("SumSkid"));
+        amount = line.asDouble(keys::Rashod::SumSkid);
     }
-    klientRashodEdit(ctx, invoice.asInt(QStringLiteral("Kod_Klienta")), amount, sign);
+    klientRashodEdit(ctx, invoice.asInt(keys::Naklad::Kod_Klienta), amount, sign);
 }
 
 } // namespace lv::sales

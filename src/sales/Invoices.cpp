@@ -16,15 +16,16 @@
 #include "datamodule/rules/Journal.h"
 #include "datamodule/rules/RecordFilters.h"
 #include "datamodule/rules/RuleContext.h"
+#include "store/schema/Keys.h"
 
 #include <optional>
 
 namespace lv::sales {
 
-using store::Db;
 using store::StoreError;
 using store::View;
 using store::ViewState;
+namespace keys = store::keys;
 
 namespace {
 
@@ -36,8 +37,6 @@ const QString kSentElsewhereSeller =
 const QString kInProduction = QStringLiteral("Данная накладная задействована в производстве изменения недопустимы!");
 const QString kHasGoods = QStringLiteral("В документе имеется товар!");
 const QString kRemovePaymentsFirst = QStringLiteral("Удалите сначала оплаты по накладной");
-
-QString f(const char* name) { return QString::fromLatin1(name); }
 
 // A refusal found inside a transaction: shown as information, not as a failure.
 class Refusal : public StoreError {
@@ -67,9 +66,9 @@ private:
 // with `key`: the by-key reach of an operation, free of every window filter.
 class ByKey {
 public:
-    ByKey(store::Store& s, Db db, const char* table, const char* index, const QVariant& key) : view(s, db, f(table))
+    ByKey(store::Store& s, store::TableKey table, const char* index, const QVariant& key) : view(s, table.db, table)
     {
-        view.setIndexName(f(index));
+        view.setIndexName(QString::fromLatin1(index));
         view.setRange({key}, {key});
         view.open();   // stands on the first record: walks start there, once
     }
@@ -91,10 +90,10 @@ public:
 // The shipper of a seller firm: REKVIZ.Kod_GruzOut; empty when the firm is unknown.
 QVariant shipperOf(RuleContext& ctx, qint64 seller)
 {
-    View firms(ctx.dm.store(), Db::Basa, QStringLiteral("REKVIZ"));
+    View firms(ctx.dm.store(), keys::Rekviz::table.db, keys::Rekviz::table);
     firms.open();
-    if (!firms.locate(QStringLiteral("KOD"), seller)) return {};
-    return firms.value(QStringLiteral("Kod_GruzOut"));
+    if (!firms.locate(keys::Rekviz::KOD, seller)) return {};
+    return firms.value(keys::Rekviz::Kod_GruzOut);
 }
 
 QString message(const std::exception& e)
@@ -120,13 +119,13 @@ InvoiceLock lockOfCode(double code)
 
 InvoiceLock lockOf(const View& naklad)
 {
-    return naklad.recordId() == 0 ? InvoiceLock::None : lockOfCode(naklad.asDouble(QStringLiteral("KodPoruch")));
+    return naklad.recordId() == 0 ? InvoiceLock::None : lockOfCode(naklad.asDouble(keys::Naklad::KodPoruch));
 }
 
 InvoiceLock lockOf(RuleContext& ctx, qint64 invoice)
 {
-    const store::StoredRow header(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD"), invoice);
-    return header.found() ? lockOfCode(header.asDouble(QStringLiteral("KodPoruch"))) : InvoiceLock::None;
+    const store::StoredRow header(ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table, invoice);
+    return header.found() ? lockOfCode(header.asDouble(keys::Naklad::KodPoruch)) : InvoiceLock::None;
 }
 
 QString lockText(const View& naklad)
@@ -135,7 +134,7 @@ QString lockText(const View& naklad)
     case InvoiceLock::None: return {};
     case InvoiceLock::Manual: return QStringLiteral("Код поручения [1]");
     case InvoiceLock::Commission:
-        return QStringLiteral("Код поручения [") + store::toText(naklad.value(QStringLiteral("KodPoruch"))) + QLatin1Char(']');
+        return QStringLiteral("Код поручения [") + store::toText(naklad.value(keys::Naklad::KodPoruch)) + QLatin1Char(']');
     }
     return {};
 }
@@ -152,17 +151,17 @@ QList<PaymentRow> paymentRows(RuleContext& ctx, qint64 kod)
 {
     QList<PaymentRow> rows;
     double total = 0;
-    ByKey pays(ctx.dm.store(), Db::RedoRazuSpider, "HISTORYP", "KodSheta", kod);
+    ByKey pays(ctx.dm.store(), keys::HistoryP::table, "KodSheta", kod);
     pays.each([&](View& p) {
-        const double sum = p.asDouble(QStringLiteral("SUM"));
+        const double sum = p.asDouble(keys::HistoryP::SUM);
         total += sum;
-        rows << PaymentRow{store::rules::dateText(p.asDate(QStringLiteral("DATA"))), store::rules::numberText(sum),
-                           p.asString(QStringLiteral("PS")).trimmed()};
+        rows << PaymentRow{store::rules::dateText(p.asDate(keys::HistoryP::DATA)), store::rules::numberText(sum),
+                           p.asString(keys::HistoryP::PS).trimmed()};
     });
     if (rows.isEmpty()) return rows;
-    View header(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
+    View header(ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table);
     header.open();
-    const double payment = header.locate(QStringLiteral("Kod"), kod) ? header.asDouble(QStringLiteral("Payment")) : 0.0;
+    const double payment = header.locate(keys::Naklad::Kod, kod) ? header.asDouble(keys::Naklad::Payment) : 0.0;
     rows << PaymentRow{QStringLiteral("ИТОГО"), store::rules::numberText(platform::roundMoney(total)),
                        store::rules::numberText(payment) + QStringLiteral(" по расчету в документе")};
     return rows;
@@ -180,7 +179,7 @@ View& Invoices::naklad()
 qint64 Invoices::currentCode()
 {
     View& n = naklad();
-    return n.isOpen() && n.recordId() != 0 ? n.asInt(QStringLiteral("Kod")) : 0;
+    return n.isOpen() && n.recordId() != 0 ? n.asInt(keys::Naklad::Kod) : 0;
 }
 
 // The desk's list when it stands on invoice `kod`: it may hold an edit not
@@ -188,14 +187,14 @@ qint64 Invoices::currentCode()
 View* Invoices::shownHeader(qint64 kod)
 {
     View& n = naklad();
-    return kod != 0 && n.isOpen() && n.recordId() != 0 && n.asInt(QStringLiteral("Kod")) == kod ? &n : nullptr;
+    return kod != 0 && n.isOpen() && n.recordId() != 0 && n.asInt(keys::Naklad::Kod) == kod ? &n : nullptr;
 }
 
 // A header field of invoice `kod` as the desk shows it, else as stored.
-QVariant Invoices::headerValue(qint64 kod, const char* field)
+QVariant Invoices::headerValue(qint64 kod, store::FieldKey field)
 {
-    if (const View* n = shownHeader(kod)) return n->value(f(field));
-    return store::StoredRow(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD"), kod).value(f(field));
+    if (const View* n = shownHeader(kod)) return n->value(field);
+    return store::StoredRow(m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table, kod).value(field);
 }
 
 InvoiceLock Invoices::lockOfInvoice(qint64 kod)
@@ -253,9 +252,9 @@ void Invoices::saveHeader(qint64 kod, bool journal, const QString& operation, co
         n->post();
         return;
     }
-    View own(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
+    View own(m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table);
     own.open();
-    if (!own.locate(QStringLiteral("Kod"), kod)) throw StoreError(QStringLiteral("Накладная %1 удалена другим пользователем.").arg(kod));
+    if (!own.locate(keys::Naklad::Kod, kod)) throw StoreError(QStringLiteral("Накладная %1 удалена другим пользователем.").arg(kod));
     if (journal && !operation.isEmpty()) m_ctx.operationText = operation;
     own.edit();
     if (journal)
@@ -265,10 +264,10 @@ void Invoices::saveHeader(qint64 kod, bool journal, const QString& operation, co
     own.post();
 }
 
-void Invoices::setOnLines(qint64 kod, const char* field, const QVariant& value)
+void Invoices::setOnLines(qint64 kod, store::FieldKey field, const QVariant& value)
 {
-    ByKey lines(m_ctx.dm.store(), Db::RedoRazuSpider, "RASHOD", "kod_naklad", kod);
-    const QString name = f(field);
+    ByKey lines(m_ctx.dm.store(), keys::Rashod::table, "kod_naklad", kod);
+    const QString name = field;
     lines.each([&](View& l) {
         l.edit();
         l.setValue(name, value);
@@ -279,17 +278,17 @@ void Invoices::setOnLines(qint64 kod, const char* field, const QVariant& value)
 bool productionPosted(RuleContext& ctx, qint64 invoice)
 {
     store::Store& s = ctx.dm.store();
-    return s.anyFlagged(s.table(Db::RedoRazuSpider, QStringLiteral("PRODCUST")), QStringLiteral("Nakladnaj"), invoice,
-                        QStringLiteral("Met_Raznoski"));
+    return s.anyFlagged(s.table(keys::ProdCust::table.db, keys::ProdCust::table), keys::ProdCust::Nakladnaj, invoice,
+                        keys::ProdCust::Met_Raznoski);
 }
 
 bool Invoices::goodsSentElsewhere(qint64 kod)
 {
     store::Store& s = m_ctx.dm.store();
-    ByKey lines(s, Db::RedoRazuSpider, "RASHOD", "kod_naklad", kod);
+    ByKey lines(s, keys::Rashod::table, "kod_naklad", kod);
     return lines.any([&](View& line) {
-        ByKey rows(s, Db::RedoRazuSpider, "SKLAD_R", "Kpd_Prihoda", line.asInt(QStringLiteral("Kod")));
-        return rows.any([](View& r) { return r.asBool(QStringLiteral("Move_")); });
+        ByKey rows(s, keys::SkladR::table, "Kpd_Prihoda", line.asInt(keys::Rashod::Kod));
+        return rows.any([](View& r) { return r.asBool(keys::SkladR::Move_); });
     });
 }
 
@@ -309,7 +308,7 @@ bool Invoices::add()
         View& sys = m_ctx.dm.view(QStringLiteral("system"));
         sys.refresh();
         if (sys.recordId() != 0) {
-            defaultClient = sys.asInt(QStringLiteral("Sum_User"));
+            defaultClient = sys.asInt(keys::System::Sum_User);
             if (defaultClient == 0) chosen = m_questions.chooseClient();
         }
     } catch (const std::exception&) {
@@ -323,18 +322,18 @@ bool Invoices::add()
         const qint64 seller = set.number(QStringLiteral("SpinEditNakladKodProdavca"));
         View& n = naklad();
         n.append();
-        n.setValue(QStringLiteral("NP5SUM"), 0.0);
-        n.setValue(QStringLiteral("NP3SUM"), 0.0);
-        n.setValue(QStringLiteral("Payment"), 0.0);
-        n.setValue(QStringLiteral("Data"), today);
-        if (set.checked(QStringLiteral("CheckBoxDataReal"))) n.setValue(QStringLiteral("DateReal"), today);
-        n.setValue(QStringLiteral("CreateDate"), today);
-        n.setValue(QStringLiteral("Operator"), m_ctx.userCode());
-        n.setValue(QStringLiteral("Kod_Prodavca"), seller);
-        n.setValue(QStringLiteral("Met"), set.number(QStringLiteral("SpinEditNakladMet")));
-        n.setValue(QStringLiteral("Kod_GruzOut"), shipperOf(m_ctx, seller));
-        if (defaultClient != 0) n.setValue(QStringLiteral("Kod_Klienta"), defaultClient);
-        n.setValue(QStringLiteral("Legal"), m_ctx.switches.flag(store::rules::sw::NakladLegal));
+        n.setValue(keys::Naklad::NP5SUM, 0.0);
+        n.setValue(keys::Naklad::NP3SUM, 0.0);
+        n.setValue(keys::Naklad::Payment, 0.0);
+        n.setValue(keys::Naklad::Data, today);
+        if (set.checked(QStringLiteral("CheckBoxDataReal"))) n.setValue(keys::Naklad::DateReal, today);
+        n.setValue(keys::Naklad::CreateDate, today);
+        n.setValue(keys::Naklad::Operator, m_ctx.userCode());
+        n.setValue(keys::Naklad::Kod_Prodavca, seller);
+        n.setValue(keys::Naklad::Met, set.number(QStringLiteral("SpinEditNakladMet")));
+        n.setValue(keys::Naklad::Kod_GruzOut, shipperOf(m_ctx, seller));
+        if (defaultClient != 0) n.setValue(keys::Naklad::Kod_Klienta, defaultClient);
+        n.setValue(keys::Naklad::Legal, m_ctx.switches.flag(store::rules::sw::NakladLegal));
         n.post();
         // The write lock is held and keys only grow: the highest key is the new invoice.
         const store::TableInfo& t = n.info();
@@ -343,21 +342,21 @@ bool Invoices::add()
         kod = st->column(0).toLongLong();
         if (chosen) {
             saveHeader(kod, true, QStringLiteral("Смена клиента"), [&](View& v) {
-                v.setValue(QStringLiteral("Kod_Klienta"), *chosen);
-                v.setValue(QStringLiteral("Kod_GruzPol"), *chosen);
+                v.setValue(keys::Naklad::Kod_Klienta, *chosen);
+                v.setValue(keys::Naklad::Kod_GruzPol, *chosen);
             });
         }
         if (set.checked(QStringLiteral("CheckBoxKodvNomerNaklad"))) {
             saveHeader(kod, false, {}, [&](View& v) {
-                v.setValue(QStringLiteral("N_nakladnoi"), kod);
-                v.setValue(QStringLiteral("N_SHET"), kod);
+                v.setValue(keys::Naklad::N_nakladnoi, kod);
+                v.setValue(keys::Naklad::N_SHET, kod);
             });
         }
     });
     if (!done) return false;
     View& n = naklad();
     n.refresh();
-    n.locate(QStringLiteral("Kod"), kod);
+    n.locate(keys::Naklad::Kod, kod);
     return true;
 }
 
@@ -377,8 +376,8 @@ bool Invoices::remove(qint64 kod)
     if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Удалить документ?"))) return false;
 
     store::Store& s = m_ctx.dm.store();
-    auto hasLines = [&] { return ByKey(s, Db::RedoRazuSpider, "RASHOD", "kod_naklad", kod).view.recordCount() > 0; };
-    auto hasPayments = [&] { return ByKey(s, Db::RedoRazuSpider, "HISTORYP", "KodSheta", kod).view.recordCount() > 0; };
+    auto hasLines = [&] { return ByKey(s, keys::Rashod::table, "kod_naklad", kod).view.recordCount() > 0; };
+    auto hasPayments = [&] { return ByKey(s, keys::HistoryP::table, "KodSheta", kod).view.recordCount() > 0; };
     try {
         if (hasLines()) {
             m_ctx.prompt.inform(kMessage, kHasGoods);
@@ -400,13 +399,13 @@ bool Invoices::remove(qint64 kod)
         View* shown = shownHeader(kod);
         std::optional<KeyedRecord> own;
         if (!shown) {
-            own.emplace(s, Db::RedoRazuSpider, "NAKLAD", kod);
+            own.emplace(s, keys::Naklad::table, kod);
             if (!own->found()) throw StoreError(QStringLiteral("Накладная %1 удалена другим пользователем.").arg(kod));
         }
         View& n = shown ? *shown : own->view;
         if (isLocked(n)) throw Refusal(QString::fromUtf8(kLockedMessage));
-        addToClientSales(m_ctx, n.asInt(QStringLiteral("Kod_Klienta")), -n.asDouble(QStringLiteral("SumSkid")));
-        ByKey notes(s, Db::RedoRazuSpider, "PS", "KodShet", kod);
+        addToClientSales(m_ctx, n.asInt(keys::Naklad::Kod_Klienta), -n.asDouble(keys::Naklad::SumSkid));
+        ByKey notes(s, keys::Ps::table, "KodShet", kod);
         while (!notes.view.isEmpty()) {
             notes.view.first();
             notes.view.remove();
@@ -431,16 +430,16 @@ bool Invoices::changeDate(qint64 kod)
     if (refuseWhenLocked(kod)) return false;
     if (!checkOperator(m_ctx, kod)) return false;
     if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Изменить дату документа ?"))) return false;
-    const std::optional<QDate> date = m_questions.chooseDate(store::toDate(headerValue(kod, "Data")));
+    const std::optional<QDate> date = m_questions.chooseDate(store::toDate(headerValue(kod, keys::Naklad::Data)));
     if (!date) return false;
     const bool done = runUnit({}, [&] {
         saveHeader(kod, true, QStringLiteral("Изменить дату документа"),
-                   [&](View& v) { v.setValue(QStringLiteral("Data"), *date); });
-        setOnLines(kod, "Data", *date);
-        ByKey batches(m_ctx.dm.store(), Db::RedoRazuSpider, "PRODCUST", "Naklad", kod);
+                   [&](View& v) { v.setValue(keys::Naklad::Data, *date); });
+        setOnLines(kod, keys::Rashod::Data, *date);
+        ByKey batches(m_ctx.dm.store(), keys::ProdCust::table, "Naklad", kod);
         batches.each([&](View& b) {
             b.edit();
-            b.setValue(QStringLiteral("Data"), *date);
+            b.setValue(keys::ProdCust::Data, *date);
             b.post();
         });
     });
@@ -480,17 +479,17 @@ bool Invoices::changeClient(qint64 kod)
     const bool done = runUnit({}, [&] {
         if (productionPosted(m_ctx, kod)) throw Refusal(kInProduction);
         if (goodsSentElsewhere(kod)) throw Refusal(kSentElsewhere);
-        const double sum = store::toDouble(headerValue(kod, "SumSkid"));
-        addToClientSales(m_ctx, store::toInt(headerValue(kod, "Kod_Klienta")), -sum);
+        const double sum = store::toDouble(headerValue(kod, keys::Naklad::SumSkid));
+        addToClientSales(m_ctx, store::toInt(headerValue(kod, keys::Naklad::Kod_Klienta)), -sum);
         saveHeader(kod, true, QStringLiteral("Смена клиента"), [&](View& v) {
-            v.setValue(QStringLiteral("Kod_Klienta"), *client);
-            v.setValue(QStringLiteral("Kod_GruzPol"), *client);
+            v.setValue(keys::Naklad::Kod_Klienta, *client);
+            v.setValue(keys::Naklad::Kod_GruzPol, *client);
         });
-        setOnLines(kod, "Kod_klienta", *client);
-        ByKey pays(m_ctx.dm.store(), Db::RedoRazuSpider, "HISTORYP", "KodSheta", kod);
+        setOnLines(kod, keys::Rashod::Kod_klienta, *client);
+        ByKey pays(m_ctx.dm.store(), keys::HistoryP::table, "KodSheta", kod);
         pays.each([&](View& p) {
             p.edit();
-            p.setValue(QStringLiteral("KOD_PLAT"), *client);
+            p.setValue(keys::HistoryP::KOD_PLAT, *client);
             p.post();
         });
         addToClientSales(m_ctx, *client, sum);
@@ -510,7 +509,7 @@ bool Invoices::changeSeller(qint64 kod, qint64 seller)
     // other trading points.
     if (kod == 0) return false;
     if (refuseWhenLocked(kod)) return false;
-    if (store::toInt(headerValue(kod, "Kod_Prodavca")) == seller) return true;
+    if (store::toInt(headerValue(kod, keys::Naklad::Kod_Prodavca)) == seller) return true;
     try {
         if (goodsSentElsewhere(kod)) {
             m_ctx.prompt.inform(kMessage, kSentElsewhereSeller);
@@ -524,10 +523,10 @@ bool Invoices::changeSeller(qint64 kod, qint64 seller)
         if (goodsSentElsewhere(kod)) throw Refusal(kSentElsewhereSeller);
         const QVariant shipper = shipperOf(m_ctx, seller);
         saveHeader(kod, false, {}, [&](View& v) {
-            v.setValue(QStringLiteral("Kod_Prodavca"), seller);
-            v.setValue(QStringLiteral("Kod_GruzOut"), shipper);
+            v.setValue(keys::Naklad::Kod_Prodavca, seller);
+            v.setValue(keys::Naklad::Kod_GruzOut, shipper);
         });
-        setOnLines(kod, "Kod_Prodavca", seller);
+        setOnLines(kod, keys::Rashod::Kod_Prodavca, seller);
     });
     return done;
 }
@@ -543,10 +542,10 @@ bool Invoices::changePaymentType(qint64 kod, qint64 met)
     // header change is journalled under the previous operation text.
     if (kod == 0) return false;
     if (refuseWhenLocked(kod)) return false;
-    if (store::toInt(headerValue(kod, "Met")) == met) return true;
+    if (store::toInt(headerValue(kod, keys::Naklad::Met)) == met) return true;
     const bool done = runUnit({}, [&] {
-        saveHeader(kod, true, {}, [&](View& v) { v.setValue(QStringLiteral("Met"), met); });
-        setOnLines(kod, "Met", met);
+        saveHeader(kod, true, {}, [&](View& v) { v.setValue(keys::Naklad::Met, met); });
+        setOnLines(kod, keys::Rashod::Met, met);
     });
     return done;
 }
@@ -562,9 +561,9 @@ bool Invoices::chooseShippingDate(qint64 kod)
     if (!m_ctx.checkModule(kInvoiceRight)) return false;
     if (kod == 0) return false;
     if (refuseWhenLocked(kod)) return false;
-    const std::optional<QDate> date = m_questions.chooseDate(store::toDate(headerValue(kod, "DateReal")));
+    const std::optional<QDate> date = m_questions.chooseDate(store::toDate(headerValue(kod, keys::Naklad::DateReal)));
     if (!date) return false;
-    return runUnit({}, [&] { saveHeader(kod, false, {}, [&](View& v) { v.setValue(QStringLiteral("DateReal"), *date); }); });
+    return runUnit({}, [&] { saveHeader(kod, false, {}, [&](View& v) { v.setValue(keys::Naklad::DateReal, *date); }); });
 }
 
 bool Invoices::shippingDateFromInvoiceDate()
@@ -579,7 +578,7 @@ bool Invoices::shippingDateFromInvoiceDate(qint64 kod)
     if (kod == 0) return false;
     if (refuseWhenLocked(kod)) return false;
     const bool done = runUnit({}, [&] {
-        saveHeader(kod, false, {}, [&](View& v) { v.setValue(QStringLiteral("DateReal"), v.value(QStringLiteral("Data"))); });
+        saveHeader(kod, false, {}, [&](View& v) { v.setValue(keys::Naklad::DateReal, v.value(keys::Naklad::Data)); });
     });
     if (done) m_ctx.prompt.inform(kMessage, QStringLiteral("Вы поменяли дату реализации=дате выписки!"));
     return done;
@@ -600,10 +599,10 @@ bool Invoices::toggleStatus(qint64 kod)
     const bool done = runUnit({}, [&] {
         bool legal = false;
         saveHeader(kod, true, QStringLiteral("Смена статуса"), [&](View& v) {
-            legal = !v.asBool(QStringLiteral("Legal"));
-            v.setValue(QStringLiteral("Legal"), legal);
+            legal = !v.asBool(keys::Naklad::Legal);
+            v.setValue(keys::Naklad::Legal, legal);
         });
-        setOnLines(kod, "Legal", legal);
+        setOnLines(kod, keys::Rashod::Legal, legal);
     });
     return done;
 }
@@ -621,11 +620,11 @@ bool Invoices::enterInvoiceNumber(qint64 kod)
     // carry the same number.
     if (kod == 0) return false;
     if (refuseWhenLocked(kod)) return false;
-    if (!store::toBool(headerValue(kod, "Legal"))) return false;
+    if (!store::toBool(headerValue(kod, keys::Naklad::Legal))) return false;
     const bool done = runUnit({}, [&] {
-        const qint64 number = store::rules::drawNumber(m_ctx, QStringLiteral("N_po"));
-        saveHeader(kod, true, {}, [&](View& v) { v.setValue(QStringLiteral("N_nakladnoi"), number); });
-        setOnLines(kod, "N_Nakladnoi", number);
+        const qint64 number = store::rules::drawNumber(m_ctx, keys::System::N_po);
+        saveHeader(kod, true, {}, [&](View& v) { v.setValue(keys::Naklad::N_nakladnoi, number); });
+        setOnLines(kod, keys::Rashod::N_Nakladnoi, number);
     });
     return done;
 }
@@ -641,8 +640,8 @@ bool Invoices::setInvoiceNumber(qint64 kod, qint64 number)
     if (kod == 0) return false;
     if (refuseWhenLocked(kod)) return false;
     const bool done = runUnit({}, [&] {
-        saveHeader(kod, false, {}, [&](View& v) { v.setValue(QStringLiteral("N_nakladnoi"), number); });
-        setOnLines(kod, "N_Nakladnoi", number);
+        saveHeader(kod, false, {}, [&](View& v) { v.setValue(keys::Naklad::N_nakladnoi, number); });
+        setOnLines(kod, keys::Rashod::N_Nakladnoi, number);
     });
     return done;
 }
@@ -659,8 +658,8 @@ bool Invoices::enterTaxInvoiceNumber(qint64 kod)
     if (kod == 0) return false;
     if (refuseWhenLocked(kod)) return false;
     return runUnit({}, [&] {
-        const qint64 number = store::rules::drawNumber(m_ctx, QStringLiteral("N_SHET"));
-        saveHeader(kod, true, QStringLiteral("Смена № с/ф"), [&](View& v) { v.setValue(QStringLiteral("N_SHET"), number); });
+        const qint64 number = store::rules::drawNumber(m_ctx, keys::System::N_SHET);
+        saveHeader(kod, true, QStringLiteral("Смена № с/ф"), [&](View& v) { v.setValue(keys::Naklad::N_SHET, number); });
     });
 }
 
@@ -675,10 +674,10 @@ bool Invoices::enterCertificateOrderNumber(qint64 kod)
     // the raised value in one transaction.
     if (kod == 0) return false;
     if (refuseWhenLocked(kod)) return false;
-    if (!store::toBool(headerValue(kod, "Legal"))) return false;
+    if (!store::toBool(headerValue(kod, keys::Naklad::Legal))) return false;
     return runUnit({}, [&] {
-        const qint64 number = store::rules::drawNumber(m_ctx, QStringLiteral("N_ScetFact"));
-        saveHeader(kod, false, {}, [&](View& v) { v.setValue(QStringLiteral("N_ScetFact"), number); });
+        const qint64 number = store::rules::drawNumber(m_ctx, keys::System::N_ScetFact);
+        saveHeader(kod, false, {}, [&](View& v) { v.setValue(keys::Naklad::N_ScetFact, number); });
     });
 }
 
@@ -708,9 +707,9 @@ bool Invoices::toggleManualLock(qint64 kod)
     if (lockOfInvoice(kod) == InvoiceLock::Commission) return false;
     const bool done = runUnit({}, [&] {
         saveHeader(kod, false, {}, [&](View& v) {
-            const double code = v.asDouble(QStringLiteral("KodPoruch"));
+            const double code = v.asDouble(keys::Naklad::KodPoruch);
             if (code > 0) throw Refusal(QString::fromUtf8(kLockedMessage));   // put into a commission meanwhile
-            v.setValue(QStringLiteral("KodPoruch"), code == double(kManualLock) ? 0 : kManualLock);
+            v.setValue(keys::Naklad::KodPoruch, code == double(kManualLock) ? 0 : kManualLock);
         });
     });
     return done;
@@ -725,14 +724,14 @@ int Invoices::lockPeriod(const QDate& from, const QDate& to)
     if (!m_periodLock) return -1;
     int locked = 0;
     const bool done = runUnit({}, [&] {
-        View period(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
-        period.setIndexFieldNames(QStringLiteral("Data"));
+        View period(m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table);
+        period.setIndexFieldNames(keys::Naklad::Data);
         period.setRange({from}, {to});
         period.open();
         for (period.first(); !period.eof(); period.next()) {
-            if (period.asDouble(QStringLiteral("KodPoruch")) != 0) continue;
+            if (period.asDouble(keys::Naklad::KodPoruch) != 0) continue;
             period.edit();
-            period.setValue(QStringLiteral("KodPoruch"), kManualLock);
+            period.setValue(keys::Naklad::KodPoruch, kManualLock);
             period.post();
             ++locked;
         }
@@ -777,18 +776,18 @@ bool findInvoice(RuleContext& ctx, InvoiceSearch search, const QString& typed)
     if (search == InvoiceSearch::Date) {
         const QDate d = store::toDate(text);
         if (d == store::kDateZero) return false;
-        field = QStringLiteral("Data");
+        field = keys::Naklad::Data;
         value = d;
     } else {
         bool ok = false;
         const double number = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
         if (!ok) return false;
         switch (search) {
-        case InvoiceSearch::Code: field = QStringLiteral("Kod"); break;
-        case InvoiceSearch::Number: field = QStringLiteral("N_nakladnoi"); break;
-        case InvoiceSearch::Total: field = QStringLiteral("SumSkid"); break;
-        case InvoiceSearch::CertificateOrder: field = QStringLiteral("N_ScetFact"); break;
-        case InvoiceSearch::CertificateSum: field = QStringLiteral("SUM_Sertifikat"); break;
+        case InvoiceSearch::Code: field = keys::Naklad::Kod; break;
+        case InvoiceSearch::Number: field = keys::Naklad::N_nakladnoi; break;
+        case InvoiceSearch::Total: field = keys::Naklad::SumSkid; break;
+        case InvoiceSearch::CertificateOrder: field = keys::Naklad::N_ScetFact; break;
+        case InvoiceSearch::CertificateSum: field = keys::Naklad::SUM_Sertifikat; break;
         case InvoiceSearch::Date: break;
         }
         value = number;

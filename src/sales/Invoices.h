@@ -20,6 +20,7 @@
 // reached by key (Kod_Nakladnoi, KOD_SHETA), whatever any view's filter hides.
 
 #include "sales/SalesQuestions.h"
+#include "store/schema/FieldKey.h"
 
 #include <QDate>
 #include <QList>
@@ -184,12 +185,12 @@ private:
     store::View& naklad();
     qint64 currentCode();
     store::View* shownHeader(qint64 kod);
-    QVariant headerValue(qint64 kod, const char* field);
+    QVariant headerValue(qint64 kod, store::FieldKey field);
     InvoiceLock lockOfInvoice(qint64 kod);
     bool refuseWhenLocked(qint64 kod);
     bool runUnit(const QString& failText, const std::function<void()>& body);
     void saveHeader(qint64 kod, bool journal, const QString& operation, const std::function<void(store::View&)>& change);
-    void setOnLines(qint64 kod, const char* field, const QVariant& value);
+    void setOnLines(qint64 kod, store::FieldKey field, const QVariant& value);
     bool goodsSentElsewhere(qint64 kod);
 
     RuleContext& m_ctx;

@@ -4,6 +4,7 @@
 // alone rather than a page of its neighbours.
 
 #include "store/View.h"
+#include "store/schema/FieldKey.h"
 
 #include <QString>
 
@@ -11,7 +12,7 @@ namespace lv::sales {
 
 class KeyedRecord {
 public:
-    KeyedRecord(store::Store& s, store::Db db, const char* table, qint64 code) : view(s, db, QString::fromLatin1(table))
+    KeyedRecord(store::Store& s, store::TableKey table, qint64 code) : view(s, table.db, table)
     {
         view.setIndexFieldNames(QStringLiteral("Kod"));
         view.setRange({code}, {code});

@@ -8,16 +8,20 @@
 #include "store/filter/FilterParser.h"
 #include "datamodule/rules/RecordFilters.h"
 #include "datamodule/rules/RuleContext.h"
+#include "store/schema/Keys.h"
 
 namespace lv::sales {
 
 namespace rsw = store::rules::sw;
 using store::View;
+namespace keys = store::keys;
 
 namespace {
 
-const QString kKod = QStringLiteral("Kod");
-const QString kGoods = QStringLiteral("Kod_Tovar");
+using keys::Karta;
+
+// The goods column of the products query: a column of its result, not of a table.
+const QString kGoodsColumn = QStringLiteral("Kod_Tovar");
 
 } // namespace
 
@@ -64,7 +68,7 @@ void LotList::refresh()
     m_productRow = m_products->isEmpty() ? -1 : 0;
     int row = 0;
     for (m_products->first(); !m_products->eof(); m_products->next(), ++row)
-        if (m_products->asInt(kGoods) == goods) {
+        if (m_products->asInt(kGoodsColumn) == goods) {
             m_productRow = row;
             break;
         }
@@ -83,10 +87,10 @@ qint64 LotList::currentGoods()
         if (!m_products || m_productRow < 0 || m_productRow >= m_products->recordCount()) return 0;
         m_products->first();
         for (int i = 0; i < m_productRow; ++i) m_products->next();
-        return m_products->asInt(kGoods);
+        return m_products->asInt(kGoodsColumn);
     }
     View& v = view();
-    return v.isOpen() && !v.isEmpty() ? v.asInt(kGoods) : 0;
+    return v.isOpen() && !v.isEmpty() ? v.asInt(Karta::Kod_Tovar) : 0;
 }
 
 void LotList::setMode(StockMode mode)
@@ -103,7 +107,7 @@ void LotList::setMode(StockMode mode)
         m_productRow = m_products->isEmpty() ? -1 : 0;
         int row = 0;
         for (m_products->first(); !m_products->eof(); m_products->next(), ++row)
-            if (m_products->asInt(kGoods) == goods) {
+            if (m_products->asInt(kGoodsColumn) == goods) {
                 m_productRow = row;
                 break;
             }
@@ -118,7 +122,7 @@ void LotList::setMode(StockMode mode)
     m_products.reset();
     m_productRow = -1;
     View& v = view();
-    if (goods != 0 && v.isOpen()) v.locate(kGoods, goods);
+    if (goods != 0 && v.isOpen()) v.locate(Karta::Kod_Tovar, goods);
 }
 
 // ------------------------------------------------------------------ filter
@@ -173,26 +177,26 @@ bool LotList::searchName(const QString& text)
     if (candidate != 0 && v.locate(v.info().key, candidate)) return true;
     if (m_nameFilter) refresh();
     if (candidate == 0) return false;
-    return v.locate(QStringLiteral("NAME"), prefix, {.caseInsensitive = true, .partialKey = true});
+    return v.locate(Karta::NAME, prefix, {.caseInsensitive = true, .partialKey = true});
 }
 
 qint64 LotList::firstByName(const QString& prefix)
 {
     View& v = view();
     const store::TableInfo& t = v.info();
-    auto column = [&](const char* name) { return store::tablefile::orderExpression(t.fields[size_t(t.fieldIndex(QLatin1String(name)))]); };
+    auto column = [&](store::FieldKey name) { return store::tablefile::orderExpression(t.fields[size_t(t.fieldIndex(name))]); };
     QStringList conds;
     QVariantList params;
     // The name range is what the name index holds: the engine seeks instead of reading the table.
-    const QString name = column("NAME");
+    const QString name = column(Karta::NAME);
     conds << name + QStringLiteral(" >= ?") << name + QStringLiteral(" < ?") << QStringLiteral("ru_prefix(\"NAME\", ?)");
     params << prefix << prefix + QChar(0xFFFF) << prefix;
-    conds << QStringLiteral("(%1 + %2) <> 0").arg(column("Ostatok_Kol_SkladN1"), column("Ostatok_Kol_SkladN2"));
+    conds << QStringLiteral("(%1 + %2) <> 0").arg(column(Karta::Ostatok_Kol_SkladN1), column(Karta::Ostatok_Kol_SkladN2));
     if (m_nameFilter) {
         conds << QStringLiteral("instr(upper(COALESCE(\"NAME\",'')), upper(?)) > 0");
         params << m_searchText;
     }
-    if (m_priceCheck) conds << QStringLiteral("%1 >= %2").arg(column("Cena_Pokup"), column("Cena_Prodag"));
+    if (m_priceCheck) conds << QStringLiteral("%1 >= %2").arg(column(Karta::Cena_Pokup), column(Karta::Cena_Prodag));
     if (v.filtered() && !v.filter().isEmpty()) {
         const auto expression = store::FilterExpression::parse(v.filter(), [&t](const QString& field) -> std::optional<store::FilterField> {
             const int i = t.fieldIndex(field);
@@ -227,14 +231,14 @@ bool LotList::locateGoods(qint64 code)
         if (!m_products) return false;
         int row = 0;
         for (m_products->first(); !m_products->eof(); m_products->next(), ++row)
-            if (m_products->asInt(kGoods) == code) {
+            if (m_products->asInt(kGoodsColumn) == code) {
                 m_productRow = row;
                 return true;
             }
         return false;
     }
     View& v = view();
-    return v.isOpen() && v.state() == store::ViewState::Browse && v.locate(kGoods, code);
+    return v.isOpen() && v.state() == store::ViewState::Browse && v.locate(Karta::Kod_Tovar, code);
 }
 
 bool LotList::confirmGoods(qint64 code)
@@ -249,7 +253,7 @@ bool LotList::locateArticle(const QString& text)
 {
     View& v = view();
     if (text.isEmpty() || !v.isOpen() || v.state() != store::ViewState::Browse) return false;
-    return v.locate(QStringLiteral("Artikul"), text, {.caseInsensitive = false, .partialKey = true});
+    return v.locate(Karta::Artikul, text, {.caseInsensitive = false, .partialKey = true});
 }
 
 bool LotList::findArticle(const QString& text)
@@ -264,8 +268,8 @@ bool LotList::findArticle(const QString& text)
     reader.setFiltered(v.filtered());
     reader.open();
     for (reader.first(); !reader.eof(); reader.next()) {
-        if (reader.asString(QStringLiteral("Artikul")).trimmed() == wanted) {
-            if (v.locate(kKod, reader.asInt(kKod))) return true;
+        if (reader.asString(Karta::Artikul).trimmed() == wanted) {
+            if (v.locate(Karta::Kod, reader.asInt(Karta::Kod))) return true;
             break;
         }
     }
@@ -278,7 +282,7 @@ bool LotList::findArticle(const QString& text)
 bool LotList::applyReceiptFilter(int number, const QDate& date)
 {
     const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
-    View dok(m_ctx.dm.store(), store::Db::RedoRazuSpider, QStringLiteral("DOK"));
+    View dok(m_ctx.dm.store(), keys::Dok::table.db, keys::Dok::table);
     dok.setFilter(QStringLiteral("N_nakladnoi=%1 and DATA='%2'").arg(number).arg(day));
     dok.setFiltered(true);
     dok.open();
@@ -287,7 +291,7 @@ bool LotList::applyReceiptFilter(int number, const QDate& date)
         return false;
     }
     View& v = view();
-    v.setFilter(QStringLiteral("Nakladnaj=%1 and DATA='%2'").arg(dok.asInt(kKod)).arg(day));
+    v.setFilter(QStringLiteral("Nakladnaj=%1 and DATA='%2'").arg(dok.asInt(keys::Dok::Kod)).arg(day));
     v.setIndexName(QString());
     m_receiptFilter = true;
     return true;
@@ -315,7 +319,7 @@ void LotList::setPriceNumber(int n)
 
 std::optional<double> LotList::goodsPrice(qint64 goods, int level)
 {
-    const store::TableInfo& t = m_ctx.dm.store().table(store::Db::Basa, QStringLiteral("TOVAR"));
+    const store::TableInfo& t = m_ctx.dm.store().table(keys::Tovar::table.db, keys::Tovar::table);
     store::Statement& st = m_ctx.dm.store().engine().cached(
         QStringLiteral("SELECT \"Cena%1\" FROM %2 WHERE %3 = ?").arg(level).arg(t.qualified(), t.idColumn()));
     st.bind(1, goods);
@@ -337,7 +341,7 @@ double LotList::shownPrice(qint64 goods, double lotPrice)
 QString LotList::shownArticle(qint64 goods, const QString& lotArticle)
 {
     if (m_ctx.settings.number(QStringLiteral("SpinEditFabArtikul")) != 1) return lotArticle;
-    const store::TableInfo& t = m_ctx.dm.store().table(store::Db::Basa, QStringLiteral("TOVAR"));
+    const store::TableInfo& t = m_ctx.dm.store().table(keys::Tovar::table.db, keys::Tovar::table);
     store::Statement& st =
         m_ctx.dm.store().engine().cached(QStringLiteral("SELECT \"Fab\" FROM %1 WHERE %2 = ?").arg(t.qualified(), t.idColumn()));
     st.bind(1, goods);

@@ -14,42 +14,53 @@
 #include "store/View.h"
 #include "datamodule/Journal.h"
 #include "datamodule/rules/RuleContext.h"
+#include "store/schema/Keys.h"
 
 #include <QDateTime>
 #include <QList>
 
 namespace lv::sales {
 
-using store::Db;
 using store::StoreError;
 using store::View;
+namespace keys = store::keys;
 
 namespace {
 
 
-// A price-difference record of the lot: KPLUS when the lot's price rose
-// since the sale, KMINUS when it fell, nothing when it is the same.
-void bookPriceDifference(store::Store& s, const View& line, const View& lot)
+// A price-difference record of the lot in KPLUS or KMINUS, whose fields
+// are named alike.
+template <class Change>
+void writePriceChange(store::Store& s, const View& lot, double sold, double now, double kol, double sum)
 {
-    const double sold = line.asDouble(QStringLiteral("Cena_Prodagi"));
-    const double now = lot.asDouble(QStringLiteral("Cena_Prodag"));
-    if (sold == now) return;
-    const bool rise = sold < now;
-    const double kol = line.asDouble(QStringLiteral("Kol"));
-    View r(s, Db::RedoRazuSpider, rise ? QStringLiteral("KPLUS") : QStringLiteral("KMINUS"));
-    r.setIndexFieldNames(QStringLiteral("Kod"));
+    View r(s, Change::table.db, Change::table);
+    r.setIndexFieldNames(Change::Kod);
     r.setRange({-1}, {-1});
     r.open();
     r.append();
-    r.setValue(QStringLiteral("Data"), QDate::currentDate());
-    r.setValue(QStringLiteral("Time"), QTime::currentTime());
-    r.setValue(QStringLiteral("KodKarta"), lot.asInt(QStringLiteral("Kod")));
-    r.setValue(QStringLiteral("CenaOld"), sold);
-    r.setValue(QStringLiteral("CenaNew"), now);
-    r.setValue(QStringLiteral("Kol"), kol);
-    r.setValue(QStringLiteral("Kod_Tovar"), lot.asInt(QStringLiteral("Kod_Tovar")));
-    r.setValue(QStringLiteral("Sum"), platform::roundDecimal((rise ? now - sold : sold - now) * kol, 4));
+    r.setValue(Change::Data, QDate::currentDate());
+    r.setValue(Change::Time, QTime::currentTime());
+    r.setValue(Change::KodKarta, lot.asInt(keys::Karta::Kod));
+    r.setValue(Change::CenaOld, sold);
+    r.setValue(Change::CenaNew, now);
+    r.setValue(Change::Kol, kol);
+    r.setValue(Change::Kod_Tovar, lot.asInt(keys::Karta::Kod_Tovar));
+    r.setValue(Change::Sum, sum);
     r.post();
+}
+
+// KPLUS when the lot's price rose since the sale, KMINUS when it fell,
+// nothing when it is the same.
+void bookPriceDifference(store::Store& s, const View& line, const View& lot)
+{
+    const double sold = line.asDouble(keys::Rashod::Cena_Prodagi);
+    const double now = lot.asDouble(keys::Karta::Cena_Prodag);
+    if (sold == now) return;
+    const double kol = line.asDouble(keys::Rashod::Kol);
+    if (sold < now)
+        writePriceChange<keys::Kplus>(s, lot, sold, now, kol, platform::roundDecimal((now - sold) * kol, 4));
+    else
+        writePriceChange<keys::KMinus>(s, lot, sold, now, kol, platform::roundDecimal((sold - now) * kol, 4));
 }
 
 } // namespace
@@ -65,7 +76,7 @@ bool Returns::returnLine()
         return false;
     }
     if (lines->state() != store::ViewState::Browse) lines->post();
-    return returnListed(lines->asInt(QStringLiteral("Kod")));
+    return returnListed(lines->asInt(keys::Rashod::Kod));
 }
 
 bool Returns::returnLine(qint64 line)
@@ -87,14 +98,14 @@ std::optional<qint64> Returns::returnCode(qint64 code)
     store::Store& s = m_ctx.dm.store();
     const config::Settings& set = m_ctx.settings;
     // The line's own invoice, as stored: the desk may stand on another.
-    const store::StoredRow stored(s, Db::RedoRazuSpider, QStringLiteral("RASHOD"), code);
+    const store::StoredRow stored(s, keys::Rashod::table.db, keys::Rashod::table, code);
     if (!stored.found()) {
         m_ctx.prompt.inform(kMessage, QStringLiteral("Строка накладной с кодом %1 не найдена").arg(code));
         return std::nullopt;
     }
-    const qint64 invoice = stored.asInt(QStringLiteral("Kod_Nakladnoi"));
-    const store::StoredRow header(s, Db::RedoRazuSpider, QStringLiteral("NAKLAD"), invoice);
-    if (set.checked(QStringLiteral("CheckBoxNaklSumOplZero")) && header.asDouble(QStringLiteral("Payment")) > 0) {
+    const qint64 invoice = stored.asInt(keys::Rashod::Kod_Nakladnoi);
+    const store::StoredRow header(s, keys::Naklad::table.db, keys::Naklad::table, invoice);
+    if (set.checked(QStringLiteral("CheckBoxNaklSumOplZero")) && header.asDouble(keys::Naklad::Payment) > 0) {
         m_ctx.prompt.inform(kMessage, QStringLiteral("Данная накладная заблокирована - изменения недопустимы!"));
         return std::nullopt;
     }
@@ -110,28 +121,28 @@ std::optional<qint64> Returns::returnCode(qint64 code)
     // return before anything is deleted.
     QList<qint64> distribution;
     {
-        View rows(s, Db::RedoRazuSpider, QStringLiteral("SKLAD_R"));
+        View rows(s, keys::SkladR::table.db, keys::SkladR::table);
         rows.setIndexName(QStringLiteral("Kpd_Prihoda"));
         rows.setRange({code}, {code});
         rows.open();
         for (rows.first(); !rows.eof(); rows.next()) {
-            if (rows.asBool(QStringLiteral("Move_"))) {
+            if (rows.asBool(keys::SkladR::Move_)) {
                 m_ctx.prompt.inform(kMessage, QStringLiteral("Товар разнесен на другие склады -\rДля возврата верните товар с других складов!"));
                 return std::nullopt;
             }
-            distribution << rows.asInt(QStringLiteral("Kod"));
+            distribution << rows.asInt(keys::SkladR::Kod);
         }
     }
 
-    KeyedRecord probe(s, Db::RedoRazuSpider, "RASHOD", code);
+    KeyedRecord probe(s, keys::Rashod::table, code);
     if (!probe.found()) return std::nullopt;
-    const bool empty = probe.view.asString(QStringLiteral("Name")).isEmpty() && probe.view.asInt(QStringLiteral("Kod_Tovar")) == 0;
-    const qint64 goods = probe.view.asInt(QStringLiteral("Kod_Tovar1"));
+    const bool empty = probe.view.asString(keys::Rashod::Name).isEmpty() && probe.view.asInt(keys::Rashod::Kod_Tovar) == 0;
+    const qint64 goods = probe.view.asInt(keys::Rashod::Kod_Tovar1);
     if (!empty) {
         m_lots.refresh();
-        KeyedRecord lot(s, Db::RedoRazuSpider, "KARTA", probe.view.asInt(QStringLiteral("Kod_Tovar")));
+        KeyedRecord lot(s, keys::Karta::table, probe.view.asInt(keys::Rashod::Kod_Tovar));
         // The lot by key, and it must be the goods the line sold.
-        if (!lot.found() || lot.view.asInt(QStringLiteral("Kod_Tovar")) != goods) {
+        if (!lot.found() || lot.view.asInt(keys::Karta::Kod_Tovar) != goods) {
             m_ctx.prompt.inform(kMessage, kNotInStock);
             return std::nullopt;
         }
@@ -142,17 +153,17 @@ std::optional<qint64> Returns::returnCode(qint64 code)
     try {
         store::Transaction tx(s);
         try {
-            KeyedRecord line(s, Db::RedoRazuSpider, "RASHOD", code);
+            KeyedRecord line(s, keys::Rashod::table, code);
             if (!line.found()) throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(code));
             View& l = line.view;
-            name = l.asString(QStringLiteral("Name"));
-            kol = l.asDouble(QStringLiteral("Kol"));
+            name = l.asString(keys::Rashod::Name);
+            kol = l.asDouble(keys::Rashod::Kol);
             for (qint64 row : distribution) {
-                KeyedRecord r(s, Db::RedoRazuSpider, "SKLAD_R", row);
+                KeyedRecord r(s, keys::SkladR::table, row);
                 if (r.found()) r.view.remove();
             }
             if (!empty) {
-                KeyedRecord lot(s, Db::RedoRazuSpider, "KARTA", l.asInt(QStringLiteral("Kod_Tovar")));
+                KeyedRecord lot(s, keys::Karta::table, l.asInt(keys::Rashod::Kod_Tovar));
                 if (!lot.found()) throw StoreError(kNotInStock);
                 View& k = lot.view;
                 LotStock stock = readLotStock(k);
@@ -165,25 +176,25 @@ std::optional<qint64> Returns::returnCode(qint64 code)
 
                 // The day list takes back what the line took from its row.
                 if (m_ctx.switches.flag(QString::fromLatin1(sw::DayListConnected))) {
-                    const QString article = l.asString(QStringLiteral("Artikul"));
+                    const QString article = l.asString(keys::Rashod::Artikul);
                     bool numeric = false;
                     const qint64 row = article.toLongLong(&numeric);
                     if (numeric) {
-                        KeyedRecord r(s, Db::RedoRazuSpider, "EVRIDAY", row);
-                        if (r.found() && QString::number(r.view.asInt(QStringLiteral("Kod"))) == article) {
+                        KeyedRecord r(s, keys::Evriday::table, row);
+                        if (r.found() && QString::number(r.view.asInt(keys::Evriday::Kod)) == article) {
                             r.view.edit();
-                            r.view.setValue(QStringLiteral("Kol"), r.view.asDouble(QStringLiteral("Kol")) + kol);
+                            r.view.setValue(keys::Evriday::Kol, r.view.asDouble(keys::Evriday::Kol) + kol);
                             r.view.post();
                         }
                     }
                 }
                 // The first serial-number event of the line.
-                View love(s, Db::Basa, QStringLiteral("LOVE"));
+                View love(s, keys::Love::table.db, keys::Love::table);
                 love.setIndexName(QStringLiteral("KodStroki_"));
                 love.setRange({code}, {code});
                 love.open();
                 for (love.first(); !love.eof(); love.next())
-                    if (love.asString(QStringLiteral("NameDok")) == QLatin1String("Rashod.db")) {
+                    if (love.asString(keys::Love::NameDok) == QLatin1String("Rashod.db")) {
                         love.remove();
                         break;
                     }
@@ -234,12 +245,12 @@ int Returns::returnAll()
     // The lines as they stand now, each offered once: a line declined or
     // not found in stock is passed, never offered again.
     QList<qint64> codes;
-    for (lines->first(); !lines->eof(); lines->next()) codes << lines->asInt(QStringLiteral("Kod"));
+    for (lines->first(); !lines->eof(); lines->next()) codes << lines->asInt(keys::Rashod::Kod);
     int returned = 0;
     int count = 0;
     for (qint64 code : codes) {
         if (!m_ctx.checkModule(kReturnLineRight)) break;
-        lines->locate(QStringLiteral("Kod"), code);
+        lines->locate(keys::Rashod::Kod, code);
         ++count;
         if (returnListed(code)) ++returned;
         if (count == every) {

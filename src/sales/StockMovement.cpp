@@ -1,44 +1,33 @@
 #include "sales/StockMovement.h"
 
 #include "store/View.h"
+#include "store/schema/Keys.h"
 
 #include <QString>
-#include <iterator>
-#include <utility>
-#include <vector>
 
 namespace lv::sales {
 
 namespace {
 
+using store::keys::Karta;
+
+// A column of the lot's stock in each of its two sets.
 struct Column {
-    const char* prefix;
+    store::FieldKey set1;
+    store::FieldKey set2;
     double StockSet::*member;
 };
 
-const Column kColumns[] = {
-    {"Kol_", &StockSet::kol},
-    {"Sum_", &StockSet::sum},
-    {"Rashod_Kol_", &StockSet::rashodKol},
-    {"Rashod_Sum_", &StockSet::rashodSum},
-    {"Ostatok_Kol_", &StockSet::ostatokKol},
-    {"Ostatok_Sum_", &StockSet::ostatokSum},
-    {"BeginOstatok_Kol_", &StockSet::beginKol},
-    {"BeginOstatok_Sum_", &StockSet::beginSum},
+constexpr Column kColumns[] = {
+    {Karta::Kol_SkladN1, Karta::Kol_SkladN2, &StockSet::kol},
+    {Karta::Sum_SkladN1, Karta::Sum_SkladN2, &StockSet::sum},
+    {Karta::Rashod_Kol_SkladN1, Karta::Rashod_Kol_SkladN2, &StockSet::rashodKol},
+    {Karta::Rashod_Sum_SkladN1, Karta::Rashod_Sum_SkladN2, &StockSet::rashodSum},
+    {Karta::Ostatok_Kol_SkladN1, Karta::Ostatok_Kol_SkladN2, &StockSet::ostatokKol},
+    {Karta::Ostatok_Sum_SkladN1, Karta::Ostatok_Sum_SkladN2, &StockSet::ostatokSum},
+    {Karta::BeginOstatok_Kol_SkladN1, Karta::BeginOstatok_Kol_SkladN2, &StockSet::beginKol},
+    {Karta::BeginOstatok_Sum_SkladN1, Karta::BeginOstatok_Sum_SkladN2, &StockSet::beginSum},
 };
-
-// The column names of both sets, made once: every sale reads and writes them all.
-const QString& columnName(const Column& c, int set)
-{
-    static const auto names = [] {
-        std::vector<std::pair<QString, QString>> n;
-        for (const Column& k : kColumns)
-            n.emplace_back(QString::fromLatin1(k.prefix) + QStringLiteral("SkladN1"), QString::fromLatin1(k.prefix) + QStringLiteral("SkladN2"));
-        return n;
-    }();
-    const auto& pair = names[size_t(&c - std::begin(kColumns))];
-    return set == 1 ? pair.first : pair.second;
-}
 
 void reprice(LotStock& lot)
 {
@@ -87,10 +76,10 @@ void giveBack(LotStock& lot, double kol)
 LotStock readLotStockBy(const std::function<double(const QString&)>& number)
 {
     LotStock lot;
-    lot.price = number(QStringLiteral("Cena_Pokup"));
+    lot.price = number(Karta::Cena_Pokup);
     for (const Column& c : kColumns) {
-        lot.n1.*c.member = number(columnName(c, 1));
-        lot.n2.*c.member = number(columnName(c, 2));
+        lot.n1.*c.member = number(c.set1);
+        lot.n2.*c.member = number(c.set2);
     }
     return lot;
 }
@@ -98,10 +87,10 @@ LotStock readLotStockBy(const std::function<double(const QString&)>& number)
 void writeLotStock(store::View& karta, const LotStock& lot)
 {
     for (const Column& c : kColumns) {
-        karta.setValue(columnName(c, 1), lot.n1.*c.member);
-        karta.setValue(columnName(c, 2), lot.n2.*c.member);
+        karta.setValue(c.set1, lot.n1.*c.member);
+        karta.setValue(c.set2, lot.n2.*c.member);
     }
-    karta.setValue(QStringLiteral("Old"), false);
+    karta.setValue(Karta::Old, false);
 }
 
 } // namespace lv::sales

@@ -13,21 +13,22 @@
 #include "store/StoredRow.h"
 #include "store/Transaction.h"
 #include "store/View.h"
+#include "store/schema/Keys.h"
 #include "datamodule/Journal.h"
 #include "store/query/Query.h"
 #include "datamodule/rules/RuleContext.h"
 
 #include <QDateTime>
 #include <algorithm>
-#include <initializer_list>
+#include <iterator>
 #include <utility>
-#include <vector>
 
 namespace lv::sales {
 
 using store::Db;
 using store::StoreError;
 using store::View;
+namespace keys = store::keys;
 
 namespace {
 
@@ -41,33 +42,39 @@ public:
     using StoreError::StoreError;
 };
 
-// The copies of a lot's fields into a new line, by name: line field, lot field.
-// Names are made once: the field lookups remember a name by its characters.
-using FieldCopies = std::vector<std::pair<QString, QString>>;
-FieldCopies copies(std::initializer_list<std::pair<const char*, const char*>> names)
-{
-    FieldCopies out;
-    for (const auto& [to, from] : names) out.emplace_back(QString::fromLatin1(to), QString::fromLatin1(from));
-    return out;
-}
-const FieldCopies kCopiedFromLot = copies({
-    {"Data_Min", "Data_Min"},   {"Data_Max", "Data_Max"}, {"Cena", "Cena"},         {"Sklad", "Sklad"},
-    {"KodPrihoda", "KodPrihoda"}, {"Orig_pak", "Orig_pak"}, {"Ci", "Ci"},           {"KodTD", "KodTD"},
-    {"Country", "Country"},     {"Artikul", "Artikul"},   {"Artikul1C", "Artikul1C"}, {"Cross", "Cross"},
-    {"Kod_Kateg", "Kod_Kategorii"}, {"Kod_Tovar", "Kod"}, {"Kod_Tovar1", "Kod_Tovar"}, {"Name", "NAME"},
-    {"Cena_Pokup", "Cena_Pokup"}, {"Nds", "Nds"},         {"No", "No"},             {"N_Zakaz", "N_Zakaz"},
-});
+// The copies of a lot's fields into a new line: line field, lot field.
+using FieldCopy = std::pair<store::FieldKey, store::FieldKey>;
+constexpr FieldCopy kCopiedFromLot[] = {
+    {keys::Rashod::Data_Min, keys::Karta::Data_Min}, {keys::Rashod::Data_Max, keys::Karta::Data_Max},
+    {keys::Rashod::Cena, keys::Karta::Cena}, {keys::Rashod::Sklad, keys::Karta::Sklad},
+    {keys::Rashod::KodPrihoda, keys::Karta::KodPrihoda}, {keys::Rashod::Orig_pak, keys::Karta::Orig_pak},
+    {keys::Rashod::Ci, keys::Karta::Ci}, {keys::Rashod::KodTD, keys::Karta::KodTD},
+    {keys::Rashod::Country, keys::Karta::Country}, {keys::Rashod::Artikul, keys::Karta::Artikul},
+    {keys::Rashod::Artikul1C, keys::Karta::Artikul1C}, {keys::Rashod::Cross, keys::Karta::Cross},
+    {keys::Rashod::Kod_Kateg, keys::Karta::Kod_Kategorii}, {keys::Rashod::Kod_Tovar, keys::Karta::Kod},
+    {keys::Rashod::Kod_Tovar1, keys::Karta::Kod_Tovar}, {keys::Rashod::Name, keys::Karta::NAME},
+    {keys::Rashod::Cena_Pokup, keys::Karta::Cena_Pokup}, {keys::Rashod::Nds, keys::Karta::Nds},
+    {keys::Rashod::No, keys::Karta::No}, {keys::Rashod::N_Zakaz, keys::Karta::N_Zakaz},
+};
 // … and from the invoice header.
-const FieldCopies kCopiedFromInvoice = copies({
-    {"Data", "Data"},     {"Kod_Nakladnoi", "Kod"},   {"N_Nakladnoi", "N_nakladnoi"}, {"Legal", "Legal"},
-    {"Oplata", "Oplata"}, {"Kod_Prodavca", "Kod_Prodavca"}, {"Kod_klienta", "Kod_Klienta"}, {"Met", "Met"},
-});
+constexpr FieldCopy kCopiedFromInvoice[] = {
+    {keys::Rashod::Data, keys::Naklad::Data}, {keys::Rashod::Kod_Nakladnoi, keys::Naklad::Kod},
+    {keys::Rashod::N_Nakladnoi, keys::Naklad::N_nakladnoi}, {keys::Rashod::Legal, keys::Naklad::Legal},
+    {keys::Rashod::Oplata, keys::Naklad::Oplata}, {keys::Rashod::Kod_Prodavca, keys::Naklad::Kod_Prodavca},
+    {keys::Rashod::Kod_klienta, keys::Naklad::Kod_Klienta}, {keys::Rashod::Met, keys::Naklad::Met},
+};
+
+// A goods item's sale prices by level, Cena1 to Cena10.
+constexpr store::FieldKey kGoodsPrices[] = {keys::Tovar::Cena1, keys::Tovar::Cena2, keys::Tovar::Cena3, keys::Tovar::Cena4,
+                                            keys::Tovar::Cena5, keys::Tovar::Cena6, keys::Tovar::Cena7, keys::Tovar::Cena8,
+                                            keys::Tovar::Cena9, keys::Tovar::Cena10};
 
 std::optional<double> goodsPrice(RuleContext& ctx, qint64 goods, int level)
 {
-    const store::StoredRow t(ctx.dm.store(), Db::Basa, QStringLiteral("TOVAR"), goods);
+    const store::StoredRow t(ctx.dm.store(), keys::Tovar::table.db, keys::Tovar::table, goods);
     if (!t.found()) return std::nullopt;
-    return t.asDouble(QStringLiteral("Cena%1").arg(level));
+    if (level >= 1 && level <= int(std::size(kGoodsPrices))) return t.asDouble(kGoodsPrices[level - 1]);
+    return t.asDouble(QStringLiteral("Cena%1").arg(level));   // the desk's number is not bounded to ten
 }
 
 // CenaSkid of a new line by SpinEditCenaProdag: 1 the lot's own sale price;
@@ -75,9 +82,9 @@ std::optional<double> goodsPrice(RuleContext& ctx, qint64 goods, int level)
 std::optional<double> chosenPrice(RuleContext& ctx, const View& lot, int priceNumber)
 {
     switch (ctx.settings.number(QStringLiteral("SpinEditCenaProdag"))) {
-    case 1: return lot.asDouble(QStringLiteral("Cena_Prodag"));
+    case 1: return lot.asDouble(keys::Karta::Cena_Prodag);
     case 2: {
-        const qint64 goods = lot.asInt(QStringLiteral("Kod_Tovar"));
+        const qint64 goods = lot.asInt(keys::Karta::Kod_Tovar);
         if (priceNumber > 1) {
             const auto level = goodsPrice(ctx, goods, priceNumber);
             if (level && *level > 0) return level;
@@ -97,26 +104,26 @@ bool quantityAccepted(double kol, double remainder)
 
 double storedRemainder(RuleContext& ctx, qint64 lot)
 {
-    const store::StoredRow k(ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("KARTA"), lot);
+    const store::StoredRow k(ctx.dm.store(), keys::Karta::table.db, keys::Karta::table, lot);
     return k.found() ? readLotStock(k).storedRemainder() : 0;
 }
 
 SaleEvent saleEvent(RuleContext& ctx, qint64 event)
 {
-    const store::StoredRow e(ctx.dm.store(), Db::Basa, QStringLiteral("LOVE"), event);
+    const store::StoredRow e(ctx.dm.store(), keys::Love::table.db, keys::Love::table, event);
     if (!e.found()) return {};
-    return {e.asDate(QStringLiteral("DateHistory")), e.asTime(QStringLiteral("TimeHistory")),
-            e.asString(QStringLiteral("HistoryPS"))};
+    return {e.asDate(keys::Love::DateHistory), e.asTime(keys::Love::TimeHistory),
+            e.asString(keys::Love::HistoryPS)};
 }
 
 void saveSaleEvent(RuleContext& ctx, qint64 event, const SaleEvent& e)
 {
-    KeyedRecord r(ctx.dm.store(), Db::Basa, "LOVE", event);
+    KeyedRecord r(ctx.dm.store(), keys::Love::table, event);
     if (!r.found()) return;
     r.view.edit();
-    r.view.setValue(QStringLiteral("DateHistory"), e.date);
-    r.view.setValue(QStringLiteral("TimeHistory"), e.time);
-    r.view.setValue(QStringLiteral("HistoryPS"), e.note);
+    r.view.setValue(keys::Love::DateHistory, e.date);
+    r.view.setValue(keys::Love::TimeHistory, e.time);
+    r.view.setValue(keys::Love::HistoryPS, e.note);
     r.view.post();
 }
 
@@ -128,7 +135,7 @@ WriteOff::WriteOff(RuleContext& ctx, LotList& lots, SalesQuestions& questions)
 qint64 WriteOff::currentInvoice()
 {
     View* n = m_ctx.dm.find(QStringLiteral("Naklad"));
-    return n && n->isOpen() && !n->isEmpty() ? n->asInt(QStringLiteral("Kod")) : 0;
+    return n && n->isOpen() && !n->isEmpty() ? n->asInt(keys::Naklad::Kod) : 0;
 }
 
 bool WriteOff::invoiceLocked()
@@ -139,21 +146,21 @@ bool WriteOff::invoiceLocked()
 
 double WriteOff::heldOnInvoice(qint64 goods)
 {
-    View lines(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+    View lines(m_ctx.dm.store(), keys::Rashod::table.db, keys::Rashod::table);
     lines.setIndexName(QStringLiteral("kod_naklad"));
     const qint64 invoice = currentInvoice();
     lines.setRange({invoice}, {invoice});
     lines.open();
     double sum = 0;
     for (lines.first(); !lines.eof(); lines.next())
-        if (lines.asInt(QStringLiteral("Kod_Tovar1")) == goods) sum += lines.asDouble(QStringLiteral("Kol"));
+        if (lines.asInt(keys::Rashod::Kod_Tovar1) == goods) sum += lines.asDouble(keys::Rashod::Kol);
     return sum;
 }
 
 bool WriteOff::lotExists(qint64 lot)
 {
     store::Store& s = m_ctx.dm.store();
-    return s.recordExists(s.table(Db::RedoRazuSpider, QStringLiteral("KARTA")), lot);
+    return s.recordExists(s.table(keys::Karta::table.db, keys::Karta::table), lot);
 }
 
 // What the checks before a sale read of its lot: from the lot list when it
@@ -162,11 +169,11 @@ std::optional<WriteOff::LotFacts> WriteOff::lotFacts(qint64 lot)
 {
     const View& list = m_lots.view();
     if (lot == 0) return std::nullopt;
-    if (list.isOpen() && !list.isEmpty() && list.asInt(QStringLiteral("Kod")) == lot)
-        return LotFacts{list.asDate(QStringLiteral("Data")), list.asInt(QStringLiteral("Kod_Kategorii"))};
-    const store::StoredRow k(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("KARTA"), lot);
+    if (list.isOpen() && !list.isEmpty() && list.asInt(keys::Karta::Kod) == lot)
+        return LotFacts{list.asDate(keys::Karta::Data), list.asInt(keys::Karta::Kod_Kategorii)};
+    const store::StoredRow k(m_ctx.dm.store(), keys::Karta::table.db, keys::Karta::table, lot);
     if (!k.found()) return std::nullopt;
-    return LotFacts{k.asDate(QStringLiteral("Data")), k.asInt(QStringLiteral("Kod_Kategorii"))};
+    return LotFacts{k.asDate(keys::Karta::Data), k.asInt(keys::Karta::Kod_Kategorii)};
 }
 
 // Steps before any line exists; each refusal leaves everything as it was.
@@ -182,17 +189,17 @@ bool WriteOff::admits(Start start, qint64 invoice, const std::optional<LotFacts>
     // The header as the desk shows it when it stands on the invoice (an
     // edit not yet posted counts), else as stored.
     const View* shown = m_ctx.dm.find(QStringLiteral("Naklad"));
-    if (shown && !(shown->isOpen() && !shown->isEmpty() && shown->asInt(QStringLiteral("Kod")) == invoice)) shown = nullptr;
+    if (shown && !(shown->isOpen() && !shown->isEmpty() && shown->asInt(keys::Naklad::Kod) == invoice)) shown = nullptr;
     std::optional<store::StoredRow> stored;
-    if (!shown) stored.emplace(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD"), invoice);
-    const QDate invoiceDate = shown ? shown->asDate(QStringLiteral("Data")) : stored->asDate(QStringLiteral("Data"));
-    const double payment = shown ? shown->asDouble(QStringLiteral("Payment")) : stored->asDouble(QStringLiteral("Payment"));
+    if (!shown) stored.emplace(m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table, invoice);
+    const QDate invoiceDate = shown ? shown->asDate(keys::Naklad::Data) : stored->asDate(keys::Naklad::Data);
+    const double payment = shown ? shown->asDouble(keys::Naklad::Payment) : stored->asDouble(keys::Naklad::Payment);
     // Production: the invoice's batch posted to stock, or its template put into stock.
     bool production = productionPosted(m_ctx, invoice);
     if (!production) {
         store::Store& s = m_ctx.dm.store();
-        production = s.anyFlagged(s.table(Db::RedoRazuSpider, QStringLiteral("NSHABLON")), QStringLiteral("Kod_Naklad"), invoice,
-                                  QStringLiteral("InSklad"));
+        production = s.anyFlagged(s.table(keys::NShablon::table.db, keys::NShablon::table), keys::NShablon::Kod_Naklad, invoice,
+                                  keys::NShablon::InSklad);
     }
     reads.reset();   // nothing held while the operator answers
     const bool automatic = start == Start::Automatic;
@@ -224,7 +231,7 @@ bool WriteOff::admitsListed(Start start, bool askCategory)
 {
     const View& list = m_lots.view();
     const bool listed = list.isOpen() && !list.isEmpty();
-    return admits(start, currentInvoice(), listed ? lotFacts(list.asInt(QStringLiteral("Kod"))) : std::nullopt, askCategory);
+    return admits(start, currentInvoice(), listed ? lotFacts(list.asInt(keys::Karta::Kod)) : std::nullopt, askCategory);
 }
 
 // Lot `lot` (0: the lot list's current lot, re-read so the list shows it as
@@ -247,7 +254,7 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
                            ((fresh->found() && list.takeStored(*fresh->record())) || list.refreshRecord(shown));
         if (!taken) m_lots.refresh();
         if (list.isEmpty()) return 0;
-        lot = list.asInt(QStringLiteral("Kod"));
+        lot = list.asInt(keys::Karta::Kod);
     }
 
     std::optional<double> offered;   // the remainder the quantity dialog showed
@@ -256,27 +263,27 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
         {
             // The lot's record as just read, unless the list moved to another.
             store::Store& s = m_ctx.dm.store();
-            const bool same = fresh && lot == shown && &fresh->table() == &s.table(Db::RedoRazuSpider, QStringLiteral("KARTA"));
+            const bool same = fresh && lot == shown && &fresh->table() == &s.table(keys::Karta::table.db, keys::Karta::table);
             std::optional<store::StoredRow> other;
-            if (!same) other.emplace(s, Db::RedoRazuSpider, QStringLiteral("KARTA"), lot);
+            if (!same) other.emplace(s, keys::Karta::table.db, keys::Karta::table, lot);
             const store::StoredRow& v = same ? *fresh : *other;
             if (v.found()) {
                 ask.lot = lot;
-                ask.goods = v.asInt(QStringLiteral("Kod_Tovar"));
-                ask.date = v.asDate(QStringLiteral("Data"));
-                ask.name = v.asString(QStringLiteral("NAME"));
+                ask.goods = v.asInt(keys::Karta::Kod_Tovar);
+                ask.date = v.asDate(keys::Karta::Data);
+                ask.name = v.asString(keys::Karta::NAME);
                 ask.remainder = readLotStock(v).storedRemainder();
-                ask.salePrice = v.asDouble(QStringLiteral("Cena_Prodag"));
-                ask.minDate = v.asDate(QStringLiteral("Data_Min"));
-                ask.maxDate = v.asDate(QStringLiteral("Data_Max"));
-                ask.article = v.asString(QStringLiteral("Artikul"));
-                ask.packageSize = v.asDouble(QStringLiteral("Orig_pak"));
+                ask.salePrice = v.asDouble(keys::Karta::Cena_Prodag);
+                ask.minDate = v.asDate(keys::Karta::Data_Min);
+                ask.maxDate = v.asDate(keys::Karta::Data_Max);
+                ask.article = v.asString(keys::Karta::Artikul);
+                ask.packageSize = v.asDouble(keys::Karta::Orig_pak);
             }
         }
         ask.showPrices = m_ctx.settings.number(QStringLiteral("SpinEditCenaProdag")) == 2;
         if (ask.showPrices) {
-            const store::StoredRow t(m_ctx.dm.store(), Db::Basa, QStringLiteral("TOVAR"), ask.goods);
-            for (int i = 0; i < 10 && t.found(); ++i) ask.prices[size_t(i)] = t.asDouble(QStringLiteral("Cena%1").arg(i + 1));
+            const store::StoredRow t(m_ctx.dm.store(), keys::Tovar::table.db, keys::Tovar::table, ask.goods);
+            for (size_t i = 0; i < std::size(kGoodsPrices) && t.found(); ++i) ask.prices[i] = t.asDouble(kGoodsPrices[i]);
         }
         ask.priceNumber = m_lots.priceNumber();
         ask.packagesFirst = m_ctx.settings.checked(QStringLiteral("CheckBoxPak"));
@@ -301,7 +308,7 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
                                                            "попытаться исправить ошибку [НЕТ]?")))
             return 0;
         m_lots.refresh();
-        if (list.isEmpty() || !lotExists(lot = list.asInt(QStringLiteral("Kod")))) {
+        if (list.isEmpty() || !lotExists(lot = list.asInt(keys::Karta::Kod))) {
             m_ctx.prompt.inform(kMessage, kNotInStock);
             return 0;
         }
@@ -349,9 +356,9 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
     {
         store::Transaction tx(s);
         try {
-            const store::StoredRow header(s, Db::RedoRazuSpider, QStringLiteral("NAKLAD"), invoice);
+            const store::StoredRow header(s, keys::Naklad::table.db, keys::Naklad::table, invoice);
             if (!header.found()) throw Refusal(QStringLiteral("Накладная с кодом %1 не найдена").arg(invoice));
-            KeyedRecord lot(s, Db::RedoRazuSpider, "KARTA", lotCode);
+            KeyedRecord lot(s, keys::Karta::table, lotCode);
             if (!lot.found()) throw Refusal(kNotInStock);
             View& k = lot.view;
             LotStock stock = readLotStock(k);
@@ -361,7 +368,7 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
 
             std::optional<KeyedRecord> row;
             if (from.dayListRow != 0) {
-                row.emplace(s, Db::RedoRazuSpider, "EVRIDAY", from.dayListRow);
+                row.emplace(s, keys::Evriday::table, from.dayListRow);
                 if (!row->found()) throw Refusal(QStringLiteral("Строка дневного списка %1 не найдена").arg(from.dayListRow));
             }
             switch (start) {
@@ -375,46 +382,46 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
                 kol = std::min(kol, available);
                 break;
             case Start::DayList:
-                kol = std::min(row->view.asDouble(QStringLiteral("Kol")), available);
+                kol = std::min(row->view.asDouble(keys::Evriday::Kol), available);
                 break;
             }
             if (kol <= 0) return 0;
 
-            client = header.asInt(QStringLiteral("Kod_Klienta"));
+            client = header.asInt(keys::Naklad::Kod_Klienta);
 
             // The line.
-            View line(s, Db::RedoRazuSpider, QStringLiteral("RASHOD"));
-            line.setIndexFieldNames(QStringLiteral("Kod"));
+            View line(s, keys::Rashod::table.db, keys::Rashod::table);
+            line.setIndexFieldNames(keys::Rashod::Kod);
             line.setRange({-1}, {-1});
             line.open();
             line.append();
             const QDateTime made = QDateTime::currentDateTime();   // date and time of one instant
-            line.setValue(QStringLiteral("Time_"), made.time());
-            line.setValue(QStringLiteral("CreateDate"), made.date());
-            line.setValue(QStringLiteral("Operator"), m_ctx.userCode());
+            line.setValue(keys::Rashod::Time_, made.time());
+            line.setValue(keys::Rashod::CreateDate, made.date());
+            line.setValue(keys::Rashod::Operator, m_ctx.userCode());
             for (const auto& [to, fromField] : kCopiedFromInvoice) line.setValue(to, header.value(fromField));
             for (const auto& [to, fromField] : kCopiedFromLot) line.setValue(to, k.value(fromField));
-            line.setValue(QStringLiteral("Kol"), kol);
-            if (packages > 0) line.setValue(QStringLiteral("PAK"), packages);
-            const double listPrice = from.listPrice.value_or(k.asDouble(QStringLiteral("Cena_Prodag")));
-            line.setValue(QStringLiteral("Cena_Prodagi"), listPrice);
-            if (from.nds) line.setValue(QStringLiteral("Nds"), *from.nds);
-            if (from.no) line.setValue(QStringLiteral("No"), *from.no);
-            if (from.orderNumber) line.setValue(QStringLiteral("N_Zakaz"), *from.orderNumber);
-            if (from.article) line.setValue(QStringLiteral("Artikul"), *from.article);
-            line.setValue(QStringLiteral("Sum"), kol * k.asDouble(QStringLiteral("Cena")));
-            line.setValue(QStringLiteral("SUM_Pokup"), kol * k.asDouble(QStringLiteral("Cena_Pokup")));
-            line.setValue(QStringLiteral("SUM_Prodag"), kol * listPrice);
+            line.setValue(keys::Rashod::Kol, kol);
+            if (packages > 0) line.setValue(keys::Rashod::PAK, packages);
+            const double listPrice = from.listPrice.value_or(k.asDouble(keys::Karta::Cena_Prodag));
+            line.setValue(keys::Rashod::Cena_Prodagi, listPrice);
+            if (from.nds) line.setValue(keys::Rashod::Nds, *from.nds);
+            if (from.no) line.setValue(keys::Rashod::No, *from.no);
+            if (from.orderNumber) line.setValue(keys::Rashod::N_Zakaz, *from.orderNumber);
+            if (from.article) line.setValue(keys::Rashod::Artikul, *from.article);
+            line.setValue(keys::Rashod::Sum, kol * k.asDouble(keys::Karta::Cena));
+            line.setValue(keys::Rashod::SUM_Pokup, kol * k.asDouble(keys::Karta::Cena_Pokup));
+            line.setValue(keys::Rashod::SUM_Prodag, kol * listPrice);
             const std::optional<double> price = from.price ? from.price : chosenPrice(m_ctx, k, m_lots.priceNumber());
             if (price) {
                 // The line's sums at its own sales tax rate, as its totals read them.
-                const LineSums sums = lineSums(kol, *price, line.asDouble(QStringLiteral("No")),
-                                               header.asBool(QStringLiteral("Oplata")));
-                line.setValue(QStringLiteral("CenaSkid"), *price);
-                line.setValue(QStringLiteral("SumSkid"), sums.sumSkid);
-                if (line.asDouble(QStringLiteral("No")) != 0) line.setValue(QStringLiteral("SumNo"), sums.sumNo);
+                const LineSums sums = lineSums(kol, *price, line.asDouble(keys::Rashod::No),
+                                               header.asBool(keys::Naklad::Oplata));
+                line.setValue(keys::Rashod::CenaSkid, *price);
+                line.setValue(keys::Rashod::SumSkid, sums.sumSkid);
+                if (line.asDouble(keys::Rashod::No) != 0) line.setValue(keys::Rashod::SumNo, sums.sumNo);
             }
-            QString lineName = line.asString(QStringLiteral("Name"));
+            QString lineName = line.asString(keys::Rashod::Name);
             line.post();
             lineCode = line.postedId();
 
@@ -428,7 +435,7 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
             moveLineContribution(m_ctx, lineCode, +1);
 
             // Low stock over every lot of the goods item.
-            const qint64 goods = k.asInt(QStringLiteral("Kod_Tovar"));
+            const qint64 goods = k.asInt(keys::Karta::Kod_Tovar);
             const bool mark = set.checked(QStringLiteral("CheckBoxMetEndKol"));
             const bool warnMin = set.checked(QStringLiteral("CheckBoxKolMin"));
             if (mark || warnMin) {
@@ -443,9 +450,9 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
                     const double minimum = q.asDouble(QStringLiteral("Min"));
                     if (left <= 0 && mark) {
                         lineName = set.text(QStringLiteral("EditMetEndKol")) + lineName;
-                        KeyedRecord w(s, Db::RedoRazuSpider, "RASHOD", lineCode);
+                        KeyedRecord w(s, keys::Rashod::table, lineCode);
                         w.view.edit();
-                        w.view.setValue(QStringLiteral("Name"), lineName);
+                        w.view.setValue(keys::Rashod::Name, lineName);
                         w.view.post();
                     }
                     if (warnMin && minimum > left)
@@ -455,30 +462,30 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
             }
 
             // The serial-number event.
-            const QString article = from.article.value_or(k.asString(QStringLiteral("Artikul")));
+            const QString article = from.article.value_or(k.asString(keys::Karta::Artikul));
             if (set.checked(QStringLiteral("CheckBoxLove")) && set.checked(QStringLiteral("CheckBoxNaklad")) &&
                 set.number(QStringLiteral("SpinEditTipLove")) > 0 && !article.isEmpty()) {
-                KeyedRecord c(s, Db::Basa, "KLIENT_", client);
+                KeyedRecord c(s, keys::Klient::table, client);
                 const QDateTime now = QDateTime::currentDateTime();
-                View love(s, Db::Basa, QStringLiteral("LOVE"));
-                love.setIndexFieldNames(QStringLiteral("Kod"));
+                View love(s, keys::Love::table.db, keys::Love::table);
+                love.setIndexFieldNames(keys::Love::Kod);
                 love.setRange({-1}, {-1});
                 love.open();
                 love.append();
-                love.setValue(QStringLiteral("Sn1"), article);
-                love.setValue(QStringLiteral("Tip_History"), set.number(QStringLiteral("SpinEditTipLove")));
-                love.setValue(QStringLiteral("HistoryPS"), QStringLiteral("Изделие ") + lineName + QStringLiteral(" отправлено ") +
-                                                               (c.found() ? c.view.asString(QStringLiteral("Name")) : QString()));
-                love.setValue(QStringLiteral("Date"), now.date());
-                love.setValue(QStringLiteral("Time"), now.time());
-                love.setValue(QStringLiteral("Operator"), m_ctx.userCode());
-                love.setValue(QStringLiteral("KodSklad"), m_ctx.pointCode());
-                love.setValue(QStringLiteral("KodStroki"), lineCode);
-                love.setValue(QStringLiteral("KodKlienta"), client);
-                love.setValue(QStringLiteral("DateHistory"), now.date());
-                love.setValue(QStringLiteral("TimeHistory"), now.time());
-                love.setValue(QStringLiteral("KodDokum"), invoice);
-                love.setValue(QStringLiteral("NameDok"), QStringLiteral("Rashod.db"));
+                love.setValue(keys::Love::Sn1, article);
+                love.setValue(keys::Love::Tip_History, set.number(QStringLiteral("SpinEditTipLove")));
+                love.setValue(keys::Love::HistoryPS, QStringLiteral("Изделие ") + lineName + QStringLiteral(" отправлено ") +
+                                                               (c.found() ? c.view.asString(keys::Klient::NAME) : QString()));
+                love.setValue(keys::Love::Date, now.date());
+                love.setValue(keys::Love::Time, now.time());
+                love.setValue(keys::Love::Operator, m_ctx.userCode());
+                love.setValue(keys::Love::KodSklad, m_ctx.pointCode());
+                love.setValue(keys::Love::KodStroki, lineCode);
+                love.setValue(keys::Love::KodKlienta, client);
+                love.setValue(keys::Love::DateHistory, now.date());
+                love.setValue(keys::Love::TimeHistory, now.time());
+                love.setValue(keys::Love::KodDokum, invoice);
+                love.setValue(keys::Love::NameDok, QStringLiteral("Rashod.db"));
                 love.post();
                 eventCode = love.postedId();
             }
@@ -487,7 +494,7 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
             if (row) {
                 View& r = row->view;
                 r.edit();
-                r.setValue(QStringLiteral("Kol"), r.asDouble(QStringLiteral("Kol")) - kol);
+                r.setValue(keys::Evriday::Kol, r.asDouble(keys::Evriday::Kol) - kol);
                 r.post();
             }
             tx.commit();
@@ -506,7 +513,7 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
 qint64 WriteOff::sell(qint64 invoice, qint64 lot, std::optional<double> quantity)
 {
     const std::optional<LotFacts> facts = lotFacts(lot);
-    const bool invoiceFound = store::StoredRow(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD"), invoice).found();
+    const bool invoiceFound = store::StoredRow(m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table, invoice).found();
     if (!invoiceFound || !facts) {
         // Told only to a user with the right, who learns nothing otherwise.
         if (m_ctx.checkModule(kAddLineRight))
@@ -579,12 +586,12 @@ double WriteOff::addGoodsQuantity(qint64 goods, double quantity, double alreadyH
         const double need = quantity - (heldOnInvoice(goods) - alreadyHeld);
         if (need <= 0) break;
         m_lots.refresh();
-        if (!list.isOpen() || !list.locate(QStringLiteral("Kod_Tovar"), goods)) break;
+        if (!list.isOpen() || !list.locate(keys::Karta::Kod_Tovar, goods)) break;
         if (!admitsListed(Start::Automatic, false)) break;
         const qint64 line = writeOff(Start::Automatic, currentInvoice(), 0, need, 0, from);
         if (line == 0) break;   // the pass added nothing: never try the same lot again
-        KeyedRecord l(m_ctx.dm.store(), Db::RedoRazuSpider, "RASHOD", line);
-        added += l.found() ? l.view.asDouble(QStringLiteral("Kol")) : 0;
+        KeyedRecord l(m_ctx.dm.store(), keys::Rashod::table, line);
+        added += l.found() ? l.view.asDouble(keys::Rashod::Kol) : 0;
     }
     return added;
 }
@@ -611,13 +618,13 @@ int WriteOff::addProduct()
     total.open();
     ask.remainder = total.isEmpty() ? 0 : total.asDouble(QStringLiteral("KartaOstatok_Kol"));
     {
-        KeyedRecord t(m_ctx.dm.store(), Db::Basa, "TOVAR", goods);
+        KeyedRecord t(m_ctx.dm.store(), keys::Tovar::table, goods);
         if (t.found()) {
-            ask.name = t.view.asString(QStringLiteral("Name"));
-            ask.price = t.view.asDouble(QStringLiteral("Cena1"));
-            ask.category = t.view.asInt(QStringLiteral("Kateg_Tovara"));
-            ask.unit = t.view.asString(QStringLiteral("Ed_Izm"));
-            ask.packageSize = t.view.asDouble(QStringLiteral("In_Pack"));
+            ask.name = t.view.asString(keys::Tovar::Name);
+            ask.price = t.view.asDouble(keys::Tovar::Cena1);
+            ask.category = t.view.asInt(keys::Tovar::Kateg_Tovara);
+            ask.unit = t.view.asString(keys::Tovar::Ed_Izm);
+            ask.packageSize = t.view.asDouble(keys::Tovar::In_Pack);
         }
     }
     const std::optional<double> q = m_questions.productQuantity(ask);
@@ -633,7 +640,7 @@ int WriteOff::addProduct()
     if (!lines.isOpen()) return 0;
     lines.refresh();
     lines.last();
-    if (!lines.isEmpty()) m_lots.view().locate(QStringLiteral("Kod_Tovar"), lines.asInt(QStringLiteral("Kod_Tovar1")));
+    if (!lines.isEmpty()) m_lots.view().locate(keys::Karta::Kod_Tovar, lines.asInt(keys::Rashod::Kod_Tovar1));
     return lines.recordCount() - before;
 }
 
@@ -641,18 +648,18 @@ qint64 WriteOff::addFromDayList(qint64 row)
 {
     View& list = m_lots.view();
     if (currentInvoice() == 0 || !list.isOpen() || list.isEmpty()) return 0;
-    KeyedRecord r(m_ctx.dm.store(), Db::RedoRazuSpider, "EVRIDAY", row);
-    if (!r.found() || r.view.asDouble(QStringLiteral("Kol")) <= 0) return 0;
+    KeyedRecord r(m_ctx.dm.store(), keys::Evriday::table, row);
+    if (!r.found() || r.view.asDouble(keys::Evriday::Kol) <= 0) return 0;
     if (invoiceLocked()) {
         m_ctx.prompt.inform(kMessage, QString::fromUtf8(kLockedMessage));
         return 0;
     }
     if (!admitsListed(Start::DayList, true)) return 0;
     LineSource from;
-    from.price = r.view.asDouble(QStringLiteral("CenaSkid"));
+    from.price = r.view.asDouble(keys::Evriday::CenaSkid);
     from.listPrice = from.price;
-    from.no = r.view.asDouble(QStringLiteral("No"));
-    from.nds = r.view.asDouble(QStringLiteral("Nds"));
+    from.no = r.view.asDouble(keys::Evriday::No);
+    from.nds = r.view.asDouble(keys::Evriday::Nds);
     from.article = QString::number(row);
     from.dayListRow = row;
     return writeOff(Start::DayList, currentInvoice(), 0, std::nullopt, 0, from);

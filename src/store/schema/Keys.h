@@ -29,14 +29,19 @@
     TABLE(Karteg, Basa, "KARTEG", FIELD(KOD))                                                                         \
     TABLE(Klient, Basa, "KLIENT_", FIELD(Kod) FIELD(NAME) FIELD(INN) FIELD(OstOpen) FIELD(Rashod) FIELD(ADRES)        \
           FIELD(Prihod) FIELD(Tip))                                                                                   \
-    TABLE(Love, Basa, "LOVE", FIELD(KodSklad))                                                                        \
-    TABLE(Rekviz, Basa, "REKVIZ", FIELD(KOD))                                                                         \
+    TABLE(Love, Basa, "LOVE", FIELD(KodSklad) FIELD(NameDok) FIELD(Date) FIELD(DateHistory) FIELD(HistoryPS)          \
+          FIELD(KodDokum) FIELD(KodKlienta) FIELD(KodStroki) FIELD(Operator) FIELD(Sn1) FIELD(Time)                   \
+          FIELD(TimeHistory) FIELD(Tip_History) FIELD(Kod))                                                           \
+    TABLE(Met, Basa, "MET", FIELD(M))                                                                                 \
+    TABLE(Rekviz, Basa, "REKVIZ", FIELD(KOD) FIELD(Kod_GruzOut))                                                      \
     TABLE(SCarTip, Basa, "S_CARTIP", FIELD(Kod))                                                                      \
     TABLE(Sertif, Basa, "SERTIF", FIELD(Kod_Tovar))                                                                   \
     TABLE(STip, Basa, "S_TIP", FIELD(Kod) FIELD(Name_Smoll))                                                          \
-    TABLE(System, Basa, "SYSTEM", FIELD(KOdProdavca) FIELD(N_po_sertif) FIELD(Sum_Kontrol))                           \
+    TABLE(System, Basa, "SYSTEM", FIELD(KOdProdavca) FIELD(N_po_sertif) FIELD(Sum_Kontrol) FIELD(N_SHET)              \
+          FIELD(N_ScetFact) FIELD(N_po) FIELD(Sum_User))                                                              \
     TABLE(Tovar, Basa, "TOVAR", FIELD(Kod) FIELD(Name) FIELD(Kateg_Tovara) FIELD(NDS) FIELD(Ed_Izm) FIELD(In_Pack)    \
-          FIELD(Artikul) FIELD(Artikul1C) FIELD(Check))                                                               \
+          FIELD(Artikul) FIELD(Artikul1C) FIELD(Check) FIELD(Cena1) FIELD(Cena2) FIELD(Cena3) FIELD(Cena4)            \
+          FIELD(Cena5) FIELD(Cena6) FIELD(Cena7) FIELD(Cena8) FIELD(Cena9) FIELD(Cena10))                             \
     TABLE(ZakazCar, Basa, "ZAKAZCAR", FIELD(Operator) FIELD(DateCreate) FIELD(DateStart) FIELD(DateStop)              \
           FIELD(TimeCreate) FIELD(TimeStart) FIELD(TimeStop) FIELD(SumPay) FIELD(Summa) FIELD(SumPayCarMen)           \
           FIELD(SumCarMen) FIELD(SumAliend) FIELD(SumOperator) FIELD(SumPayAliend) FIELD(SumPayOperator)              \
@@ -49,35 +54,49 @@
     TABLE(Dok, RedoRazuSpider, "DOK", FIELD(Kod) FIELD(Time_) FIELD(CreateDate) FIELD(Operator) FIELD(Payment)        \
           FIELD(N_nakladnoi) FIELD(Data) FIELD(SUM_Sertifikat) FIELD(Sum_Prodagi) FIELD(Kod_Klienta) FIELD(Firm)      \
           FIELD(Met) FIELD(KodPoruch) FIELD(Kod_Prodavca) FIELD(NDS10) FIELD(SUM_Pokupki))                            \
+    TABLE(Evriday, RedoRazuSpider, "EVRIDAY", FIELD(Kod) FIELD(Kol) FIELD(CenaSkid) FIELD(Nds) FIELD(No))             \
     TABLE(History, RedoRazuSpider, "HISTORY", FIELD(Operator) FIELD(Firm) FIELD(Otdel) FIELD(TipPlat)                 \
           FIELD(KOD_SHETA))                                                                                           \
     TABLE(HistoryP, RedoRazuSpider, "HISTORYP", FIELD(Operator) FIELD(Firm) FIELD(Otdel) FIELD(TipPlat)               \
-          FIELD(KOD_SHETA) FIELD(SUM))                                                                                \
+          FIELD(KOD_SHETA) FIELD(SUM) FIELD(DATA) FIELD(KOD_PLAT) FIELD(PS))                                          \
     TABLE(InTovar, RedoRazuSpider, "_INTOVAR", FIELD(KodTovara))                                                      \
     TABLE(Karta, RedoRazuSpider, "KARTA", FIELD(Kod) FIELD(Kod_Tovar) FIELD(NAME) FIELD(Cena_Prodag)                  \
           FIELD(Ostatok_Kol_SkladN1) FIELD(Ostatok_Kol_SkladN2) FIELD(Kol_SkladN2) FIELD(Cena_Pokup) FIELD(Time_)     \
           FIELD(Old) FIELD(Rashod_Kol_SkladN1) FIELD(Rashod_Kol_SkladN2) FIELD(Kod_Kategorii) FIELD(Artikul)          \
-          FIELD(Cena) FIELD(Data_Max) FIELD(Data_Min) FIELD(KodTD) FIELD(N_Zakaz) FIELD(Orig_pak))                    \
+          FIELD(Cena) FIELD(Data_Max) FIELD(Data_Min) FIELD(KodTD) FIELD(N_Zakaz) FIELD(Orig_pak)                     \
+          FIELD(BeginOstatok_Kol_SkladN1) FIELD(BeginOstatok_Kol_SkladN2) FIELD(BeginOstatok_Sum_SkladN1)             \
+          FIELD(BeginOstatok_Sum_SkladN2) FIELD(Kol_SkladN1) FIELD(Ostatok_Sum_SkladN1) FIELD(Ostatok_Sum_SkladN2)    \
+          FIELD(Rashod_Sum_SkladN1) FIELD(Rashod_Sum_SkladN2) FIELD(Sum_SkladN1) FIELD(Sum_SkladN2) FIELD(Artikul1C)  \
+          FIELD(Ci) FIELD(Country) FIELD(Cross) FIELD(Data) FIELD(KodPrihoda) FIELD(Nds) FIELD(No) FIELD(Sklad))      \
     TABLE(KMinus, RedoRazuSpider, "KMINUS", FIELD(Data) FIELD(Time) FIELD(KodKarta) FIELD(CenaOld) FIELD(CenaNew)     \
-          FIELD(Kol) FIELD(Kod_Tovar))                                                                                \
+          FIELD(Kol) FIELD(Kod_Tovar) FIELD(Sum) FIELD(Kod))                                                          \
     TABLE(Kplus, RedoRazuSpider, "KPLUS", FIELD(Data) FIELD(Time) FIELD(KodKarta) FIELD(CenaOld) FIELD(CenaNew)       \
-          FIELD(Kol) FIELD(Kod_Tovar))                                                                                \
+          FIELD(Kol) FIELD(Kod_Tovar) FIELD(Sum) FIELD(Kod))                                                          \
     TABLE(Molekula, RedoRazuSpider, "MOLEKULA", FIELD(KodTovara))                                                     \
     TABLE(Naklad, RedoRazuSpider, "NAKLAD", FIELD(Kod) FIELD(Data) FIELD(Operator) FIELD(Kod_Klienta)                 \
           FIELD(Kod_Prodavca) FIELD(Met) FIELD(Oplata) FIELD(Legal) FIELD(Payment) FIELD(N_nakladnoi) FIELD(N_SHET)   \
           FIELD(N_Zakaz) FIELD(DateReal) FIELD(SumSkid) FIELD(SUM_Pokupki) FIELD(Sum_Prodagi) FIELD(KodPoruch)        \
           FIELD(BonusPayment) FIELD(Dohod) FIELD(NDS10) FIELD(NDS20) FIELD(ProcBonus) FIELD(SUMN10NDS)                \
-          FIELD(SUMN20NDS))                                                                                           \
+          FIELD(SUMN20NDS) FIELD(NP3BazaSUM) FIELD(NP3SUM) FIELD(NP5BazaSUM) FIELD(NP5SUM) FIELD(SUM0NDS)             \
+          FIELD(CreateDate) FIELD(Kod_GruzOut) FIELD(Kod_GruzPol) FIELD(N_ScetFact) FIELD(SUM_Sertifikat))            \
+    TABLE(NShablon, RedoRazuSpider, "NSHABLON", FIELD(InSklad) FIELD(Kod_Naklad))                                     \
     TABLE(OstatDay, RedoRazuSpider, "OSTATDAY", FIELD(Date))                                                          \
     TABLE(OutTovar, RedoRazuSpider, "_OUTOVAR", FIELD(KolNal) FIELD(KolNewTovara))                                    \
     TABLE(PokupSh, RedoRazuSpider, "POKUPSH", FIELD(Kod) FIELD(Data) FIELD(Time) FIELD(DateReal))                     \
     TABLE(Poruch, RedoRazuSpider, "PORUCH", FIELD(Data))                                                              \
-    TABLE(ProdCust, RedoRazuSpider, "PRODCUST", FIELD(Kol_All) FIELD(N_Zakaz))                                        \
+    TABLE(ProdCust, RedoRazuSpider, "PRODCUST", FIELD(Kol_All) FIELD(N_Zakaz) FIELD(Data) FIELD(Met_Raznoski)         \
+          FIELD(Nakladnaj))                                                                                           \
     TABLE(Produkt, RedoRazuSpider, "PRODUKT", FIELD(NAME))                                                            \
+    TABLE(Ps, RedoRazuSpider, "PS", FIELD(kod_shet))                                                                  \
     TABLE(Rashod, RedoRazuSpider, "RASHOD", FIELD(Kod) FIELD(Kod_Nakladnoi) FIELD(Kod_Tovar) FIELD(Kod_Tovar1)        \
           FIELD(KodPrihoda) FIELD(Kol) FIELD(Time_) FIELD(CreateDate) FIELD(Operator) FIELD(Artikul) FIELD(Cena)      \
-          FIELD(CenaSkid) FIELD(Data_Max) FIELD(Met) FIELD(Name) FIELD(Nds) FIELD(No) FIELD(SumSkid))                 \
+          FIELD(CenaSkid) FIELD(Data_Max) FIELD(Met) FIELD(Name) FIELD(Nds) FIELD(No) FIELD(SumSkid)                  \
+          FIELD(Cena_Prodagi) FIELD(Artikul1C) FIELD(Cena_Pokup) FIELD(Ci) FIELD(Country) FIELD(Cross) FIELD(Data)    \
+          FIELD(Data_Min) FIELD(KodTD) FIELD(Kod_Kateg) FIELD(Kod_Prodavca) FIELD(Kod_klienta) FIELD(Legal)           \
+          FIELD(N_Nakladnoi) FIELD(N_Zakaz) FIELD(Oplata) FIELD(Orig_pak) FIELD(PAK) FIELD(SUM_Pokup)                 \
+          FIELD(SUM_Prodag) FIELD(Sklad) FIELD(Sum) FIELD(SumNo))                                                     \
     TABLE(Sklad, RedoRazuSpider, "SKLAD", FIELD(Time_) FIELD(Data) FIELD(Move_) FIELD(CenaProdag))                    \
+    TABLE(SkladR, RedoRazuSpider, "SKLAD_R", FIELD(Kod) FIELD(Move_))                                                 \
     TABLE(Zakaz, RedoRazuSpider, "ZAKAZ", FIELD(Kod) FIELD(Kod_Prodavca) FIELD(Met) FIELD(Kod_Klienta) FIELD(Data)    \
           FIELD(DateReal) FIELD(N_SHET) FIELD(SumSkid) FIELD(Sum_Prodagi))                                            \
     TABLE(ZDetail, RedoRazuSpider, "ZDETAIL", FIELD(Kod_Nakladnoi) FIELD(DateOtvet) FIELD(Time_) FIELD(Name)          \
