@@ -118,7 +118,7 @@ InvoiceLock lockOfCode(double code)
 
 } // namespace
 
-InvoiceLock lockOf(const View& naklad)
+InvoiceLock lockOf(View& naklad)
 {
     return naklad.recordId() == 0 ? InvoiceLock::None : lockOfCode(naklad.asDouble(QStringLiteral("KodPoruch")));
 }
@@ -129,7 +129,7 @@ InvoiceLock lockOf(RuleContext& ctx, qint64 invoice)
     return header.found() ? lockOfCode(header.asDouble(QStringLiteral("KodPoruch"))) : InvoiceLock::None;
 }
 
-QString lockText(const View& naklad)
+QString lockText(View& naklad)
 {
     switch (lockOf(naklad)) {
     case InvoiceLock::None: return {};
@@ -194,13 +194,13 @@ View* Invoices::shownHeader(qint64 kod)
 // A header field of invoice `kod` as the desk shows it, else as stored.
 QVariant Invoices::headerValue(qint64 kod, const char* field)
 {
-    if (const View* n = shownHeader(kod)) return n->value(f(field));
+    if (View* n = shownHeader(kod)) return n->value(f(field));
     return store::StoredRow(m_ctx.dm.store(), Db::RedoRazuSpider, QStringLiteral("NAKLAD"), kod).value(f(field));
 }
 
 InvoiceLock Invoices::lockOfInvoice(qint64 kod)
 {
-    const View* n = shownHeader(kod);
+    View* n = shownHeader(kod);
     return n ? lockOf(*n) : lockOf(m_ctx, kod);
 }
 

@@ -29,7 +29,7 @@ namespace {
 
 // A price-difference record of the lot: KPLUS when the lot's price rose
 // since the sale, KMINUS when it fell, nothing when it is the same.
-void bookPriceDifference(store::Store& s, const View& line, const View& lot)
+void bookPriceDifference(store::Store& s, View& line, View& lot)
 {
     const double sold = line.asDouble(QStringLiteral("Cena_Prodagi"));
     const double now = lot.asDouble(QStringLiteral("Cena_Prodag"));
