@@ -227,7 +227,7 @@ protected:
     View& view(const char* name) { return dm->view(QString::fromUtf8(name)); }
 
     // The calculated field itself, also where a table field has the same name.
-    static QVariant calc(const View& v, const QString& name)
+    static QVariant calc(View& v, const QString& name)
     {
         for (int i = int(v.info().fields.size()); i < v.fieldCount(); ++i)
             if (v.fieldName(i) == name) return v.value(i);

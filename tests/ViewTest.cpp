@@ -49,6 +49,18 @@ protected:
     TempStore ts;
 };
 
+// A read may take in a waiting change of the table or compute calculated
+// fields, running the view's rules on it: not offered on a const view.
+// What only describes the view stays const.
+template <typename V> concept ReadsValue = requires(V& v) { v.value(0); };
+template <typename V> concept ReadsEnd = requires(V& v) { v.eof(); };
+template <typename V> concept ReadsRecordId = requires(V& v) { v.recordId(); };
+template <typename V> concept Describes = requires(V& v) { v.state(); v.fieldName(0); v.fieldIndex(QString()); };
+static_assert(ReadsValue<View> && !ReadsValue<const View>);
+static_assert(ReadsEnd<View> && !ReadsEnd<const View>);
+static_assert(ReadsRecordId<View> && !ReadsRecordId<const View>);
+static_assert(Describes<const View>);
+
 } // namespace
 
 TEST_F(ViewTest, EmptyFieldsReadAsZeroAndEmptyLookupIsEmpty)

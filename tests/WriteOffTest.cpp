@@ -480,7 +480,9 @@ TEST_F(WriteOffTest, TwoCopiesSellingTheLastUnitsOfALotNeverTakeItBelowZero)
     EXPECT_EQ(lotRemainder(lot), 0);
     EXPECT_EQ(field("KARTA", lot, "Rashod_Kol_SkladN2").toDouble(), 5);
     if (!mine) {
-        EXPECT_EQ(prompt.of("inform").value(0), kQuantityError);
+        // Both dialogs offered all 5; the other copy took them first.
+        EXPECT_EQ(prompt.of("inform").value(0), kQuantityError +
+                                                    QStringLiteral("\rОстаток изменён другой копией программы: было 5, теперь 0."));
     }
 }
 

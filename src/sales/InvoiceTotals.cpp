@@ -48,7 +48,7 @@ constexpr TotalField kTotalFields[] = {
     {keys::Naklad::NP5SUM, &Totals::np5},
 };
 
-Totals readTotals(const View& header)
+Totals readTotals(View& header)
 {
     Totals t;
     for (const TotalField& f : kTotalFields) t.*f.member = header.asDouble(f.name);
@@ -65,7 +65,7 @@ void writeTotals(View& header, const Totals& t)
 }
 
 template <typename Record>
-LineFigures readLine(const Record& line)
+LineFigures readLine(Record& line)
 {
     LineFigures l;
     l.kol = line.asDouble(keys::Rashod::Kol);
@@ -141,7 +141,7 @@ struct Invoice {
         mode.paymentTypeT = met.found() && met.asString(keys::Met::M) == QLatin1String("T");
     }
 
-    qint64 client() const { return header.asInt(keys::Naklad::Kod_Klienta); }
+    qint64 client() { return header.asInt(keys::Naklad::Kod_Klienta); }
 
     qint64 code;
     View header;
@@ -152,7 +152,7 @@ struct Invoice {
 
 qint64 invoiceOfLine(RuleContext& ctx, qint64 lineCode)
 {
-    const KeyedRecord line(ctx.dm.store(), keys::Rashod::table, lineCode);
+    KeyedRecord line(ctx.dm.store(), keys::Rashod::table, lineCode);
     if (lineCode <= 0 || !line.found()) throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(lineCode));
     return line.view.asInt(keys::Rashod::Kod_Nakladnoi);
 }
@@ -163,7 +163,7 @@ void locateLine(Invoice& inv, qint64 lineCode)
         throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(lineCode));
 }
 
-bool operatorMatches(RuleContext& ctx, const View& header)
+bool operatorMatches(RuleContext& ctx, View& header)
 {
     if (header.asInt(keys::Naklad::Operator) == ctx.userCode()) return true;
     ctx.prompt.inform(kMessage, kOtherOperator);
@@ -270,7 +270,7 @@ struct Reprice {
 // "$" on the line `inv.lines` stands on, inside an open transaction.
 bool repriceIn(RuleContext& ctx, Invoice& inv, const Reprice& r)
 {
-    const View& line = inv.lines;
+    View& line = inv.lines;
     const qint64 code = line.asInt(keys::Rashod::Kod);
     const bool sent = !ctx.settings.checked(QStringLiteral("CheckBoxBlokRecalk")) && !clearDistribution(ctx, code);
     const bool dateChanges = r.date.isValid() && line.value(keys::Rashod::Data) != r.date;

@@ -117,7 +117,7 @@ InvoiceLock lockOfCode(double code)
 
 } // namespace
 
-InvoiceLock lockOf(const View& naklad)
+InvoiceLock lockOf(View& naklad)
 {
     return naklad.recordId() == 0 ? InvoiceLock::None : lockOfCode(naklad.asDouble(keys::Naklad::KodPoruch));
 }
@@ -128,7 +128,7 @@ InvoiceLock lockOf(RuleContext& ctx, qint64 invoice)
     return header.found() ? lockOfCode(header.asDouble(keys::Naklad::KodPoruch)) : InvoiceLock::None;
 }
 
-QString lockText(const View& naklad)
+QString lockText(View& naklad)
 {
     switch (lockOf(naklad)) {
     case InvoiceLock::None: return {};
@@ -193,13 +193,13 @@ View* Invoices::shownHeader(qint64 kod)
 // A header field of invoice `kod` as the desk shows it, else as stored.
 QVariant Invoices::headerValue(qint64 kod, store::FieldKey field)
 {
-    if (const View* n = shownHeader(kod)) return n->value(field);
+    if (View* n = shownHeader(kod)) return n->value(field);
     return store::StoredRow(m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table, kod).value(field);
 }
 
 InvoiceLock Invoices::lockOfInvoice(qint64 kod)
 {
-    const View* n = shownHeader(kod);
+    View* n = shownHeader(kod);
     return n ? lockOf(*n) : lockOf(m_ctx, kod);
 }
 

@@ -57,14 +57,14 @@ inline const QString kNotInStock = QStringLiteral("Товар не найден 
 
 enum class InvoiceLock { None, Manual, Commission };
 // The lock of the current record of a view over NAKLAD.
-InvoiceLock lockOf(const store::View& naklad);
+InvoiceLock lockOf(store::View& naklad);
 // The lock of invoice `invoice` as stored (None when there is no such invoice).
 InvoiceLock lockOf(RuleContext& ctx, qint64 invoice);
-inline bool isLocked(const store::View& naklad) { return lockOf(naklad) != InvoiceLock::None; }
+inline bool isLocked(store::View& naklad) { return lockOf(naklad) != InvoiceLock::None; }
 // The desk's lock text: "Код поручения [" + commission key + "]" for a
 // commission, "Код поручения [1]" for the manual lock (as the desk has always
 // shown it), empty when unlocked.
-QString lockText(const store::View& naklad);
+QString lockText(store::View& naklad);
 
 // ---- the client's sales total
 

@@ -18,7 +18,7 @@ public:
         view.setRange({code}, {code});
         view.open();
     }
-    bool found() const { return !view.isEmpty(); }
+    bool found() { return !view.isEmpty(); }
 
     store::View view;
 };

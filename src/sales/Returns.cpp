@@ -31,7 +31,7 @@ namespace {
 // A price-difference record of the lot in KPLUS or KMINUS, whose fields
 // are named alike.
 template <class Change>
-void writePriceChange(store::Store& s, const View& lot, double sold, double now, double kol, double sum)
+void writePriceChange(store::Store& s, View& lot, double sold, double now, double kol, double sum)
 {
     View r(s, Change::table.db, Change::table);
     r.setIndexFieldNames(Change::Kod);
@@ -51,7 +51,7 @@ void writePriceChange(store::Store& s, const View& lot, double sold, double now,
 
 // KPLUS when the lot's price rose since the sale, KMINUS when it fell,
 // nothing when it is the same.
-void bookPriceDifference(store::Store& s, const View& line, const View& lot)
+void bookPriceDifference(store::Store& s, View& line, View& lot)
 {
     const double sold = line.asDouble(keys::Rashod::Cena_Prodagi);
     const double now = lot.asDouble(keys::Karta::Cena_Prodag);

@@ -56,7 +56,7 @@ void giveBack(LotStock& lot, double kol);
 LotStock readLotStockBy(const std::function<double(const QString&)>& number);
 // `karta`: a view standing on the lot, or a stored row of it.
 template <typename Record>
-LotStock readLotStock(const Record& karta)
+LotStock readLotStock(Record& karta)
 {
     return readLotStockBy([&karta](const QString& name) { return karta.asDouble(name); });
 }

@@ -79,7 +79,7 @@ std::optional<double> goodsPrice(RuleContext& ctx, qint64 goods, int level)
 
 // CenaSkid of a new line by SpinEditCenaProdag: 1 the lot's own sale price;
 // 2 the goods item's price of the desk's level when above 0, else its Cena1.
-std::optional<double> chosenPrice(RuleContext& ctx, const View& lot, int priceNumber)
+std::optional<double> chosenPrice(RuleContext& ctx, View& lot, int priceNumber)
 {
     switch (ctx.settings.number(QStringLiteral("SpinEditCenaProdag"))) {
     case 1: return lot.asDouble(keys::Karta::Cena_Prodag);
@@ -167,7 +167,7 @@ bool WriteOff::lotExists(qint64 lot)
 // stands on the lot (as the operator sees it), else as stored.
 std::optional<WriteOff::LotFacts> WriteOff::lotFacts(qint64 lot)
 {
-    const View& list = m_lots.view();
+    View& list = m_lots.view();
     if (lot == 0) return std::nullopt;
     if (list.isOpen() && !list.isEmpty() && list.asInt(keys::Karta::Kod) == lot)
         return LotFacts{list.asDate(keys::Karta::Data), list.asInt(keys::Karta::Kod_Kategorii)};
@@ -188,7 +188,7 @@ bool WriteOff::admits(Start start, qint64 invoice, const std::optional<LotFacts>
     std::optional<store::ReadGroup> reads(std::in_place, m_ctx.dm.store());
     // The header as the desk shows it when it stands on the invoice (an
     // edit not yet posted counts), else as stored.
-    const View* shown = m_ctx.dm.find(QStringLiteral("Naklad"));
+    View* shown = m_ctx.dm.find(QStringLiteral("Naklad"));
     if (shown && !(shown->isOpen() && !shown->isEmpty() && shown->asInt(keys::Naklad::Kod) == invoice)) shown = nullptr;
     std::optional<store::StoredRow> stored;
     if (!shown) stored.emplace(m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table, invoice);
@@ -229,7 +229,7 @@ bool WriteOff::admits(Start start, qint64 invoice, const std::optional<LotFacts>
 // The desk's checks on its current invoice and the lot list's current lot.
 bool WriteOff::admitsListed(Start start, bool askCategory)
 {
-    const View& list = m_lots.view();
+    View& list = m_lots.view();
     const bool listed = list.isOpen() && !list.isEmpty();
     return admits(start, currentInvoice(), listed ? lotFacts(list.asInt(keys::Karta::Kod)) : std::nullopt, askCategory);
 }

@@ -115,7 +115,7 @@ const View::Row* View::current() const
     return &m_page[size_t(m_pos)];
 }
 
-const View::Row* View::active() const
+View::Row* View::active()
 {
     if (m_scratch) return m_scratch;
     if (m_state == ViewState::Edit || m_state == ViewState::Insert) return &m_buffer;

@@ -144,9 +144,11 @@ public:
     void last();
     void next();
     void prior();
-    bool bof() const { settled(); return m_bof; }
-    bool eof() const { settled(); return m_eof; }
-    bool isEmpty() const;
+    // Reads that may take in a waiting change of the table (settled) or
+    // compute calculated fields, running the view's rules: not const.
+    bool bof() { settled(); return m_bof; }
+    bool eof() { settled(); return m_eof; }
+    bool isEmpty();
     int recordCount();
     bool locate(const QStringList& fields, const QVariantList& values, LocateOptions options = {});
     bool locate(const QString& field, const QVariant& value, LocateOptions options = {})
@@ -154,7 +156,7 @@ public:
         return locate(QStringList{field}, QVariantList{value}, options);
     }
     void refresh();
-    qint64 recordId() const;   // identity of the current record, 0 when none
+    qint64 recordId();   // identity of the current record, 0 when none
 
     // ---- changes
     void insert();
@@ -182,22 +184,22 @@ public:
     int requireField(const QString& name) const;   // throws naming the field
     QString fieldName(int i) const { return (*m_fields)[size_t(i)].name; }
     FieldType fieldType(int i) const { return (*m_fields)[size_t(i)].type; }
-    QVariant value(int i) const;
-    QVariant value(const QString& name) const { return value(requireField(name)); }
-    bool isNull(const QString& name) const;
-    qint64 asInt(const QString& name) const;
-    double asDouble(const QString& name) const;
-    QString asString(const QString& name) const;
-    QDate asDate(const QString& name) const;
-    QTime asTime(const QString& name) const;
-    bool asBool(const QString& name) const;
+    QVariant value(int i);
+    QVariant value(const QString& name) { return value(requireField(name)); }
+    bool isNull(const QString& name);
+    qint64 asInt(const QString& name);
+    double asDouble(const QString& name);
+    QString asString(const QString& name);
+    QDate asDate(const QString& name);
+    QTime asTime(const QString& name);
+    bool asBool(const QString& name);
     void setValue(int i, const QVariant& v);
     void setValue(const QString& name, const QVariant& v) { setValue(requireField(name), v); }
     void clearValue(const QString& name) { setValue(name, QVariant()); }
 
-    int pageSize() const { settled(); return int(m_page.size()); }
+    int pageSize() { settled(); return int(m_page.size()); }
     // True when the record with this id is among the records read in.
-    bool pageHolds(qint64 id) const;
+    bool pageHolds(qint64 id);
     // Re-reads record `id` in its place in the page. False when it cannot:
     // the record is not held, or it no longer passes the view's range and
     // filters, or its place in the order changed; then refresh() is due.
@@ -209,7 +211,7 @@ public:
     // decide without the engine where its link, range and filter allow.
     using StoredRecord = store::StoredRecord;
     bool wouldShow(qint64 id, const std::optional<StoredRecord>* fresh = nullptr);
-    int currentIndexInPage() const { settled(); return m_pos; }
+    int currentIndexInPage() { settled(); return m_pos; }
     static std::optional<StoredRecord> readStored(Store& store, const TableInfo& table, qint64 id);
     // Puts `fresh` in the place of the held record with its id, when the
     // record keeps its place in the order (so the link and range take it in
@@ -245,23 +247,22 @@ private:
     class Checked {
     public:
 #ifdef LAVENTA_VIEW_CHECKS
-        explicit Checked(const View& view) : m_view(view), m_exceptions(std::uncaught_exceptions()) { ++view.m_checkDepth; }
+        explicit Checked(View& view) : m_view(view), m_exceptions(std::uncaught_exceptions()) { ++view.m_checkDepth; }
         ~Checked()
         {
             if (--m_view.m_checkDepth == 0 && std::uncaught_exceptions() == m_exceptions) m_view.checkInvariants();
         }
     private:
-        const View& m_view;
+        View& m_view;
         int m_exceptions;
 #else
-        explicit Checked(const View&) {}
+        explicit Checked(View&) {}
 #endif
     };
     void checkInvariants() const;   // ViewInvariants.cpp
-    // Nesting of the public calls on this view that check; a counter of the
-    // checks alone, so const calls count too. In every build, so the layout
-    // never depends on the checks.
-    mutable int m_checkDepth = 0;
+    // Nesting of the public calls on this view that check. In every build,
+    // so the layout never depends on the checks.
+    int m_checkDepth = 0;
 
     static constexpr int kPage = 64;   // records read in at a time
     // The value an empty order field stands for in a key (as the order
@@ -333,7 +334,7 @@ private:
 
     // positioning
     // Runs a rule with `row` standing as the current record.
-    void runOn(const Row& row, const std::function<void(View&)>& rule);
+    void runOn(Row& row, const std::function<void(View&)>& rule);
     bool passesCallback(Row& row);
     void computeCalc(Row& row);
     bool loadFrom(Seek seek, const QVariantList& key);   // page starting at key; false when nothing
@@ -347,7 +348,7 @@ private:
     QVariantList masterValues() const;
     Row* current();
     const Row* current() const;
-    const Row* active() const;
+    Row* active();
 
     void releaseLock();
     std::vector<QVariant> newRowValues() const;
@@ -381,9 +382,9 @@ private:
     PendingChanges m_pending;   // taken in by settle() at the next use
     bool m_settling = false;
     void settle();
-    void settled() const
+    void settled()
     {
-        if (!m_pending.empty()) const_cast<View*>(this)->settle();
+        if (!m_pending.empty()) settle();
     }
     int m_pos = -1;
     bool m_bof = true;
@@ -395,7 +396,7 @@ private:
     std::vector<bool> m_modified;
     qint64 m_lockedId = 0;
     QVariantList m_returnKey;  // where cancel of an insert goes back to
-    const Row* m_scratch = nullptr;   // row under a callback (filter, calc)
+    Row* m_scratch = nullptr;   // row under a callback (filter, calc)
     bool m_inCalc = false;
     bool m_storeGone = false;
     bool m_postingInsert = false;

@@ -67,7 +67,7 @@ void View::computeCalc(Row& row)
         row.values[base + e] = result;
     }
     if (hooks.onCalcFields) {
-        const Row* saved = m_scratch;
+        Row* saved = m_scratch;
         m_scratch = &row;
         m_inCalc = true;
         try {
@@ -82,10 +82,10 @@ void View::computeCalc(Row& row)
     }
 }
 
-void View::runOn(const Row& row, const std::function<void(View&)>& rule)
+void View::runOn(Row& row, const std::function<void(View&)>& rule)
 {
     if (!rule) return;
-    const Row* saved = m_scratch;
+    Row* saved = m_scratch;
     m_scratch = &row;
     try {
         rule(*this);
@@ -125,26 +125,24 @@ int View::requireField(const QString& name) const
     return i;
 }
 
-QVariant View::value(int i) const
+QVariant View::value(int i)
 {
     const Checked checked{*this};
     settled();
     requireOpen();
-    const Row* r = active();
+    Row* r = active();
     if (!r || i < 0 || i >= int(r->values.size())) return {};
-    if (i >= int(m_info->fields.size()) && !r->calculated && !m_inCalc) {
-        const_cast<View*>(this)->computeCalc(*const_cast<Row*>(r));
-    }
+    if (i >= int(m_info->fields.size()) && !r->calculated && !m_inCalc) computeCalc(*r);
     return r->values[size_t(i)];
 }
 
-bool View::isNull(const QString& name) const { return isEmptyValue(value(name)); }
-qint64 View::asInt(const QString& name) const { return toInt(value(name)); }
-double View::asDouble(const QString& name) const { return toDouble(value(name)); }
-QString View::asString(const QString& name) const { return toText(value(name)); }
-QDate View::asDate(const QString& name) const { return toDate(value(name)); }
-QTime View::asTime(const QString& name) const { return toTime(value(name)); }
-bool View::asBool(const QString& name) const { return toBool(value(name)); }
+bool View::isNull(const QString& name) { return isEmptyValue(value(name)); }
+qint64 View::asInt(const QString& name) { return toInt(value(name)); }
+double View::asDouble(const QString& name) { return toDouble(value(name)); }
+QString View::asString(const QString& name) { return toText(value(name)); }
+QDate View::asDate(const QString& name) { return toDate(value(name)); }
+QTime View::asTime(const QString& name) { return toTime(value(name)); }
+bool View::asBool(const QString& name) { return toBool(value(name)); }
 
 void View::setValue(int i, const QVariant& v)
 {
@@ -155,7 +153,7 @@ void View::setValue(int i, const QVariant& v)
     const bool extra = i >= int(m_info->fields.size());
     if (extra) {
         // Calculated fields are set by the calculation rule, on the row it computes.
-        Row* r = const_cast<Row*>(m_scratch ? m_scratch : active());
+        Row* r = active();
         if (!m_inCalc && m_state == ViewState::Browse)
             throw StoreError(QStringLiteral("Поле %1 вычисляется и не может быть изменено").arg(f.name));
         if (r) r->values[size_t(i)] = normalizeForField(v, f.type, f.width, f.name);

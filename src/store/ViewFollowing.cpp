@@ -10,7 +10,7 @@
 
 namespace lv::store {
 
-bool View::pageHolds(qint64 id) const
+bool View::pageHolds(qint64 id)
 {
     settled();
     if (m_state == ViewState::Edit && m_buffer.id == id) return true;

@@ -284,7 +284,7 @@ void View::prior()
     m_eof = false;
 }
 
-bool View::isEmpty() const
+bool View::isEmpty()
 {
     settled();
     requireOpen();
@@ -432,7 +432,7 @@ void View::refresh()
     afterMove(before != recordId());
 }
 
-qint64 View::recordId() const
+qint64 View::recordId()
 {
     settled();
     const Row* r = current();

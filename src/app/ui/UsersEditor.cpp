@@ -429,7 +429,7 @@ QString UsersEditor::accessLines(const QString& access)
 
 bool UsersEditor::hasUserRecord()
 {
-    const store::View& u = users();
+    store::View& u = users();
     return u.isOpen() && (u.state() != ViewState::Browse || u.recordId() != 0);
 }
 

@@ -58,7 +58,7 @@ void rule(View& v, std::function<void(View&)> calc)
 // A calculated field is found among the view's own calculated fields, so
 // one that shares its name with a table field (the stock list's "sum"
 // beside KARTA.Sum) still receives its value.
-int calcIndex(const View& v, const QString& name)
+int calcIndex(View& v, const QString& name)
 {
     for (int i = int(v.info().fields.size()); i < v.fieldCount(); ++i)
         if (v.fieldName(i).compare(name, Qt::CaseInsensitive) == 0) return i;
@@ -91,18 +91,18 @@ void putText(View& v, const char* name, const QString& text)
     if (!text.isEmpty()) put(v, name, text);
 }
 
-double num(const View& v, const QString& field)
+double num(View& v, const QString& field)
 {
     return v.asDouble(field);
 }
 
-QString text(const View& v, const QString& field)
+QString text(View& v, const QString& field)
 {
     return v.asString(field);
 }
 
 // A lookup field, empty when it was not declared.
-QString lookedUp(const View& v, const char* name)
+QString lookedUp(View& v, const char* name)
 {
     const int i = v.fieldIndex(qs(name));
     return i < 0 ? QString() : toText(v.value(i));
@@ -115,7 +115,7 @@ View* openView(RuleContext& ctx, const char* name)
     return view && view->isOpen() ? view : nullptr;
 }
 
-double lotRemainder(const View& v)
+double lotRemainder(View& v)
 {
     return num(v, Karta::Ostatok_Kol_SkladN1) + num(v, Karta::Ostatok_Kol_SkladN2);
 }
@@ -191,7 +191,7 @@ void bindStock(RuleContext& ctx, View* karta, View* oborot)
     }
 }
 
-SaleFigures headerFigures(const View& v)
+SaleFigures headerFigures(View& v)
 {
     return saleFigures(num(v, Naklad::Sum_Prodagi), num(v, Naklad::SumSkid), num(v, Naklad::Payment), num(v, Naklad::Dohod),
                        num(v, Naklad::ProcBonus), num(v, Naklad::BonusPayment));
@@ -414,9 +414,9 @@ void bindGoods(RuleContext& ctx)
     }
 }
 
-QString surname(const View& v) { return text(v, SprCivil::Surname_Fam); }
-QString firstName(const View& v) { return text(v, SprCivil::Name); }
-QString patronymic(const View& v) { return text(v, SprCivil::Patronymic_Otch); }
+QString surname(View& v) { return text(v, SprCivil::Surname_Fam); }
+QString firstName(View& v) { return text(v, SprCivil::Name); }
+QString patronymic(View& v) { return text(v, SprCivil::Patronymic_Otch); }
 
 void bindPeople(RuleContext& ctx)
 {

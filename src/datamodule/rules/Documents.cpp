@@ -123,7 +123,7 @@ void bindDocumentRules(RuleContext& ctx)
     }
     if (View* p = ctx.dm.find(QStringLiteral("HistoryP"))) {
         RuleContext::chain(p->hooks.beforeDelete, [&ctx](View& pay) {
-            const View* klient = openView(ctx, "Klient_");
+            View* klient = openView(ctx, "Klient_");
             ctx.prompt.inform(QStringLiteral("Сообщение"),
                               QStringLiteral("Удалена оплата в накладной №") + pay.asString(keys::HistoryP::KOD_SHETA) +
                                   QStringLiteral("!\rКлиент: ") + (klient ? klient->asString(keys::Klient::NAME) : QString()) +

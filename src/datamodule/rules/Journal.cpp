@@ -15,7 +15,7 @@ constexpr int kTextWidth = 255;
 
 // Numbers in their shortest decimal form with the decimal comma, dates as
 // dd.MM.yyyy, empty fields as empty text.
-QString number(const View& v, const QString& field)
+QString number(View& v, const QString& field)
 {
     const QVariant x = v.value(field);
     if (isEmptyValue(x)) return {};
@@ -23,7 +23,7 @@ QString number(const View& v, const QString& field)
     return QString::number(d, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-QString date(const View& v, const QString& field)
+QString date(View& v, const QString& field)
 {
     const QVariant x = v.value(field);
     return isEmptyValue(x) ? QString() : toDate(x).toString(QStringLiteral("dd.MM.yyyy"));
@@ -42,7 +42,7 @@ bool journalOn(RuleContext& ctx)
     return ctx.settings.checked(QStringLiteral("CheckBoxGurnal"));
 }
 
-QString salesHeaderImage(const View& n)
+QString salesHeaderImage(View& n)
 {
     using keys::Naklad;
     return QStringLiteral("Код док.расх.=") + number(n, Naklad::Kod) + QStringLiteral(" * №с/ф=") + number(n, Naklad::N_SHET) +
@@ -55,7 +55,7 @@ QString salesHeaderImage(const View& n)
            QStringLiteral(" * ТипОпл=") + number(n, Naklad::Met);
 }
 
-QString receiptHeaderImage(const View& d)
+QString receiptHeaderImage(View& d)
 {
     using keys::Dok;
     return QStringLiteral("Код док.приход.=") + number(d, Dok::Kod) + QStringLiteral(" * №с/ф=") + number(d, Dok::N_nakladnoi) +
@@ -114,7 +114,7 @@ void bindJournal(RuleContext& ctx)
     struct Header {
         const char* view;
         int type;
-        QString (*image)(const View&);
+        QString (*image)(View&);
     };
     for (const Header& h : {Header{"Naklad", 1, salesHeaderImage}, Header{"Dok", 2, receiptHeaderImage}}) {
         View* v = ctx.dm.find(QLatin1String(h.view));

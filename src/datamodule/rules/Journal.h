@@ -9,8 +9,8 @@
 namespace lv::store::rules {
 
 // One-line images of a header, as the journal keeps them.
-QString salesHeaderImage(const View& naklad);
-QString receiptHeaderImage(const View& dok);
+QString salesHeaderImage(View& naklad);
+QString receiptHeaderImage(View& dok);
 
 // True while the setting CheckBoxGurnal keeps the journal: callers skip
 // making images nobody stores.

@@ -186,7 +186,7 @@ namespace {
 // reads only the lots that can pass instead of every lot of the point.
 // The name test is the engine's: it finds the names holding the text among
 // the distinct names rather than testing every lot.
-View::Prefilter stockListPrefilter(const RuleContext& ctx, const View& stock)
+View::Prefilter stockListPrefilter(const RuleContext& ctx, View& stock)
 {
     View::Prefilter p;
     p.sql = QStringLiteral("(COALESCE(\"Ostatok_Kol_SkladN1\",0) + COALESCE(\"Ostatok_Kol_SkladN2\",0)) <> 0");
