@@ -139,6 +139,32 @@ TEST_F(WriteOffTest, AQuantityTheDialogOfferedButAnotherCopySoldMeanwhileIsRefus
     EXPECT_EQ(everything(), afterOther);   // the refusal wrote nothing
 }
 
+// The desk stands on a lot another copy removed meanwhile: its neighbour
+// in the list is not sold in its place.
+TEST_F(WriteOffTest, ALotGoneFromTheListMeanwhileIsNotReplacedByItsNeighbour)
+{
+    const qint64 tea = addGoods(QStringLiteral("Чай"));
+    const qint64 chosen = addLot({.goods = tea, .received = 10});
+    const qint64 neighbour = addLot({.goods = tea, .received = 10});
+    const qint64 invoice = addInvoice();
+    standOn(chosen);
+    {
+        store::Store other;
+        for (Db db : {Db::RedoRazuSpider, Db::Basa, Db::BuhOVR, Db::Account}) other.bind(db, store.directory(db));
+        View k(other, Db::RedoRazuSpider, "KARTA");
+        k.open();
+        ASSERT_TRUE(k.locate("Kod", chosen));
+        k.remove();
+    }
+    const auto before = everything();
+    EXPECT_EQ(writeOff->addLot(), 0);   // no quantity is asked: an unanswered question would fail here
+    EXPECT_TRUE(asked().empty());
+    EXPECT_EQ(prompt.of("inform").value(0), QStringLiteral("Товар не найден на складе!"));
+    EXPECT_TRUE(linesOf(invoice).isEmpty());
+    EXPECT_EQ(lotRemainder(neighbour), 10);
+    EXPECT_EQ(everything(), before);
+}
+
 TEST_F(WriteOffTest, EveryPreconditionRefusesWithItsMessageAndChangesNothing)
 {
     const qint64 tea = addGoods(QStringLiteral("Чай"));

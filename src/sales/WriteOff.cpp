@@ -253,7 +253,12 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
         const bool taken = list.state() == store::ViewState::Browse &&
                            ((fresh->found() && list.takeStored(*fresh->record())) || list.refreshRecord(shown));
         if (!taken) m_lots.refresh();
-        if (list.isEmpty()) return 0;
+        // The lot the person chose left the list meanwhile (another desk
+        // sold it out or deleted it): nothing is sold, not even its neighbour.
+        if (list.isEmpty() || list.recordId() != shown) {
+            m_ctx.prompt.inform(kMessage, kNotInStock);
+            return 0;
+        }
         lot = list.asInt(keys::Karta::Kod);
     }
 
