@@ -124,3 +124,31 @@ TEST_F(SessionTest, RefusalsComeBackAsErrorsThatNeverShowThePassword)
 }
 
 } // namespace
+
+// Closing with a data-module view still in edit: closing the view cancels
+// the edit through its record rules, so nothing they use may go first.
+TEST_F(SessionTest, ClosingWithAViewStillInEditOutlivesNothingItsRulesUse)
+{
+    auto session = app::openSession(data.path(), 1, kAdmin, kAdminPassword, prompt, QStringLiteral("test"));
+    ASSERT_TRUE(session);
+    store::View& naklad = session->dataModule().view(QStringLiteral("Naklad"));
+    ASSERT_FALSE(naklad.isEmpty());
+    const qint64 invoice = naklad.recordId();
+    const double sum = naklad.asDouble(QStringLiteral("SumSkid"));
+    for (const char* name : {"Naklad", "Rashod"}) {
+        store::View& v = session->dataModule().view(QString::fromLatin1(name));
+        ASSERT_FALSE(v.isEmpty()) << name;
+        v.edit();
+        ASSERT_EQ(v.state(), store::ViewState::Edit) << name;
+    }
+    naklad.setValue(QStringLiteral("SumSkid"), sum + 1000);
+    session.reset();   // with the rules gone before the views, this crashed
+    // Closing cancelled the edits: the file holds the invoice as it was.
+    store::Store s;
+    for (store::Db db : {store::Db::RedoRazuSpider, store::Db::Basa, store::Db::BuhOVR, store::Db::Account})
+        s.bind(db, data.path() + QStringLiteral("/c/Ziviz.Db/Db"));
+    store::View n(s, store::Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
+    n.open();
+    ASSERT_TRUE(n.locate(QStringLiteral("Kod"), invoice));
+    EXPECT_EQ(n.asDouble(QStringLiteral("SumSkid")), sum);
+}

@@ -94,10 +94,12 @@ int main(int argc, char** argv)
     settings.onError = [&prompt](const QString& text) { prompt.error(QStringLiteral("Ошибка"), text); };
     lv::app::AliasRegistry aliases(registry);
     lv::app::StartupWindows ui(prompt, aliases, paths);
-    lv::app::Startup startup(store, paths, registry, prompt, ui);
-    startup.setSettings(&settings);
+    // Declared before the start-up that owns the data module: its views
+    // close, cancelling open edits through their rules, while these stand.
     std::unique_ptr<lv::access::Access> access;
     std::unique_ptr<lv::store::rules::RuleContext> rules;
+    lv::app::Startup startup(store, paths, registry, prompt, ui);
+    startup.setSettings(&settings);
     startup.setOnDataModuleCreated([&](lv::store::DataModule& dm) {
         rules = std::make_unique<lv::store::rules::RuleContext>(dm, prompt, settings);
         rules->pointCode = [&startup] { return startup.pointCode(); };

@@ -49,9 +49,12 @@ private:
     config::Settings m_settings;
     store::Store m_store;
     std::unique_ptr<StartupUi> m_noWindows;
-    Startup m_startup;
+    // Made once the data module exists, but declared before the start-up
+    // that owns it: the views close, cancelling open edits through their
+    // rules, while the rules and the rights still stand.
     std::unique_ptr<store::rules::RuleContext> m_rules;
     std::unique_ptr<access::Access> m_access;
+    Startup m_startup;
 };
 
 // Opens the installation at `dataFolder` on trading point `pointCode` and
