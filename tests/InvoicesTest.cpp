@@ -385,6 +385,7 @@ TEST_F(InvoicesTest, TwoProgramCopiesNeverGiveTwoInvoicesTheSameNumber)
             DataModule dm(s);
             test::ScriptedPrompt pr;
             rules::RuleContext c(dm, pr, set);
+            c.checkModule = [](int) { return true; };   // a user with every right
             rules::bindRecordRules(c);
             dm.openAll(nullptr, nullptr);
             test::ScriptedQuestions asks;
@@ -847,4 +848,34 @@ TEST_F(InvoicesTest, AnInvoiceNamedByCodeIsChangedWhereItIsStoredAndTheListStays
     // The list never moved, and its invoice is as it was.
     EXPECT_EQ(view("Naklad").asInt("Kod"), shown);
     EXPECT_EQ(image(shown), shownBefore);
+}
+
+// The number operations check right 5 and the operator rule themselves,
+// whichever window calls them; a refusal changes nothing.
+TEST_F(InvoicesTest, NumberChangesCheckTheirRightAndTheOperatorThemselves)
+{
+    const qint64 mine = invoice({{"Legal", true}});
+    const qint64 theirs = invoice({{"Operator", user + 1}, {"Legal", true}});
+    struct Case {
+        const char* name;
+        std::function<bool(qint64)> run;
+    };
+    const std::vector<Case> cases{
+        {"enterInvoiceNumber", [&](qint64 k) { return invoices->enterInvoiceNumber(k); }},
+        {"setInvoiceNumber", [&](qint64 k) { return invoices->setInvoiceNumber(k, 4242); }},
+        {"enterTaxInvoiceNumber", [&](qint64 k) { return invoices->enterTaxInvoiceNumber(k); }},
+        {"enterCertificateOrderNumber", [&](qint64 k) { return invoices->enterCertificateOrderNumber(k); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = rows(Db::RedoRazuSpider, "NAKLAD");
+        denied = {5};
+        EXPECT_FALSE(c.run(mine));
+        denied = {};
+        EXPECT_FALSE(c.run(theirs));
+        EXPECT_EQ(rows(Db::RedoRazuSpider, "NAKLAD"), before);
+        // With the right, on one's own invoice, the number changes.
+        EXPECT_TRUE(c.run(mine)) << prompt.shown.join('\n').toStdString();
+        EXPECT_NE(rows(Db::RedoRazuSpider, "NAKLAD"), before);
+    }
 }

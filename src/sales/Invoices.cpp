@@ -607,6 +607,8 @@ bool Invoices::toggleStatus(qint64 kod)
     return done;
 }
 
+constexpr int kNumberRight = 5;   // "&№/[...]" and the number boxes
+
 bool Invoices::enterInvoiceNumber()
 {
     return enterInvoiceNumber(currentCode());
@@ -619,6 +621,8 @@ bool Invoices::enterInvoiceNumber(qint64 kod)
     // number and a failed save gives the number back; header and every line
     // carry the same number.
     if (kod == 0) return false;
+    // The window guards the number box with right 5; the operation checks it too.
+    if (!m_ctx.checkModule(kNumberRight) || !checkOperator(m_ctx, kod)) return false;
     if (refuseWhenLocked(kod)) return false;
     if (!store::toBool(headerValue(kod, keys::Naklad::Legal))) return false;
     const bool done = runUnit({}, [&] {
@@ -638,6 +642,8 @@ bool Invoices::setInvoiceNumber(qint64 kod, qint64 number)
 {
     // Invariant: header and every line carry the typed number.
     if (kod == 0) return false;
+    // The window guards the number box with right 5; the operation checks it too.
+    if (!m_ctx.checkModule(kNumberRight) || !checkOperator(m_ctx, kod)) return false;
     if (refuseWhenLocked(kod)) return false;
     const bool done = runUnit({}, [&] {
         saveHeader(kod, false, {}, [&](View& v) { v.setValue(keys::Naklad::N_nakladnoi, number); });
@@ -656,6 +662,8 @@ bool Invoices::enterTaxInvoiceNumber(qint64 kod)
     // Invariants: system.N_SHET is raised and the invoice takes the raised
     // value in one transaction; journalled "Смена № с/ф".
     if (kod == 0) return false;
+    // The window guards the number box with right 5; the operation checks it too.
+    if (!m_ctx.checkModule(kNumberRight) || !checkOperator(m_ctx, kod)) return false;
     if (refuseWhenLocked(kod)) return false;
     return runUnit({}, [&] {
         const qint64 number = store::rules::drawNumber(m_ctx, keys::System::N_SHET);
@@ -673,6 +681,8 @@ bool Invoices::enterCertificateOrderNumber(qint64 kod)
     // Invariant: system.N_ScetFact is raised and the external invoice takes
     // the raised value in one transaction.
     if (kod == 0) return false;
+    // The window guards the number box with right 5; the operation checks it too.
+    if (!m_ctx.checkModule(kNumberRight) || !checkOperator(m_ctx, kod)) return false;
     if (refuseWhenLocked(kod)) return false;
     if (!store::toBool(headerValue(kod, keys::Naklad::Legal))) return false;
     return runUnit({}, [&] {
