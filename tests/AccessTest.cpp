@@ -165,6 +165,19 @@ TEST_F(AccessTest, RightsFailClosedBeforeLoginAndFollowTheLoggedInUserNotTheCurs
     EXPECT_TRUE(access->checkModule(2));
 }
 
+TEST_F(AccessTest, OnlyAUserWithTheAdministratorsRightGivesRights)
+{
+    QString noAdmin(255, QLatin1Char('1'));
+    noAdmin[254] = QLatin1Char('0');
+    addUser(QStringLiteral("Кассир"), "3", noAdmin.replace(10, 1, QStringLiteral("0")), QDate(2000, 1, 1), QDate(2099, 1, 1),
+            QTime(0, 0), QTime(23, 59, 59));
+    ASSERT_TRUE(access->tryLogin("3"));
+    const QString before = dm->view("User").asString("XFile");
+    EXPECT_FALSE(access->setRight(11, true));   // giving himself right 11
+    EXPECT_EQ(dm->view("User").asString("XFile"), before);
+    EXPECT_FALSE(access->checkModule(11));
+}
+
 TEST_F(AccessTest, RightsEditorMapsModulesToLinesAndColumns)
 {
     struct Case { int module; int line; int column; };
@@ -181,9 +194,9 @@ TEST_F(AccessTest, RightsEditorMapsModulesToLinesAndColumns)
 
     addUser("u", "5", "1", QDate(2000, 1, 1), QDate(2099, 1, 1), QTime(0, 0), QTime(23, 59, 59));
     ASSERT_TRUE(access->tryLogin("5"));
-    access->setRight(7, false);
+    EXPECT_TRUE(access->setRight(7, false));
     EXPECT_FALSE(access->checkModule(7));
-    access->setRight(7, true);
+    EXPECT_TRUE(access->setRight(7, true));
     EXPECT_TRUE(access->checkModule(7));
     View& u = dm->view("User");
     u.edit();
