@@ -249,6 +249,9 @@ TEST_F(SettingsWindowTest, CyclingCheckBoxesChangeTheirCaptionOnEveryClick)
 
 TEST_F(SettingsWindowTest, AccessMemoMenuSetsAndClearsRightsOfTheCurrentUser)
 {
+    // Rights are given by a logged-in administrator (module 255).
+    addUser(QStringLiteral("Администратор"), QStringLiteral("1"));
+    ASSERT_TRUE(access->tryLogin(QStringLiteral("0")));   // a user without a password has "0"
     addUser(QStringLiteral("Кассир"), QString(10, QLatin1Char('1')));
     show();
     app::UsersEditor* editor = window->usersEditor();
