@@ -13,14 +13,8 @@ OtherCopiesWatcher::OtherCopiesWatcher(Store& store, int intervalMs) : m_store(s
     m_timer.start();
 }
 
-void OtherCopiesWatcher::resume()
-{
-    if (m_paused > 0) --m_paused;
-}
-
 bool OtherCopiesWatcher::check()
 {
-    if (m_paused > 0) return false;
     return m_store.takeOtherCopiesChanges();
 }
 

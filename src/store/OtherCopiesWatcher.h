@@ -2,8 +2,8 @@
 // Notices, within a fraction of a second, that another program copy
 // committed to a file of the store, and has the store tell its open views
 // (Store::takeOtherCopiesChanges). Runs on the event loop of the thread that
-// owns the store; a paused watcher asks nothing, so an operation that stands
-// on a view's current record across a dialog is not disturbed by it.
+// owns the store; mayCheck lets the program skip a check while an operation
+// stands on a view's current record across a dialog.
 
 #include <QTimer>
 #include <functional>
@@ -18,9 +18,6 @@ public:
     OtherCopiesWatcher(const OtherCopiesWatcher&) = delete;
     OtherCopiesWatcher& operator=(const OtherCopiesWatcher&) = delete;
 
-    // Pauses nest; the watcher asks again once every pause has ended.
-    void pause() { ++m_paused; }
-    void resume();
     // One asking now (what the timer does); true when another copy had committed.
     bool check();
     // Asked before each timed check; false skips it (a window program passes
@@ -30,7 +27,6 @@ public:
 private:
     Store& m_store;
     QTimer m_timer;
-    int m_paused = 0;
 };
 
 } // namespace lv::store

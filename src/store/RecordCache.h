@@ -58,6 +58,8 @@ public:
     std::vector<Carried> takeValidPosts(quint64 serial);
     // ... and kept once it succeeded.
     void keepCarried(std::vector<Carried> carried);
+    // Posts of a transaction that ended without them being carried.
+    void dropPosts() { m_posted.clear(); }
 
     // The one way images go: one row written, or everything.
     void forget(const QString& schema, const QString& table, qint64 id);

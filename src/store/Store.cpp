@@ -224,7 +224,7 @@ void Store::begin()
 {
     m_marks.push_back(m_changes.mark());
     if (m_depth == 0) {
-        m_cache.takeValidPosts(0);   // none outlive their transaction
+        m_cache.dropPosts();   // none outlive their transaction
         m_engine->begin();
         ++m_txSerial;
         m_rollbackPending = false;
@@ -306,16 +306,6 @@ int Store::timesListedOpen(const View* v) const
     int n = 0;
     for (const QList<View*>& views : m_openByTable) n += int(views.count(v));
     return n;
-}
-
-void Store::refreshViewsOf(const QString& schema, const QString& table, const View* except)
-{
-    const QList<View*> views = m_openByTable.value(storeKeyOf(schema, table));
-    for (View* v : views) {
-        // A rule run by an earlier refresh may have closed or destroyed it.
-        if (v == except || !m_views.contains(v) || !v->isOpen()) continue;
-        v->refresh();
-    }
 }
 
 void Store::refreshViewsFor(const QString& schema, const QString& table, qint64 id)
@@ -447,13 +437,6 @@ void Store::tellWholeTable(const QString& schema, const QString& table)
         else
             v->refresh();
     }
-}
-
-void Store::tellTableChanged(const QString& schema, const QString& table)
-{
-    forgetImages();
-    m_changes.noteWhole(schema, table);
-    if (m_depth == 0) deliverChanges();
 }
 
 bool Store::takeOtherCopiesChanges()

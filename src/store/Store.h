@@ -98,8 +98,6 @@ public:
     void viewClosed(View* v);
     // How many times `v` is among the open views (View's checks: once while open).
     int timesListedOpen(const View* v) const;
-    // Re-reads every open view of the table (after a change made elsewhere).
-    void refreshViewsOf(const QString& schema, const QString& table, const View* except = nullptr);
     // After record `id` was added, changed or deleted: re-reads it in place in
     // the open views of the table that hold it, and re-reads whole the views
     // it left, moved in, or now belongs to; views it has nothing to do with
@@ -158,9 +156,6 @@ public:
     // last asking; tells the open views of each such file and returns true.
     // Does nothing inside a transaction or under a delivery hold.
     bool takeOtherCopiesChanges();
-    // The tables of open views and of the change set are told as a whole:
-    // for tests and tools that changed files behind the store's back.
-    void tellTableChanged(const QString& schema, const QString& table);
 
     // Drops cached structures of a schema (after maintenance).
     void forgetStructures(const QString& schema);
