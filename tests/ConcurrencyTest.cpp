@@ -3,7 +3,9 @@
 #include "store/StoreError.h"
 #include "store/View.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace lv::store;
 using lv::test::Peer;
@@ -122,4 +124,44 @@ TEST_F(ConcurrencyTest, LockOfACopyThatDiedIsReleased)
     mine.setValue("Name", "crashed");
     mine.post();
     EXPECT_EQ(mine.asString("Name"), "crashed");
+}
+
+// Whether another connection could start writing `file` now, without waiting.
+static bool writableByAnother(const QString& file)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        ADD_FAILURE() << "cannot open " << file.toStdString();
+        return false;
+    }
+    sqlite3_busy_timeout(db, 0);
+    const bool began = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (began) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return began;
+}
+
+// A directory reached after the store's first transaction (another database
+// chosen by the person) is locked by the next write transaction like the
+// first ones, so a sale cannot read a lot and then find the file taken.
+TEST_F(ConcurrencyTest, AWriteTransactionLocksADirectoryAttachedLate)
+{
+    {
+        Store before;
+        before.bind(Db::Account, ts.path("late"));
+        before.createTable(Db::Account, lv::test::goodsTable());
+    }
+    ts.store->begin();
+    ts.store->commit();
+    ts.store->bind(Db::Account, ts.path("late"));
+    const QString lateFile = ts.path("late") + QStringLiteral("/tables.sqlite");
+    ASSERT_TRUE(QFile::exists(lateFile));
+    ASSERT_TRUE(writableByAnother(lateFile));
+
+    ts.store->begin();
+    EXPECT_FALSE(writableByAnother(lateFile));
+    EXPECT_FALSE(writableByAnother(ts.path("db") + QStringLiteral("/tables.sqlite")));
+    ts.store->rollback();
+    EXPECT_TRUE(writableByAnother(lateFile));
 }

@@ -230,6 +230,7 @@ int SqliteEngine::authorize(void* self, int action, const char* table, const cha
 
 SqliteEngine::~SqliteEngine()
 {
+    m_beginWrite.reset();
     clearCache();
     sqlite3_close_v2(m_db);
 }
@@ -255,6 +256,10 @@ void SqliteEngine::attachDirectory(const QString& schema, const QString& directo
     auto st = prepare(QStringLiteral("ATTACH DATABASE ? AS ") + quote(schema));
     st->bind(1, file);
     st->step();
+    // A prepared BEGIN IMMEDIATE locks only the files attached when it was
+    // compiled, and ATTACH does not expire it: compile it anew so the next
+    // write transaction locks this file too.
+    m_beginWrite.reset();
     const QString s = quote(schema);
     exec(QStringLiteral("PRAGMA %1.journal_mode=WAL").arg(s));
     // FULL: a committed record survives a power cut, not only a crash of the program.
@@ -265,6 +270,7 @@ void SqliteEngine::detach(const QString& schema)
 {
     m_contains.forget();
     clearCache();
+    m_beginWrite.reset();
     exec(QStringLiteral("DETACH DATABASE ") + quote(schema));
 }
 
@@ -395,7 +401,8 @@ void SqliteEngine::begin()
 {
     endReads();
     transactionEnded();
-    exec(cached(QStringLiteral("BEGIN IMMEDIATE")));
+    if (!m_beginWrite) m_beginWrite = prepare(QStringLiteral("BEGIN IMMEDIATE"));
+    exec(*m_beginWrite);
 }
 void SqliteEngine::commit()
 {

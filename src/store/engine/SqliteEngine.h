@@ -88,6 +88,8 @@ private:
 
     sqlite3* m_db = nullptr;
     QHash<QString, std::shared_ptr<Statement>> m_cache;
+    // Compiled for the files attached at the time; dropped at every attach and detach.
+    std::unique_ptr<Statement> m_beginWrite;
     // The texts callers keep (a table's prepared texts) come back as the same
     // shared string: found by its address without hashing the whole text.
     // A slot holds a copy, so that address cannot pass to another text.
