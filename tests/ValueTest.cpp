@@ -1,8 +1,12 @@
+#include "TestSupport.h"
+
 #include "store/StoreError.h"
+#include "store/View.h"
 #include "store/Value.h"
 #include "store/engine/SqliteEngine.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 using namespace lv::store;
@@ -88,4 +92,55 @@ TEST(Value, EngineReadsAColumnAsTheGeneralConversionDoes)
             EXPECT_EQ(direct.typeId(), general.typeId()) << "column " << c << " type " << int(t);
             EXPECT_EQ(direct, general) << "column " << c << " type " << int(t);
         }
+}
+
+// Values a person may type that the engine would otherwise keep as something
+// else: each is refused with a message naming the field, and the stored
+// record stays as it was.
+TEST(Value, ABadValueIsRefusedNamingTheFieldAndNothingIsStored)
+{
+    lv::test::TempStore ts;
+    ts.bindAll();
+    ts.store->createTable(Db::Basa, lv::test::goodsTable());
+    View g(*ts.store, Db::Basa, "GOODS");
+    g.open();
+    g.append();
+    g.setValue("Name", "kept");
+    g.setValue("Price", 10.5);
+    g.setValue("Qty", 3);
+    g.setValue("Reg", QDate(2026, 12, 1));
+    g.post();
+
+    const struct { const char* field; QVariant value; } bad[] = {
+        {"Reg", QStringLiteral("01.01.10000")},      // once stored as the year 1000
+        {"Reg", QStringLiteral("2026-12-01x")},
+        {"Reg", QDate(10000, 1, 1)},
+        {"Price", QStringLiteral("nan")},            // once stored as empty
+        {"Price", QStringLiteral("inf")},            // once accepted
+        {"Price", std::numeric_limits<double>::infinity()},
+        {"Kateg", QStringLiteral("-inf")},
+        {"Qty", QStringLiteral("1e30")},             // once named -9223372036854775808
+        {"Qty", 1e19},
+        {"Qty", QStringLiteral("nan")},
+        {"Kod", QStringLiteral("99999999999999999999")},
+    };
+    for (const auto& [field, value] : bad) {
+        SCOPED_TRACE(std::string(field) + " = " + value.toString().toStdString());
+        g.edit();
+        try {
+            g.setValue(field, value);
+            g.post();
+            ADD_FAILURE() << "accepted";
+        } catch (const StoreError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(field))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("9223372036854775808"))) << e.message().toStdString();
+        }
+        g.cancel();
+        View check(*ts.store, Db::Basa, "GOODS");
+        check.open();
+        EXPECT_EQ(check.asString("Name"), "kept");
+        EXPECT_DOUBLE_EQ(check.asDouble("Price"), 10.5);
+        EXPECT_EQ(check.asInt("Qty"), 3);
+        EXPECT_EQ(check.asDate("Reg"), QDate(2026, 12, 1));
+    }
 }

@@ -79,10 +79,13 @@ QString timeText(const QTime& t)
     return s;
 }
 
+// The whole date part is read: cutting it to ten characters once turned
+// "01.01.10000" into the year 1000. A time after a space is allowed.
 QDate parseDate(const QString& s)
 {
+    const QString date = s.trimmed().section(QLatin1Char(' '), 0, 0);
     for (const char* f : {"yyyy-MM-dd", "dd.MM.yyyy", "dd.MM.yy", "dd/MM/yyyy", "dd/MM/yy"}) {
-        QDate d = QDate::fromString(s.left(10).trimmed(), QLatin1String(f));
+        QDate d = QDate::fromString(date, QLatin1String(f));
         if (d.isValid()) {
             if (QLatin1String(f).endsWith(QLatin1String(".yy")) || QLatin1String(f).endsWith(QLatin1String("/yy")))
                 if (d.year() < 1950) d = d.addYears(100);  // two-digit years: 50..99 → 1950..1999
@@ -109,8 +112,16 @@ QVariant typedNumber(const QVariant& v, Bad bad)
     if (s.isEmpty()) return {};
     bool ok = false;
     const double d = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok) throw bad();
+    // "nan" and "inf" read as numbers but are no amount: the engine would keep
+    // the one as empty and the other as a sum no report can add.
+    if (!ok || !std::isfinite(d)) throw bad();
     return d;
+}
+
+// The dates the stored form "yyyy-MM-dd" can hold.
+bool storableDate(const QDate& d)
+{
+    return d.isValid() && d.year() >= 1 && d.year() <= 9999;
 }
 
 } // namespace
@@ -259,25 +270,35 @@ QVariant normalizeForField(const QVariant& v, FieldType type, int width, const Q
         if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1.0 : 0.0;
         bool ok = false;
         double d = v.toDouble(&ok);
-        if (!ok) throw bad();
+        if (!ok || !std::isfinite(d)) throw bad();
         return d;
     }
     case FieldType::AutoInc:
     case FieldType::Short:
     case FieldType::Long: {
-        qint64 i = 0;
-        if (v.typeId() == QMetaType::QString) {
-            const QVariant d = typedNumber(v, bad);
-            if (!d.isValid()) return {};
-            i = std::llround(d.toDouble());
-        } else {
-            i = toInt(v);
-        }
         const qint64 lo = type == FieldType::Short ? -32768 : -2147483648LL;
         const qint64 hi = type == FieldType::Short ? 32767 : 2147483647LL;
-        if (i < lo || i > hi)
-            throw StoreError(QStringLiteral("Значение %1 вне допустимого диапазона поля %2").arg(i).arg(fieldName));
-        return i;
+        // The range is checked before rounding into 64 bits, which would turn
+        // a huge number into its own overflow and name that in the message.
+        auto outOfRange = [&]() {
+            return StoreError(QStringLiteral("Значение %1 вне допустимого диапазона поля %2 (от %3 до %4)")
+                                  .arg(v.toString().trimmed(), fieldName).arg(lo).arg(hi));
+        };
+        double d = 0;
+        if (v.typeId() == QMetaType::QString) {
+            const QVariant typed = typedNumber(v, bad);
+            if (!typed.isValid()) return {};
+            d = typed.toDouble();
+        } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+            d = v.toDouble();
+            if (!std::isfinite(d)) throw bad();
+        } else {
+            const qint64 i = toInt(v);
+            if (i < lo || i > hi) throw outOfRange();
+            return i;
+        }
+        if (d < static_cast<double>(lo) - 0.5 || d >= static_cast<double>(hi) + 0.5) throw outOfRange();
+        return static_cast<qint64>(std::llround(d));
     }
     case FieldType::Logical:
         return toBool(v);
@@ -285,14 +306,19 @@ QVariant normalizeForField(const QVariant& v, FieldType type, int width, const Q
         if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) return {};
         QDate d = toDate(v);
         if (v.typeId() == QMetaType::QString && d == kDateZero) throw bad();
+        if (!storableDate(d)) throw bad();
         return d;
     }
     case FieldType::Time: {
         if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) return {};
+        if (v.typeId() == QMetaType::QString && !parseTime(v.toString()).isValid()) throw bad();
         return toTime(v);
     }
-    case FieldType::Timestamp:
-        return toDateTime(v);
+    case FieldType::Timestamp: {
+        const QDateTime t = toDateTime(v);
+        if (!storableDate(t.date())) throw bad();
+        return t;
+    }
     case FieldType::Graphic:
     case FieldType::Binary:
         return v.toByteArray();

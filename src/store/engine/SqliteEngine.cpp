@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <sqlite3.h>
+
+#include <cerrno>
 #include <algorithm>
 #include <utility>
 
@@ -39,8 +41,12 @@ QString errorText(sqlite3* db)
 }
 
 // Messages of the engine that a user may see, in the program's language.
-QString userMessage(int code, const QString& raw)
+QString userMessage(sqlite3* db, int code, const QString& raw)
 {
+    // A full disk reaches the program as SQLITE_FULL or, for the journal and
+    // its index, as an I/O error whose system error says so.
+    if ((code & 0xff) == SQLITE_IOERR && (sqlite3_system_errno(db) == ENOSPC || sqlite3_system_errno(db) == EDQUOT))
+        code = SQLITE_FULL;
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -53,6 +59,8 @@ QString userMessage(int code, const QString& raw)
     case SQLITE_PERM:
     case SQLITE_CANTOPEN:
         return QStringLiteral("Нет доступа к файлу базы данных (%1)").arg(raw);
+    case SQLITE_IOERR:
+        return QStringLiteral("Ошибка чтения или записи файла базы данных: проверьте диск (%1)").arg(raw);
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return QStringLiteral("Файл базы данных повреждён (%1)").arg(raw);
@@ -112,7 +120,7 @@ void SqliteStatement::bind(int index, const QVariant& v)
         }
         }
     }
-    if (rc != SQLITE_OK) throw StoreError(userMessage(rc, errorText(m_db)));
+    if (rc != SQLITE_OK) throw StoreError(userMessage(m_db, rc, errorText(m_db)));
 }
 
 int SqliteStatement::parameterCount() const
@@ -131,7 +139,7 @@ bool SqliteStatement::step()
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    const QString msg = userMessage(rc, errorText(m_db));
+    const QString msg = userMessage(m_db, rc, errorText(m_db));
     sqlite3_reset(m_stmt);
     throw StoreError(msg);
 }
@@ -238,7 +246,7 @@ SqliteEngine::~SqliteEngine()
 void SqliteEngine::fail(const QString& what) const
 {
     const int rc = sqlite3_errcode(m_db);
-    throw StoreError(userMessage(rc, errorText(m_db) + QStringLiteral(" [") + what + QLatin1Char(']')));
+    throw StoreError(userMessage(m_db, rc, errorText(m_db) + QStringLiteral(" [") + what + QLatin1Char(']')));
 }
 
 void SqliteEngine::clearCache()
@@ -282,7 +290,7 @@ std::unique_ptr<Statement> SqliteEngine::prepare(const QString& sql)
     const int rc = sqlite3_prepare_v2(m_db, u.constData(), static_cast<int>(u.size()), &stmt, &tail);
     if (rc != SQLITE_OK) {
         const QString msg = errorText(m_db);
-        throw StoreError(userMessage(rc, msg));
+        throw StoreError(userMessage(m_db, rc, msg));
     }
     if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
         sqlite3_finalize(stmt);
@@ -316,7 +324,7 @@ void SqliteEngine::exec(const QString& sql)
     if (rc != SQLITE_OK) {
         QString msg = err ? QString::fromUtf8(err) : errorText(m_db);
         sqlite3_free(err);
-        throw StoreError(userMessage(rc, msg));
+        throw StoreError(userMessage(m_db, rc, msg));
     }
 }
 
