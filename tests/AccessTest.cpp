@@ -9,6 +9,7 @@
 #include "store/schema/Catalogue.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace lv;
 using namespace lv::store;
@@ -113,7 +114,8 @@ TEST_F(AccessTest, AccessStringAndEmptyDatesDecideAdmission)
 TEST_F(AccessTest, RefusedLoginIsJournalledAndAnswered)
 {
     addUser(QStringLiteral("Иванов"), "1", "1", QDate(2000, 1, 1), QDate(2099, 1, 1), QTime(0, 0), QTime(23, 59, 59));
-    EXPECT_FALSE(access->tryLogin("2"));
+    const QDateTime now = QDateTime::currentDateTime();
+    EXPECT_FALSE(access->tryLogin("2", now));
     EXPECT_EQ(prompt.shown.last(),
               QStringLiteral("inform|Предупреждение!|Доступ заблокирован - обратитесь к администратору!"));
     EXPECT_EQ(journalCount(QStringLiteral("Попытка входа в систему:{")), 1);
@@ -122,7 +124,7 @@ TEST_F(AccessTest, RefusedLoginIsJournalledAndAnswered)
         g.open();
         EXPECT_TRUE(g.asString("InfoOld").endsWith(QStringLiteral("}[Иванов]")));
     }
-    EXPECT_TRUE(access->tryLogin("1"));
+    EXPECT_TRUE(access->tryLogin("1", now.addSecs(1)));
     access->journalFirstLogin(true);
     EXPECT_EQ(journalCount(QStringLiteral("Вход в систему:{")), 1);
 }
@@ -250,4 +252,51 @@ TEST_F(AccessTest, SupervisorPasswordIsNeverEmptyNeverCutAndChangedOnlyWhenConfi
     }
     EXPECT_FALSE(access->verifySupervisor("1234567890"));
     EXPECT_EQ(prompt.maskedAsked.size(), prompt.of("text").size());   // every password typed masked
+}
+
+TEST(LoginThrottle, EachRefusalDoublesTheWaitUpToAMinute)
+{
+    const std::pair<int, int> waits[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {6, 32}, {7, 60}, {50, 60}};
+    for (const auto& [failures, seconds] : waits)
+        EXPECT_EQ(access::LoginThrottle::delayAfter(failures), seconds) << failures;
+}
+
+// A refusal in another program copy makes this copy's next attempt wait:
+// during the wait even the right password is not checked, and every attempt
+// is journalled. Once the wait is over the right password gets in, and a
+// refusal after it starts again from a second.
+TEST_F(AccessTest, ARefusedLoginInAnotherCopyMakesTheNextAttemptWait)
+{
+    addUser(QStringLiteral("Иванов"), "1", "1", QDate(2000, 1, 1), QDate(2099, 1, 1), QTime(0, 0), QTime(23, 59, 59));
+    const qint64 code = dm->view("User").recordId();
+    const QDateTime t0 = QDateTime::currentDateTime();
+    const QString folder = data.path();
+    test::Peer other([&](test::Peer&) {
+        Store s;
+        createInstallation(s, platform::PathMapper(folder));
+        DataModule m(s);
+        m.openAll(nullptr, [](const ViewDef&, const QString&) {});
+        test::ScriptedPrompt quiet;
+        Access a(m, quiet, [] { return 2; }, [] { return QStringLiteral("C:\\Other"); });
+        if (!a.locateUser(code)) return 1;
+        if (a.tryLogin("7", t0)) return 2;
+        return a.tryLogin("8", t0.addMSecs(500)) ? 3 : 0;   // waited: not even checked
+    });
+    ASSERT_EQ(other.wait(), 0);
+
+    ASSERT_TRUE(access->locateUser(code));
+    EXPECT_FALSE(access->tryLogin("1", t0.addMSecs(900)));
+    EXPECT_TRUE(prompt.shown.last().contains(QStringLiteral("Повторите через 1 с."))) << prompt.shown.last().toStdString();
+    EXPECT_EQ(access->loggedInUser(), 0);
+    EXPECT_EQ(journalCount(QStringLiteral("Попытка входа в систему:{")), 3);
+
+    // Two refusals in a row: the wait after the second is two seconds.
+    EXPECT_FALSE(access->tryLogin("5", t0.addSecs(2)));
+    EXPECT_FALSE(access->tryLogin("1", t0.addMSecs(3500)));
+    EXPECT_TRUE(prompt.shown.last().contains(QStringLiteral("Повторите через 1 с."))) << prompt.shown.last().toStdString();
+    EXPECT_TRUE(access->tryLogin("1", t0.addSecs(4)));
+    EXPECT_EQ(journalCount(QStringLiteral("Попытка входа в систему:{")), 5);
+
+    EXPECT_FALSE(access->tryLogin("5", t0.addSecs(10)));
+    EXPECT_TRUE(access->tryLogin("1", t0.addSecs(11)));
 }

@@ -22,7 +22,8 @@ constexpr int kLineWidth = 51;
 
 Access::Access(store::DataModule& dm, platform::Prompt& prompt, std::function<int()> pointCode,
                std::function<QString()> pointDirectory)
-    : m_dm(dm), m_prompt(prompt), m_pointCode(std::move(pointCode)), m_pointDirectory(std::move(pointDirectory))
+    : m_dm(dm), m_prompt(prompt), m_pointCode(std::move(pointCode)), m_pointDirectory(std::move(pointDirectory)),
+      m_throttle(dm.store())
 {
 }
 
@@ -70,12 +71,22 @@ bool Access::admits(View& u, const QString& typed, const QDateTime& now)
 
 bool Access::tryLogin(const QString& typed, const QDateTime& now)
 {
+    const qint64 candidate = user().recordId();
+    const QString attempt = QStringLiteral("Попытка входа в систему:{") + store::journalStamp(now) +
+                            QStringLiteral("}[") + userName() + QLatin1Char(']');
+    if (const int wait = candidate != 0 ? m_throttle.secondsToWait(candidate, now) : 0; wait > 0) {
+        journal(attempt);
+        m_prompt.inform(QStringLiteral("Предупреждение!"),
+                        QStringLiteral("После неудачной попытки вход временно закрыт. Повторите через %1 с.").arg(wait));
+        return false;
+    }
     if (admits(user(), typed, now)) {
-        m_loggedIn = user().recordId();
+        m_throttle.admitted(candidate);
+        m_loggedIn = candidate;
         return true;
     }
-    journal(QStringLiteral("Попытка входа в систему:{") + store::journalStamp(now) + QStringLiteral("}[") + userName() +
-            QLatin1Char(']'));
+    if (candidate != 0) m_throttle.refused(candidate, now);
+    journal(attempt);
     m_prompt.inform(QStringLiteral("Предупреждение!"), QStringLiteral("Доступ заблокирован - обратитесь к администратору!"));
     return false;
 }

@@ -9,7 +9,10 @@
 // and the rights read are always those of the logged-in user, wherever the
 // User view (which the users editor moves) stands.
 // Passwords are kept as salted hashes and compared by hash.
+// After a refused login the user's next attempt waits (LoginThrottle);
+// every attempt, waited or checked, is journalled.
 
+#include "access/LoginThrottle.h"
 #include "platform/Prompt.h"
 #include "datamodule/DataModule.h"
 
@@ -80,6 +83,7 @@ private:
     std::function<int()> m_pointCode;
     std::function<QString()> m_pointDirectory;
     qint64 m_loggedIn = 0;
+    LoginThrottle m_throttle;
 };
 
 } // namespace lv::access
