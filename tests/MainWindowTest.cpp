@@ -77,9 +77,7 @@ protected:
         session = app::openSession(data.path(), 1, QStringLiteral("Администратор"), QStringLiteral("1"), prompt, kProgram);
         aliases = std::make_unique<app::AliasRegistry>(session->registry());
         windows = std::make_unique<app::StartupWindows>(prompt, *aliases, session->paths());
-        window = std::make_unique<app::MainWindow>(session->startup(), *windows, session->access(), session->settings(),
-                                                   prompt, session->rules(), session->registry(), kProgram);
-        window->acceptLogin(QStringLiteral("1"));
+        makeWindow();
         registry = &session->registry();
         rules = &session->rules();
         prompt.shown.clear();
@@ -95,6 +93,13 @@ protected:
     }
 
     store::DataModule& dm() { return session->dataModule(); }
+
+    void makeWindow()
+    {
+        window = std::make_unique<app::MainWindow>(session->startup(), *windows, session->access(), session->settings(),
+                                                   prompt, session->rules(), session->registry(), kProgram);
+        window->acceptLogin(QStringLiteral("1"));
+    }
 
     void show()
     {
@@ -517,6 +522,43 @@ TEST_F(MainWindowTest, ClosingAsksAndJournalsTheExitAndNoKeepsTheWindowOpen)
     g.last();
     EXPECT_TRUE(g.asString("InfoOld").startsWith(QStringLiteral("Выход из системы:{")));
     EXPECT_TRUE(g.asString("InfoOld").endsWith(QStringLiteral("}[Администратор]")));
+    window.reset();
+}
+
+// A record left in edit is saved or cancelled as the person chooses at
+// closing, and kept as it is when the person does not close after all.
+TEST_F(MainWindowTest, ClosingSavesOrCancelsARecordLeftInEditAsThePersonChooses)
+{
+    show();
+    store::View& mods = dm().view("PassMod");
+    auto editName = [&](const QString& text) {
+        mods.append();
+        mods.setValue("NumMod", 77);
+        mods.setValue("PS", text);
+    };
+    auto stored = [&](const QString& text) {
+        store::View check(dm().store(), store::Db::Account, "PASSMOD");
+        check.open();
+        return check.locate("PS", text);
+    };
+
+    editName(QStringLiteral("отменённый"));
+    prompt.yesNo = {false};   // "Закрыть приложение?" — no: the edit stays as it is
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(mods.state(), store::ViewState::Insert);
+
+    prompt.yesNo = {true, false};   // close, do not save
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(prompt.of("ask").last(), QStringLiteral("Есть несохранённые изменения. Сохранить их перед выходом?"));
+    EXPECT_FALSE(stored(QStringLiteral("отменённый")));
+    window.reset();
+
+    makeWindow();
+    show();
+    editName(QStringLiteral("сохранённый"));
+    prompt.yesNo = {true, true};
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(stored(QStringLiteral("сохранённый")));
     window.reset();
 }
 

@@ -16,6 +16,7 @@
 #include "store/StoreError.h"
 #include "store/Value.h"
 #include "datamodule/Journal.h"
+#include "datamodule/OpenEdits.h"
 #include "datamodule/rules/RecordFilters.h"
 #include "datamodule/rules/RuleContext.h"
 
@@ -676,7 +677,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
             journal(sales::exitJournalText(m_access.userName(), now));
         }
     }
-    if (!close) {
+    if (!close || !store::settleOpenEdits(m_startup.dataModule(), m_prompt)) {
         event->ignore();
         return;
     }
