@@ -609,6 +609,11 @@ bool Invoices::toggleStatus(qint64 kod)
 
 constexpr int kNumberRight = 5;   // "&№/[...]" and the number boxes
 
+bool Invoices::mayChangeNumbers()
+{
+    return m_ctx.checkModule(kNumberRight);
+}
+
 bool Invoices::enterInvoiceNumber()
 {
     return enterInvoiceNumber(currentCode());

@@ -147,6 +147,9 @@ public:
     bool toggleStatus();
     bool toggleStatus(qint64 invoice);
 
+    // Right 5 for the number operations below, checked (and a refusal shown)
+    // before a menu of them is offered; each operation checks it again.
+    bool mayChangeNumbers();
     // Entering the invoice number box of an external invoice: draws the next
     // system.N_po into N_nakladnoi (journalled, previous operation text) and
     // every line's N_Nakladnoi. An internal invoice keeps its number (false).

@@ -545,7 +545,8 @@ qint64 WriteOff::addLot()
 
 qint64 WriteOff::addWholeLot()
 {
-    if (!m_ctx.checkModule(kWholeLotRight)) return 0;
+    // Both rights before the question, as the menu entry checks them.
+    if (!m_ctx.checkModule(kWholeLotRight) || !m_ctx.checkModule(kAddLineRight)) return 0;
     if (currentInvoice() == 0 || invoiceLocked()) return 0;
     if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Списать в накладную остаток по товару?"))) return 0;
     if (!admitsListed(Start::WholeLot, true)) return 0;
@@ -554,7 +555,7 @@ qint64 WriteOff::addWholeLot()
 
 int WriteOff::addAllLots()
 {
-    if (!m_ctx.checkModule(kAllLotsRight)) return 0;
+    if (!m_ctx.checkModule(kAllLotsRight) || !m_ctx.checkModule(kAddLineRight)) return 0;
     if (currentInvoice() == 0 || invoiceLocked()) return 0;
     if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Списать в накладную весь остаток по складу?"))) return 0;
     const int every = m_ctx.settings.number(QStringLiteral("SpinEditKolAddRashod"));

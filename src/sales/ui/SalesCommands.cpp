@@ -55,6 +55,7 @@ void SalesCommands::attachInvoiceCommands()
     h.setCommand(QStringLiteral("Button25Click"), [this] { m_invoices.toggleStatus(); });
     // "&№/[...]": a fresh number of the current invoice from its counter.
     h.setCommand(QStringLiteral("Button4Click"), [this] {
+        if (!m_invoices.mayChangeNumbers()) return;
         QMenu menu(m_host.commandWindow());
         menu.addAction(QStringLiteral("№наклад."), [this] { m_invoices.enterInvoiceNumber(); });
         menu.addAction(QStringLiteral("№с/факт."), [this] { m_invoices.enterTaxInvoiceNumber(); });
