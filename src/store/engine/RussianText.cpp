@@ -1,7 +1,14 @@
 #include "store/engine/RussianText.h"
 
 #include <algorithm>
+// Built twice: into the program, against the linked engine, and into the
+// loadable module that lends these functions to the engine's own shell.
+#ifdef LAVENTA_SQLITE_EXTENSION
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
 #include <sqlite3.h>
+#endif
 
 namespace lv::store {
 
