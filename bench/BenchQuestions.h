@@ -17,7 +17,7 @@ public:
     std::optional<qint64> chooseGoods() override { unexpected("chooseGoods"); }
     std::optional<double> productQuantity(const sales::ProductQuantityAsk&) override { unexpected("productQuantity"); }
     std::optional<sales::SaleEvent> editSaleEvent(qint64, const sales::SaleEvent&) override { unexpected("editSaleEvent"); }
-    std::optional<qint64> chooseClient() override { unexpected("chooseClient"); }
+    std::optional<qint64> chooseClient(qint64) override { unexpected("chooseClient"); }
     std::optional<QDate> chooseDate(const QDate&) override { unexpected("chooseDate"); }
     void showPayments(const QString&, const QList<sales::PaymentRow>&) override { unexpected("showPayments"); }
     bool supervisorPassword() override { unexpected("supervisorPassword"); }

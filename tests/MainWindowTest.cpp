@@ -24,7 +24,9 @@
 #include "sales/Invoices.h"
 #include "sales/LotList.h"
 #include "sales/WriteOff.h"
+#include "sales/ui/SalesCommands.h"
 #include "app/DemoShop.h"
+#include "widgets/NameChooser.h"
 #include "store/Installer.h"
 #include "store/Value.h"
 #include "store/View.h"
@@ -40,12 +42,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <functional>
 #include <map>
@@ -560,6 +564,58 @@ TEST_F(MainWindowTest, ClosingSavesOrCancelsARecordLeftInEditAsThePersonChooses)
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(stored(QStringLiteral("сохранённый")));
     window.reset();
+}
+
+// "Клиент" opens on the invoice's client; a search that hides it leaves no
+// row highlighted, so Enter chooses nothing; Down steps onto the first shown
+// row and Enter puts that client on the invoice.
+TEST_F(MainWindowTest, ClientChooserChoosesOnlyAHighlightedShownRow)
+{
+    app::SalesCommands commands(*window, *rules, session->access(), prompt,
+                                [this]() -> sales::LotList& { return window->lotList(); });
+    window->setInvoices(&commands.invoices());
+    show();
+    store::View& naklad = dm().view("Naklad");
+    ASSERT_FALSE(naklad.isEmpty());
+    const qint64 before = naklad.asInt("Kod_Klienta");
+    ASSERT_NE(before, 0);
+    store::View clients(session->store(), store::Db::Basa, QStringLiteral("KLIENT_"));
+    clients.open();
+    ASSERT_TRUE(clients.locate("Kod", before));
+    ASSERT_FALSE(clients.asString("NAME").contains(QStringLiteral("Петр"), Qt::CaseInsensitive));
+
+    std::optional<qint64> openedOn, afterSearch;
+    QString chosenName;
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        app::NameChooser* chooser = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* c = dynamic_cast<app::NameChooser*>(w); c && c->isVisible()) chooser = c;
+        if (!chooser) {
+            ADD_FAILURE() << "no chooser; " << prompt.shown.join('\n').toStdString();
+            return;
+        }
+        openedOn = chooser->highlighted();
+        for (QChar c : QStringLiteral("Петр"))   // typed: keyClicks knows Latin letters only
+            QTest::sendKeyEvent(QTest::Click, chooser->search(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        afterSearch = chooser->highlighted();
+        QTest::keyClick(chooser->search(), Qt::Key_Return);
+        stayedOpen = chooser->isVisible();
+        QTest::keyClick(chooser->search(), Qt::Key_Down);
+        if (auto* item = chooser->list()->currentItem()) chosenName = item->text();
+        QTest::keyClick(chooser->list(), Qt::Key_Return);
+        if (chooser->isVisible()) chooser->reject();
+    });
+    window->runCommand(QStringLiteral("Button2Click"));
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+
+    EXPECT_EQ(openedOn, std::optional<qint64>(before));
+    EXPECT_EQ(afterSearch, std::nullopt);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_TRUE(chosenName.contains(QStringLiteral("Петр"))) << chosenName.toStdString();
+    ASSERT_TRUE(clients.locate("NAME", chosenName));
+    EXPECT_EQ(naklad.asInt("Kod_Klienta"), clients.recordId());
+    window->setInvoices(nullptr);
 }
 
 TEST_F(MainWindowTest, ClosingWithoutAValidLoginAsksNothing)

@@ -100,7 +100,7 @@ public:
     {
         return saleEvents.ask({event, current});
     }
-    std::optional<qint64> chooseClient() override { return clients.ask({}); }
+    std::optional<qint64> chooseClient(qint64) override { return clients.ask({}); }
     std::optional<QDate> chooseDate(const QDate& initial) override { return dates.ask(initial); }
     void showPayments(const QString& caption, const QList<sales::PaymentRow>& rows) override
     {

@@ -309,7 +309,7 @@ bool Invoices::add()
         sys.refresh();
         if (sys.recordId() != 0) {
             defaultClient = sys.asInt(keys::System::Sum_User);
-            if (defaultClient == 0) chosen = m_questions.chooseClient();
+            if (defaultClient == 0) chosen = m_questions.chooseClient(0);
         }
     } catch (const std::exception&) {
         m_ctx.prompt.error(kError, QStringLiteral("Повторите, пожалуйста операцию [+] добавить новой документ!"));
@@ -474,7 +474,8 @@ bool Invoices::changeClient(qint64 kod)
         m_ctx.prompt.error(kError, message(e));
         return false;
     }
-    const std::optional<qint64> client = m_questions.chooseClient();
+    const std::optional<qint64> client =
+        m_questions.chooseClient(store::toInt(headerValue(kod, keys::Naklad::Kod_Klienta)));
     if (!client) return false;
     const bool done = runUnit({}, [&] {
         if (productionPosted(m_ctx, kod)) throw Refusal(kInProduction);

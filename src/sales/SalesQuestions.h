@@ -73,8 +73,9 @@ public:
     // The event window "Введите: причину, дату и время события " over the new
     // LOVE record `event`: its edited date, time and note, none to keep them.
     virtual std::optional<SaleEvent> editSaleEvent(qint64 event, const SaleEvent& current) = 0;
-    // The client directory "Клиенты" with its name filter off: the chosen Kod.
-    virtual std::optional<qint64> chooseClient() = 0;
+    // The client directory "Клиенты" with its name filter off, standing on
+    // `current` (0: none): the chosen Kod.
+    virtual std::optional<qint64> chooseClient(qint64 current) = 0;
     // The calendar "Календарь" set to `initial`: the date of "&Выбрать".
     virtual std::optional<QDate> chooseDate(const QDate& initial) = 0;
     // The window captioned `caption` with the columns "ДАТА", "СУММА",

@@ -1,61 +1,42 @@
 #include "widgets/Choosers.h"
 
 #include "store/View.h"
+#include "widgets/NameChooser.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QVBoxLayout>
 
 namespace lv::app {
 
 namespace {
 
-// The records of `records` listed by `nameField`, with a name search; the
-// chosen record's Kod. The view's current record is kept.
-std::optional<qint64> chooseByName(store::View& records, const QString& title, const QString& nameField, QWidget* parent)
+// The records of `records` listed by `nameField`; the chosen record's Kod.
+// The view's current record is kept.
+std::optional<qint64> chooseByName(store::View& records, const QString& title, const QString& nameField, qint64 current,
+                                   QWidget* parent)
 {
-    QDialog d(parent);
-    d.setWindowTitle(title);
-    auto* layout = new QVBoxLayout(&d);
-    auto* search = new QLineEdit(&d);
-    search->setPlaceholderText(QStringLiteral("Поиск по наименованию"));
-    auto* list = new QListWidget(&d);
-    list->setMinimumSize(420, 320);
+    std::vector<NameChooser::Entry> entries;
     const qint64 keep = records.recordId();
-    for (records.first(); !records.eof(); records.next()) {
-        auto* item = new QListWidgetItem(records.asString(nameField), list);
-        item->setData(Qt::UserRole, records.asInt(QStringLiteral("Kod")));
-    }
+    for (records.first(); !records.eof(); records.next())
+        entries.emplace_back(records.asInt(QStringLiteral("Kod")), records.asString(nameField));
     if (keep) records.locate(QStringLiteral("Kod"), keep);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-    layout->addWidget(search);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
-    QObject::connect(search, &QLineEdit::textChanged, list, [list](const QString& text) {
-        for (int i = 0; i < list->count(); ++i)
-            list->item(i)->setHidden(!list->item(i)->text().contains(text, Qt::CaseInsensitive));
-    });
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemActivated, &d, &QDialog::accept);
-    if (list->count() > 0) list->setCurrentRow(0);
-    if (d.exec() != QDialog::Accepted || !list->currentItem()) return std::nullopt;
-    return list->currentItem()->data(Qt::UserRole).toLongLong();
+    NameChooser d(title, entries, current, parent);
+    if (d.exec() != QDialog::Accepted) return std::nullopt;
+    return d.chosen();
 }
 
 } // namespace
 
-std::optional<qint64> chooseClient(store::View& clients, QWidget* parent)
+std::optional<qint64> chooseClient(store::View& clients, qint64 current, QWidget* parent)
 {
-    return chooseByName(clients, QStringLiteral("Выбор клиента"), QStringLiteral("NAME"), parent);
+    return chooseByName(clients, QStringLiteral("Выбор клиента"), QStringLiteral("NAME"), current, parent);
 }
 
 std::optional<qint64> chooseGoods(store::View& goods, QWidget* parent)
 {
-    return chooseByName(goods, QStringLiteral("Выбор товара"), QStringLiteral("Name"), parent);
+    return chooseByName(goods, QStringLiteral("Выбор товара"), QStringLiteral("Name"), 0, parent);
 }
 
 std::optional<QDate> chooseDate(const QDate& initial, QWidget* parent)

@@ -13,8 +13,8 @@ class View;
 
 namespace lv::app {
 
-// The clients of `clients` by name; the chosen client's code, or none.
-std::optional<qint64> chooseClient(store::View& clients, QWidget* parent);
+// The clients of `clients` by name, opened on `current`; the chosen client's code, or none.
+std::optional<qint64> chooseClient(store::View& clients, qint64 current, QWidget* parent);
 // The goods items of `goods` by name; the chosen item's code, or none.
 std::optional<qint64> chooseGoods(store::View& goods, QWidget* parent);
 std::optional<QDate> chooseDate(const QDate& initial, QWidget* parent);

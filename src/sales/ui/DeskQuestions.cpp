@@ -37,9 +37,9 @@ std::optional<sales::SaleEvent> DeskQuestions::editSaleEvent(qint64, const sales
     return sales::SaleEvent{edited->date, edited->time, edited->note};
 }
 
-std::optional<qint64> DeskQuestions::chooseClient()
+std::optional<qint64> DeskQuestions::chooseClient(qint64 current)
 {
-    return app::chooseClient(m_ctx.dm.view(QStringLiteral("Klient_")), m_parent);
+    return app::chooseClient(m_ctx.dm.view(QStringLiteral("Klient_")), current, m_parent);
 }
 
 std::optional<QDate> DeskQuestions::chooseDate(const QDate& initial)

@@ -26,7 +26,7 @@ public:
     std::optional<sales::LotQuantity> lotQuantity(const sales::LotQuantityAsk& ask) override;
     std::optional<double> productQuantity(const sales::ProductQuantityAsk& ask) override;
     std::optional<sales::SaleEvent> editSaleEvent(qint64 event, const sales::SaleEvent& current) override;
-    std::optional<qint64> chooseClient() override;
+    std::optional<qint64> chooseClient(qint64 current) override;
     std::optional<QDate> chooseDate(const QDate& initial) override;
     void showPayments(const QString& caption, const QList<sales::PaymentRow>& rows) override;
     bool supervisorPassword() override;
