@@ -1,5 +1,7 @@
 #include "widgets/MessagePrompt.h"
 
+#include "widgets/HeldKeyGuard.h"
+
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -8,23 +10,28 @@ namespace lv::app {
 
 bool MessagePrompt::askYesNo(const QString& caption, const QString& text)
 {
-    return QMessageBox::question(m_parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
-           QMessageBox::Yes;
+    const bool yes = QMessageBox::question(m_parent, caption, text, QMessageBox::Yes | QMessageBox::No,
+                                           QMessageBox::Yes) == QMessageBox::Yes;
+    HeldKeyGuard::arm();
+    return yes;
 }
 
 void MessagePrompt::inform(const QString& caption, const QString& text)
 {
     QMessageBox::information(m_parent, caption, text);
+    HeldKeyGuard::arm();
 }
 
 void MessagePrompt::warn(const QString& caption, const QString& text)
 {
     QMessageBox::warning(m_parent, caption, text);
+    HeldKeyGuard::arm();
 }
 
 void MessagePrompt::error(const QString& caption, const QString& text)
 {
     QMessageBox::critical(m_parent, caption, text);
+    HeldKeyGuard::arm();
 }
 
 std::optional<QString> MessagePrompt::askText(const QString& caption, const QString& label, const QString& initial,
@@ -33,6 +40,7 @@ std::optional<QString> MessagePrompt::askText(const QString& caption, const QStr
     bool ok = false;
     const QString text = QInputDialog::getText(m_parent, caption, label, masked ? QLineEdit::Password : QLineEdit::Normal,
                                                masked ? QString() : initial, &ok);
+    HeldKeyGuard::arm();
     if (!ok) return std::nullopt;
     return text;
 }

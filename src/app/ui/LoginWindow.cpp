@@ -54,6 +54,13 @@ LoginWindow::LoginWindow(access::Access& access, store::View& users, QWidget* pa
     buttons->addWidget(exit);
     root->addLayout(buttons);
 
+    // Enter reaches "ОК" once, through the password's returnPressed: as the
+    // dialog's default button it would be pressed a second time by the same
+    // key, after the refusal's message had closed.
+    for (QPushButton* b : {ok, exit}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     connect(ok, &QPushButton::clicked, this, &LoginWindow::onOk);
     connect(exit, &QPushButton::clicked, this, [this] {
         m_admitted = false;

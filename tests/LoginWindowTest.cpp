@@ -1,0 +1,121 @@
+// The login window driven by the keyboard, with the program's own message
+// boxes: a key that closes a message never acts on the window behind it,
+// and a fresh key press tries again.
+
+#include "ScriptedPrompt.h"
+
+#include "access/Access.h"
+#include "app/DemoShop.h"
+#include "app/startup/Session.h"
+#include "app/ui/LoginWindow.h"
+#include "platform/PathMapper.h"
+#include "store/Installer.h"
+#include "store/Store.h"
+#include "store/View.h"
+#include "widgets/MessagePrompt.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using namespace lv;
+
+namespace {
+
+int attempts(store::Store& s)
+{
+    store::View g(s, store::Db::Basa, QStringLiteral("GURNAL"));
+    g.open();
+    int n = 0;
+    for (g.first(); !g.eof(); g.next())
+        if (g.asString(QStringLiteral("InfoOld")).startsWith(QStringLiteral("Попытка входа в систему:{"))) ++n;
+    return n;
+}
+
+// Closes every message box that opens with Enter, as a person would, and
+// counts them.
+struct MessageCloser {
+    int closed = 0;
+    QString lastText;
+    QTimer timer;
+    MessageCloser()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    ++closed;
+                    lastText = box->text();
+                    QTest::keyPress(box, Qt::Key_Return);   // released later, on whatever is behind
+                    return;
+                }
+        });
+        timer.start(10);
+    }
+};
+
+void press(QWidget* w, bool autoRepeat)
+{
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), autoRepeat);
+    QApplication::sendEvent(w, &e);
+}
+
+void release(QWidget* w, bool autoRepeat)
+{
+    QKeyEvent e(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), autoRepeat);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+TEST(LoginWindow, EnterOnTheRefusalClosesItOnlyAndAFreshEnterTriesAgain)
+{
+    QTemporaryDir data;
+    {
+        store::Store s;
+        store::createInstallation(s, platform::PathMapper(data.path()));
+        ASSERT_TRUE(store::fillDemoShop(s));
+    }
+    test::ScriptedPrompt quiet;
+    auto session = app::openSession(data.path(), 1, QStringLiteral("Администратор"), QStringLiteral("1"), quiet,
+                                    QStringLiteral("test"));
+    app::MessagePrompt boxes;
+    access::Access access(session->dataModule(), boxes, [] { return 1; }, [] { return QStringLiteral("C:\\Ziviz.Db\\Db"); });
+    app::LoginWindow login(access, session->dataModule().view("User"));
+    login.show();
+    QApplication::processEvents();
+    auto* password = login.findChild<QLineEdit*>();
+    ASSERT_NE(password, nullptr);
+    store::Store& s = session->dataModule().store();
+    const int before = attempts(s);
+
+    MessageCloser closer;
+    password->setFocus();
+    password->setText(QStringLiteral("999"));
+    press(password, false);
+    EXPECT_EQ(closer.closed, 1);
+    EXPECT_EQ(closer.lastText, QStringLiteral("Доступ заблокирован - обратитесь к администратору!"));
+    EXPECT_EQ(attempts(s), before + 1);
+
+    // The key that closed the message is still held: its repeats, then its
+    // release, reach the window behind.
+    for (int i = 0; i < 3; ++i) {
+        release(password, true);
+        press(password, true);
+    }
+    release(password, false);
+    QApplication::processEvents();
+    EXPECT_EQ(closer.closed, 1);
+    EXPECT_EQ(attempts(s), before + 1);
+
+    // A fresh press is a new attempt (it waits: the refusal was a moment ago).
+    press(password, false);
+    release(password, false);
+    EXPECT_EQ(closer.closed, 2);
+    EXPECT_EQ(attempts(s), before + 2);
+    login.hide();
+}
