@@ -45,6 +45,33 @@ TEST(PathMapper, RefusesSymlinkOutOfTheDataFolder)
     EXPECT_THROW(m.map(QStringLiteral("c:\\escape")), lv::platform::Error);
 }
 
+// Every name on the way is checked where it leads, whether what follows
+// it exists yet or not.
+TEST(PathMapper, ALinkAnywhereOnThePathMayNotLeadOutOfTheDataFolder)
+{
+    QTemporaryDir tmp, outside;
+    const QDir root(tmp.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("c/Ziviz.Db/Db")));
+    ASSERT_TRUE(QFile::link(outside.path(), root.filePath(QStringLiteral("c/outlink"))));
+    ASSERT_TRUE(QFile::link(QDir(outside.path()).filePath(QStringLiteral("gone")), root.filePath(QStringLiteral("c/dangling"))));
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("c/Ziviz.Db")), root.filePath(QStringLiteral("c/inlink"))));
+    const PathMapper m(tmp.path());
+
+    for (const char* bad : {"c:\\outlink\\newdir", "C:\\OUTLINK\\newdir\\deeper", "c:\\outlink", "c:\\dangling\\db",
+                            "c:\\inlink\\..\\outlink\\x"}) {
+        try {
+            m.map(QString::fromUtf8(bad));
+            ADD_FAILURE() << "mapped " << bad;
+        } catch (const lv::platform::Error& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Путь выходит за пределы каталога данных: ") + QString::fromUtf8(bad)))
+                << e.message().toStdString();
+        }
+    }
+    // A link that stays inside is followed as before, also to names not made yet.
+    EXPECT_EQ(m.map(QStringLiteral("C:\\INLINK\\db")), root.filePath(QStringLiteral("c/inlink/Db")));
+    EXPECT_EQ(m.map(QStringLiteral("c:\\inlink\\new\\sub")), root.filePath(QStringLiteral("c/inlink/new/sub")));
+}
+
 TEST(PathMapper, DataFolderFromEnvironment)
 {
     QTemporaryDir tmp;
