@@ -1,5 +1,7 @@
 #include "platform/PathMapper.h"
 #include "platform/Error.h"
+#include "store/Installer.h"
+#include "store/Store.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,6 +72,27 @@ TEST(PathMapper, ALinkAnywhereOnThePathMayNotLeadOutOfTheDataFolder)
     // A link that stays inside is followed as before, also to names not made yet.
     EXPECT_EQ(m.map(QStringLiteral("C:\\INLINK\\db")), root.filePath(QStringLiteral("c/inlink/Db")));
     EXPECT_EQ(m.map(QStringLiteral("c:\\inlink\\new\\sub")), root.filePath(QStringLiteral("c/inlink/new/sub")));
+}
+
+// A path through such a link is refused before anything is made: binding
+// it, or installing into it, leaves the folder it leads to as it was.
+TEST(PathMapper, NothingIsCreatedThroughALinkLeavingTheDataFolder)
+{
+    QTemporaryDir data, outside;
+    ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("c")));
+    ASSERT_TRUE(QFile::link(outside.path(), data.filePath(QStringLiteral("c/outlink"))));
+    const PathMapper m(data.path());
+    lv::store::Store store;
+    try {
+        store.bind(lv::store::Db::Basa, m.map(QStringLiteral("c:\\outlink\\newdir")), lv::store::Store::IfMissing::Create);
+        ADD_FAILURE() << "bound";
+    } catch (const lv::platform::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Путь выходит за пределы каталога данных: c:\\outlink\\newdir (c:\\outlink ведёт в %1)")
+                                   .arg(QFileInfo(outside.path()).canonicalFilePath()));
+    }
+    ASSERT_TRUE(QFile::link(outside.path(), data.filePath(QStringLiteral("c/super.db"))));
+    EXPECT_THROW(lv::store::createInstallation(store, m), lv::platform::Error);
+    EXPECT_TRUE(QDir(outside.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
 }
 
 TEST(PathMapper, DataFolderFromEnvironment)
