@@ -28,7 +28,7 @@ struct BenchRules {
     std::unique_ptr<store::rules::RuleContext> ctx;
 
     void open(store::Store& s, const QString& folder,
-              const std::function<void(const store::ViewDef&, const QString&)>& viewFailed = {})
+              const std::function<bool(const store::ViewDef&, const QString&)>& viewFailed = {})
     {
         registry = std::make_unique<platform::SettingsStore>(folder);
         settings = std::make_unique<config::Settings>(*registry, QStringLiteral("bench"));

@@ -180,7 +180,10 @@ void OpenAllViewsOfDataModule(benchmark::State& state)
         lv::bench::bindShop(*store, g_shop);
         auto dm = std::make_unique<lv::store::DataModule>(*store);
         int failed = 0;
-        dm->openAll(nullptr, [&](const lv::store::ViewDef&, const QString&) { ++failed; });
+        dm->openAll(nullptr, [&](const lv::store::ViewDef&, const QString&) {
+            ++failed;
+            return true;
+        });
         if (failed) state.SkipWithError("a view of the data module failed to open");
         views = dm->count();
         state.PauseTiming();
@@ -484,7 +487,7 @@ struct Desk {
         ctx->pointCode = [] { return 1; };
         ctx->checkModule = [](int) { return true; };   // a user with every right
         lv::store::rules::bindRecordRules(*ctx);
-        dm->openAll(nullptr, [](const lv::store::ViewDef& d, const QString& e) {
+        dm->openAll(nullptr, [](const lv::store::ViewDef& d, const QString& e) -> bool {
             throw StoreError(QStringLiteral("bench: view %1: %2").arg(QString::fromUtf8(d.name.data(), qsizetype(d.name.size())), e));
         });
         lots = std::make_unique<lv::sales::LotList>(*ctx);

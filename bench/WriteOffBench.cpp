@@ -126,7 +126,7 @@ struct SaleDesk {
     {
         prompt.answer = true;
         bench::bindShop(store, shop);
-        rules.open(store, registryFolder.path(), [](const store::ViewDef& d, const QString& e) {
+        rules.open(store, registryFolder.path(), [](const store::ViewDef& d, const QString& e) -> bool {
             throw StoreError(QStringLiteral("bench: view %1: %2").arg(QString::fromUtf8(d.name.data(), qsizetype(d.name.size())), e));
         });
         dm = rules.dm.get();

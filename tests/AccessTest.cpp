@@ -24,7 +24,10 @@ protected:
         const platform::PathMapper paths(data.path());
         createInstallation(store, paths);
         dm = std::make_unique<DataModule>(store);
-        dm->openAll(nullptr, [](const ViewDef& d, const QString& e) { ADD_FAILURE() << d.name << ": " << e.toStdString(); });
+        dm->openAll(nullptr, [](const ViewDef& d, const QString& e) {
+            ADD_FAILURE() << d.name << ": " << e.toStdString();
+            return true;
+        });
         access = std::make_unique<Access>(*dm, prompt, [] { return 1; }, [] { return QStringLiteral("C:\\Ziviz.Db\\Db"); });
         View& mods = dm->view("PassMod");
         mods.append();

@@ -220,7 +220,10 @@ protected:
         ctx->switches.set(QStringLiteral("Tovar.SpinEdit_1"), 110);   // the other two keep 101 and 102
         bindCalcFields(*ctx);
         QStringList failures;
-        dm->openAll({}, [&](const ViewDef& d, const QString& e) { failures << QString::fromUtf8(d.name.data()) + ": " + e; });
+        dm->openAll({}, [&](const ViewDef& d, const QString& e) {
+            failures << QString::fromUtf8(d.name.data()) + ": " + e;
+            return true;
+        });
         ASSERT_TRUE(failures.isEmpty()) << str(failures.join('\n'));
     }
 

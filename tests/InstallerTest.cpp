@@ -2,6 +2,7 @@
 
 #include "platform/PathMapper.h"
 #include "store/Installer.h"
+#include "store/StoreError.h"
 #include "store/View.h"
 #include "store/schema/Catalogue.h"
 
@@ -46,9 +47,54 @@ TEST(Installer, CreatesEveryCatalogueTableWithAllItsFieldsOnce)
     EXPECT_TRUE(QFileInfo::exists(data.filePath("c/super.db/db/tables.sqlite")));
     EXPECT_TRUE(QFileInfo::exists(data.filePath("c/Ziviz.Db/Account/tables.sqlite")));
     EXPECT_TRUE(installationExists(paths));
+    EXPECT_EQ(installationState(paths), InstallationState::Complete);
 
     Store again;
     const InstallReport r2 = createInstallation(again, paths);
     EXPECT_EQ(r2.tablesCreated, 0);
     EXPECT_FALSE(r2.boxRecordAdded);
+}
+
+// An installation stopped on its way (as a killed --init is) stays
+// unfinished until the installer runs again, which adds only what is
+// missing and keeps every record that was written meanwhile.
+TEST(Installer, AnInterruptedInstallationIsUnfinishedUntilRunAgain)
+{
+    QTemporaryDir data;
+    const lv::platform::PathMapper paths(data.path());
+    QStringList steps;
+    {
+        Store store;
+        EXPECT_THROW(createInstallation(store, paths,
+                                        [&](const QString& step) {
+                                            steps << step;
+                                            if (step.endsWith(QStringLiteral("BuhOVR"))) throw StoreError(QStringLiteral("прервано"));
+                                        }),
+                     StoreError);
+        EXPECT_EQ(steps, QStringList({QStringLiteral("Таблицы БД Box"), QStringLiteral("Таблицы БД Basa"),
+                                      QStringLiteral("Таблицы БД RedoRazuSpider"), QStringLiteral("Таблицы БД BuhOVR")}));
+        EXPECT_EQ(installationState(paths), InstallationState::Unfinished);
+        EXPECT_FALSE(QFileInfo::exists(installationMarker(paths)));
+        EXPECT_FALSE(QFileInfo::exists(data.filePath("c/Ziviz.Db/BuhOVR/tables.sqlite")));
+
+        View goods(store, Db::Basa, "TOVAR");
+        goods.open();
+        goods.append();
+        goods.setValue("Name", QStringLiteral("Гвоздь"));
+        goods.post();
+    }
+
+    Store store;
+    const InstallReport r = createInstallation(store, paths);
+    EXPECT_GT(r.tablesCreated, 0);
+    EXPECT_GT(r.tablesPresent, 0);
+    EXPECT_EQ(r.tablesCreated + r.tablesPresent, int(catalogue().size()));
+    EXPECT_TRUE(r.boxRecordAdded);
+    EXPECT_EQ(installationState(paths), InstallationState::Complete);
+    for (const TableDef& def : catalogue())
+        EXPECT_TRUE(store.tableExists(def.db, QString::fromUtf8(def.name.data(), qsizetype(def.name.size())))) << def.name;
+    View goods(store, Db::Basa, "TOVAR");
+    goods.open();
+    EXPECT_EQ(goods.recordCount(), 1);
+    EXPECT_EQ(goods.asString("Name"), QStringLiteral("Гвоздь"));
 }

@@ -62,8 +62,8 @@ class QueryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ts.store->bind(Db::RedoRazuSpider, ts.path("point"));
-        ts.store->bind(Db::Basa, ts.path("ref"));
+        ts.store->bind(Db::RedoRazuSpider, ts.path("point"), Store::IfMissing::Create);
+        ts.store->bind(Db::Basa, ts.path("ref"), Store::IfMissing::Create);
         ts.store->createTable(Db::RedoRazuSpider, lv::test::headerTable());
         ts.store->createTable(Db::RedoRazuSpider, lv::test::lineTable());
         ts.store->createTable(Db::Basa, lv::test::goodsTable());

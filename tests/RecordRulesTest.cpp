@@ -41,7 +41,10 @@ protected:
         ctx->checkModule = [](int) { return true; };   // a user with every right
         bindRecordFilters(*ctx);
         bindReactions(*ctx);
-        dm->openAll(nullptr, [](const ViewDef& d, const QString& e) { ADD_FAILURE() << d.name << ": " << e.toStdString(); });
+        dm->openAll(nullptr, [](const ViewDef& d, const QString& e) {
+            ADD_FAILURE() << d.name << ": " << e.toStdString();
+            return true;
+        });
         anna = put(Db::Account, "USER", {{"Name", "Анна"}});
         boris = put(Db::Account, "USER", {{"Name", "Борис"}});
         View& users = dm->view("User");

@@ -37,7 +37,10 @@ protected:
         ctx->checkModule = [](int) { return true; };
         ctx->setQuestions(questions);
         store::rules::bindRecordRules(*ctx);
-        dm->openAll(nullptr, [](const store::ViewDef& d, const QString& e) { ADD_FAILURE() << d.name << ": " << e.toStdString(); });
+        dm->openAll(nullptr, [](const store::ViewDef& d, const QString& e) {
+            ADD_FAILURE() << d.name << ": " << e.toStdString();
+            return true;
+        });
         store::View& u = dm->view("User");
         u.append();
         u.setValue("Name", QStringLiteral("Кассир"));

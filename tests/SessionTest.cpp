@@ -12,6 +12,8 @@
 #include "store/View.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
@@ -121,6 +123,40 @@ TEST_F(SessionTest, RefusalsComeBackAsErrorsThatNeverShowThePassword)
     }
     // Trying never makes an installation where there was none.
     EXPECT_TRUE(QDir(empty.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+}
+
+// Which installations a start completes: one left unfinished is completed
+// before anything opens, the person told; a complete one that lacks a
+// database has it reported, and nothing is made in its place.
+TEST_F(SessionTest, AnUnfinishedInstallationIsCompletedAndACompleteOneIsOnlyOpened)
+{
+    const platform::PathMapper paths(data.path());
+    const QString buhOvr = paths.map(QStringLiteral("C:\\Ziviz.Db\\BuhOVR"));
+    ASSERT_TRUE(QDir(buhOvr).removeRecursively());
+
+    try {
+        app::openSession(data.path(), 1, kAdmin, kAdminPassword, prompt, QStringLiteral("test"));
+        ADD_FAILURE() << "opened";
+    } catch (const lv::platform::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Не удается подключить базу данных BuhOVR (C:\\Ziviz.Db\\BuhOVR): Каталог ")))
+            << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(buhOvr));
+    EXPECT_TRUE(prompt.of("error").isEmpty()) << prompt.of("error").join('\n').toStdString();
+
+    // The same data folder as a killed installation leaves it: without the
+    // marker its last step writes.
+    ASSERT_TRUE(QFile::remove(store::installationMarker(paths)));
+    prompt.shown.clear();
+    const std::unique_ptr<app::Session> s = app::openSession(data.path(), 1, kAdmin, kAdminPassword, prompt, QStringLiteral("test"));
+    EXPECT_TRUE(prompt.of("error").isEmpty()) << prompt.of("error").join('\n').toStdString();
+    ASSERT_EQ(prompt.of("inform").size(), 1);
+    EXPECT_TRUE(prompt.of("inform").first().contains(QStringLiteral("была прервана и теперь завершена"))) << prompt.of("inform").first().toStdString();
+    EXPECT_EQ(store::installationState(paths), store::InstallationState::Complete);
+    EXPECT_TRUE(s->dataModule().view(QStringLiteral("DokKassa")).isOpen());
+    // What the installation held is still there.
+    EXPECT_FALSE(s->dataModule().view(QStringLiteral("Naklad")).isEmpty());
+    EXPECT_EQ(s->access().loggedInUser(), adminCode);
 }
 
 } // namespace

@@ -53,6 +53,7 @@ protected:
         dm = std::make_unique<store::DataModule>(store);
         dm->openAll(nullptr, [](const store::ViewDef& d, const QString& e) {
             ADD_FAILURE() << d.name << ": " << e.toStdString();
+            return true;
         });
         settings.setPointCode(1);
         access = std::make_unique<Access>(*dm, prompt, [] { return 1; }, [] { return QStringLiteral("C:\\Ziviz.Db\\Db"); });

@@ -6,6 +6,7 @@
 #include "platform/SettingsStore.h"
 #include "store/Installer.h"
 #include "store/StoreError.h"
+#include "store/TableFile.h"
 #include "store/View.h"
 #include "store/schema/Catalogue.h"
 
@@ -50,7 +51,7 @@ protected:
             Store s;
             createInstallation(s, *paths);
             // A second trading point with a directory of its own.
-            s.bind(Db::RedoRazuSpider, paths->map("C:\\Ziviz.Db\\Point2"));
+            s.bind(Db::RedoRazuSpider, paths->map("C:\\Ziviz.Db\\Point2"), Store::IfMissing::Create);
             s.createCatalogueTables(Db::RedoRazuSpider);
             View box(s, Db::Fixed, "BOX");
             box.open();
@@ -137,9 +138,9 @@ TEST_F(StartupTest, ATableThatFailsToOpenIsReportedJournalledAndLoggedAndStartGo
     {
         Store s;
         s.bind(Db::RedoRazuSpider, paths->map("C:\\Ziviz.Db\\Db"));
-        s.engine().exec(QStringLiteral("DROP TABLE %1").arg(s.table(Db::RedoRazuSpider, "KPLUS").qualified()));
+        tablefile::drop(s.engine(), s.schema(Db::RedoRazuSpider), QStringLiteral("KPLUS"));
     }
-    prompt.yesNo = {false};
+    prompt.yesNo = {false, true};   // not from a flash drive; go on after the failure
     ui.onSelection = [](SelectionModel& m, bool) {
         m.journalToFile = true;
         m.choose();
@@ -150,7 +151,12 @@ TEST_F(StartupTest, ATableThatFailsToOpenIsReportedJournalledAndLoggedAndStartGo
     const QStringList errors = prompt.of("error");
     ASSERT_FALSE(errors.isEmpty());
     for (const QString& e : errors) EXPECT_TRUE(e.startsWith(QStringLiteral("Ошибка открытия таблицы "))) << e.toStdString();
-    EXPECT_TRUE(errors.first().endsWith(QStringLiteral(" из файла KPLUS.DB"))) << errors.first().toStdString();
+    // The first says why, once.
+    EXPECT_TRUE(errors.first().endsWith(QStringLiteral(" из файла KPLUS.DB\nТаблица KPLUS не найдена в каталоге ") +
+                                        local("C:\\Ziviz.Db\\Db")))
+        << errors.first().toStdString();
+    for (const QString& e : errors.mid(1)) EXPECT_FALSE(e.contains(QLatin1Char('\n'))) << e.toStdString();
+    EXPECT_EQ(prompt.of("ask").count(QStringLiteral("Продолжить загрузку программы?")), 1);
     EXPECT_EQ(countJournal(QStringLiteral("Ошибка открытия таблицы ")), errors.size());
     {
         View g(store, Db::Basa, "GURNAL");
@@ -167,16 +173,138 @@ TEST_F(StartupTest, ATableThatFailsToOpenIsReportedJournalledAndLoggedAndStartGo
     EXPECT_TRUE(s->dataModule().view("Naklad").isOpen());
 }
 
+// A point whose database cannot be bound is reported with the cause, once,
+// and the start ends (a switch keeps the previous point): nothing is made
+// in the directory's place.
+TEST_F(StartupTest, APointDatabaseThatIsMissingOrEmptyIsReportedOnceAndNothingIsCreated)
+{
+    const QDir zz(paths->map("C:\\Ziviz.Db"));
+    ASSERT_TRUE(zz.mkpath("Bare"));
+    ASSERT_TRUE(zz.mkpath("Empty"));
+    {
+        QFile empty(zz.filePath("Empty/tables.sqlite"));
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char* dir;
+        QString cause;   // the error ends with it
+        QStringList entriesAfter;
+    };
+    const Case cases[] = {
+        {"C:\\Ziviz.Db\\Missing", QStringLiteral("Каталог %1 не найден").arg(zz.filePath("Missing")), {}},
+        {"C:\\Ziviz.Db\\Bare", QStringLiteral("нет файла таблиц tables.sqlite"), {}},
+        {"C:\\Ziviz.Db\\Empty", QStringLiteral("Файл таблиц %1 пуст").arg(QFileInfo(zz.filePath("Empty/tables.sqlite")).canonicalFilePath()),
+         {QStringLiteral("tables.sqlite")}},
+    };
+    auto setPoint2 = [&](const char* dir) {
+        Store s;
+        s.bind(Db::Fixed, paths->map("c:\\super.db\\db"));
+        View box(s, Db::Fixed, "BOX");
+        box.open();
+        ASSERT_TRUE(box.locate("Kod", 2));
+        box.edit();
+        box.setValue("Dir", QString::fromUtf8(dir));
+        box.post();
+    };
+    const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        setPoint2(c.dir);
+        prompt.shown.clear();
+        prompt.yesNo = {false};
+        ui.onSelection = [](SelectionModel& m, bool) {
+            m.next();
+            m.choose();
+        };
+        EXPECT_FALSE(makeStartup()->run(data.path()));
+        ASSERT_EQ(prompt.of("error").size(), 1) << prompt.of("error").join("\n").toStdString();
+        const QString error = prompt.of("error").first();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Не удается подключить базу данных RedoRazuSpider (") + QString::fromUtf8(c.dir) +
+                                     QStringLiteral("): ")))
+            << error.toStdString();
+        EXPECT_TRUE(error.endsWith(c.cause)) << error.toStdString();
+        const QString local = paths->map(QString::fromUtf8(c.dir));
+        if (c.entriesAfter.isEmpty() && !QFileInfo::exists(local)) continue;
+        EXPECT_EQ(QDir(local).entryList(all), c.entriesAfter);
+        EXPECT_EQ(QFileInfo(QDir(local).filePath("tables.sqlite")).size(), 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(zz.filePath("Missing")));
+
+    // Switching to such a point keeps the one the program works on.
+    prompt.shown.clear();
+    prompt.yesNo = {false};
+    ui.onSelection = [](SelectionModel& m, bool) { m.choose(); };
+    auto s = makeStartup();
+    ASSERT_TRUE(s->run(data.path()));
+    setPoint2("C:\\Ziviz.Db\\Missing");
+    s->selection().box().refresh();
+    ui.onSelection = [](SelectionModel& m, bool) {
+        m.next();
+        m.choose();
+    };
+    s->switchPoint();
+    ASSERT_EQ(prompt.of("error").size(), 1);
+    EXPECT_TRUE(prompt.of("error").first().startsWith(QStringLiteral("Не удается подключить базу данных RedoRazuSpider (C:\\Ziviz.Db\\Missing)")));
+    EXPECT_EQ(s->pointCode(), 1);
+    EXPECT_EQ(s->selection().tag(), 1);
+    EXPECT_EQ(s->pointDirectory(), QStringLiteral("C:\\Ziviz.Db\\Db"));
+    EXPECT_EQ(s->boundDirectory(Db::RedoRazuSpider), local("C:\\Ziviz.Db\\Db"));
+    EXPECT_TRUE(s->dataModule().view("Naklad").isOpen());
+    EXPECT_EQ(countJournal(QStringLiteral("Переход в БД:")), 0);
+    EXPECT_FALSE(QFileInfo::exists(zz.filePath("Missing")));
+}
+
+// Every table of the point fails alike when its lock folder cannot be used:
+// the first message says why, and the person may end the start there.
+TEST_F(StartupTest, AfterTheFirstTableFailsThePersonMayStopTheStart)
+{
+    const QString point2 = paths->map("C:\\Ziviz.Db\\Point2");
+    const QString lockFolder = QDir(point2).filePath(".laventa-locks");
+    QDir(lockFolder).removeRecursively();
+    {
+        QFile blocker(lockFolder);   // a file where the folder should be
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    for (const bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn ? "go on" : "stop");
+        prompt.shown.clear();
+        prompt.yesNo = {false, goOn};
+        ui.onSelection = [](SelectionModel& m, bool) {
+            m.next();
+            m.choose();
+        };
+        auto s = makeStartup();
+        EXPECT_EQ(s->run(data.path()), goOn);
+        EXPECT_EQ(prompt.of("ask"), QStringList({QStringLiteral("Работаем с флешки?"), QStringLiteral("Продолжить загрузку программы?")}));
+        const QStringList errors = prompt.of("error");
+        ASSERT_FALSE(errors.isEmpty());
+        EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Ошибка открытия таблицы ")));
+        EXPECT_TRUE(errors.first().contains(QStringLiteral("\nНе удается открыть файл блокировок ") + lockFolder + QLatin1Char('/')))
+            << errors.first().toStdString();
+        for (const QString& e : errors.mid(1)) EXPECT_FALSE(e.contains(QLatin1Char('\n'))) << e.toStdString();
+        if (goOn) {
+            EXPECT_GT(errors.size(), 1);
+            EXPECT_TRUE(s->dataModule().view("Gurnal").isOpen());   // the reference books are elsewhere
+            EXPECT_FALSE(s->dataModule().view("Naklad").isOpen());
+        } else {
+            EXPECT_EQ(errors.size(), 1);
+            for (int i = 0; i < s->dataModule().count(); ++i)
+                EXPECT_FALSE(s->dataModule().viewAt(i).isOpen()) << s->dataModule().definition(i).name;
+        }
+        EXPECT_TRUE(QFileInfo(lockFolder).isFile());
+    }
+}
+
 TEST_F(StartupTest, FlashDriveModeBindsEverythingUnderTheCurrentDirectory)
 {
     QTemporaryDir flash;
     {
         Store s;
-        s.bind(Db::Fixed, flash.filePath("db"));
-        s.bind(Db::Basa, flash.filePath("db"));
-        s.bind(Db::RedoRazuSpider, flash.filePath("db"));
-        s.bind(Db::BuhOVR, flash.filePath("BuhOVR"));
-        s.bind(Db::Account, flash.filePath("Account"));
+        s.bind(Db::Fixed, flash.filePath("db"), Store::IfMissing::Create);
+        s.bind(Db::Basa, flash.filePath("db"), Store::IfMissing::Create);
+        s.bind(Db::RedoRazuSpider, flash.filePath("db"), Store::IfMissing::Create);
+        s.bind(Db::BuhOVR, flash.filePath("BuhOVR"), Store::IfMissing::Create);
+        s.bind(Db::Account, flash.filePath("Account"), Store::IfMissing::Create);
         for (Db db : {Db::Fixed, Db::Basa, Db::RedoRazuSpider, Db::BuhOVR, Db::Account}) s.createCatalogueTables(db);
         View box(s, Db::Fixed, "BOX");
         box.open();

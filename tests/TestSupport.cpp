@@ -10,7 +10,9 @@ TempStore::TempStore() : store(std::make_unique<Store>()) {}
 
 void TempStore::bindAll(const QString& sub)
 {
-    for (Db db : {Db::Fixed, Db::Basa, Db::RedoRazuSpider, Db::BuhOVR, Db::Account}) store->bind(db, path(sub));
+    // A fixture's folder starts empty: its table file is made here.
+    for (Db db : {Db::Fixed, Db::Basa, Db::RedoRazuSpider, Db::BuhOVR, Db::Account})
+        store->bind(db, path(sub), Store::IfMissing::Create);
 }
 
 const TableDef& goodsTable()

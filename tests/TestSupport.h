@@ -16,7 +16,7 @@ struct TempStore {
 
     TempStore();
     QString path(const QString& sub) const { return dir.filePath(sub); }
-    // Binds every logical database to `sub` of the folder.
+    // Binds every logical database to `sub` of the folder, making it.
     void bindAll(const QString& sub = QStringLiteral("db"));
 };
 

@@ -1,5 +1,6 @@
 // Program entry.
-//   laventa                 start; on a data folder without an installation, create one first
+//   laventa                 start; on a data folder without an installation, create one first,
+//                           and complete one whose installation was interrupted
 //   laventa --init          create (or complete) the installation and exit
 //   laventa --init --demo   the same, and fill a fresh installation with a demo shop
 
@@ -78,15 +79,6 @@ int main(int argc, char** argv)
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
     lv::app::MessagePrompt prompt;
-    try {
-        if (!lv::store::installationExists(paths)) {
-            lv::store::Store store;
-            lv::store::createInstallation(store, paths);
-        }
-    } catch (const lv::platform::Error& e) {
-        prompt.error(QStringLiteral("Ошибка"), e.message());
-        return 1;
-    }
 
     lv::store::Store store;
     lv::platform::SettingsStore registry(paths.dataFolder());
@@ -107,6 +99,7 @@ int main(int argc, char** argv)
         lv::store::rules::bindRecordRules(*rules);
     });
     try {
+        startup.prepareInstallation(true);
         if (!startup.run(QDir::currentPath())) return 0;
     } catch (const lv::platform::Error& e) {
         prompt.error(QStringLiteral("Ошибка"), e.message());

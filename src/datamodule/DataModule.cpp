@@ -60,17 +60,18 @@ QString DataModule::fileName(const ViewDef& def)
     return qs(def.table).toUpper() + QStringLiteral(".DB");
 }
 
-void DataModule::openAll(const std::function<void(const ViewDef&)>& before,
-                         const std::function<void(const ViewDef&, const QString& error)>& failed)
+bool DataModule::openAll(const std::function<void(const ViewDef&)>& before,
+                         const std::function<bool(const ViewDef&, const QString& error)>& failed)
 {
     for (size_t i = 0; i < m_views.size(); ++i) {
         if (before) before(*m_defs[i]);
         try {
             m_views[i]->open();
         } catch (const lv::platform::Error& e) {
-            if (failed) failed(*m_defs[i], e.message());
+            if (failed && !failed(*m_defs[i], e.message())) return false;
         }
     }
+    return true;
 }
 
 void DataModule::closeAll()

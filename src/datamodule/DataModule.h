@@ -27,9 +27,10 @@ public:
     View& viewAt(int i) { return *m_views[size_t(i)]; }
 
     // Opens every view in order. `before` runs before each open; `failed`
-    // gets the error of a view that could not open, and opening goes on.
-    void openAll(const std::function<void(const ViewDef&)>& before,
-                 const std::function<void(const ViewDef&, const QString& error)>& failed);
+    // gets the error of a view that could not open and answers whether
+    // opening goes on. False when it was stopped.
+    bool openAll(const std::function<void(const ViewDef&)>& before,
+                 const std::function<bool(const ViewDef&, const QString& error)>& failed);
     void closeAll();
 
     // Certificates belong to a received lot (keyed on Kod_Prihod, linked to the

@@ -8,8 +8,6 @@
 
 namespace lv::platform {
 
-
-
 QString PathMapper::defaultDataFolder()
 {
     const QString env = qEnvironmentVariable("LAVENTA_DATA");
@@ -51,28 +49,34 @@ QString PathMapper::map(const QString& windowsPath) const
         parts << n;
     }
 
-    // Match each name against what exists, case-insensitively; names that do
-    // not exist yet keep the spelling given.
+    // Walk from the data folder down, one name at a time, matching each
+    // against what exists case-insensitively (names that do not exist yet
+    // keep the spelling given). Every name that exists is checked where it
+    // really leads, so a symbolic link anywhere on the way cannot carry
+    // what is later created or opened under it out of the data folder; a
+    // link that leads nowhere is refused too, as what is made through it
+    // would land wherever it points.
+    const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
     QString current = m_root;
+    bool exists = !canonicalRoot.isEmpty();
     for (const QString& n : parts) {
         QString chosen = n;
-        QDir dir(current);
-        if (dir.exists() && !QFileInfo::exists(dir.filePath(n))) {
-            const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (exists && !QFileInfo::exists(QDir(current).filePath(n))) {
+            const QStringList entries = QDir(current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
             for (const QString& e : entries)
                 if (e.compare(n, Qt::CaseInsensitive) == 0) { chosen = e; break; }
         }
         current += QLatin1Char('/') + chosen;
-    }
-
-    // A symbolic link inside the data folder must not lead out of it either.
-    const QFileInfo info(current);
-    if (info.exists()) {
-        const QString canonical = info.canonicalFilePath();
-        const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
-        if (!canonicalRoot.isEmpty() && canonical != canonicalRoot
-            && !canonical.startsWith(canonicalRoot + QLatin1Char('/')))
-            throw lv::platform::Error(QStringLiteral("Путь выходит за пределы каталога данных: %1").arg(windowsPath));
+        if (!exists) continue;   // below a name that does not exist nothing exists yet
+        const QFileInfo info(current);
+        if (!info.exists() && !info.isSymLink()) {
+            exists = false;
+            continue;
+        }
+        const QString real = info.canonicalFilePath();
+        if (real.isEmpty() || (real != canonicalRoot && !real.startsWith(canonicalRoot + QLatin1Char('/'))))
+            throw lv::platform::Error(QStringLiteral("Путь выходит за пределы каталога данных: %1 (%2 ведёт в %3)")
+                                          .arg(trimmed, toWindows(current), real.isEmpty() ? info.symLinkTarget() : real));
     }
     return current;
 }

@@ -3,7 +3,10 @@
 // into the data folder: drive X becomes the folder "x" inside it,
 // backslashes become slashes, and every name is matched case-insensitively
 // against what exists, so "Ziviz.Db" and "Ziviz.db" are one folder.
-// A path that would leave the data folder is refused.
+// A path that would leave the data folder is refused: by ".." above its
+// root, or through a symbolic link at any of its names, whether the rest
+// of the path exists yet or not (what is created under a name lands where
+// the name leads).
 
 #include <QString>
 
@@ -19,7 +22,7 @@ public:
     const QString& dataFolder() const { return m_root; }
 
     // The local path for a path from the data. Relative paths are taken from
-    // the data folder. Throws lv::store::StoreError when the path is empty or
+    // the data folder. Throws platform::Error when the path is empty or
     // would lead outside the data folder.
     QString map(const QString& windowsPath) const;
 

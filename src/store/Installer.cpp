@@ -6,8 +6,10 @@
 #include "store/View.h"
 #include "store/schema/Catalogue.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace lv::store {
 
@@ -24,19 +26,45 @@ int countMissing(Store& store, Db db)
     return missing;
 }
 
+void writeMarker(const platform::PathMapper& paths)
+{
+    QSaveFile marker(installationMarker(paths));
+    const QByteArray text = QStringLiteral("Установка завершена %1\n")
+                                .arg(QDateTime::currentDateTime().toString(Qt::ISODate))
+                                .toUtf8();
+    if (!marker.open(QIODevice::WriteOnly) || marker.write(text) != text.size() || !marker.commit())
+        throw StoreError(QStringLiteral("Не удается записать отметку о завершении установки %1: %2")
+                             .arg(marker.fileName(), marker.errorString()));
+}
+
 } // namespace
+
+QString installationMarker(const platform::PathMapper& paths)
+{
+    return QDir(paths.dataFolder()).filePath(QStringLiteral("installation-complete"));
+}
+
+InstallationState installationState(const platform::PathMapper& paths)
+{
+    if (QFileInfo::exists(installationMarker(paths))) return InstallationState::Complete;
+    const QString dir = paths.map(defaultDirectory(Db::Fixed));
+    return QFileInfo::exists(QDir(dir).filePath(QStringLiteral("tables.sqlite"))) ? InstallationState::Unfinished
+                                                                                : InstallationState::Absent;
+}
 
 bool installationExists(const platform::PathMapper& paths)
 {
-    const QString dir = paths.map(defaultDirectory(Db::Fixed));
-    return QFileInfo::exists(QDir(dir).filePath(QStringLiteral("tables.sqlite")));
+    return installationState(paths) != InstallationState::Absent;
 }
 
-InstallReport createInstallation(Store& store, const platform::PathMapper& paths)
+InstallReport createInstallation(Store& store, const platform::PathMapper& paths,
+                                 const std::function<void(const QString& step)>& step)
 {
     InstallReport report;
+    // BOX first: from its file on, the data folder counts as an installation.
     for (Db db : kAll) {
-        store.bind(db, paths.map(defaultDirectory(db)));
+        if (step) step(QStringLiteral("Таблицы БД ") + dbName(db));
+        store.bind(db, paths.map(defaultDirectory(db)), Store::IfMissing::Create);
         const int missing = countMissing(store, db);
         int total = 0;
         for (const TableDef& def : catalogue())
@@ -46,6 +74,7 @@ InstallReport createInstallation(Store& store, const platform::PathMapper& paths
         report.tablesPresent += total - missing;
     }
 
+    if (step) step(QStringLiteral("Торговая точка"));
     View box(store, Db::Fixed, QStringLiteral("BOX"));
     box.open();
     if (box.isEmpty()) {
@@ -60,6 +89,8 @@ InstallReport createInstallation(Store& store, const platform::PathMapper& paths
         report.boxRecordAdded = true;
     }
     box.close();
+    // Last: whatever stops the installation before here leaves it unfinished.
+    writeMarker(paths);
     return report;
 }
 

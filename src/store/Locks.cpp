@@ -27,7 +27,9 @@ Locks::File& Locks::file(const QString& lockPath)
 {
     File& f = m_files[lockPath];
     if (f.fd < 0) {
-        QDir().mkpath(QFileInfo(lockPath).absolutePath());
+        // Only the lock folder itself is made, inside a table directory that
+        // exists: a lock never creates the directory it stands in.
+        QDir().mkdir(QFileInfo(lockPath).absolutePath());
         f.fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0664);
         if (f.fd < 0)
             throw StoreError(QStringLiteral("Не удается открыть файл блокировок %1: %2")

@@ -17,9 +17,12 @@ namespace lv::store {
 
 namespace {
 
-QString canonicalDir(const QString& directory)
+QString canonicalDir(const QString& directory, Store::IfMissing ifMissing)
 {
-    QDir().mkpath(directory);
+    if (ifMissing == Store::IfMissing::Create)
+        QDir().mkpath(directory);   // a failure is the engine's to report
+    else if (!QFileInfo(directory).isDir())
+        throw StoreError(QStringLiteral("Каталог %1 не найден").arg(QDir::toNativeSeparators(directory)));
     const QString c = QFileInfo(directory).canonicalFilePath();
     return c.isEmpty() ? QDir::cleanPath(QDir(directory).absolutePath()) : c;
 }
@@ -50,11 +53,11 @@ Store::~Store()
     }
 }
 
-void Store::bind(Db db, const QString& directory)
+void Store::bind(Db db, const QString& directory, IfMissing ifMissing)
 {
     if (m_depth > 0) throw StoreError(QStringLiteral("Нельзя переключать базы данных внутри транзакции"));
-    const QString dir = canonicalDir(directory);
-    m_bound[db] = Bound{dir, schemaForDirectory(dir)};
+    const QString dir = canonicalDir(directory, ifMissing);
+    m_bound[db] = Bound{dir, schemaForDirectory(dir, ifMissing)};
     detachUnused();
 }
 
@@ -77,13 +80,38 @@ QString Store::schema(Db db) const
     return it->second.schema;
 }
 
-QString Store::schemaForDirectory(const QString& directory)
+QString Store::schemaForDirectory(const QString& directory, IfMissing ifMissing)
 {
-    const QString dir = canonicalDir(directory);
+    const QString dir = canonicalDir(directory, ifMissing);
     auto it = m_schemaByDir.find(dir);
     if (it != m_schemaByDir.end()) return *it;
+    const QString file = QDir(dir).filePath(m_engine->fileNameInDirectory());
+    if (ifMissing == IfMissing::Refuse) {
+        // Attaching a missing or empty file would make it a fresh one.
+        const QFileInfo info(file);
+        if (!info.exists())
+            throw StoreError(QStringLiteral("В каталоге %1 нет файла таблиц %2")
+                                 .arg(QDir::toNativeSeparators(dir), m_engine->fileNameInDirectory()));
+        if (info.size() == 0) throw StoreError(QStringLiteral("Файл таблиц %1 пуст").arg(QDir::toNativeSeparators(file)));
+    }
     const QString schema = QStringLiteral("d%1").arg(m_nextSchema++);
-    m_engine->attachDirectory(schema, dir);
+    auto detachQuietly = [&] {
+        try {
+            m_engine->detach(schema);
+        } catch (const platform::Error&) {
+        }
+    };
+    try {
+        m_engine->attachDirectory(schema, dir);
+    } catch (const platform::Error& e) {
+        detachQuietly();
+        if (ifMissing == IfMissing::Create) throw;
+        throw StoreError(QStringLiteral("Файл таблиц %1 не открывается: %2").arg(QDir::toNativeSeparators(file), e.message()));
+    }
+    if (ifMissing == IfMissing::Refuse && !m_engine->tableExists(schema, QStringLiteral("_tables"))) {
+        detachQuietly();
+        throw StoreError(QStringLiteral("Файл %1 не содержит таблиц программы").arg(QDir::toNativeSeparators(file)));
+    }
     tablefile::ensureMetadata(*m_engine, schema);
     m_schemaByDir.insert(dir, schema);
     // Commits of other copies count from here: nothing of the file is read yet.

@@ -55,13 +55,21 @@ public:
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
-    // Binds a logical database to a local directory (created when missing).
-    void bind(Db db, const QString& directory);
+    // What binding does with a directory that holds no tables yet. Only
+    // creating work (the installer, a result table, a test's fixture) asks
+    // for Create; opening refuses, so a wrong or missing directory is
+    // reported and never silently filled with an empty file.
+    enum class IfMissing { Refuse, Create };
+
+    // Binds a logical database to a local directory. Refusing, it throws a
+    // StoreError with the cause when the directory or its table file is
+    // missing, empty or not a table file of this program, and creates nothing.
+    void bind(Db db, const QString& directory, IfMissing ifMissing = IfMissing::Refuse);
     bool isBound(Db db) const;
     QString directory(Db db) const;
     QString schema(Db db) const;
-    // Schema of an arbitrary directory, attaching it when needed.
-    QString schemaForDirectory(const QString& directory);
+    // Schema of an arbitrary directory, attaching it when needed (as bind()).
+    QString schemaForDirectory(const QString& directory, IfMissing ifMissing = IfMissing::Refuse);
 
     // Structure of a table of a bound database; throws naming the table
     // when the file has no such table.

@@ -25,9 +25,8 @@ void SelectionModel::openBox(bool flash, const QString& flashRoot)
     m_flashRoot = flashRoot;
     m_boxDir = flash ? QDir(flashRoot).filePath(QStringLiteral("db")) : m_paths.map(store::defaultDirectory(Db::Fixed));
     m_box.reset();
-    // Opening BOX never creates a database where there is none.
-    if (!QFileInfo::exists(QDir(m_boxDir).filePath(m_store.engine().fileNameInDirectory())))
-        throw StoreError(QStringLiteral("Таблица BOX не найдена в каталоге %1").arg(m_boxDir));
+    // Binding refuses a directory without its table file: opening BOX
+    // never creates a database where there is none.
     m_store.bind(Db::Fixed, m_boxDir);
     m_box = std::make_unique<store::View>(m_store, Db::Fixed, QStringLiteral("BOX"));
     m_box->open();

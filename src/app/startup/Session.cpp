@@ -66,6 +66,7 @@ public:
         if (!store::installationExists(platform::PathMapper(dataFolder)))
             throw store::StoreError(QStringLiteral("В каталоге %1 нет установленной базы данных").arg(dataFolder));
         std::unique_ptr<Session> s(new Session(dataFolder, prompt, programPath));
+        s->m_startup.prepareInstallation(false);
         s->m_startup.openPoint(pointCode);
         s->m_access = std::make_unique<access::Access>(
             s->dataModule(), prompt, [p = s.get()] { return p->m_startup.pointCode(); },

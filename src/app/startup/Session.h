@@ -61,7 +61,8 @@ private:
 // logs the user in with `password` (never shown or kept). `prompt` hears
 // what the start-up and the rules say, as the program's message boxes would.
 // The settings are those the program at `programPath` keeps (empty: this
-// program's own path). Throws platform::Error when there is no
+// program's own path). An installation left unfinished is completed first,
+// as the program's start does. Throws platform::Error when there is no
 // installation, no such point or user, or the login is refused.
 std::unique_ptr<Session> openSession(const QString& dataFolder, int pointCode, const QString& userName,
                                      const QString& password, platform::Prompt& prompt,

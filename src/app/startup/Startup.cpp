@@ -1,6 +1,7 @@
 #include "app/startup/Startup.h"
 
 #include "config/Settings.h"
+#include "store/Installer.h"
 #include "store/Maintenance.h"
 #include "store/StoreError.h"
 #include "datamodule/Journal.h"
@@ -19,6 +20,7 @@ namespace {
 
 const QString kConfirm = QStringLiteral("Подтверждение");
 const QString kError = QStringLiteral("Ошибка");
+const QString kInfo = QStringLiteral("Сообщение");
 
 } // namespace
 
@@ -29,6 +31,37 @@ Startup::Startup(store::Store& store, const platform::PathMapper& paths, platfor
 }
 
 Startup::~Startup() = default;
+
+bool Startup::prepareInstallation(bool installWhenAbsent)
+{
+    const store::InstallationState state = store::installationState(m_paths);
+    if (state == store::InstallationState::Complete) return true;
+    if (state == store::InstallationState::Absent && !installWhenAbsent) return false;
+
+    // The installer's steps: the five databases and the trading point.
+    constexpr int kSteps = 6;
+    int done = 0;
+    platform::Progress& progress = m_ui.showProgress();
+    progress.setValue(0);
+    store::InstallReport report;
+    try {
+        report = store::createInstallation(m_store, m_paths, [&](const QString& step) {
+            progress.setLabel(QStringLiteral("Установка базы данных: ") + step);
+            progress.setValue(++done * 100 / kSteps);
+        });
+    } catch (...) {
+        m_ui.hideProgress();
+        throw;
+    }
+    m_ui.hideProgress();
+    if (state == store::InstallationState::Unfinished && (report.tablesCreated > 0 || report.boxRecordAdded))
+        m_prompt.inform(kInfo, QStringLiteral("Установка базы данных в каталоге %1 была прервана и теперь завершена.\n"
+                                              "Создано таблиц: %2, уже было: %3.")
+                                   .arg(m_paths.dataFolder())
+                                   .arg(report.tablesCreated)
+                                   .arg(report.tablesPresent));
+    return true;
+}
 
 bool Startup::run(const QString& currentDirectory)
 {
@@ -59,7 +92,11 @@ bool Startup::run(const QString& currentDirectory)
         m_ui.hideProgress();
         return false;
     }
-    openDataModule(true, &progress);
+    if (!openDataModule(true, &progress, true)) {
+        m_dm->closeAll();
+        m_ui.hideProgress();
+        return false;
+    }
     loadSettings();
     progress.setValue(100);
     m_ui.hideProgress();
@@ -80,7 +117,10 @@ void Startup::openPoint(int pointCode)
     m_selection->setMark(false);
     m_pointCode = m_selection->tag();
     bindDatabasesOrThrow();
-    openDataModule(false, nullptr);
+    if (!openDataModule(false, nullptr, true)) {
+        m_dm->closeAll();
+        throw StoreError(m_firstOpenFailure);
+    }
     loadSettings();
 }
 
@@ -135,14 +175,6 @@ void Startup::maintenancePass(const QString& windowsDir, bool accountPass, platf
 
 // ------------------------------------------------------------------ binding and opening
 
-QString Startup::localPath(const QString& windowsDir, Db db) const
-{
-    // A trading point without a directory of its own for a database keeps
-    // that database in its default directory.
-    const QString dir = windowsDir.trimmed();
-    return m_paths.map(dir.isEmpty() ? store::defaultDirectory(db) : dir);
-}
-
 bool Startup::bindDatabases()
 {
     try {
@@ -154,21 +186,48 @@ bool Startup::bindDatabases()
     }
 }
 
+std::vector<Startup::Binding> Startup::checkedDirectories()
+{
+    const SelectionModel& s = *m_selection;
+    std::vector<Binding> out;
+    if (s.flashMode()) {
+        const QDir root(s.flashRoot());
+        for (const auto& [db, sub] : {std::pair{Db::RedoRazuSpider, "db"}, std::pair{Db::Basa, "db"},
+                                      std::pair{Db::Account, "Account"}, std::pair{Db::BuhOVR, "BuhOVR"}}) {
+            const QString local = root.filePath(QLatin1String(sub));
+            out.push_back({db, QDir::toNativeSeparators(local), local});
+        }
+    } else {
+        const std::pair<Db, QString> written[] = {
+            {Db::RedoRazuSpider, s.caption()},
+            {Db::Basa, s.referenceDirectory()},
+            {Db::Account, m_selection->box().asString(QStringLiteral("Account"))},
+            {Db::BuhOVR, m_selection->box().asString(QStringLiteral("BuhOVR"))},
+        };
+        for (const auto& [db, dir] : written) {
+            // A trading point without a directory of its own for a database
+            // keeps that database in its default directory.
+            const QString shown = dir.trimmed().isEmpty() ? store::defaultDirectory(db) : dir.trimmed();
+            out.push_back({db, shown, {}});
+        }
+    }
+    // Each is attached as it stands, creating nothing: a missing directory,
+    // or one without its table file, is the point's fault to report.
+    for (Binding& b : out) {
+        try {
+            if (b.local.isEmpty()) b.local = m_paths.map(b.shown);
+            m_store.schemaForDirectory(b.local);
+        } catch (const lv::platform::Error& e) {
+            throw StoreError(QStringLiteral("Не удается подключить базу данных %1 (%2): %3").arg(store::dbName(b.db), b.shown, e.message()));
+        }
+    }
+    return out;
+}
+
 void Startup::bindDatabasesOrThrow()
 {
     const SelectionModel& s = *m_selection;
-    QString point, reference, buh, account;
-    if (s.flashMode()) {
-        const QDir root(s.flashRoot());
-        point = reference = root.filePath(QStringLiteral("db"));
-        buh = root.filePath(QStringLiteral("BuhOVR"));
-        account = root.filePath(QStringLiteral("Account"));
-    } else {
-        point = localPath(s.caption(), Db::RedoRazuSpider);
-        reference = localPath(s.referenceDirectory(), Db::Basa);
-        buh = localPath(m_selection->box().asString(QStringLiteral("BuhOVR")), Db::BuhOVR);
-        account = localPath(m_selection->box().asString(QStringLiteral("Account")), Db::Account);
-    }
+    const std::vector<Binding> dirs = checkedDirectories();
 
     m_log.reset();
     if (s.journalToFile) {
@@ -177,15 +236,12 @@ void Startup::bindDatabasesOrThrow()
         m_log = std::make_unique<QFile>(m_logPath);
         if (!m_log->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) m_log.reset();
     }
-    log(QStringLiteral("PATH=") + (s.flashMode() ? point : s.caption().trimmed()));
-    log(QStringLiteral("PATH=") + (s.flashMode() ? reference : s.referenceDirectory().trimmed()));
+    log(QStringLiteral("PATH=") + (s.flashMode() ? dirs[0].local : s.caption().trimmed()));
+    log(QStringLiteral("PATH=") + (s.flashMode() ? dirs[1].local : s.referenceDirectory().trimmed()));
 
     // Views of the old binding close before the directories change under them.
     if (m_dm) m_dm->closeAll();
-    m_store.bind(Db::RedoRazuSpider, point);
-    m_store.bind(Db::Basa, reference);
-    m_store.bind(Db::Account, account);
-    m_store.bind(Db::BuhOVR, buh);
+    for (const Binding& b : dirs) m_store.bind(b.db, b.local);
 }
 
 QString Startup::userName()
@@ -203,7 +259,7 @@ void Startup::log(const QString& line)
     out.flush();
 }
 
-void Startup::openDataModule(bool atStartup, platform::Progress* progress)
+bool Startup::openDataModule(bool atStartup, platform::Progress* progress, bool mayStop)
 {
     if (!m_dm) {
         m_dm = std::make_unique<store::DataModule>(m_store);
@@ -211,7 +267,8 @@ void Startup::openDataModule(bool atStartup, platform::Progress* progress)
     }
     const QString pointDir = pointDirectory();
     int counter = progress ? progress->value() : 0;
-    m_dm->openAll(
+    m_firstOpenFailure.clear();
+    const bool opened = m_dm->openAll(
         [&](const store::ViewDef& def) {
             const QString name = QString::fromUtf8(def.name.data(), qsizetype(def.name.size()));
             if (atStartup) {
@@ -223,18 +280,23 @@ void Startup::openDataModule(bool atStartup, platform::Progress* progress)
                                 store::DataModule::fileName(def));
             }
         },
-        [&](const store::ViewDef& def, const QString&) {
+        [&](const store::ViewDef& def, const QString& cause) {
             const QString name = QString::fromUtf8(def.name.data(), qsizetype(def.name.size()));
             const QString file = store::DataModule::fileName(def);
             const QString text = QStringLiteral("Ошибка открытия таблицы ") + name + QStringLiteral(" из файла ") + file;
-            m_prompt.error(kError, text);
+            // The first failure says why; those after it mostly share the cause.
+            const bool first = m_firstOpenFailure.isEmpty();
+            if (first) m_firstOpenFailure = text + QLatin1Char('\n') + cause;
+            m_prompt.error(kError, first ? m_firstOpenFailure : text);
             const QString context = QLatin1Char('{') + store::journalStamp() + QStringLiteral("}[") + userName() +
                                     QStringLiteral("]<") + pointDir + QLatin1Char('>');
             if (store::View* gurnal = m_dm->find(QStringLiteral("Gurnal")))
                 store::writeJournal(*gurnal, text + context, m_pointCode);
             if (atStartup) log(file + QStringLiteral(" = ") + name + QStringLiteral(" из файла ") + context);
+            return !(first && mayStop) || m_prompt.askYesNo(kConfirm, QStringLiteral("Продолжить загрузку программы?"));
         });
     m_log.reset();
+    return opened;
 }
 
 // ------------------------------------------------------------------ switching
@@ -246,11 +308,24 @@ void Startup::switchPoint()
     qint64 userCode = 0;
     if (store::View* user = m_dm ? m_dm->find(QStringLiteral("User")) : nullptr; user && user->isOpen())
         userCode = user->recordId();
+    const int previousCode = m_pointCode;
     m_selection->setMark(false);
     m_ui.runSelection(*m_selection, false);
     // Closed without a choice: the previous point stays, entirely, even if
     // the user browsed to another record meanwhile.
     if (!m_selection->chosen()) m_selection->restoreChoice(previousReference);
+    // A point whose directories cannot be bound is reported and the
+    // previous point stays, its tables open as they were.
+    try {
+        checkedDirectories();
+    } catch (const lv::platform::Error& e) {
+        m_prompt.error(kError, e.message());
+        m_selection->setMark(false);
+        if (m_selection->locatePoint(previousCode)) m_selection->choose();
+        m_selection->restoreChoice(previousReference);
+        m_selection->setMark(false);
+        return;
+    }
 
     if (store::View* gurnal = m_dm ? m_dm->find(QStringLiteral("Gurnal")) : nullptr)
         store::writeJournal(*gurnal, QStringLiteral("Переход в БД:<") + pointDirectory() + QStringLiteral(">{") +
@@ -265,7 +340,7 @@ void Startup::switchPoint()
     m_selection->journalToFile = journal;
     if (bound) {
         // The logged-in user stays the current one across the switch.
-        openDataModule(false, nullptr);
+        openDataModule(false, nullptr, false);
         if (store::View* user = m_dm->find(QStringLiteral("User")); user && user->isOpen() && userCode > 0)
             user->locate(QStringLiteral("Kod"), userCode);
         loadSettings();

@@ -20,6 +20,7 @@
 #include <functional>
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace lv::config {
 class Settings;
@@ -44,14 +45,26 @@ public:
             platform::Prompt& prompt, StartupUi& ui);
     ~Startup();
 
+    // Before anything is opened: an installation the installer began and
+    // did not finish is completed now, with the progress shown and the
+    // person told; a data folder without any installation gets a fresh one
+    // when `installWhenAbsent` (the program's own start), else false is
+    // returned and nothing is made. A complete installation is left alone.
+    // (Installer.h states the rule.) Throws platform::Error when the
+    // installer fails.
+    bool prepareInstallation(bool installWhenAbsent);
     // The sequence up to an open data module. False: the program ends
-    // (BOX could not be opened, or no trading point was chosen).
+    // (BOX could not be opened, no trading point was chosen, a database
+    // could not be bound, or the person stopped after a table failed to
+    // open). Nothing is created on the way: binding and opening refuse what
+    // is missing and report it.
     bool run(const QString& currentDirectory);
-    // The same without windows or questions: BOX of the data folder, the
-    // point with this code chosen, its databases bound and the data module
-    // open. Throws platform::Error when BOX cannot be opened, the point is
-    // not in it, or its databases cannot be bound. A view that fails to
-    // open is reported through the prompt and journalled, as at the start.
+    // The same without windows: BOX of the data folder, the point with this
+    // code chosen, its databases bound and the data module open. Throws
+    // platform::Error when BOX cannot be opened, the point is not in it, or
+    // its databases cannot be bound. A view that fails to open is reported
+    // through the prompt and journalled, as at the start, and the person is
+    // asked whether to go on; a stop throws the first failure.
     void openPoint(int pointCode);
 
     // "Перейти в другую БД". Does nothing in flash-drive mode.
@@ -74,14 +87,26 @@ public:
     QString logFilePath() const { return m_logPath; }
 
 private:
+    // A logical database, its directory as written in BOX (or on the
+    // flash drive) and where that is locally.
+    struct Binding {
+        store::Db db;
+        QString shown;
+        QString local;
+    };
     void runMaintenance();
     void maintenancePass(const QString& windowsDir, bool accountPass, platform::Progress& progress);
     bool bindDatabases();      // reports a failure through the prompt
     void bindDatabasesOrThrow();
+    // The directories of the chosen point, in the order they are connected
+    // (RedoRazuSpider, Basa, Account, BuhOVR), each checked to hold its
+    // tables; throws naming the database and the cause, having changed
+    // nothing bound.
+    std::vector<Binding> checkedDirectories();
     QString boxError() const;
-    void openDataModule(bool atStartup, platform::Progress* progress);
+    // False when the person stopped after a failure (only when `mayStop`).
+    bool openDataModule(bool atStartup, platform::Progress* progress, bool mayStop);
     void loadSettings();
-    QString localPath(const QString& windowsDir, store::Db db) const;
     QString userName();
     void log(const QString& line);
 
@@ -96,6 +121,7 @@ private:
     QString m_logPath;
     std::unique_ptr<QFile> m_log;
     config::Settings* m_parameters = nullptr;
+    QString m_firstOpenFailure;   // of the last opening of the data module, with its cause
     std::function<void(store::DataModule&)> m_onCreated;
 };
 

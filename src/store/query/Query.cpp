@@ -146,7 +146,8 @@ void Query::copyToTable(const QString& directory, const QString& table)
             if (prev.name.compare(name, Qt::CaseInsensitive) == 0) name += QStringLiteral("_%1").arg(c);
         cols.push_back({name, type, width});
     }
-    const QString schema = m_store.schemaForDirectory(directory);
+    // A result table is made where it is asked for, its directory with it.
+    const QString schema = m_store.schemaForDirectory(directory, Store::IfMissing::Create);
     const QString name = stripTableExtension(table);
     Transaction tx(m_store);
     tablefile::drop(m_store.engine(), schema, name);
