@@ -762,6 +762,42 @@ TEST_F(InvoicesTest, TheFilterBuilderRefusesMalformedAndHostileTextAndKeepsThePr
     EXPECT_EQ(listed(), (QList<qint64>{a, b}));
 }
 
+TEST_F(InvoicesTest, TheFilterBuilderTakesLongChainsAndRefusesOversizedOnes)
+{
+    const qint64 a = invoice();
+    const qint64 b = invoice();
+    const qint64 c = invoice();
+    sales::InvoiceFilterBuilder builder(*ctx);
+    auto listed = [&] {
+        View& n = view("Naklad");
+        n.refresh();
+        QList<qint64> out;
+        for (n.first(); !n.eof(); n.next()) out << n.asInt("Kod");
+        return out;
+    };
+    auto codes = [](int n, qint64 among) {
+        QStringList terms;
+        for (int i = 0; i < n; ++i) terms << QStringLiteral("Kod = %1").arg(i == n / 2 ? among : 1000000 + i);
+        return terms.join(QStringLiteral(" Or "));
+    };
+
+    // A few thousand terms are a filter like any other.
+    builder.setExpression(codes(3000, b) + QStringLiteral(" Or Kod = %1").arg(c));
+    ASSERT_TRUE(builder.apply());
+    const QString good = view("Naklad").filter();
+    EXPECT_EQ(listed(), (QList<qint64>{b, c}));
+
+    // About 40,000 are refused with the parser's message; the list keeps its filter.
+    prompt.shown.clear();
+    builder.setExpression(codes(40000, a));
+    EXPECT_FALSE(builder.apply());
+    const QStringList errors = prompt.of("error");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Ошибка в выражении фильтра"))) << errors.first().toStdString();
+    EXPECT_EQ(view("Naklad").filter(), good);
+    EXPECT_EQ(listed(), (QList<qint64>{b, c}));
+}
+
 TEST_F(InvoicesTest, ListSwitchesSearchesAndLayout)
 {
     const qint64 old = invoice({{"Data", QDate(2007, 3, 5)}, {"N_nakladnoi", 17}, {"SumSkid", 99.5}});

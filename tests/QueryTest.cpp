@@ -5,17 +5,21 @@
 #include "store/View.h"
 #include "store/query/Query.h"
 #include "store/query/QueryTranslator.h"
+#include "store/schema/Catalogue.h"
 
 #include <gtest/gtest.h>
 
 using namespace lv::store;
 using lv::test::TempStore;
+using namespace std::chrono_literals;
 
 namespace {
 
-QString fakeResolve(const QString& db, const QString& table)
+QueryTable fakeResolve(const QString& db, const QString& table)
 {
-    return QStringLiteral("\"%1\".\"%2\"").arg(db.isEmpty() ? QStringLiteral("here") : db.toLower(), table.toUpper());
+    const QString name = QStringLiteral("\"%1\".\"%2\"").arg(db.isEmpty() ? QStringLiteral("here") : db.toLower(), table.toUpper());
+    if (table.compare("Goods", Qt::CaseInsensitive) == 0) return {name, {"Kod", "Name"}, {"Secret"}};
+    return {name, {"Kod", "Kol", "Data", "Name", "Kod_Tovar", "N_Dok", "KOD_Klient", "AccParent", "KOD_PLAT", "SUM", "No"}, {"Secret"}};
 }
 
 QString tr(const char* text)
@@ -33,12 +37,17 @@ TEST(QueryTranslator, TranslatesTheDialect)
          "SELECT Kod FROM \"here\".\"RASHOD\" AS \"Rashod\""},
         {"SELECT SUM(Rashod.Kol) Kol FROM \"Rashod.DB\" Rashod WHERE Data>=:D1 and Data<=:D2 GROUP BY Kod",
          "SELECT COALESCE(SUM(Rashod.Kol),0) Kol FROM \"here\".\"RASHOD\" AS \"Rashod\" WHERE Data>=:D1 and Data<=:D2 GROUP BY Kod"},
-        {"SELECT K.NAME FROM \"Karta.DB\" Karta INNER JOIN \":BASA:Tovar.DB\" Tovar ON  (Karta.Kod_Tovar = Tovar.Kod) WHERE Karta.Kod_Tovar=:K",
-         "SELECT K.NAME FROM \"here\".\"KARTA\" AS \"Karta\" INNER JOIN \"basa\".\"TOVAR\" AS \"Tovar\" ON (Karta.Kod_Tovar = Tovar.Kod) WHERE Karta.Kod_Tovar=:K"},
-        {"SELECT D.N_Dok FROM \"DokKassa.DB\" DokKassa,\":Basa:Klient_.DB\" Klient_ WHERE (DokKassa.KOD_Klient = Klient_.Kod)",
-         "SELECT D.N_Dok FROM \"here\".\"DOKKASSA\" AS \"DokKassa\" , \"basa\".\"KLIENT_\" AS \"Klient_\" WHERE (DokKassa.KOD_Klient = Klient_.Kod)"},
-        {"SELECT * FROM Accplan WHERE AccParent = ''",
-         "SELECT * FROM \"here\".\"ACCPLAN\" AS \"Accplan\" WHERE AccParent = ''"},
+        {"SELECT Karta.NAME FROM \"Karta.DB\" Karta INNER JOIN \":BASA:Tovar.DB\" Tovar ON  (Karta.Kod_Tovar = Tovar.Kod) WHERE Karta.Kod_Tovar=:K",
+         "SELECT Karta.NAME FROM \"here\".\"KARTA\" AS \"Karta\" INNER JOIN \"basa\".\"TOVAR\" AS \"Tovar\" ON (Karta.Kod_Tovar = Tovar.Kod) WHERE Karta.Kod_Tovar=:K"},
+        {"SELECT DokKassa.N_Dok FROM \"DokKassa.DB\" DokKassa,\":Basa:Klient_.DB\" Klient_ WHERE (DokKassa.KOD_Klient = Klient_.Kod)",
+         "SELECT DokKassa.N_Dok FROM \"here\".\"DOKKASSA\" AS \"DokKassa\" , \"basa\".\"KLIENT_\" AS \"Klient_\" WHERE (DokKassa.KOD_Klient = Klient_.Kod)"},
+        {"SELECT Name FROM Accplan WHERE AccParent = ''",
+         "SELECT Name FROM \"here\".\"ACCPLAN\" AS \"Accplan\" WHERE AccParent = ''"},
+        // "*" names the readable fields.
+        {"SELECT * FROM \"Goods.db\" G", "SELECT \"G\".\"Kod\", \"G\".\"Name\" FROM \"here\".\"GOODS\" AS \"G\""},
+        // Names inside function arguments and subqueries are resolved in their scope.
+        {"SELECT SUM((SELECT COUNT(*) FROM \"Goods.db\" G WHERE G.Kod = R.Kod)) N FROM \"Rashod.db\" R ORDER BY N",
+         "SELECT COALESCE(SUM((SELECT COUNT(*) FROM \"here\".\"GOODS\" AS \"G\" WHERE G.Kod = R.Kod)),0) N FROM \"here\".\"RASHOD\" AS \"R\" ORDER BY N"},
         {"SELECT KOD_PLAT, SUM( HistoryP.\"SUM\" ) SUM_ FROM \"HISTORYP.DB\" HistoryP WHERE (HistoryP.\"SUM\" <>0)",
          "SELECT KOD_PLAT, COALESCE(SUM(HistoryP.\"SUM\"),0) SUM_ FROM \"here\".\"HISTORYP\" AS \"HistoryP\" WHERE (HistoryP.\"SUM\" <>0)"},
         {"SELECT SUBSTRING(Name FROM 1 FOR 3), EXTRACT(YEAR FROM Data) FROM \"Naklad.db\"",
@@ -67,6 +76,15 @@ protected:
         ts.store->createTable(Db::RedoRazuSpider, lv::test::headerTable());
         ts.store->createTable(Db::RedoRazuSpider, lv::test::lineTable());
         ts.store->createTable(Db::Basa, lv::test::goodsTable());
+        ts.store->bind(Db::Account, ts.path("users"));
+        ts.store->createTable(Db::Account, *findTable(Db::Account, "USER"));
+        View u(*ts.store, Db::Account, "USER");
+        u.open();
+        u.append();
+        u.setValue("Name", QStringLiteral("Анна"));
+        u.setValue("KodModule", 1234);
+        u.setValue("KodModuleHash", QStringLiteral("$argon2id$secret"));
+        u.post();
         View h(*ts.store, Db::RedoRazuSpider, "HEAD");
         View l(*ts.store, Db::RedoRazuSpider, "LINE");
         View g(*ts.store, Db::Basa, "GOODS");
@@ -170,4 +188,109 @@ TEST_F(QueryTest, ResultCopiesIntoANewTableOfADirectory)
 TEST(QueryTranslator, KeepsTextLiteralsExactly)
 {
     EXPECT_TRUE(tr("SELECT * FROM \"N.db\" WHERE Name = 'a   b  FROM \"x.db\"'").contains(QStringLiteral("'a   b  FROM \"x.db\"'")));
+}
+
+TEST_F(QueryTest, OnlyTheStoresOwnTablesAndReadableFieldsCanBeNamed)
+{
+    struct Case { const char* query; const char* refusal; };
+    const Case hostile[] = {
+        // The engine's catalogue, through every function of the dialect and plain subqueries.
+        {"SELECT SUM((SELECT COUNT(*) FROM sqlite_master)) S FROM \"Goods.db\"", "sqlite_master"},
+        {"SELECT SUBSTRING((SELECT sql FROM sqlite_master) FROM 1 FOR 20) S FROM \"Goods.db\"", "sqlite_master"},
+        {"SELECT EXTRACT(YEAR FROM (SELECT name FROM sqlite_schema)) S FROM \"Goods.db\"", "sqlite_schema"},
+        {"SELECT TRIM(BOTH ' ' FROM (SELECT group_concat(name) FROM sqlite_temp_master)) S FROM \"Goods.db\"", "sqlite_temp_master"},
+        {"SELECT CAST((SELECT sql FROM sqlite_master) AS TEXT) S FROM \"Goods.db\"", "sqlite_master"},
+        {"SELECT Name FROM \"Goods.db\" WHERE Kod IN (SELECT rootpage FROM main.sqlite_master)", "main"},
+        {"SELECT Name FROM \"Goods.db\" WHERE Kod IN sqlite_master", "IN"},
+        {"SELECT Name FROM \"Goods.db\" WHERE 'ENABLE_FTS5' IN 'pragma_compile_options'", "IN"},
+        {"SELECT 'G'.Name FROM \"Goods.db\" G", "точка"},
+        {"SELECT Name FROM \"Goods.db\" G WHERE G.Kod = main.sqlite_master.rootpage", "main"},
+        // Table-valued functions and functions about the engine.
+        {"SELECT SUM((SELECT COUNT(*) FROM pragma_table_info('GOODS'))) S FROM \"Goods.db\"", "pragma_table_info"},
+        {"SELECT name FROM pragma_table_list", "pragma_table_list"},
+        {"SELECT Name FROM \"Goods.db\" WHERE Kod IN (SELECT seq FROM pragma_database_list)", "pragma_database_list"},
+        {"SELECT sqlite_version() V FROM \"Goods.db\"", "sqlite_version"},
+        {"SELECT SUM(pragma_page_count()) S FROM \"Goods.db\"", "pragma_page_count"},
+        {"SELECT load_extension('x') FROM \"Goods.db\"", "load_extension"},
+        // Names the engine reads past the translation.
+        {"SELECT [sql] FROM \"Goods.db\"", "["},
+        {"SELECT Name [x'] , (SELECT sql FROM sqlite_master) , ['] FROM \"Goods.db\"", "["},
+        {"SELECT `sql` FROM \"Goods.db\"", "`"},
+        {"SELECT \"_ver\" FROM \"Goods.db\"", "_ver"},
+        {"SELECT rowid FROM \"Goods.db\"", "rowid"},
+        // The stored passwords and their hashes, however named.
+        {"SELECT KodModuleHash FROM \":Account:User.DB\"", "KodModuleHash"},
+        {"SELECT U.KodModuleHash FROM \":Account:User.DB\" U", "KodModuleHash"},
+        {"SELECT \"User.DB\".\"kodmodulehash\" FROM \":Account:User.DB\"", "kodmodulehash"},
+        {"SELECT SUM(LENGTH(KodModule)) S FROM \":Account:User.DB\"", "KodModule"},
+        {"SELECT Name FROM \":Account:User.DB\" U WHERE SUBSTRING(U.KodModuleHash FROM 1 FOR 1) = '$'", "KodModuleHash"},
+        {"SELECT Name KodModuleHash FROM \":Account:User.DB\" WHERE KodModuleHash > ''", "KodModuleHash"},
+        {"SELECT Name FROM \"Goods.db\" G WHERE EXISTS (SELECT 1 FROM \":Account:User.DB\" U WHERE U.KodModuleHash > G.Name)",
+         "KodModuleHash"},
+        {"SELECT U.Name FROM \":Account:User.DB\" U NATURAL JOIN \":Account:User.DB\" V", "NATURAL"},
+        {"SELECT U.Name FROM \":Account:User.DB\" U JOIN \":Account:User.DB\" V USING (KodModuleHash)", "USING"},
+        // Names that are no field of the tables named.
+        {"SELECT Nosuch FROM \"Goods.db\"", "Nosuch"},
+        {"SELECT G.Kol FROM \"Goods.db\" G", "Kol"},
+        {"SELECT X.Name FROM \"Goods.db\" G", "X"},
+    };
+    for (const Case& c : hostile) {
+        Query q(*ts.store, Db::Basa, QString::fromUtf8(c.query));
+        try {
+            q.open();
+            ADD_FAILURE() << "ran: " << c.query;
+        } catch (const lv::platform::Error& e) {
+            const QString m = e.message();
+            EXPECT_TRUE(m.startsWith(QStringLiteral("Ошибка в запросе")) || m.startsWith(QStringLiteral("Таблица"))) << e.what();
+            EXPECT_TRUE(m.contains(QString::fromUtf8(c.refusal))) << c.query << " → " << e.what();
+        }
+    }
+
+    // The readable part of the same table answers; "*" leaves the passwords out.
+    Query users(*ts.store, Db::Basa, "SELECT * FROM \":Account:User.DB\" U WHERE U.Name = 'Анна'");
+    users.open();
+    ASSERT_EQ(users.recordCount(), 1);
+    EXPECT_EQ(users.asString("Name"), QStringLiteral("Анна"));
+    EXPECT_EQ(users.fieldIndex("KodModuleHash"), -1);
+    EXPECT_EQ(users.fieldIndex("KodModule"), -1);
+    EXPECT_EQ(users.fieldIndex("_ver"), -1);
+
+    Query nested(*ts.store, Db::RedoRazuSpider,
+                 "SELECT Head.Kod, SUM((SELECT COUNT(*) FROM \"Line.db\" L WHERE L.Head = Head.Kod)) N, "
+                 "TRIM(BOTH ' ' FROM (SELECT MAX(G.Name) FROM \":Basa:Goods.db\" G)) M "
+                 "FROM \"Head.db\" Head GROUP BY Head.Kod ORDER BY N DESC");
+    nested.open();
+    ASSERT_EQ(nested.recordCount(), 3);
+    EXPECT_EQ(nested.asInt("N"), 3);
+    EXPECT_EQ(nested.asString("M"), QStringLiteral("хлеб 3"));
+}
+
+TEST_F(QueryTest, ARunawayQueryStopsAtTheTimeLimitAndTheStoreGoesOn)
+{
+    // Six lines joined with themselves fifteen times: far more rows than any limit lets through.
+    QStringList lines;
+    for (int i = 0; i < 15; ++i) lines << QStringLiteral("\"Line.db\" L%1").arg(i);
+    Query runaway(*ts.store, Db::RedoRazuSpider, QStringLiteral("SELECT COUNT(*) N FROM ") + lines.join(", "));
+    runaway.setTimeLimit(200ms);
+
+    // Inside a transaction that has written: the interruption loses nothing.
+    Transaction tx(*ts.store);
+    View l(*ts.store, Db::RedoRazuSpider, "LINE");
+    l.open();
+    l.append();
+    l.setValue("Head", 99);
+    l.post();
+    try {
+        runaway.open();
+        FAIL() << "the runaway query finished";
+    } catch (const lv::platform::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Запрос прерван: превышен предел времени выполнения запроса (0,2 с)"));
+    }
+    EXPECT_FALSE(runaway.isOpen());
+    tx.commit();
+
+    Query count(*ts.store, Db::RedoRazuSpider, "SELECT COUNT(*) N, SUM(Head) H FROM \"Line.db\"");
+    count.open();
+    EXPECT_EQ(count.asInt("N"), 7);
+    EXPECT_EQ(count.asInt("H"), 1 + 2 * 2 + 3 * 3 + 99);
 }

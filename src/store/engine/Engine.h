@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -103,6 +104,14 @@ public:
         Q_UNUSED(schema) Q_UNUSED(table) Q_UNUSED(id)
         return ~quint64(0);
     }
+
+    // A statement still running at `deadline` stops with an error, until the
+    // deadline is lifted (nothing). deadlinePassed() tells whether the last
+    // deadline set stopped a statement, also after it is lifted. An engine
+    // that cannot stop a statement ignores deadlines.
+    using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+    virtual void setDeadline(Deadline deadline) { Q_UNUSED(deadline) }
+    virtual bool deadlinePassed() const { return false; }
 
     virtual bool tableExists(const QString& schema, const QString& table) = 0;
     virtual QStringList tables(const QString& schema) = 0;

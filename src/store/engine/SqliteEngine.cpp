@@ -236,6 +236,29 @@ int SqliteEngine::authorize(void* self, int action, const char* table, const cha
     return SQLITE_OK;
 }
 
+// The engine asks every so many steps of a statement; a clock reading costs
+// far less than the steps between two asks.
+constexpr int kStepsBetweenDeadlineChecks = 1000;
+
+void SqliteEngine::setDeadline(Deadline deadline)
+{
+    m_deadline = deadline;
+    if (!deadline) {
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        return;
+    }
+    m_deadlinePassed = false;
+    sqlite3_progress_handler(m_db, kStepsBetweenDeadlineChecks, &SqliteEngine::progress, this);
+}
+
+int SqliteEngine::progress(void* self)
+{
+    auto* e = static_cast<SqliteEngine*>(self);
+    if (!e->m_deadline || std::chrono::steady_clock::now() < *e->m_deadline) return 0;
+    e->m_deadlinePassed = true;
+    return 1;   // the statement stops with SQLITE_INTERRUPT
+}
+
 SqliteEngine::~SqliteEngine()
 {
     m_beginWrite.reset();

@@ -64,6 +64,8 @@ public:
     quint64 lastWriteOf(const QString& schema, const QString& table, qint64 id) const override;
     std::optional<quint64> dataVersion(const QString& schema) override;
     void setWriteListener(WriteListener listener) override { m_writeListener = std::move(listener); }
+    void setDeadline(Deadline deadline) override;
+    bool deadlinePassed() const override { return m_deadlinePassed; }
 
     bool tableExists(const QString& schema, const QString& table) override;
     QStringList tables(const QString& schema) override;
@@ -84,6 +86,7 @@ private:
     void exec(Statement& st);
     static void noteWrite(void* self, int op, const char* schema, const char* table, long long rowid);
     static int authorize(void*, int action, const char*, const char*, const char* schema, const char*);
+    static int progress(void* self);
     void transactionEnded();
 
     sqlite3* m_db = nullptr;
@@ -115,6 +118,8 @@ private:
     QHash<QString, quint64> m_dataVersions;
     QHash<QString, QString> m_dataVersionSql;
     bool m_readsGrouped = false;   // the open engine transaction only groups reads
+    Deadline m_deadline;
+    bool m_deadlinePassed = false;
 };
 
 } // namespace lv::store

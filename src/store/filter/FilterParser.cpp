@@ -5,6 +5,9 @@
 #include "store/engine/Engine.h"
 
 #include <QDate>
+#include <QStringList>
+#include <algorithm>
+#include <vector>
 
 namespace lv::store {
 
@@ -15,6 +18,8 @@ public:
     virtual ~FilterNode() = default;
     virtual QString sql(QVariantList& params) const = 0;
     virtual bool eval(const std::function<QVariant(int)>& valueOf) const = 0;
+    // How many parentheses of sql() enclose its deepest comparison.
+    virtual int depth() const = 0;
 };
 
 namespace {
@@ -161,30 +166,103 @@ public:
         return applyOp(m_op, compareValues(a, b, numeric));
     }
 
+    int depth() const override { return 1; }
+
 private:
     Operand m_l;
     Op m_op;
     Operand m_r;
 };
 
-class Logic final : public FilterNode {
+// A chain of AND or of OR, kept flat: neither building, rendering nor
+// evaluating it goes deeper with the number of its terms.
+//
+// The engine builds "a OR b OR c" as a tree as deep as the chain and
+// refuses deep trees, so a long run of comparisons goes out as
+// parenthesised groups of a bounded size, nested only as deep as the
+// logarithm of the run. Sub-expressions stay at the chain's own level while
+// the chain is short, so nesting in the text costs no more than it shows.
+class Chain final : public FilterNode {
 public:
-    Logic(bool isAnd, std::unique_ptr<FilterNode> a, std::unique_ptr<FilterNode> b)
-        : m_and(isAnd), m_a(std::move(a)), m_b(std::move(b)) {}
+    Chain(bool isAnd, std::vector<std::unique_ptr<FilterNode>> items) : m_and(isAnd), m_items(std::move(items)) {}
+
     QString sql(QVariantList& params) const override
     {
-        const QString a = m_a->sql(params);
-        const QString b = m_b->sql(params);
-        return QStringLiteral("(%1 %2 %3)").arg(a, m_and ? QStringLiteral("AND") : QStringLiteral("OR"), b);
+        const QString op = m_and ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
+        QStringList top, run;
+        auto endRun = [&] {
+            group(run, op);
+            top += run;
+            run.clear();
+        };
+        for (const auto& item : m_items) {
+            if (item->depth() == 1) {
+                run << item->sql(params);
+                continue;
+            }
+            endRun();
+            top << item->sql(params);
+        }
+        endRun();
+        group(top, op);
+        return QLatin1Char('(') + top.join(op) + QLatin1Char(')');
     }
+
+    // Mirrors sql() by counts alone.
+    int depth() const override
+    {
+        qsizetype top = 0, run = 0;
+        int deepest = 0;
+        auto endRun = [&] {
+            if (run == 0) return;
+            deepest = std::max(deepest, 1 + groupLevels(run));
+            top += run;
+            run = 0;
+        };
+        for (const auto& item : m_items) {
+            const int d = item->depth();
+            if (d == 1) {
+                ++run;
+                continue;
+            }
+            endRun();
+            ++top;
+            deepest = std::max(deepest, d);
+        }
+        endRun();
+        return 1 + groupLevels(top) + deepest;
+    }
+
     bool eval(const std::function<QVariant(int)>& v) const override
     {
-        return m_and ? (m_a->eval(v) && m_b->eval(v)) : (m_a->eval(v) || m_b->eval(v));
+        for (const auto& item : m_items)
+            if (item->eval(v) != m_and) return !m_and;
+        return m_and;
     }
 
 private:
+    static constexpr qsizetype kGroup = 32;
+
+    // Folds `parts` into groups of kGroup until at most kGroup are left.
+    static void group(QStringList& parts, const QString& op)
+    {
+        while (parts.size() > kGroup) {
+            QStringList groups;
+            for (qsizetype i = 0; i < parts.size(); i += kGroup)
+                groups << QLatin1Char('(') + parts.mid(i, kGroup).join(op) + QLatin1Char(')');
+            parts = std::move(groups);
+        }
+    }
+    // The parentheses group() adds around each part; `n` becomes the parts left.
+    static int groupLevels(qsizetype& n)
+    {
+        int levels = 0;
+        for (; n > kGroup; ++levels) n = (n + kGroup - 1) / kGroup;
+        return levels;
+    }
+
     bool m_and;
-    std::unique_ptr<FilterNode> m_a, m_b;
+    std::vector<std::unique_ptr<FilterNode>> m_items;
 };
 
 class Not final : public FilterNode {
@@ -192,6 +270,7 @@ public:
     explicit Not(std::unique_ptr<FilterNode> a) : m_a(std::move(a)) {}
     QString sql(QVariantList& params) const override { return QStringLiteral("(NOT %1)").arg(m_a->sql(params)); }
     bool eval(const std::function<QVariant(int)>& v) const override { return !m_a->eval(v); }
+    int depth() const override { return 1 + m_a->depth(); }
 
 private:
     std::unique_ptr<FilterNode> m_a;
@@ -207,6 +286,11 @@ struct Token {
     int pos = 0;
 };
 
+// Parentheses the engine's parser takes around a comparison in a WHERE
+// clause, with room to spare: the worst shape, "a OR (b AND (c OR ...",
+// overflows its stack at about 29.
+constexpr int kMaxRenderedDepth = 24;
+
 class Parser {
 public:
     Parser(const QString& src, const FilterExpression::Resolver& resolve) : m_src(src), m_resolve(resolve) { advance(); }
@@ -216,6 +300,10 @@ public:
         if (m_tok.kind == Tok::End) fail(QStringLiteral("пустое выражение"));
         auto e = parseOr();
         if (m_tok.kind != Tok::End) fail(QStringLiteral("лишний текст \"%1\"").arg(m_tok.text));
+        // The engine parses the rendered SQL with a stack of fixed size, which
+        // a long chain folded into groups deepens beyond the text's own nesting.
+        if (e->depth() > kMaxRenderedDepth)
+            throw StoreError(QStringLiteral("Ошибка в выражении фильтра: слишком глубокая вложенность условий"));
         return e;
     }
 
@@ -295,40 +383,38 @@ private:
         fail(QStringLiteral("недопустимый символ '%1'").arg(c));
     }
 
-    std::unique_ptr<FilterNode> parseOr()
-    {
-        auto left = parseAnd();
-        while (isKeyword("OR")) {
-            advance();
-            left = std::make_unique<Logic>(false, std::move(left), parseAnd());
-        }
-        return left;
-    }
+    std::unique_ptr<FilterNode> parseOr() { return parseChain(false); }
+    std::unique_ptr<FilterNode> parseAnd() { return parseChain(true); }
 
-    std::unique_ptr<FilterNode> parseAnd()
+    // and { OR and } or unary { AND unary }, gathered in a loop.
+    std::unique_ptr<FilterNode> parseChain(bool isAnd)
     {
-        auto left = parseUnary();
-        while (isKeyword("AND")) {
+        const char* op = isAnd ? "AND" : "OR";
+        std::vector<std::unique_ptr<FilterNode>> items;
+        items.push_back(isAnd ? parseUnary() : parseAnd());
+        while (isKeyword(op)) {
             advance();
-            left = std::make_unique<Logic>(true, std::move(left), parseUnary());
+            items.push_back(isAnd ? parseUnary() : parseAnd());
         }
-        return left;
+        if (items.size() == 1) return std::move(items.front());
+        return std::make_unique<Chain>(isAnd, std::move(items));
     }
 
     std::unique_ptr<FilterNode> parseUnary()
     {
-        if (++m_depth > 200) fail(QStringLiteral("слишком глубокая вложенность"));
+        const bool nests = isKeyword("NOT") || m_tok.kind == Tok::LParen;
+        if (!nests) return parseCompare();
+        if (++m_depth > FilterExpression::kMaxNesting)
+            fail(QStringLiteral("слишком глубокая вложенность скобок и NOT, допускается не более %1").arg(FilterExpression::kMaxNesting));
         std::unique_ptr<FilterNode> out;
         if (isKeyword("NOT")) {
             advance();
             out = std::make_unique<Not>(parseUnary());
-        } else if (m_tok.kind == Tok::LParen) {
+        } else {
             advance();
             out = parseOr();
             if (m_tok.kind != Tok::RParen) fail(QStringLiteral("ожидается ')'"));
             advance();
-        } else {
-            out = parseCompare();
         }
         --m_depth;
         return out;
@@ -373,6 +459,8 @@ private:
 
     std::unique_ptr<FilterNode> parseCompare()
     {
+        if (++m_comparisons > FilterExpression::kMaxComparisons)
+            fail(QStringLiteral("слишком много сравнений, допускается не более %1").arg(FilterExpression::kMaxComparisons));
         Operand left = parseOperand();
         if (isKeyword("IS")) {
             advance();
@@ -407,6 +495,7 @@ private:
     const FilterExpression::Resolver& m_resolve;
     int m_i = 0;
     int m_depth = 0;
+    int m_comparisons = 0;
     bool m_bracketed = false;
     Token m_tok;
 };
@@ -417,6 +506,8 @@ FilterExpression::~FilterExpression() = default;
 
 std::shared_ptr<FilterExpression> FilterExpression::parse(const QString& text, const Resolver& resolve)
 {
+    if (text.size() > kMaxLength)
+        throw StoreError(QStringLiteral("Ошибка в выражении фильтра: выражение длиннее %1 символов").arg(kMaxLength));
     std::shared_ptr<FilterExpression> e(new FilterExpression());
     Parser p(text, resolve);
     e->m_root = p.parseAll();

@@ -14,6 +14,10 @@
 //
 // Empty fields compare as 0, "" or date 0; a text constant ending in '*'
 // matches by its leading part.
+//
+// AND and OR chains are kept flat, so a long chain costs no stack depth
+// here or in the engine; the size and nesting of a text are bounded, and a
+// text beyond the bounds is refused like any other malformed one.
 
 #include "store/schema/TableDef.h"
 
@@ -36,6 +40,13 @@ class FilterNode;
 class FilterExpression {
 public:
     using Resolver = std::function<std::optional<FilterField>(const QString& name)>;
+
+    // Bounds of an accepted text: its length in characters, the number of
+    // comparisons, and how deep parentheses and NOT go one inside another
+    // (the engine parses the rendered SQL with a stack of fixed size).
+    static constexpr int kMaxLength = 200000;
+    static constexpr int kMaxComparisons = 5000;
+    static constexpr int kMaxNesting = 16;
 
     // Throws StoreError with the position of the fault.
     static std::shared_ptr<FilterExpression> parse(const QString& text, const Resolver& resolve);

@@ -5,7 +5,34 @@
 #include "store/Value.h"
 #include "store/schema/Catalogue.h"
 
+#include <QLocale>
+
 namespace lv::store {
+
+namespace {
+
+// The engine's deadline for the statements of one query, lifted however it ends.
+class QueryDeadline {
+public:
+    QueryDeadline(Engine& engine, std::chrono::milliseconds limit) : m_engine(engine)
+    {
+        m_engine.setDeadline(std::chrono::steady_clock::now() + limit);
+    }
+    ~QueryDeadline() { m_engine.setDeadline(std::nullopt); }
+    QueryDeadline(const QueryDeadline&) = delete;
+    QueryDeadline& operator=(const QueryDeadline&) = delete;
+
+private:
+    Engine& m_engine;
+};
+
+QString timeLimitMessage(std::chrono::milliseconds limit)
+{
+    return QStringLiteral("Запрос прерван: превышен предел времени выполнения запроса (%1 с)")
+        .arg(QLocale(QLocale::Russian).toString(double(limit.count()) / 1000.0));
+}
+
+} // namespace
 
 Query::Query(Store& store, Db db, const QString& text) : m_store(store), m_db(db), m_text(text) {}
 
@@ -38,7 +65,12 @@ const TranslatedQuery& Query::translation()
             if (!named) throw StoreError(QStringLiteral("Ошибка в запросе: неизвестная база данных %1").arg(database));
             db = *named;
         }
-        return m_store.table(db, table).qualified();
+        // A query sees the fields, but never a password or its hash, nor the
+        // engine's own row version.
+        const TableInfo& info = m_store.table(db, table);
+        QueryTable seen{info.qualified(), {}, {QStringLiteral("_ver")}};
+        for (const FieldInfo& f : info.fields) (isSecretField(info.name, f.name) ? seen.hidden : seen.fields) << f.name;
+        return seen;
     });
     m_translatedFor = bindings;
     return m_translated;
@@ -67,11 +99,18 @@ void Query::open()
     m_columns.clear();
     for (int c = 0; c < st.columnCount(); ++c) m_columns << st.columnName(c);
     try {
+        const QueryDeadline deadline(m_store.engine(), m_timeLimit);
         while (st.step()) {
             std::vector<QVariant> row(size_t(m_columns.size()));
             for (int c = 0; c < m_columns.size(); ++c) row[size_t(c)] = st.column(c);
             m_rows.push_back(std::move(row));
         }
+    } catch (const lv::platform::Error&) {
+        const bool timedOut = m_store.engine().deadlinePassed();
+        st.reset();
+        m_rows.clear();
+        if (timedOut) throw StoreError(timeLimitMessage(m_timeLimit));
+        throw;
     } catch (...) {
         st.reset();
         m_rows.clear();

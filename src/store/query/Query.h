@@ -10,9 +10,15 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <chrono>
 #include <vector>
 
 namespace lv::store {
+
+// How long one query may run. A report over a shop's tables takes seconds;
+// a runaway one (a join without its condition) would hold the program for
+// good, so it is stopped with a message instead.
+inline constexpr std::chrono::milliseconds kQueryTimeLimit = std::chrono::seconds(30);
 
 class Query {
 public:
@@ -23,6 +29,7 @@ public:
     // Named parameters, without the colon; names match regardless of case.
     void setParam(const QString& name, const QVariant& value);
     QString translatedSql();
+    void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
 
     void open();
     void close();
@@ -60,6 +67,7 @@ private:
     QHash<QString, QVariant> m_params;   // upper-cased name → value
     TranslatedQuery m_translated;
     QString m_translatedFor;             // bindings the translation was made for
+    std::chrono::milliseconds m_timeLimit = kQueryTimeLimit;
     bool m_open = false;
     QStringList m_columns;
     std::vector<std::vector<QVariant>> m_rows;

@@ -3,6 +3,8 @@
 #include "store/StoreError.h"
 #include "store/schema/Catalogue.h"
 
+#include <QStringView>
+#include <algorithm>
 #include <vector>
 
 namespace lv::store {
@@ -15,6 +17,11 @@ struct Tok {
     T kind;
     QString text;
 };
+
+[[noreturn]] void refuse(const QString& what)
+{
+    throw StoreError(QStringLiteral("Ошибка в запросе: ") + what);
+}
 
 std::vector<Tok> lex(const QString& s)
 {
@@ -79,7 +86,13 @@ std::vector<Tok> lex(const QString& s)
                     done = true;
                     break;
                 }
-            if (!done) out.push_back({T::Punct, QString(c)}), ++i;
+            if (done) continue;
+            // Brackets and backquotes would quote a name the engine reads
+            // past this translation: only operators and separators pass.
+            if (!QLatin1String("+-*/%<>=|&~,.()").contains(c))
+                throw StoreError(QStringLiteral("Ошибка в запросе: недопустимый символ '%1'").arg(c));
+            out.push_back({T::Punct, QString(c)});
+            ++i;
         }
     }
     return out;
@@ -89,6 +102,38 @@ bool isWord(const Tok& t, const char* w)
 {
     return t.kind == T::Word && t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
 }
+
+template <size_t N>
+bool isOneOf(const Tok& t, const char* const (&words)[N])
+{
+    for (const char* w : words)
+        if (isWord(t, w)) return true;
+    return false;
+}
+
+// Words that stand for themselves in an expression or a clause.
+const char* const kKeywords[] = {"AND",  "OR",   "NOT",    "IS",     "NULL",  "LIKE", "GLOB",     "ESCAPE", "IN",     "BETWEEN",
+                                 "CASE", "WHEN", "THEN",   "ELSE",   "END",   "EXISTS", "DISTINCT", "ALL",  "TRUE",   "FALSE",
+                                 "ASC",  "DESC", "WHERE",  "GROUP",  "BY",    "HAVING", "ORDER",    "LIMIT", "OFFSET"};
+// Keywords that end an operand, so a name after them is an alias.
+const char* const kOperandEnds[] = {"END", "NULL", "TRUE", "FALSE"};
+// The engine's functions a query may call; the dialect's own forms are translated.
+const char* const kFunctions[] = {"COUNT",  "MIN",      "MAX",      "AVG",    "TOTAL",   "ABS",       "ROUND",
+                                  "UPPER",  "LOWER",    "LENGTH",   "SUBSTR", "LTRIM",   "RTRIM",     "REPLACE",
+                                  "INSTR",  "COALESCE", "IFNULL",   "NULLIF", "IIF",     "DATE",      "TIME",
+                                  "DATETIME", "STRFTIME", "JULIANDAY", "GROUP_CONCAT", "PRINTF"};
+const char* const kDialectFunctions[] = {"SUM", "SUBSTRING", "EXTRACT", "TRIM", "CAST"};
+const char* const kTypes[] = {"INTEGER", "INT", "REAL", "TEXT", "NUMERIC", "FLOAT", "DOUBLE", "CHAR", "VARCHAR", "BLOB"};
+const char* const kCollations[] = {"NOCASE", "BINARY", "RTRIM"};
+const char* const kFrom[] = {"FROM"};
+const char* const kFor[] = {"FOR"};
+const char* const kAs[] = {"AS"};
+const char* const kClauses[] = {"WHERE", "GROUP", "HAVING", "ORDER", "LIMIT"};
+const char* const kCompound[] = {"UNION", "INTERSECT", "EXCEPT"};
+const char* const kJoinWords[] = {"INNER", "LEFT", "RIGHT", "FULL", "OUTER", "CROSS"};
+const char* const kJoinStarts[] = {"INNER", "LEFT", "RIGHT", "FULL", "CROSS", "JOIN"};
+const char* const kNotAliases[] = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "ON",      "LIMIT", "INNER",
+                                   "LEFT",  "RIGHT", "FULL",  "OUTER",  "JOIN",  "CROSS", "NATURAL", "USING"};
 
 QString quoteIdent(const QString& s)
 {
@@ -115,17 +160,45 @@ std::pair<QString, QString> splitFile(const QString& q)
 {
     if (q.startsWith(QLatin1Char(':'))) {
         const int second = int(q.indexOf(QLatin1Char(':'), 1));
-        if (second < 0) throw StoreError(QStringLiteral("Ошибка в запросе: неверное имя таблицы \"%1\"").arg(q));
+        if (second < 0) refuse(QStringLiteral("неверное имя таблицы \"%1\"").arg(q));
         return {q.mid(1, second - 1), stripTableExtension(q.mid(second + 1))};
     }
-    QString name = q;
     // A path before the file name is not allowed: tables come only from bound databases.
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-        throw StoreError(QStringLiteral("Ошибка в запросе: путь в имени таблицы \"%1\" не допускается").arg(q));
-    return {QString(), stripTableExtension(name)};
+    if (q.contains(QLatin1Char('/')) || q.contains(QLatin1Char('\\')))
+        refuse(QStringLiteral("путь в имени таблицы \"%1\" не допускается").arg(q));
+    return {QString(), stripTableExtension(q)};
 }
 
-const char* kClauseEnd[] = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "ON", "LIMIT"};
+// Names compare as the engine compares them: ASCII letters regardless of
+// case, every other character exactly.
+bool sameName(const QString& a, const QString& b)
+{
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QChar x = a.at(i), y = b.at(i);
+        if (x == y) continue;
+        if (x.unicode() >= 128 || y.unicode() >= 128 || x.toLower() != y.toLower()) return false;
+    }
+    return true;
+}
+
+bool listed(const QStringList& names, const QString& name)
+{
+    for (const QString& n : names)
+        if (sameName(n, name)) return true;
+    return false;
+}
+
+// The tables one SELECT reads, and the enclosing SELECT's for a subquery.
+struct Scope {
+    struct Table {
+        QString alias;
+        QueryTable table;
+    };
+    const Scope* outer = nullptr;
+    std::vector<Table> tables;
+    QStringList aliases;   // the names the select list gives its columns
+};
 
 class Translator {
 public:
@@ -134,20 +207,31 @@ public:
 
     TranslatedQuery run()
     {
-        size_t first = 0;
-        while (first < m_t.size() && m_t[first].kind == T::Space) ++first;
+        const size_t first = skipSpace(0, m_t.size());
         if (first == m_t.size() || !isWord(m_t[first], "SELECT"))
             throw StoreError(QStringLiteral("Допускаются только запросы SELECT"));
         QString out;
-        expression(0, m_t.size(), out, 0);
+        statement(first, m_t.size(), out, nullptr);
         return {out.trimmed(), m_params};
     }
 
 private:
+    // One column of a select list: tokens [begin, exprEnd) are the value,
+    // [exprEnd, end) the alias with its AS, when there is one.
+    struct Item {
+        size_t begin, exprEnd, end;
+        QString alias;
+    };
+
     size_t skipSpace(size_t i, size_t end) const
     {
         while (i < end && m_t[i].kind == T::Space) ++i;
         return i;
+    }
+
+    bool punctAt(size_t i, size_t end, const char* p) const
+    {
+        return i < end && m_t[i].kind == T::Punct && m_t[i].text == QLatin1String(p);
     }
 
     size_t matchParen(size_t open, size_t end) const
@@ -158,125 +242,419 @@ private:
             if (m_t[i].text == QLatin1String("(")) ++depth;
             else if (m_t[i].text == QLatin1String(")") && --depth == 0) return i;
         }
-        throw StoreError(QStringLiteral("Ошибка в запросе: не закрыта скобка"));
+        refuse(QStringLiteral("не закрыта скобка"));
+    }
+
+    // The first of `words` in [i, end) outside parentheses, or end.
+    template <size_t N>
+    size_t findTop(size_t i, size_t end, const char* const (&words)[N]) const
+    {
+        int depth = 0;
+        for (; i < end; ++i) {
+            if (punctAt(i, end, "(")) ++depth;
+            else if (punctAt(i, end, ")")) --depth;
+            else if (depth == 0 && isOneOf(m_t[i], words)) return i;
+        }
+        return end;
     }
 
     void param(const QString& name, QString& out)
     {
-        bool seen = false;
-        for (const QString& p : m_params)
-            if (p.compare(name, Qt::CaseInsensitive) == 0) seen = true;
-        if (!seen) m_params << name;
+        if (!listed(m_params, name)) m_params << name;
         out += QLatin1Char(':') + name;
     }
 
-    // Translates tokens [i, end) at parenthesis depth `depth`.
-    void expression(size_t i, size_t end, QString& out, int depth)
+    // ------------------------------------------------------------ statements
+
+    // A SELECT, or several joined by UNION, INTERSECT or EXCEPT.
+    void statement(size_t i, size_t end, QString& out, const Scope* outer)
+    {
+        for (;;) {
+            const size_t next = findTop(i, end, kCompound);
+            select(i, next, out, outer);
+            if (next == end) return;
+            out += QLatin1Char(' ') + m_t[next].text.toUpper();
+            i = skipSpace(next + 1, end);
+            if (i < end && isWord(m_t[i], "ALL")) {
+                out += QStringLiteral(" ALL");
+                ++i;
+            }
+            out += QLatin1Char(' ');
+        }
+    }
+
+    // The FROM list is read first: it says what the select list and the
+    // clauses after it may name.
+    void select(size_t i, size_t end, QString& out, const Scope* outer)
+    {
+        i = skipSpace(i, end);
+        if (i >= end || !isWord(m_t[i], "SELECT")) refuse(QStringLiteral("ожидается SELECT"));
+        Scope scope;
+        scope.outer = outer;
+        const size_t from = findTop(i + 1, end, kFrom);
+        const size_t rest = findTop(from < end ? from + 1 : i + 1, end, kClauses);
+        QString tables;
+        if (from < end) fromList(from + 1, rest, tables, scope);
+        const std::vector<Item> items = selectItems(i + 1, std::min(from, rest));
+        for (const Item& it : items)
+            if (!it.alias.isEmpty()) scope.aliases << it.alias;
+        out += m_t[i].text + QLatin1Char(' ');
+        selectList(items, out, scope);
+        if (from < end) out += QLatin1Char(' ') + m_t[from].text + QLatin1Char(' ') + tables;
+        expression(rest, end, out, scope);
+    }
+
+    std::vector<Item> selectItems(size_t i, size_t end) const
+    {
+        std::vector<Item> items;
+        size_t start = i;
+        int depth = 0;
+        for (size_t k = i; k <= end; ++k) {
+            if (k < end) {
+                if (punctAt(k, end, "(")) ++depth;
+                else if (punctAt(k, end, ")")) --depth;
+                if (depth != 0 || !punctAt(k, end, ",")) continue;
+            }
+            items.push_back(item(start, k));
+            start = k + 1;
+        }
+        return items;
+    }
+
+    // "expr", "expr alias" or "expr AS alias".
+    Item item(size_t begin, size_t end) const
+    {
+        Item it{begin, end, end, {}};
+        auto previous = [&](size_t k) {
+            while (k > begin && m_t[k - 1].kind == T::Space) --k;
+            return k > begin ? k - 1 : end;
+        };
+        const size_t last = previous(end);
+        if (last == end) refuse(QStringLiteral("пустой элемент списка полей"));
+        const Tok& a = m_t[last];
+        const bool name = (a.kind == T::Word && !isOneOf(a, kKeywords)) || (a.kind == T::Quoted && !looksLikeFile(a.text));
+        const size_t before = previous(last);
+        if (!name || before == end) return it;
+        const Tok& b = m_t[before];
+        const bool operandEnds = (b.kind == T::Word && !isOneOf(b, kKeywords) && !isWord(b, "COLLATE") && !isWord(b, "AS")) ||
+                                 isOneOf(b, kOperandEnds) || b.kind == T::Quoted || b.kind == T::Number ||
+                                 b.kind == T::Text || b.kind == T::Param || (b.kind == T::Punct && b.text == QLatin1String(")"));
+        if (isWord(b, "AS")) it.exprEnd = before;
+        else if (operandEnds) it.exprEnd = last;
+        else return it;
+        it.alias = a.text;
+        return it;
+    }
+
+    void selectList(const std::vector<Item>& items, QString& out, const Scope& scope)
+    {
+        for (size_t n = 0; n < items.size(); ++n) {
+            const Item& it = items[n];
+            if (n > 0) out += QStringLiteral(", ");
+            size_t b = skipSpace(it.begin, it.exprEnd);
+            if (n == 0 && b < it.exprEnd && (isWord(m_t[b], "DISTINCT") || isWord(m_t[b], "ALL"))) {
+                out += m_t[b].text + QLatin1Char(' ');
+                b = skipSpace(b + 1, it.exprEnd);
+            }
+            if (b == it.exprEnd) refuse(QStringLiteral("пустой элемент списка полей"));
+            if (!star(b, it.exprEnd, out, scope)) expression(b, it.exprEnd, out, scope);
+            for (size_t k = it.exprEnd; k < it.end; ++k) {
+                const Tok& t = m_t[k];
+                out += t.kind == T::Space ? QStringLiteral(" ") : t.kind == T::Quoted ? quoteIdent(t.text) : t.text;
+            }
+        }
+    }
+
+    // "*" or "table.*": the readable fields, each named.
+    bool star(size_t i, size_t end, QString& out, const Scope& scope)
+    {
+        const Scope::Table* only = nullptr;
+        if (punctAt(i, end, "*")) {
+            if (skipSpace(i + 1, end) != end) return false;
+        } else {
+            if (m_t[i].kind != T::Word && m_t[i].kind != T::Quoted) return false;
+            const size_t dot = skipSpace(i + 1, end);
+            const size_t s = skipSpace(dot + 1, end);
+            if (!punctAt(dot, end, ".") || !punctAt(s, end, "*") || skipSpace(s + 1, end) != end) return false;
+            only = &tableOf(m_t[i], scope);
+        }
+        QStringList columns;
+        for (const Scope::Table& t : scope.tables) {
+            if (only && only != &t) continue;
+            for (const QString& f : t.table.fields) columns << quoteIdent(t.alias) + QLatin1Char('.') + quoteIdent(f);
+        }
+        if (columns.isEmpty()) refuse(QStringLiteral("\"*\" без таблицы"));
+        out += columns.join(QStringLiteral(", "));
+        return true;
+    }
+
+    // ------------------------------------------------------------ tables
+
+    // FROM list: table refs separated by commas, with JOIN … ON … between.
+    void fromList(size_t i, size_t end, QString& out, Scope& scope)
+    {
+        i = tableRef(skipSpace(i, end), end, out, scope);
+        while (i < end) {
+            const Tok& t = m_t[i];
+            if (t.kind == T::Space) {
+                ++i;
+            } else if (punctAt(i, end, ",")) {
+                out += QStringLiteral(", ");
+                i = tableRef(skipSpace(i + 1, end), end, out, scope);
+            } else if (isWord(t, "JOIN")) {
+                out += QStringLiteral("JOIN ");
+                i = tableRef(skipSpace(i + 1, end), end, out, scope);
+            } else if (isOneOf(t, kJoinWords)) {
+                out += t.text.toUpper() + QLatin1Char(' ');
+                ++i;
+            } else if (isWord(t, "ON")) {
+                // The condition runs to the next join, comma or the end of the list.
+                size_t stop = findTop(i + 1, end, kJoinStarts);
+                int depth = 0;
+                for (size_t k = i + 1; k < stop; ++k) {
+                    if (punctAt(k, end, "(")) ++depth;
+                    else if (punctAt(k, end, ")")) --depth;
+                    else if (depth == 0 && punctAt(k, end, ",")) stop = k;
+                }
+                out += QStringLiteral("ON ");
+                expression(i + 1, stop, out, scope);
+                out += QLatin1Char(' ');
+                i = stop;
+            } else {
+                refuse(QStringLiteral("неожиданное \"%1\" в списке таблиц").arg(t.text));
+            }
+        }
+    }
+
+    // One table reference: a name (quoted file, ":Db:file" or plain word),
+    // then an optional alias. Returns the index after it.
+    size_t tableRef(size_t i, size_t end, QString& out, Scope& scope)
+    {
+        if (i >= end) refuse(QStringLiteral("ожидается имя таблицы"));
+        const Tok& t = m_t[i];
+        QString db, table;
+        if (t.kind == T::Quoted) {
+            std::tie(db, table) = splitFile(t.text);
+        } else if (t.kind == T::Word) {
+            table = t.text;
+        } else if (punctAt(i, end, "(")) {
+            refuse(QStringLiteral("подзапросы в FROM не поддерживаются"));
+        } else {
+            refuse(QStringLiteral("ожидается имя таблицы, а не \"%1\"").arg(t.text));
+        }
+        QueryTable resolved = m_resolve(db, table);
+        out += resolved.qualified;
+        size_t j = skipSpace(i + 1, end);
+        const bool as = j < end && isWord(m_t[j], "AS");
+        if (as) j = skipSpace(j + 1, end);
+        QString alias = table;
+        if (j < end && (m_t[j].kind == T::Word || m_t[j].kind == T::Quoted) && !isOneOf(m_t[j], kNotAliases)) {
+            alias = m_t[j].text;
+            ++j;
+        } else if (as) {
+            refuse(QStringLiteral("ожидается имя после AS"));
+        }
+        out += QStringLiteral(" AS ") + quoteIdent(alias) + QLatin1Char(' ');
+        scope.tables.push_back({alias, std::move(resolved)});
+        return j;
+    }
+
+    // The table a qualifier names, in this SELECT or an enclosing one.
+    const Scope::Table& tableOf(const Tok& qualifier, const Scope& scope) const
+    {
+        const QString name = qualifier.kind == T::Quoted && looksLikeFile(qualifier.text) ? splitFile(qualifier.text).second
+                                                                                          : qualifier.text;
+        for (const Scope* s = &scope; s; s = s->outer)
+            for (const Scope::Table& t : s->tables)
+                if (sameName(t.alias, name)) return t;
+        refuse(QStringLiteral("неизвестная таблица %1").arg(name));
+    }
+
+    // A hidden column is refused by its name alone, whatever else the name
+    // could mean here: the engine might read it as that column.
+    void requireVisible(const QString& name, const Scope& scope) const
+    {
+        for (const Scope* s = &scope; s; s = s->outer)
+            for (const Scope::Table& t : s->tables)
+                if (t.table.hidden.contains(name, Qt::CaseInsensitive))
+                    refuse(QStringLiteral("поле %1 недоступно для запросов").arg(name));
+    }
+
+    // A column named alone: a field of a table in scope, or an alias of the select list.
+    void requireColumn(const QString& name, const Scope& scope) const
+    {
+        requireVisible(name, scope);
+        for (const Scope* s = &scope; s; s = s->outer)
+            for (const Scope::Table& t : s->tables)
+                if (listed(t.table.fields, name)) return;
+        if (listed(scope.aliases, name)) return;
+        refuse(QStringLiteral("неизвестное поле %1").arg(name));
+    }
+
+    // ------------------------------------------------------------ expressions
+
+    void expression(size_t i, size_t end, QString& out, const Scope& scope)
     {
         while (i < end) {
             const Tok& t = m_t[i];
-            if (isWord(t, "FROM") && !m_inFunction) {
-                out += t.text + QLatin1Char(' ');
-                i = fromList(i + 1, end, out);
-                continue;
+            switch (t.kind) {
+            case T::Space: out += QLatin1Char(' '); ++i; break;
+            case T::Text: out += quoteText(t.text); ++i; break;
+            case T::Number: out += t.text; ++i; break;
+            case T::Param: param(t.text, out); ++i; break;
+            case T::Punct: i = punct(i, end, out, scope); break;
+            case T::Word:
+            case T::Quoted: i = name(i, end, out, scope); break;
             }
-            if (isWord(t, "JOIN")) {
-                out += QStringLiteral("JOIN ");
-                i = tableRef(skipSpace(i + 1, end), end, out);
-                continue;
-            }
-            if (t.kind == T::Word && (isWord(t, "SUM") || isWord(t, "SUBSTRING") || isWord(t, "EXTRACT") || isWord(t, "TRIM"))) {
-                const size_t open = skipSpace(i + 1, end);
-                if (open < end && m_t[open].kind == T::Punct && m_t[open].text == QLatin1String("(")) {
-                    const size_t close = matchParen(open, end);
-                    function(t.text.toUpper(), open + 1, close, out, depth);
-                    i = close + 1;
-                    continue;
-                }
-            }
-            if (t.kind == T::Punct && t.text == QLatin1String("(")) {
-                const size_t close = matchParen(i, end);
-                out += QLatin1Char('(');
-                expression(i + 1, close, out, depth + 1);
-                out += QLatin1Char(')');
-                i = close + 1;
-                continue;
-            }
-            emitToken(t, out);
-            ++i;
         }
     }
 
-    void emitToken(const Tok& t, QString& out)
+    size_t punct(size_t i, size_t end, QString& out, const Scope& scope)
     {
-        switch (t.kind) {
-        case T::Quoted:
-            if (looksLikeFile(t.text)) {
-                // "Rashod.DB".Kol — a table used as a qualifier keeps its plain name.
-                out += quoteIdent(splitFile(t.text).second);
-            } else {
-                out += quoteIdent(t.text);
-            }
-            break;
-        case T::Text: out += quoteText(t.text); break;
-        case T::Param: param(t.text, out); break;
-        default: out += t.text;
+        const QString& p = m_t[i].text;
+        if (p == QLatin1String("(")) {
+            const size_t close = matchParen(i, end);
+            const size_t first = skipSpace(i + 1, close);
+            out += QLatin1Char('(');
+            if (first < close && isWord(m_t[first], "SELECT")) statement(first, close, out, &scope);
+            else expression(i + 1, close, out, scope);
+            out += QLatin1Char(')');
+            return close + 1;
         }
+        if (p == QLatin1String(")")) refuse(QStringLiteral("лишняя скобка )"));
+        if (p == QLatin1String(".")) {
+            // ".5" is a number; any other dot belongs to a qualified name.
+            if (i + 1 < end && m_t[i + 1].kind == T::Number) {
+                out += p + m_t[i + 1].text;
+                return i + 2;
+            }
+            refuse(QStringLiteral("неожиданная точка"));
+        }
+        out += p;
+        return i + 1;
+    }
+
+    // A word or a quoted name: a keyword, a function call, "table.field" or a column.
+    size_t name(size_t i, size_t end, QString& out, const Scope& scope)
+    {
+        const Tok& t = m_t[i];
+        const size_t next = skipSpace(i + 1, end);
+        if (t.kind == T::Word) {
+            if (isWord(t, "COLLATE")) {
+                if (next >= end || !isOneOf(m_t[next], kCollations)) refuse(QStringLiteral("неизвестное правило сравнения"));
+                out += QStringLiteral("COLLATE ") + m_t[next].text;
+                return next + 1;
+            }
+            // The engine reads "x IN name" as a table, a quoted text there too.
+            if (isWord(t, "IN") && !punctAt(next, end, "(")) refuse(QStringLiteral("после IN ожидается список в скобках"));
+            if (isOneOf(t, kKeywords)) {
+                out += t.text;
+                return i + 1;
+            }
+            if (punctAt(next, end, "(")) return function(i, next, end, out, scope);
+        } else if (punctAt(next, end, "(")) {
+            refuse(QStringLiteral("неизвестная функция %1").arg(t.text));
+        }
+        if (punctAt(next, end, ".")) return qualified(i, next, end, out, scope);
+        if (t.kind == T::Quoted && looksLikeFile(t.text)) refuse(QStringLiteral("таблица \"%1\" на месте поля").arg(t.text));
+        requireColumn(t.text, scope);
+        out += t.kind == T::Quoted ? quoteIdent(t.text) : t.text;
+        return i + 1;
+    }
+
+    // "table.field": the table in scope, the field one of its own.
+    size_t qualified(size_t i, size_t dot, size_t end, QString& out, const Scope& scope)
+    {
+        const Tok& q = m_t[i];
+        const Scope::Table& table = tableOf(q, scope);
+        const size_t f = skipSpace(dot + 1, end);
+        if (f >= end || (m_t[f].kind != T::Word && m_t[f].kind != T::Quoted))
+            refuse(QStringLiteral("ожидается поле после \"%1.\"").arg(table.alias));
+        const QString& field = m_t[f].text;
+        requireVisible(field, scope);
+        if (!listed(table.table.fields, field)) refuse(QStringLiteral("в таблице %1 нет поля %2").arg(table.alias, field));
+        // "Rashod.DB".Kol — a table used as a qualifier goes by its alias.
+        out += (q.kind == T::Quoted ? quoteIdent(table.alias) : q.text) + QLatin1Char('.') +
+               (m_t[f].kind == T::Quoted ? quoteIdent(field) : field);
+        return f + 1;
+    }
+
+    size_t function(size_t i, size_t open, size_t end, QString& out, const Scope& scope)
+    {
+        const Tok& t = m_t[i];
+        const size_t close = matchParen(open, end);
+        if (isOneOf(t, kDialectFunctions)) {
+            dialectFunction(t.text.toUpper(), open + 1, close, out, scope);
+        } else if (isOneOf(t, kFunctions)) {
+            out += t.text + QLatin1Char('(');
+            expression(open + 1, close, out, scope);
+            out += QLatin1Char(')');
+        } else {
+            refuse(QStringLiteral("неизвестная функция %1").arg(t.text));
+        }
+        return close + 1;
     }
 
     // SUM(x) → COALESCE(SUM(x),0); SUBSTRING(x FROM a FOR b) → substr(x,a,b);
-    // EXTRACT(YEAR FROM d) → CAST(strftime('%Y', d) AS INTEGER); TRIM(BOTH 'c' FROM x) → trim(x,'c').
-    void function(const QString& name, size_t from, size_t to, QString& out, int depth)
+    // EXTRACT(YEAR FROM d) → CAST(strftime('%Y', d) AS INTEGER); TRIM(BOTH 'c' FROM x) → trim(x,'c');
+    // CAST(x AS type) keeps its form, the type one of the engine's.
+    void dialectFunction(const QString& name, size_t from, size_t to, QString& out, const Scope& scope)
     {
-        auto findWord = [&](const char* w) -> size_t {
-            int d = 0;
-            for (size_t k = from; k < to; ++k) {
-                if (m_t[k].kind == T::Punct && m_t[k].text == QLatin1String("(")) ++d;
-                if (m_t[k].kind == T::Punct && m_t[k].text == QLatin1String(")")) --d;
-                if (d == 0 && isWord(m_t[k], w)) return k;
-            }
-            return to;
-        };
         auto sub = [&](size_t a, size_t b) {
+            if (skipSpace(a, b) == b) refuse(QStringLiteral("пустой аргумент функции %1").arg(name));
             QString s;
-            const bool saved = m_inFunction;
-            m_inFunction = true;
-            expression(a, b, s, depth + 1);
-            m_inFunction = saved;
+            expression(a, b, s, scope);
             return s.trimmed();
         };
         if (name == QLatin1String("SUM")) {
             out += QStringLiteral("COALESCE(SUM(") + sub(from, to) + QStringLiteral("),0)");
             return;
         }
+        if (name == QLatin1String("CAST")) {
+            const size_t as = findTop(from, to, kAs);
+            if (as == to) refuse(QStringLiteral("CAST без AS"));
+            QString type;
+            for (size_t k = as + 1; k < to; ++k) {
+                const Tok& t = m_t[k];
+                if (t.kind == T::Space) continue;
+                const bool allowed = isOneOf(t, kTypes) || t.kind == T::Number ||
+                                     (t.kind == T::Punct && QStringView(u"(),").contains(t.text));
+                if (!allowed) refuse(QStringLiteral("неизвестный тип \"%1\" в CAST").arg(t.text));
+                type += t.text;
+            }
+            if (type.isEmpty()) refuse(QStringLiteral("CAST без типа"));
+            out += QStringLiteral("CAST(") + sub(from, as) + QStringLiteral(" AS ") + type + QLatin1Char(')');
+            return;
+        }
         if (name == QLatin1String("SUBSTRING")) {
-            const size_t f = findWord("FROM");
+            const size_t f = findTop(from, to, kFrom);
             if (f == to) {
                 out += QStringLiteral("substr(") + sub(from, to) + QLatin1Char(')');
                 return;
             }
-            const size_t g = findWord("FOR");
+            const size_t g = findTop(f + 1, to, kFor);
             out += QStringLiteral("substr(") + sub(from, f) + QStringLiteral(", ") + sub(f + 1, g);
             if (g < to) out += QStringLiteral(", ") + sub(g + 1, to);
             out += QLatin1Char(')');
             return;
         }
         if (name == QLatin1String("EXTRACT")) {
-            const size_t f = findWord("FROM");
+            const size_t f = findTop(from, to, kFrom);
             const size_t p = skipSpace(from, to);
-            if (f == to || p >= f) throw StoreError(QStringLiteral("Ошибка в запросе: EXTRACT без FROM"));
+            if (f == to || p >= f) refuse(QStringLiteral("EXTRACT без FROM"));
             const QString part = m_t[p].text.toUpper();
             const QString fmt = part == QLatin1String("YEAR") ? QStringLiteral("%Y")
                               : part == QLatin1String("MONTH") ? QStringLiteral("%m")
                               : part == QLatin1String("DAY") ? QStringLiteral("%d")
                               : part == QLatin1String("HOUR") ? QStringLiteral("%H")
                               : part == QLatin1String("MINUTE") ? QStringLiteral("%M") : QString();
-            if (fmt.isEmpty()) throw StoreError(QStringLiteral("Ошибка в запросе: EXTRACT(%1 ...) не поддерживается").arg(part));
+            if (fmt.isEmpty() || m_t[p].kind != T::Word || skipSpace(p + 1, f) != f)
+                refuse(QStringLiteral("EXTRACT(%1 ...) не поддерживается").arg(part));
             out += QStringLiteral("CAST(strftime('%1', ").arg(fmt) + sub(f + 1, to) + QStringLiteral(") AS INTEGER)");
             return;
         }
         // TRIM
-        const size_t f = findWord("FROM");
+        const size_t f = findTop(from, to, kFrom);
         if (f == to) {
             out += QStringLiteral("trim(") + sub(from, to) + QLatin1Char(')');
             return;
@@ -290,99 +668,9 @@ private:
         out += fn + QLatin1Char('(') + sub(f + 1, to) + (chars.isEmpty() ? QString() : QStringLiteral(", ") + chars) + QLatin1Char(')');
     }
 
-    // One table reference: a name (quoted file, ":Db:file" or plain word),
-    // then an optional alias. Returns the index after it.
-    size_t tableRef(size_t i, size_t end, QString& out)
-    {
-        if (i >= end) throw StoreError(QStringLiteral("Ошибка в запросе: ожидается имя таблицы"));
-        const Tok& t = m_t[i];
-        QString db, table;
-        if (t.kind == T::Quoted) {
-            std::tie(db, table) = splitFile(t.text);
-        } else if (t.kind == T::Word) {
-            table = t.text;
-        } else if (t.kind == T::Punct && t.text == QLatin1String("(")) {
-            throw StoreError(QStringLiteral("Ошибка в запросе: подзапросы в FROM не поддерживаются"));
-        } else {
-            throw StoreError(QStringLiteral("Ошибка в запросе: ожидается имя таблицы, а не \"%1\"").arg(t.text));
-        }
-        out += m_resolve(db, table);
-        size_t j = skipSpace(i + 1, end);
-        bool aliased = false;
-        if (j < end && isWord(m_t[j], "AS")) j = skipSpace(j + 1, end);
-        if (j < end && (m_t[j].kind == T::Word || m_t[j].kind == T::Quoted) && !isReserved(m_t[j])) {
-            out += QStringLiteral(" AS ") + quoteIdent(m_t[j].text);
-            aliased = true;
-            ++j;
-        }
-        if (!aliased) out += QStringLiteral(" AS ") + quoteIdent(table);
-        out += QLatin1Char(' ');
-        return j;
-    }
-
-    static bool isReserved(const Tok& t)
-    {
-        if (t.kind != T::Word) return false;
-        for (const char* w : {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "ON", "LIMIT", "INNER", "LEFT",
-                              "RIGHT", "FULL", "OUTER", "JOIN", "CROSS", "NATURAL", "USING"})
-            if (isWord(t, w)) return true;
-        return false;
-    }
-
-    // FROM list: table refs separated by commas, with JOIN … ON … between.
-    size_t fromList(size_t i, size_t end, QString& out)
-    {
-        i = tableRef(skipSpace(i, end), end, out);
-        while (i < end) {
-            const Tok& t = m_t[i];
-            if (t.kind == T::Space) { ++i; continue; }
-            if (t.kind == T::Punct && t.text == QLatin1String(",")) {
-                out += QStringLiteral(", ");
-                i = tableRef(skipSpace(i + 1, end), end, out);
-                continue;
-            }
-            for (const char* w : kClauseEnd)
-                if (isWord(t, w) && !isWord(t, "ON")) return i;
-            if (isWord(t, "ON")) {
-                // Copy the join condition up to the next JOIN keyword group, comma or clause.
-                out += QStringLiteral("ON ");
-                size_t k = i + 1;
-                size_t stop = k;
-                int d = 0;
-                for (; stop < end; ++stop) {
-                    const Tok& u = m_t[stop];
-                    if (u.kind == T::Punct && u.text == QLatin1String("(")) ++d;
-                    if (u.kind == T::Punct && u.text == QLatin1String(")")) --d;
-                    if (d != 0) continue;
-                    if (u.kind == T::Punct && u.text == QLatin1String(",")) break;
-                    bool clause = false;
-                    for (const char* w : {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "LIMIT", "INNER", "LEFT", "RIGHT",
-                                          "FULL", "CROSS", "JOIN"})
-                        if (isWord(u, w)) clause = true;
-                    if (clause) break;
-                }
-                expression(k, stop, out, 1);
-                out += QLatin1Char(' ');
-                i = stop;
-                continue;
-            }
-            if (isWord(t, "JOIN")) {
-                out += QStringLiteral("JOIN ");
-                i = tableRef(skipSpace(i + 1, end), end, out);
-                continue;
-            }
-            // INNER, LEFT, OUTER ... pass through.
-            emitToken(t, out);
-            out += QLatin1Char(' ');
-            ++i;
-        }
-        return i;
-    }
-
     std::vector<Tok> m_t;
     const QueryTranslator::TableResolver& m_resolve;
     QStringList m_params;
-    bool m_inFunction = false;
 };
 
 } // namespace

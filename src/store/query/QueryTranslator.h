@@ -10,6 +10,13 @@
 //     become the engine's functions;
 //   - ":Name" parameters stay named parameters; quoted column names stay.
 // Only single SELECT statements are accepted.
+//
+// Every name is resolved, wherever it stands (subqueries and function
+// arguments included): tables against the store, columns against the fields
+// of the tables in scope or the select list's own aliases, functions against
+// a fixed list; "*" becomes the readable fields. So a query reads the
+// store's own tables and fields and nothing else: not the engine's
+// catalogue, and not the fields a table keeps hidden (password hashes).
 
 #include <QString>
 #include <QStringList>
@@ -22,11 +29,19 @@ struct TranslatedQuery {
     QStringList parameters;   // names without the colon, in order of first use
 };
 
+// A table as a query sees it.
+struct QueryTable {
+    QString qualified;    // the engine's name for it
+    QStringList fields;   // the fields a query may name, in table order
+    QStringList hidden;   // columns a query may not name at all
+};
+
 class QueryTranslator {
 public:
     // Maps a logical database name ("Basa") or an empty name (the database
-    // the query runs on) and a table name to the qualified engine name.
-    using TableResolver = std::function<QString(const QString& database, const QString& table)>;
+    // the query runs on) and a table name to the table; throws when there
+    // is no such table.
+    using TableResolver = std::function<QueryTable(const QString& database, const QString& table)>;
 
     static TranslatedQuery translate(const QString& text, const TableResolver& resolve);
 };

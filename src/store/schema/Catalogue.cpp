@@ -34,6 +34,32 @@ const TableDef* findTable(Db db, const QString& name)
 
 namespace {
 
+// The users' numeric passwords and the supervisor password, with the salted
+// hashes that replaced them (the plain columns stay in older files).
+const struct {
+    const char* table;
+    const char* field;
+} kSecretFields[] = {
+    {"USER", "KodModule"},
+    {"USER", "KodModuleHash"},
+    {"SYSTEM", "Parol"},
+    {"SYSTEM", "ParolHash"},
+};
+
+} // namespace
+
+bool isSecretField(const QString& table, const QString& field)
+{
+    const QString t = stripTableExtension(table);
+    for (const auto& s : kSecretFields)
+        if (t.compare(QLatin1String(s.table), Qt::CaseInsensitive) == 0 &&
+            field.compare(QLatin1String(s.field), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+namespace {
+
 struct DbName {
     Db db;
     const char* name;

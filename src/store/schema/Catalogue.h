@@ -13,6 +13,10 @@ const std::vector<TableDef>& catalogue();
 // Case-insensitive; accepts a file name with ".DB".
 const TableDef* findTable(Db db, const QString& name);
 
+// Fields that hold a password or its hash: the access checks read them, and
+// nothing else that takes a name from the user (report queries) may.
+bool isSecretField(const QString& table, const QString& field);
+
 QString dbName(Db db);
 std::optional<Db> dbFromName(const QString& name);
 // Windows-form directory a fresh installation binds each database to.
