@@ -278,7 +278,7 @@ TEST_F(AccessTest, ARefusedLoginInAnotherCopyMakesTheNextAttemptWait)
         Store s;
         createInstallation(s, platform::PathMapper(folder));
         DataModule m(s);
-        m.openAll(nullptr, [](const ViewDef&, const QString&) {});
+        m.openAll(nullptr, [](const ViewDef&, const QString&) { return true; });
         test::ScriptedPrompt quiet;
         Access a(m, quiet, [] { return 2; }, [] { return QStringLiteral("C:\\Other"); });
         if (!a.locateUser(code)) return 1;

@@ -149,7 +149,7 @@ TEST_F(ConcurrencyTest, AWriteTransactionLocksADirectoryAttachedLate)
 {
     {
         Store before;
-        before.bind(Db::Account, ts.path("late"));
+        before.bind(Db::Account, ts.path("late"), Store::IfMissing::Create);
         before.createTable(Db::Account, lv::test::goodsTable());
     }
     ts.store->begin();

@@ -76,7 +76,7 @@ protected:
         ts.store->createTable(Db::RedoRazuSpider, lv::test::headerTable());
         ts.store->createTable(Db::RedoRazuSpider, lv::test::lineTable());
         ts.store->createTable(Db::Basa, lv::test::goodsTable());
-        ts.store->bind(Db::Account, ts.path("users"));
+        ts.store->bind(Db::Account, ts.path("users"), Store::IfMissing::Create);
         ts.store->createTable(Db::Account, *findTable(Db::Account, "USER"));
         View u(*ts.store, Db::Account, "USER");
         u.open();
