@@ -127,9 +127,10 @@ const LineCase kLineCases[] = {
     {18, 5, false, false, 1, 118, 236, 236.0 / 21, 0, 0, 36, 200, 0, 0, 0, 236, 236.0 / 21},
     {18, 5, false, true, 2, 118, 236, 236.0 / 21, 0, 0, 36, 200, 0, 0, 0, 236, 236.0 / 21},
     {18, 5, false, true, 1, 118, 236, 236.0 / 21, 0, 0, 240.0 / 7, 4000.0 / 21, 0, 0, 0, 236, 236.0 / 21},
-    // Unrecognised rates: no VAT total for 12 %, no sales tax total for 4 %.
-    {12, 4, true, true, 1, 100, 208, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {12, 4, false, true, 1, 104, 208, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    // Unrecognised rates: no VAT total for 12 %, and 4 % is no sales tax at
+    // all, so the line is price × quantity in either mode.
+    {12, 4, true, true, 1, 100, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {12, 4, false, true, 1, 104, 208, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 
 std::string describe(const LineCase& c)
@@ -181,11 +182,7 @@ TEST(InvoiceMath, EveryLineCaseGivesItsHandWorkedTotals)
 
 TEST(InvoiceMath, RecalculationTaxesOnlyThreeAndFivePercentAndPricesComeFromThePriceList)
 {
-    // Adding a 4 % line puts the tax on top; the full recalculation does not.
-    EXPECT_NEAR(lineSums(2, 100, 4, true).sumSkid, 208, 1e-9);
-    const LineSums r = recalculatedLineSums(2, 100, 4, true);
-    EXPECT_EQ(r.sumSkid, 200);
-    EXPECT_EQ(r.sumNo, 0);
+    // A line stored with a 4 % tax on top (as older data may hold) loses it.
     std::vector<LineFigures> lines{{.kol = 2, .cenaSkid = 100, .no = 4, .sumSkid = 208, .sumNo = 8},
                                    {.kol = 1, .cenaSkid = 100, .no = 5, .sumSkid = 100}};
     const Totals t = recalculate(lines, TaxMode{true, false});

@@ -1,6 +1,7 @@
 #include "SaleFixture.h"
 #include "TestSupport.h"
 
+#include "sales/InvoiceTotals.h"
 #include "sales/Invoices.h"
 #include "sales/StockMovement.h"
 
@@ -574,4 +575,50 @@ TEST_F(WriteOffTest, ASaleNamedByCodeIsRefusedAsOnTheDeskAndChangesNothing)
     EXPECT_EQ(writeOff->sell(mine, lot, 1.0), 0);
     EXPECT_TRUE(prompt.shown.isEmpty());
     EXPECT_EQ(everything(), before);
+}
+
+// Printing recalculates the invoice in full; a line just added, or just
+// re-priced, must already stand as that recalculation leaves it, whatever
+// its sales tax percent (only 3 and 5 are sales tax) and mode.
+TEST_F(WriteOffTest, ALineAddedOrRepricedSumsAsTheFullRecalculationDoesAtEverySalesTaxPercent)
+{
+    const char* totals[] = {"SumSkid", "Sum_Prodagi", "SUM_Pokupki", "Dohod", "NDS10", "SUMN10NDS", "NDS20",
+                            "SUMN20NDS", "SUM0NDS", "NP3BazaSUM", "NP3SUM", "NP5BazaSUM", "NP5SUM"};
+    auto picture = [&](qint64 invoice) {
+        QMap<QString, double> out;
+        for (const char* f : totals) out.insert(QString::fromLatin1(f), field("NAKLAD", invoice, f).toDouble());
+        for (qint64 l : linesOf(invoice)) {
+            out.insert(QStringLiteral("line %1 SumSkid").arg(l), field("RASHOD", l, "SumSkid").toDouble());
+            out.insert(QStringLiteral("line %1 SumNo").arg(l), field("RASHOD", l, "SumNo").toDouble());
+        }
+        out.insert(QStringLiteral("client"), field("KLIENT_", client, "Rashod", Db::Basa).toDouble());
+        return out;
+    };
+    auto expectSame = [](const QMap<QString, double>& a, const QMap<QString, double>& b, const std::string& what) {
+        EXPECT_EQ(a.keys(), b.keys()) << what;
+        for (auto it = a.begin(); it != a.end(); ++it) EXPECT_NEAR(b.value(it.key()), it.value(), 1e-9) << what << ": " << it.key().toStdString();
+    };
+    const double percents[] = {0, 3, 5, 4, 10, 2.5, 18};
+    for (bool oplata : {true, false}) {
+        for (double no : percents) {
+            const std::string what = "No=" + std::to_string(no) + (oplata ? " on top" : " included");
+            const qint64 tea = addGoods(QStringLiteral("Чай"));
+            const qint64 lot = addLot({.goods = tea, .received = 10, .salePrice = 118, .nds = 18, .no = no});
+            const qint64 invoice = addInvoice(oplata);
+            const qint64 line = writeOff->sell(invoice, lot, 3.0);
+            ASSERT_NE(line, 0) << what << ": " << prompt.shown.join('\n').toStdString();
+            if (no == 3 || no == 5) {
+                EXPECT_GT(field("NAKLAD", invoice, no == 3 ? "NP3SUM" : "NP5SUM").toDouble(), 0) << what;
+            }
+
+            const auto added = picture(invoice);
+            ASSERT_TRUE(sales::recalculateInvoice(*ctx, invoice, sales::Recalc::BeforePrint)) << what;
+            expectSame(added, picture(invoice), what + ", added");
+
+            ASSERT_TRUE(sales::repriceLine(*ctx, line, 123.45)) << what;
+            const auto repriced = picture(invoice);
+            ASSERT_TRUE(sales::recalculateInvoice(*ctx, invoice, sales::Recalc::BeforePrint)) << what;
+            expectSame(repriced, picture(invoice), what + ", re-priced");
+        }
+    }
 }
