@@ -570,17 +570,22 @@ TEST_F(InvoiceTotalsTest, RepricingIsRefusedForProductionAndForGoodsAlreadySentE
     addDistribution(line, false);
     addDistribution(line, true);
     addDistribution(line, false);
-    const auto before = rows(Db::RedoRazuSpider, "NAKLAD");
+    // Refused before anything is deleted: the unsent row ahead of the sent one stays too.
+    const auto before = everything();
     EXPECT_FALSE(repriceLine(*ctx, line, 150));
     EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("Товар разнесен на другие склады -\rДля возврата верните товар с "
                                                               "других складов\rи произведите корректировку цены!")});
-    EXPECT_EQ(rows(Db::RedoRazuSpider, "NAKLAD"), before);
+    EXPECT_EQ(everything(), before);
     EXPECT_EQ(field("RASHOD", line, "CenaSkid").toDouble(), 118);
-    EXPECT_EQ(count(Db::RedoRazuSpider, "SKLAD_R"), 2) << "the unsent row before the sent one is deleted";
+    // The same inside "Пересчет расхода", which re-prices every line of the listed invoices.
+    prompt.shown.clear();
+    EXPECT_EQ(recalculateAllInvoices(*ctx), 1);
+    EXPECT_EQ(prompt.of("inform").size(), 1);
+    EXPECT_EQ(rows(Db::RedoRazuSpider, "SKLAD_R"), before[4]);
 
     settings->setChecked("CheckBoxBlokRecalk", true);
     ASSERT_TRUE(repriceLine(*ctx, line, 150));
-    EXPECT_EQ(count(Db::RedoRazuSpider, "SKLAD_R"), 2);
+    EXPECT_EQ(count(Db::RedoRazuSpider, "SKLAD_R"), 3);
     EXPECT_NEAR(header(invoice).value("SumSkid"), 300, 1e-9);
 
     View p(store, Db::RedoRazuSpider, "PRODCUST");
