@@ -9,6 +9,8 @@
 #include "datamodule/rules/RecordFilters.h"
 
 #include <QMap>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace lv;
@@ -36,6 +38,45 @@ TEST(RoundMoney, AwkwardValuesRoundAsOnPaper)
         {2.6749, 2.67, "2.6749"},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::roundMoney(c.in), c.out) << c.what;
+}
+
+// Amounts written as decimal text: the double each stands for, rounded, is
+// the double of the expected text. Half-kopeck boundaries are held by a
+// double up to 2^43 (8.8e12), kopecks up to 2^46 (7e13); beyond that every
+// amount is already as exact as a double can be and stays as it is.
+TEST(RoundMoney, EveryMagnitudeADoubleHoldsToTheKopeckRoundsHalfAwayFromZero)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"123456789.125", "123456789.13"},         {"99999999999.995", "100000000000"},
+        {"999999999999.995", "1000000000000"},     {"999999999999.994", "999999999999.99"},
+        {"1000000000000.005", "1000000000000.01"}, {"1000000000000.004", "1000000000000"},
+        {"1234567890123.455", "1234567890123.46"}, {"1234567890123.454", "1234567890123.45"},
+        {"1234567890123.445", "1234567890123.45"}, {"1234567890123.001", "1234567890123"},
+        {"4444444444444.445", "4444444444444.45"}, {"4444444444444.444", "4444444444444.44"},
+        {"8000000000000.125", "8000000000000.13"}, {"8796093022207.995", "8796093022208"},
+        {"12345678901234.567", "12345678901234.57"}, {"12345678901234.561", "12345678901234.56"},
+        {"12345678901234.56", "12345678901234.56"},  {"70368744177663.99", "70368744177663.99"},
+        {"123456789012345.67", "123456789012345.67"}, {"4503599627370495.5", "4503599627370495.5"},
+        {"1e17", "1e17"},                           {"1e300", "1e300"},
+    };
+    for (const auto& [in, out] : cases) {
+        for (int sign : {1, -1}) {
+            const double value = sign * QString::fromLatin1(in).toDouble();
+            const double expected = sign * QString::fromLatin1(out).toDouble();
+            EXPECT_EQ(platform::roundMoney(value), expected) << (sign < 0 ? "-" : "") << in;
+            EXPECT_EQ(platform::roundMoney(expected), expected) << (sign < 0 ? "-" : "") << out << " is already rounded";
+        }
+    }
+    // Every whole-kopeck amount up to 2^46 stays the double it is.
+    for (double magnitude = 1; magnitude < 7e13; magnitude *= 7.3)
+        for (const char* kopecks : {".01", ".05", ".10", ".49", ".50", ".51", ".99"}) {
+            const double v = (QString::number(std::floor(magnitude), 'f', 0) + QLatin1String(kopecks)).toDouble();
+            EXPECT_EQ(platform::roundMoney(v), v) << QString::number(v, 'f', 2).toStdString();
+        }
+    for (double odd : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::max(), 0.0})
+        EXPECT_EQ(platform::roundMoney(odd), odd);
+    EXPECT_TRUE(std::isnan(platform::roundMoney(std::nan(""))));
 }
 
 // ====================================================================== the line table
@@ -86,9 +127,10 @@ const LineCase kLineCases[] = {
     {18, 5, false, false, 1, 118, 236, 236.0 / 21, 0, 0, 36, 200, 0, 0, 0, 236, 236.0 / 21},
     {18, 5, false, true, 2, 118, 236, 236.0 / 21, 0, 0, 36, 200, 0, 0, 0, 236, 236.0 / 21},
     {18, 5, false, true, 1, 118, 236, 236.0 / 21, 0, 0, 240.0 / 7, 4000.0 / 21, 0, 0, 0, 236, 236.0 / 21},
-    // Unrecognised rates: no VAT total for 12 %, no sales tax total for 4 %.
-    {12, 4, true, true, 1, 100, 208, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {12, 4, false, true, 1, 104, 208, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    // Unrecognised rates: no VAT total for 12 %, and 4 % is no sales tax at
+    // all, so the line is price × quantity in either mode.
+    {12, 4, true, true, 1, 100, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {12, 4, false, true, 1, 104, 208, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 
 std::string describe(const LineCase& c)
@@ -140,11 +182,7 @@ TEST(InvoiceMath, EveryLineCaseGivesItsHandWorkedTotals)
 
 TEST(InvoiceMath, RecalculationTaxesOnlyThreeAndFivePercentAndPricesComeFromThePriceList)
 {
-    // Adding a 4 % line puts the tax on top; the full recalculation does not.
-    EXPECT_NEAR(lineSums(2, 100, 4, true).sumSkid, 208, 1e-9);
-    const LineSums r = recalculatedLineSums(2, 100, 4, true);
-    EXPECT_EQ(r.sumSkid, 200);
-    EXPECT_EQ(r.sumNo, 0);
+    // A line stored with a 4 % tax on top (as older data may hold) loses it.
     std::vector<LineFigures> lines{{.kol = 2, .cenaSkid = 100, .no = 4, .sumSkid = 208, .sumNo = 8},
                                    {.kol = 1, .cenaSkid = 100, .no = 5, .sumSkid = 100}};
     const Totals t = recalculate(lines, TaxMode{true, false});
@@ -532,17 +570,22 @@ TEST_F(InvoiceTotalsTest, RepricingIsRefusedForProductionAndForGoodsAlreadySentE
     addDistribution(line, false);
     addDistribution(line, true);
     addDistribution(line, false);
-    const auto before = rows(Db::RedoRazuSpider, "NAKLAD");
+    // Refused before anything is deleted: the unsent row ahead of the sent one stays too.
+    const auto before = everything();
     EXPECT_FALSE(repriceLine(*ctx, line, 150));
     EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("Товар разнесен на другие склады -\rДля возврата верните товар с "
                                                               "других складов\rи произведите корректировку цены!")});
-    EXPECT_EQ(rows(Db::RedoRazuSpider, "NAKLAD"), before);
+    EXPECT_EQ(everything(), before);
     EXPECT_EQ(field("RASHOD", line, "CenaSkid").toDouble(), 118);
-    EXPECT_EQ(count(Db::RedoRazuSpider, "SKLAD_R"), 2) << "the unsent row before the sent one is deleted";
+    // The same inside "Пересчет расхода", which re-prices every line of the listed invoices.
+    prompt.shown.clear();
+    EXPECT_EQ(recalculateAllInvoices(*ctx), 1);
+    EXPECT_EQ(prompt.of("inform").size(), 1);
+    EXPECT_EQ(rows(Db::RedoRazuSpider, "SKLAD_R"), before[4]);
 
     settings->setChecked("CheckBoxBlokRecalk", true);
     ASSERT_TRUE(repriceLine(*ctx, line, 150));
-    EXPECT_EQ(count(Db::RedoRazuSpider, "SKLAD_R"), 2);
+    EXPECT_EQ(count(Db::RedoRazuSpider, "SKLAD_R"), 3);
     EXPECT_NEAR(header(invoice).value("SumSkid"), 300, 1e-9);
 
     View p(store, Db::RedoRazuSpider, "PRODCUST");

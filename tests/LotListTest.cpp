@@ -294,14 +294,14 @@ TEST_F(LotListTest, NameSearchStandsOnTheFirstShownLotOfThePrefixInTheCurrentOrd
     addLot({.name = "Молоко В", .category = 4, .pokup = 20, .prodag = 9});
 
     View& v = lots->view();
+    const qint64 origin = v.recordId();   // where the list stood before any typing
     EXPECT_TRUE(lots->searchName(QStringLiteral("  МОЛ ")));   // trimmed, any case
     EXPECT_EQ(v.asString("NAME"), QStringLiteral("Молоко Б"));  // category 2 comes first in "karta"
     lots->setSortOrder(2);
     EXPECT_TRUE(lots->searchName(QStringLiteral("мол")));
     EXPECT_EQ(v.asString("NAME"), QStringLiteral("молоко А"));
-    const qint64 before = v.recordId();
     EXPECT_FALSE(lots->searchName(QStringLiteral("мёд")));
-    EXPECT_EQ(v.recordId(), before);
+    EXPECT_EQ(v.recordId(), origin);
 
     // The same lot the view's own partial-key locate finds, in every order and filter state.
     const char* prefixes[] = {"м", "мо", "молоко б", "мука", "ма", "я"};
@@ -326,6 +326,58 @@ TEST_F(LotListTest, NameSearchStandsOnTheFirstShownLotOfThePrefixInTheCurrentOrd
             }
         }
     }
+}
+
+// The search box hands over its text at every keystroke. "г" stands on the
+// first name beginning with it; "гр" … "гречн" begin no name, so the list
+// goes back to the lot the operator chose before typing, and the miss is
+// reported for the desk to show, rather than leaving an unrelated lot where
+// "+" or Enter would sell it.
+TEST_F(LotListTest, NameSearchWithoutAMatchGoesBackToTheLotChosenBeforeTypingAndSaysSo)
+{
+    addLot({.name = "Губки для посуды", .category = 1});
+    const qint64 butter = addLot({.name = "Масло", .category = 1});
+    const qint64 cheese = addLot({.name = "Сыр", .category = 2});
+    addLot({.name = "Крупа гречневая", .category = 3});
+    View& v = lots->view();
+    ASSERT_TRUE(v.locate("Kod", cheese));
+
+    const struct {
+        const char* text;
+        bool found;
+        const char* at;
+        const char* message;
+    } typed[] = {
+        {"г", true, "Губки для посуды", ""},
+        {"гр", false, "Сыр", "Товар не найден ! [ гр ]"},
+        {"гре", false, "Сыр", "Товар не найден ! [ гре ]"},
+        {"гречн", false, "Сыр", "Товар не найден ! [ гречн ]"},
+        {"гу", true, "Губки для посуды", ""},
+        {"гуп", false, "Сыр", "Товар не найден ! [ гуп ]"},
+        {"", false, "Сыр", ""},   // an empty box searches nothing and misses nothing
+    };
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.text);
+        EXPECT_EQ(lots->searchName(QString::fromUtf8(t.text)), t.found);
+        EXPECT_EQ(v.asString("NAME"), QString::fromUtf8(t.at));
+        EXPECT_EQ(lots->nameSearchMissed(), !t.found && *t.text != 0);
+        EXPECT_EQ(lots->nameSearchMessage(), QString::fromUtf8(t.message));
+    }
+
+    // Moved by hand between searches: that lot is the one gone back to.
+    ASSERT_TRUE(v.locate("Kod", butter));
+    EXPECT_FALSE(lots->searchName(QStringLiteral(" гречн ")));
+    EXPECT_EQ(v.recordId(), butter);
+    EXPECT_EQ(lots->nameSearchMessage(), QStringLiteral("Товар не найден ! [ гречн ]"));
+
+    // With the name filter on, the list keeps only names holding the text:
+    // none begins with it, so the search still reports the miss.
+    lots->setNameFilter(true);
+    EXPECT_FALSE(lots->searchName(QStringLiteral("гречн")));
+    EXPECT_TRUE(lots->nameSearchMissed());
+    EXPECT_EQ(v.asString("NAME"), QStringLiteral("Крупа гречневая"));
+    EXPECT_TRUE(lots->searchName(QStringLiteral("крупа")));
+    EXPECT_FALSE(lots->nameSearchMissed());
 }
 
 TEST_F(LotListTest, ProductModeListsGoodsWithTheirRemainderAndSetsTheAddFlags)

@@ -87,6 +87,7 @@ protected:
         qint64 goods = 0;
         double received = 10;     // Kol_SkladN2
         double remainder = -1;    // Ostatok_Kol_SkladN2; the received quantity when -1
+        double issued = 0;        // Rashod_Kol_SkladN2
         double salePrice = 100;   // Cena_Prodag
         double purchase = 60;     // Cena
         double accounting = 70;   // Cena_Pokup
@@ -107,6 +108,7 @@ protected:
         k.setValue("Kod_Kategorii", l.category);
         k.setValue("Kol_SkladN2", l.received);
         k.setValue("Ostatok_Kol_SkladN2", l.remainder < 0 ? l.received : l.remainder);
+        if (l.issued != 0) k.setValue("Rashod_Kol_SkladN2", l.issued);
         k.setValue("Cena_Prodag", l.salePrice);
         k.setValue("Cena", l.purchase);
         k.setValue("Cena_Pokup", l.accounting);

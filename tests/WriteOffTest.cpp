@@ -1,6 +1,7 @@
 #include "SaleFixture.h"
 #include "TestSupport.h"
 
+#include "sales/InvoiceTotals.h"
 #include "sales/Invoices.h"
 #include "sales/StockMovement.h"
 
@@ -574,4 +575,146 @@ TEST_F(WriteOffTest, ASaleNamedByCodeIsRefusedAsOnTheDeskAndChangesNothing)
     EXPECT_EQ(writeOff->sell(mine, lot, 1.0), 0);
     EXPECT_TRUE(prompt.shown.isEmpty());
     EXPECT_EQ(everything(), before);
+}
+
+// A lot whose stored remainder says 4 while received − issued is 0: the list
+// shows it with stock, but nothing can leave it.
+TEST_F(WriteOffTest, ALotWithAStoredRemainderButNothingReceivedBeyondIssuedIsPassedOverAndNamed)
+{
+    const qint64 tea = addGoods(QStringLiteral("Чай"));
+    const qint64 hollow = addLot({.goods = tea, .received = 4, .remainder = 4, .issued = 4});
+    const qint64 full = addLot({.goods = tea, .received = 8});
+    const qint64 invoice = addInvoice();
+    settings->setNumber("SpinEditKolAddRashod", 99);   // more than there are lots: no question
+    const QString why = QStringLiteral("«Чай» (код %1): остаток по карточке 4, а приход за вычетом расхода 0").arg(hollow);
+    auto kolsOf = [&] {
+        QList<std::pair<qint64, double>> out;
+        for (qint64 l : linesOf(invoice)) out << std::pair{field("RASHOD", l, "Kod_Tovar").toLongLong(), field("RASHOD", l, "Kol").toDouble()};
+        return out;
+    };
+
+    // "++" for 5 passes over the hollow lot and takes 5 of the next; its
+    // dialog offers what can leave, not what the lots store.
+    standOn(hollow);
+    questions.productQuantities.answer(5);
+    EXPECT_EQ(writeOff->addProduct(), 1) << prompt.shown.join('\n').toStdString();
+    ASSERT_EQ(questions.productQuantities.asked().size(), 1u);
+    EXPECT_EQ(questions.productQuantities.asked()[0].remainder, 8);
+    EXPECT_EQ(kolsOf(), (QList<std::pair<qint64, double>>{{full, 5}}));
+    EXPECT_EQ(lotRemainder(full), 3);
+
+    // More than can leave is refused before any line, saying what can.
+    prompt.shown.clear();
+    standOn(hollow);
+    questions.productQuantities.answer(4);
+    EXPECT_EQ(writeOff->addProduct(), 0);
+    EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("Недостаточно компонента Чайс кодом %1\rК списанию доступно 3:\rпартия ")
+                                                   .arg(tea) + why});
+
+    // "Списать все" passes over it too.
+    prompt.shown.clear();
+    standOn(hollow);
+    prompt.yesNo = {true};
+    EXPECT_EQ(writeOff->addAllLots(), 1);
+    EXPECT_EQ(kolsOf(), (QList<std::pair<qint64, double>>{{full, 5}, {full, 3}}));
+    EXPECT_EQ(lotRemainder(full), 0);
+
+    // Only the hollow lot left: every start says why nothing is added, and nothing changes.
+    const auto before = everything();
+    struct Start {
+        const char* name;
+        std::function<qint64()> run;
+        QString message;
+    } starts[] = {
+        {"+", [&] { return writeOff->addLot(); }, QStringLiteral("Списать нечего — партия ") + why + '.'},
+        {"Списать", [&] { prompt.yesNo = {true}; return writeOff->addWholeLot(); },
+         QStringLiteral("Списать нечего — партия ") + why + '.'},
+        {"Списать все", [&] { prompt.yesNo = {true}; return qint64(writeOff->addAllLots()); },
+         QStringLiteral("Ничего не списано — ни одна партия списка не может отдать товар:\rпартия ") + why},
+        {"++", [&] { return qint64(writeOff->addProduct()); },
+         QStringLiteral("Ничего не списано — ни одна партия товара «Чай» (код %1) не может отдать товар:\rпартия ").arg(tea) + why},
+        {"by code", [&] { return writeOff->sell(invoice, hollow, 1.0); }, QStringLiteral("Списать нечего — партия ") + why + '.'},
+    };
+    for (const Start& s : starts) {
+        prompt.shown.clear();
+        standOn(hollow);
+        EXPECT_EQ(s.run(), 0) << s.name;
+        EXPECT_EQ(prompt.of("inform").value(prompt.of("inform").size() - 1), s.message) << s.name;
+        EXPECT_EQ(everything(), before) << s.name;
+    }
+    EXPECT_TRUE(asked().empty()) << "no quantity dialog for a lot that can give nothing";
+    EXPECT_EQ(questions.productQuantities.asked().size(), 2u) << "nor the product dialog";
+    for (const char* f : {"Kol_SkladN2", "Rashod_Kol_SkladN2", "Ostatok_Kol_SkladN2"})
+        EXPECT_EQ(field("KARTA", hollow, f).toDouble(), 4) << f << ": the hollow lot is never touched";
+}
+
+// Stored 6, received 8, issued 4: 4 can leave, and the dialog offers 4.
+TEST_F(WriteOffTest, TheQuantityDialogOffersWhatCanLeaveAndARefusalSaysWhyItIsLessThanShown)
+{
+    const qint64 tea = addGoods(QStringLiteral("Чай"));
+    const qint64 lot = addLot({.goods = tea, .received = 8, .remainder = 6, .issued = 4});
+    const qint64 invoice = addInvoice();
+    const auto before = everything();
+    standOn(lot);
+    questions.typeQuantity(5);
+    EXPECT_EQ(writeOff->addLot(), 0);
+    ASSERT_EQ(asked().size(), 1u);
+    EXPECT_EQ(asked()[0].remainder, 4);
+    EXPECT_EQ(sales::availableQuantity(*ctx, lot), 4);
+    EXPECT_EQ(prompt.of("inform"), QStringList{kQuantityError + QStringLiteral("\rДоступно к списанию 4: остаток по карточке 6, "
+                                                                               "а приход за вычетом расхода 4.")});
+    EXPECT_EQ(everything(), before);
+
+    standOn(lot);
+    questions.typeQuantity(4);
+    const qint64 line = writeOff->addLot();
+    ASSERT_NE(line, 0) << prompt.shown.join('\n').toStdString();
+    EXPECT_EQ(linesOf(invoice), QList<qint64>{line});
+    EXPECT_EQ(lotRemainder(lot), 0);
+}
+
+// Printing recalculates the invoice in full; a line just added, or just
+// re-priced, must already stand as that recalculation leaves it, whatever
+// its sales tax percent (only 3 and 5 are sales tax) and mode.
+TEST_F(WriteOffTest, ALineAddedOrRepricedSumsAsTheFullRecalculationDoesAtEverySalesTaxPercent)
+{
+    const char* totals[] = {"SumSkid", "Sum_Prodagi", "SUM_Pokupki", "Dohod", "NDS10", "SUMN10NDS", "NDS20",
+                            "SUMN20NDS", "SUM0NDS", "NP3BazaSUM", "NP3SUM", "NP5BazaSUM", "NP5SUM"};
+    auto picture = [&](qint64 invoice) {
+        QMap<QString, double> out;
+        for (const char* f : totals) out.insert(QString::fromLatin1(f), field("NAKLAD", invoice, f).toDouble());
+        for (qint64 l : linesOf(invoice)) {
+            out.insert(QStringLiteral("line %1 SumSkid").arg(l), field("RASHOD", l, "SumSkid").toDouble());
+            out.insert(QStringLiteral("line %1 SumNo").arg(l), field("RASHOD", l, "SumNo").toDouble());
+        }
+        out.insert(QStringLiteral("client"), field("KLIENT_", client, "Rashod", Db::Basa).toDouble());
+        return out;
+    };
+    auto expectSame = [](const QMap<QString, double>& a, const QMap<QString, double>& b, const std::string& what) {
+        EXPECT_EQ(a.keys(), b.keys()) << what;
+        for (auto it = a.begin(); it != a.end(); ++it) EXPECT_NEAR(b.value(it.key()), it.value(), 1e-9) << what << ": " << it.key().toStdString();
+    };
+    const double percents[] = {0, 3, 5, 4, 10, 2.5, 18};
+    for (bool oplata : {true, false}) {
+        for (double no : percents) {
+            const std::string what = "No=" + std::to_string(no) + (oplata ? " on top" : " included");
+            const qint64 tea = addGoods(QStringLiteral("Чай"));
+            const qint64 lot = addLot({.goods = tea, .received = 10, .salePrice = 118, .nds = 18, .no = no});
+            const qint64 invoice = addInvoice(oplata);
+            const qint64 line = writeOff->sell(invoice, lot, 3.0);
+            ASSERT_NE(line, 0) << what << ": " << prompt.shown.join('\n').toStdString();
+            if (no == 3 || no == 5) {
+                EXPECT_GT(field("NAKLAD", invoice, no == 3 ? "NP3SUM" : "NP5SUM").toDouble(), 0) << what;
+            }
+
+            const auto added = picture(invoice);
+            ASSERT_TRUE(sales::recalculateInvoice(*ctx, invoice, sales::Recalc::BeforePrint)) << what;
+            expectSame(added, picture(invoice), what + ", added");
+
+            ASSERT_TRUE(sales::repriceLine(*ctx, line, 123.45)) << what;
+            const auto repriced = picture(invoice);
+            ASSERT_TRUE(sales::recalculateInvoice(*ctx, invoice, sales::Recalc::BeforePrint)) << what;
+            expectSame(repriced, picture(invoice), what + ", re-priced");
+        }
+    }
 }

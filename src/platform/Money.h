@@ -1,8 +1,9 @@
 #pragma once
 // Money rounding as a person does it on paper: to two decimals, halves away
 // from zero, on the decimal value the number stands for (2.675 → 2.68,
-// 1.15 × 0.9 → 1.04), not on its binary approximation. The one rounding
-// helper of the program.
+// 1.15 × 0.9 → 1.04), not on its binary approximation, at every magnitude
+// (up to 2^46 a double holds every kopeck; from 2^53 on it is whole and
+// comes back as it is). The one rounding helper of the program.
 
 namespace lv::platform {
 

@@ -52,14 +52,9 @@ void addContribution(Totals& totals, const LineFigures& line, TaxMode mode, int 
 
 LineSums lineSums(double kol, double price, double no, bool oplata)
 {
-    if (oplata) return {kol * price * (no * 0.01 + 1), kol * price / 100 * no};
-    return {kol * price, no != 0 ? kol * price / (no + 100) * no : 0.0};
-}
-
-LineSums recalculatedLineSums(double kol, double price, double no, bool oplata)
-{
     if (no != 3 && no != 5) return {kol * price, 0.0};
-    return lineSums(kol, price, no, oplata);
+    if (oplata) return {kol * price * (no * 0.01 + 1), kol * price / 100 * no};
+    return {kol * price, kol * price / (no + 100) * no};
 }
 
 double priceByPercent(double priceListPrice, double percent, bool increase)
@@ -72,7 +67,7 @@ Totals recalculate(std::vector<LineFigures>& lines, TaxMode mode)
 {
     Totals totals;
     for (LineFigures& line : lines) {
-        const LineSums sums = recalculatedLineSums(line.kol, line.cenaSkid, line.no, mode.oplata);
+        const LineSums sums = lineSums(line.kol, line.cenaSkid, line.no, mode.oplata);
         line.sumSkid = sums.sumSkid;
         line.sumNo = sums.sumNo;
         addContribution(totals, line, mode, +1);

@@ -5,8 +5,8 @@
 //
 // Amounts are doubles kept as the formulas produce them; nothing here rounds
 // except priceByPercent, which rounds the new price with roundMoney.
-// Percentages are compared exactly: a VAT rate of 12 or a sales tax of 4
-// has no total of its own.
+// Percentages are compared exactly: a VAT rate of 12 has no total of its
+// own, and a sales tax of 4 is no sales tax at all.
 
 #include <vector>
 
@@ -75,19 +75,20 @@ struct LineSums {
     double sumNo = 0;
 };
 
-// Line sums of a line added or re-priced: with Oplata the sales tax of any
-// rate is added on top; without it the sum is the price times the quantity
-// and the tax is the part of it at the line's rate.
+// Line sums of a line, the same whether it is added, re-priced or rebuilt by
+// the full recalculation (which every print runs), so none of them moves the
+// amount due: only rates 3 and 5 carry sales tax. With Oplata the tax is
+// added on top; without it the sum is the price times the quantity and the
+// tax is the part of it at the line's rate. Any other rate: price × quantity,
+// no tax.
 LineSums lineSums(double kol, double price, double no, bool oplata);
-// Line sums of the full recalculation: only rates 3 and 5 carry sales tax.
-LineSums recalculatedLineSums(double kol, double price, double no, bool oplata);
 
 // The new price of a percentage change, always from the price-list price
 // (so repeating it does not compound), rounded to money.
 double priceByPercent(double priceListPrice, double percent, bool increase);
 
-// The full recalculation: each line's sums are rewritten by
-// recalculatedLineSums under `mode.oplata` and the totals are rebuilt from
+// The full recalculation: each line's sums are rewritten by lineSums under
+// `mode.oplata` and the totals are rebuilt from
 // zero by adding every line's whole contribution in list order.
 Totals recalculate(std::vector<LineFigures>& lines, TaxMode mode);
 

@@ -177,22 +177,22 @@ bool productionAllows(RuleContext& ctx, qint64 invoiceCode)
     return false;
 }
 
-// Walks the line's distribution rows to other trading points in order,
-// deleting each row not yet sent, up to the first row already sent. False
-// (with the message shown) when such a row exists; the rows passed stay deleted.
+// The line's distribution rows to other trading points: when none was sent
+// yet, every one is deleted; when one was, nothing is deleted and false comes
+// back with the message shown, as a return refuses.
 bool clearDistribution(RuleContext& ctx, qint64 lineCode)
 {
     View rows(ctx.dm.store(), keys::SkladR::table.db, keys::SkladR::table);
     rows.setIndexName(QStringLiteral("Kpd_Prihoda"));
     rows.setRange({lineCode}, {lineCode});
     rows.open();
-    for (rows.first(); !rows.isEmpty(); rows.first()) {
+    for (rows.first(); !rows.eof(); rows.next()) {
         if (rows.asBool(keys::SkladR::Move_)) {
             ctx.prompt.inform(kMessage, kSentElsewhere);
             return false;
         }
-        rows.remove();
     }
+    for (rows.first(); !rows.isEmpty(); rows.first()) rows.remove();
     return true;
 }
 
@@ -407,9 +407,9 @@ bool repriceLine(RuleContext& ctx, qint64 lineCode, std::optional<double> newPri
 {
     // Invariants:
     //  - refused with nothing changed for another operator's invoice or an
-    //    invoice whose production is posted to stock; refused when a
-    //    distribution row of the line was already sent (the unsent rows
-    //    before it are deleted) unless CheckBoxBlokRecalk is set;
+    //    invoice whose production is posted to stock; refused with nothing
+    //    deleted when a distribution row of the line was already sent, unless
+    //    CheckBoxBlokRecalk is set (otherwise the unsent rows are deleted);
     //  - the line's SumSkid and SumNo are those of its (new) price under the
     //    invoice's sales tax mode;
     //  - the header's price-dependent totals (sales tax, VAT, SUM0NDS,

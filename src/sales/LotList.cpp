@@ -165,19 +165,37 @@ void LotList::setSortOrder(int index)
 bool LotList::searchName(const QString& text)
 {
     m_searchText = text;
+    m_searchMissed = false;
     setSwitch(rsw::KartaOborotSearchText, text);
     const QString prefix = text.trimmed();
     View& v = view();
     if (!v.isOpen() || v.state() != store::ViewState::Browse) return false;
+    // A list standing elsewhere than the last search left it was moved by
+    // the operator: that lot is the one a miss goes back to.
+    if (v.recordId() != m_searchLanded) m_searchOrigin = v.recordId();
     // The statement keeps every lot the list may show; the view itself has
     // the last word, so a lot its record filter hides is never stood on.
     // Standing on the lot reads the list again from it with the new text, so
     // the list is refreshed only when there is no such lot.
     const qint64 candidate = prefix.isEmpty() ? 0 : firstByName(prefix);
-    if (candidate != 0 && v.locate(v.info().key, candidate)) return true;
-    if (m_nameFilter) refresh();
-    if (candidate == 0) return false;
-    return v.locate(Karta::NAME, prefix, {.caseInsensitive = true, .partialKey = true});
+    bool found = candidate != 0 && v.locate(v.info().key, candidate);
+    if (!found) {
+        if (m_nameFilter) refresh();
+        if (candidate != 0) found = v.locate(Karta::NAME, prefix, {.caseInsensitive = true, .partialKey = true});
+    }
+    if (!found && !prefix.isEmpty()) {
+        // Never left on a lot an earlier letter found: Enter or "+" would sell it.
+        if (m_searchOrigin != 0 && v.recordId() != m_searchOrigin) v.locate(v.info().key, m_searchOrigin);
+        m_searchMissed = true;
+    }
+    m_searchLanded = v.recordId();
+    return found;
+}
+
+QString LotList::nameSearchMessage() const
+{
+    if (!m_searchMissed) return {};
+    return QStringLiteral("Товар не найден ! [ ") + m_searchText.trimmed() + QStringLiteral(" ]");
 }
 
 qint64 LotList::firstByName(const QString& prefix)

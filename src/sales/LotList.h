@@ -87,8 +87,16 @@ public:
     // ---- searches
     // The name search box changed: the filter takes its text (the list is
     // refreshed while the name filter is on) and the list stands on the
-    // first lot whose name begins with the trimmed text, in the current order.
+    // first lot whose name begins with the trimmed text, in the current
+    // order; true then. When no shown lot's name begins with it, the list
+    // goes back to the lot it stood on before the typing moved it (the one
+    // the operator chose, which the search box's earlier letters may have
+    // left for another) and the miss is kept for the desk to show until the
+    // next search. An empty text searches nothing and misses nothing.
     bool searchName(const QString& text);
+    bool nameSearchMissed() const { return m_searchMissed; }
+    // "Товар не найден ! [ text ]" while the last search missed, else empty.
+    QString nameSearchMessage() const;
     QString searchText() const { return m_searchText; }
     // The code search: the first lot (product) of the goods code.
     bool locateGoods(qint64 code);
@@ -139,6 +147,9 @@ private:
     bool m_priceCheck = false;
     int m_order = kDefaultStockOrder;
     QString m_searchText;
+    bool m_searchMissed = false;
+    qint64 m_searchOrigin = 0;   // the lot stood on before the typing moved the list
+    qint64 m_searchLanded = 0;   // the lot the last search left the list on
     bool m_receiptFilter = false;
     int m_priceNumber = 1;
     QHash<qint64, std::optional<double>> m_priceCache;   // goods code → shown level price

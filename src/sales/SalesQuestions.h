@@ -23,7 +23,7 @@ struct LotQuantityAsk {
     qint64 goods = 0;
     QDate date;               // receipt date
     QString name;
-    double remainder = 0;     // the lot's remainder as stored now
+    double remainder = 0;     // what can leave the lot now (LotStock::available)
     double salePrice = 0;     // Cena_Prodag
     QDate minDate, maxDate;   // warning and shelf-life dates
     QString article;
@@ -43,7 +43,7 @@ struct LotQuantity {
 struct ProductQuantityAsk {
     qint64 goods = 0;
     QString name;
-    double remainder = 0;
+    double remainder = 0;     // what can leave the product's lots now
     double price = 0;
     qint64 category = 0;
     QString unit;

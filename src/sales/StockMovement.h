@@ -20,6 +20,7 @@ class View;
 }
 
 #include <QString>
+#include <algorithm>
 #include <functional>
 
 namespace lv::sales {
@@ -45,6 +46,9 @@ struct LotStock {
     // Received less issued over both sets with the opening balances: the
     // remainder a sale leaves before its own quantity.
     double issuable() const;
+    // What a sale can take now: never more than the lot stores, nor more
+    // than received − issued, so the remainder never goes below zero.
+    double available() const { return std::min(storedRemainder(), issuable()); }
 };
 
 void foldIntoSet2(LotStock& lot);

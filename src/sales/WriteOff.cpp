@@ -95,6 +95,67 @@ std::optional<double> chosenPrice(RuleContext& ctx, View& lot, int priceNumber)
     }
 }
 
+// A lot's stock as the operator is told it: the stored remainder the list
+// shows, and received − issued when that is what holds a sale back.
+QString lotStockText(const QString& name, qint64 lot, const LotStock& s)
+{
+    const QString text = QStringLiteral("«%1» (код %2): ").arg(name.trimmed()).arg(lot);
+    if (s.storedRemainder() > 0 && s.issuable() < s.storedRemainder())
+        return text + QStringLiteral("остаток по карточке %1, а приход за вычетом расхода %2")
+                          .arg(quantityText(s.storedRemainder()), quantityText(s.issuable()));
+    return text + QStringLiteral("остаток %1").arg(quantityText(s.storedRemainder()));
+}
+
+QString nothingToSell(const QString& name, qint64 lot, const LotStock& s)
+{
+    return QStringLiteral("Списать нечего — партия ") + lotStockText(name, lot, s) + QLatin1Char('.');
+}
+
+// "Ошибка в кол-ве товара!", and why the lot gives less than it shows.
+QString quantityRefusal(const LotStock& s)
+{
+    QString text = QString::fromUtf8(kQuantityError);
+    if (s.issuable() < s.storedRemainder())
+        text += QStringLiteral("\rДоступно к списанию %1: остаток по карточке %2, а приход за вычетом расхода %3.")
+                    .arg(quantityText(s.available()), quantityText(s.storedRemainder()), quantityText(s.issuable()));
+    return text;
+}
+
+// One line per lot passed over, the first few of them.
+QString lotLines(const QStringList& lots)
+{
+    constexpr int kShown = 5;
+    QString text;
+    for (int i = 0; i < lots.size() && i < kShown; ++i) text += QStringLiteral("\rпартия ") + lots[i];
+    if (lots.size() > kShown) text += QStringLiteral("\r… и ещё %1").arg(lots.size() - kShown);
+    return text;
+}
+
+// What the lots of a goods item hold: the sum of their stored remainders,
+// what can leave them, and the lots that show more than they can give.
+struct GoodsStock {
+    double stored = 0;
+    double available = 0;
+    QStringList holdingBack;
+};
+
+GoodsStock goodsStock(RuleContext& ctx, qint64 goods)
+{
+    GoodsStock g;
+    View lots(ctx.dm.store(), keys::Karta::table.db, keys::Karta::table);
+    lots.setIndexName(QStringLiteral("KodTovar"));
+    lots.setRange({goods}, {goods});
+    lots.open();
+    for (lots.first(); !lots.eof(); lots.next()) {
+        const LotStock s = readLotStock(lots);
+        g.stored += s.storedRemainder();
+        g.available += std::max(0.0, s.available());
+        if (s.storedRemainder() > 0 && s.available() < s.storedRemainder())
+            g.holdingBack << lotStockText(lots.asString(keys::Karta::NAME), lots.asInt(keys::Karta::Kod), s);
+    }
+    return g;
+}
+
 } // namespace
 
 bool quantityAccepted(double kol, double remainder)
@@ -102,10 +163,10 @@ bool quantityAccepted(double kol, double remainder)
     return kol > 0 && kol <= remainder;
 }
 
-double storedRemainder(RuleContext& ctx, qint64 lot)
+double availableQuantity(RuleContext& ctx, qint64 lot)
 {
     const store::StoredRow k(ctx.dm.store(), keys::Karta::table.db, keys::Karta::table, lot);
-    return k.found() ? readLotStock(k).storedRemainder() : 0;
+    return k.found() ? readLotStock(k).available() : 0;
 }
 
 SaleEvent saleEvent(RuleContext& ctx, qint64 event)
@@ -263,21 +324,30 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
     }
 
     std::optional<double> offered;   // the remainder the quantity dialog showed
-    if (start == Start::Typed && !typed) {
-        LotQuantityAsk ask;
-        {
-            // The lot's record as just read, unless the list moved to another.
-            store::Store& s = m_ctx.dm.store();
-            const bool same = fresh && lot == shown && &fresh->table() == &s.table(keys::Karta::table.db, keys::Karta::table);
-            std::optional<store::StoredRow> other;
-            if (!same) other.emplace(s, keys::Karta::table.db, keys::Karta::table, lot);
-            const store::StoredRow& v = same ? *fresh : *other;
-            if (v.found()) {
+    const bool asking = start == Start::Typed && !typed;
+    LotQuantityAsk ask;
+    {
+        // The lot's record as just read, unless the list moved to another.
+        store::Store& s = m_ctx.dm.store();
+        const bool same = fresh && lot == shown && &fresh->table() == &s.table(keys::Karta::table.db, keys::Karta::table);
+        std::optional<store::StoredRow> other;
+        if (!same) other.emplace(s, keys::Karta::table.db, keys::Karta::table, lot);
+        const store::StoredRow& v = same ? *fresh : *other;
+        if (v.found()) {
+            const LotStock stock = readLotStock(v);
+            if (stock.available() <= 0) {
+                // Nothing can leave it: said before any question is asked.
+                const QString text = nothingToSell(v.asString(keys::Karta::NAME), lot, stock);
+                reads.reset();
+                m_ctx.prompt.inform(kMessage, text);
+                return 0;
+            }
+            if (asking) {
                 ask.lot = lot;
                 ask.goods = v.asInt(keys::Karta::Kod_Tovar);
                 ask.date = v.asDate(keys::Karta::Data);
                 ask.name = v.asString(keys::Karta::NAME);
-                ask.remainder = readLotStock(v).storedRemainder();
+                ask.remainder = stock.available();
                 ask.salePrice = v.asDouble(keys::Karta::Cena_Prodag);
                 ask.minDate = v.asDate(keys::Karta::Data_Min);
                 ask.maxDate = v.asDate(keys::Karta::Data_Max);
@@ -285,6 +355,8 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
                 ask.packageSize = v.asDouble(keys::Karta::Orig_pak);
             }
         }
+    }
+    if (asking) {
         ask.showPrices = m_ctx.settings.number(QStringLiteral("SpinEditCenaProdag")) == 2;
         if (ask.showPrices) {
             const store::StoredRow t(m_ctx.dm.store(), keys::Tovar::table.db, keys::Tovar::table, ask.goods);
@@ -328,11 +400,11 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
         QString text = e.message();
         // The dialog offered the quantity, but another program copy took
         // from the lot while it stood open: say so, with what is left now.
-        if (offered && text == QString::fromUtf8(kQuantityError) && typed.value_or(0) <= *offered) {
-            const double now = storedRemainder(m_ctx, lot);
+        if (offered && text.startsWith(QString::fromUtf8(kQuantityError)) && typed.value_or(0) <= *offered) {
+            const double now = availableQuantity(m_ctx, lot);
             if (now < *offered)
-                text += QStringLiteral("\rОстаток изменён другой копией программы: было %1, теперь %2.")
-                            .arg(quantityText(*offered), quantityText(now));
+                text = QString::fromUtf8(kQuantityError) + QStringLiteral("\rОстаток изменён другой копией программы: было %1, теперь %2.")
+                                                              .arg(quantityText(*offered), quantityText(now));
         }
         m_ctx.prompt.inform(kMessage, text);
         return 0;
@@ -367,9 +439,9 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
             if (!lot.found()) throw Refusal(kNotInStock);
             View& k = lot.view;
             LotStock stock = readLotStock(k);
-            // What can leave the lot now: never more than it stores, nor more
-            // than received − issued, so the remainder never goes below zero.
-            const double available = std::min(stock.storedRemainder(), stock.issuable());
+            // What can leave the lot now, as stored inside the transaction.
+            const double available = stock.available();
+            if (available <= 0) throw Refusal(nothingToSell(k.asString(keys::Karta::NAME), lotCode, stock));
 
             std::optional<KeyedRecord> row;
             if (from.dayListRow != 0) {
@@ -378,7 +450,7 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
             }
             switch (start) {
             case Start::Typed:
-                if (!quantityAccepted(kol, available)) throw Refusal(QString::fromUtf8(kQuantityError));
+                if (!quantityAccepted(kol, available)) throw Refusal(quantityRefusal(stock));
                 break;
             case Start::WholeLot:
                 kol = available;
@@ -565,34 +637,57 @@ int WriteOff::addAllLots()
     list.first();
     int added = 0;
     int count = 0;
+    QStringList passed;   // the lots that could give nothing
+    bool stopped = false;
     while (list.isOpen() && !list.isEmpty() && !list.eof()) {
         ++count;
-        // A lot with nothing to give is passed over; a pass that could give
-        // and did not (a refusal, a lock) ends the run rather than repeat it.
-        if (readLotStock(list).storedRemainder() <= 0) {
+        // A lot with nothing to give is passed over (it stays in the list);
+        // a pass that could give and did not (a refusal, a lock) ends the
+        // run rather than repeat it.
+        const LotStock stock = readLotStock(list);
+        if (stock.available() <= 0) {
+            passed << lotStockText(list.asString(keys::Karta::NAME), list.asInt(keys::Karta::Kod), stock);
             list.next();
         } else {
-            if (!admitsListed(Start::WholeLot, true) || writeOff(Start::WholeLot, currentInvoice(), 0, std::nullopt, 0, {}) == 0)
+            if (!admitsListed(Start::WholeLot, true) || writeOff(Start::WholeLot, currentInvoice(), 0, std::nullopt, 0, {}) == 0) {
+                stopped = true;
                 break;
+            }
             ++added;
         }
         if (count == every) {
-            if (m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Прекратить списание?"))) break;
+            if (m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Прекратить списание?"))) {
+                stopped = true;
+                break;
+            }
             count = 0;
         }
     }
+    if (added == 0 && !stopped && !passed.isEmpty())
+        m_ctx.prompt.inform(kMessage, QStringLiteral("Ничего не списано — ни одна партия списка не может отдать товар:") + lotLines(passed));
     return added;
+}
+
+// The lot list stands on the first lot of `goods`, in list order, that can
+// give something now; the others (shown with a stored remainder that
+// received − issued does not back) are passed over.
+bool WriteOff::locateAvailable(qint64 goods)
+{
+    View& list = m_lots.view();
+    if (!list.isOpen() || !list.locate(keys::Karta::Kod_Tovar, goods)) return false;
+    for (; !list.eof(); list.next())
+        if (list.asInt(keys::Karta::Kod_Tovar) == goods && readLotStock(list).available() > 0) return true;
+    return false;
 }
 
 double WriteOff::addGoodsQuantity(qint64 goods, double quantity, double alreadyHeld, const LineSource& from)
 {
-    View& list = m_lots.view();
     double added = 0;
     for (;;) {
         const double need = quantity - (heldOnInvoice(goods) - alreadyHeld);
         if (need <= 0) break;
         m_lots.refresh();
-        if (!list.isOpen() || !list.locate(keys::Karta::Kod_Tovar, goods)) break;
+        if (!locateAvailable(goods)) break;
         if (!admitsListed(Start::Automatic, false)) break;
         const qint64 line = writeOff(Start::Automatic, currentInvoice(), 0, need, 0, from);
         if (line == 0) break;   // the pass added nothing: never try the same lot again
@@ -617,12 +712,6 @@ int WriteOff::addProduct()
 
     ProductQuantityAsk ask;
     ask.goods = goods;
-    store::Query total(m_ctx.dm.store(), Db::RedoRazuSpider,
-                       QStringLiteral("SELECT SUM(  COALESCE(Karta.Ostatok_Kol_SkladN1, 0) + COALESCE(Karta.Ostatok_Kol_SkladN2, 0)  ) KartaOstatok_Kol "
-                                      "FROM \"Karta.DB\" Karta WHERE Karta.Kod_Tovar=:K"));
-    total.setParam(QStringLiteral("K"), goods);
-    total.open();
-    ask.remainder = total.isEmpty() ? 0 : total.asDouble(QStringLiteral("KartaOstatok_Kol"));
     {
         KeyedRecord t(m_ctx.dm.store(), keys::Tovar::table, goods);
         if (t.found()) {
@@ -633,11 +722,24 @@ int WriteOff::addProduct()
             ask.packageSize = t.view.asDouble(keys::Tovar::In_Pack);
         }
     }
+    // The dialog offers what can leave the lots: never more than their stored
+    // remainders add up to, nor more than received − issued lets go.
+    const GoodsStock stock = goodsStock(m_ctx, goods);
+    ask.remainder = std::min(stock.stored, stock.available);
+    if (ask.remainder <= 0) {
+        m_ctx.prompt.inform(kMessage, QStringLiteral("Ничего не списано — ни одна партия товара «%1» (код %2) не может отдать товар")
+                                              .arg(ask.name.trimmed())
+                                              .arg(goods) +
+                                          (stock.holdingBack.isEmpty() ? QStringLiteral(".") : QLatin1Char(':') + lotLines(stock.holdingBack)));
+        return 0;
+    }
     const std::optional<double> q = m_questions.productQuantity(ask);
     if (!q) return 0;
     if (*q > ask.remainder) {
-        m_ctx.prompt.inform(kMessage, QStringLiteral("Недостаточно компонента ") + ask.name + QStringLiteral("с кодом ") +
-                                          QString::number(goods));
+        QString text = QStringLiteral("Недостаточно компонента ") + ask.name + QStringLiteral("с кодом ") + QString::number(goods);
+        if (stock.available < stock.stored)
+            text += QStringLiteral("\rК списанию доступно %1:").arg(quantityText(ask.remainder)) + lotLines(stock.holdingBack);
+        m_ctx.prompt.inform(kMessage, text);
         return 0;
     }
     const int before = int(m_ctx.dm.view(QStringLiteral("Rashod")).isOpen() ? m_ctx.dm.view(QStringLiteral("Rashod")).recordCount() : 0);

@@ -16,8 +16,13 @@
 //  3. Nobody is asked anything while the transaction is open: the
 //     questions and the quantity dialog come before it, the low-stock
 //     warning and the event window after it.
-//  4. A lot whose remainder is zero or less is never written off whole;
-//     "++" and "Списать все" stop when a pass adds nothing.
+//  4. A lot that can give nothing (LotStock::available: its stored
+//     remainder, or received − issued, is zero or less) is never written
+//     off. "+", "Списать" and a sale by code refuse it before any question,
+//     naming both figures; "++" and "Списать все" pass over it to the next
+//     lot, and say why when nothing could be added. The quantity dialogs
+//     offer what can leave, not what the lots store.
+//  5. "++" and "Списать все" stop when a pass that could add refuses.
 
 #include "sales/SalesQuestions.h"
 
@@ -54,8 +59,9 @@ struct LineSource {
     qint64 dayListRow = 0;             // EVRIDAY row whose Kol gives the quantity up
 };
 
-// The lot's remainder as stored now (the dialog re-reads it when choosing).
-double storedRemainder(RuleContext& ctx, qint64 lot);
+// What lot `lot` can give a sale as it is stored now (LotStock::available):
+// the quantity dialog offers it, and re-reads it when choosing.
+double availableQuantity(RuleContext& ctx, qint64 lot);
 
 SaleEvent saleEvent(RuleContext& ctx, qint64 event);
 void saveSaleEvent(RuleContext& ctx, qint64 event, const SaleEvent& e);
@@ -78,17 +84,19 @@ public:
     qint64 addLot();
     // "Списать": the current lot's whole remainder, after the question.
     qint64 addWholeLot();
-    // "Списать все": every lot of the list in turn. Returns the lines added.
+    // "Списать все": every lot of the list in turn, passing over those that
+    // can give nothing. Returns the lines added.
     int addAllLots();
-    // "++": the product's quantity spread over its lots in list order.
-    // Returns the lines added.
+    // "++": the product's quantity spread over its lots in list order,
+    // passing over those that can give nothing. Returns the lines added.
     int addProduct();
     // A row of the day list: its quantity (or the lot's whole remainder when
     // less) from the lot list's current lot, at the row's prices and taxes.
     qint64 addFromDayList(qint64 row);
     // An order line or a production component: `quantity` of goods item
-    // `goods` over its lots in list order, less what the invoice's lines of
-    // that item already hold beyond `alreadyHeld`. Returns the quantity added.
+    // `goods` over its lots in list order (those that can give nothing passed
+    // over), less what the invoice's lines of that item already hold beyond
+    // `alreadyHeld`. Returns the quantity added.
     double addGoodsQuantity(qint64 goods, double quantity, double alreadyHeld, const LineSource& from = {});
 
 private:
@@ -107,6 +115,7 @@ private:
     bool invoiceLocked();
     double heldOnInvoice(qint64 goods);
     bool lotExists(qint64 lot);
+    bool locateAvailable(qint64 goods);
 
     RuleContext& m_ctx;
     LotList& m_lots;

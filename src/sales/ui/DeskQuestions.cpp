@@ -22,7 +22,7 @@ std::optional<qint64> DeskQuestions::chooseGoods()
 std::optional<sales::LotQuantity> DeskQuestions::lotQuantity(const sales::LotQuantityAsk& ask)
 {
     // "В Ы Б О Р" checks against the lot as stored at that moment.
-    return askLotQuantity(ask, [this, lot = ask.lot] { return sales::storedRemainder(m_ctx, lot); }, m_prompt, m_parent);
+    return askLotQuantity(ask, [this, lot = ask.lot] { return sales::availableQuantity(m_ctx, lot); }, m_prompt, m_parent);
 }
 
 std::optional<double> DeskQuestions::productQuantity(const sales::ProductQuantityAsk& ask)
