@@ -718,3 +718,41 @@ TEST_F(WriteOffTest, ALineAddedOrRepricedSumsAsTheFullRecalculationDoesAtEverySa
         }
     }
 }
+
+// A desk killed at any moment of its sales loses no sale it finished and
+// leaves none half-made: every line on the invoice is counted on the lot.
+TEST_F(WriteOffTest, ADeskKilledWhileSellingLeavesEverySaleWholeOrAbsent)
+{
+    const qint64 tea = addGoods(QStringLiteral("Чай"));
+    const qint64 lot = addLot({.goods = tea, .received = 1000});
+    const qint64 invoice = addInvoice();
+    const qint64 user = ctx->userCode();
+    const QString folder = data.path();
+
+    int reported = 0;
+    for (int round = 0; round < 4; ++round) {
+        test::Peer desk([folder, lot, invoice, user](test::Peer& self) {
+            test::OtherDesk other(folder, user, invoice, lot);
+            if (!other.found) return 10;
+            sales::WriteOff w(other.ctx, *other.lots, other.questions);
+            for (;;) {
+                if (w.sell(invoice, lot, 1.0) == 0) return 11;
+                self.send('S');
+            }
+        });
+        for (int i = 0; i < 2 + round; ++i) {
+            ASSERT_EQ(desk.receive(), 'S') << "round " << round;
+            ++reported;
+        }
+        desk.kill();   // somewhere inside the next sale
+    }
+
+    const QList<qint64> lines = linesOf(invoice);
+    double sold = 0;
+    for (qint64 line : lines) sold += field("RASHOD", line, "Kol").toDouble();
+    EXPECT_GE(lines.size(), reported);
+    EXPECT_LE(lines.size(), reported + 4);   // at most the sale each kill interrupted
+    EXPECT_EQ(sold, lines.size());
+    EXPECT_EQ(field("KARTA", lot, "Rashod_Kol_SkladN2").toDouble(), sold);
+    EXPECT_EQ(lotRemainder(lot), 1000 - sold);
+}
