@@ -618,6 +618,44 @@ TEST_F(MainWindowTest, ClientChooserChoosesOnlyAHighlightedShownRow)
     window->setInvoices(nullptr);
 }
 
+// What the clerk sells by is in view at both common screen sizes: the lot's
+// name, remainder and price without scrolling, eight invoice lines on the
+// larger screen, and no column title cut short.
+TEST_F(MainWindowTest, DeskShowsNameRemainderPriceAndEightLinesWithNoTitleCut)
+{
+    show();
+    auto columnOf = [](QTableView* grid, const QString& title) {
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == title) return c;
+        return -1;
+    };
+    for (const QSize size : {QSize(1280, 1024), QSize(1024, 768)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        window->resize(size);
+        QApplication::processEvents();
+        QApplication::processEvents();   // the divider settles after the layout
+        QTableView* lots = window->desk()->lotGrid();
+        for (const QString& title : {QStringLiteral("Наименование товара"), QStringLiteral("Остаток"), QStringLiteral("Цена")}) {
+            const int c = columnOf(lots, title);
+            ASSERT_GE(c, 0) << title.toStdString();
+            EXPECT_GE(lots->columnViewportPosition(c), 0) << title.toStdString();
+            EXPECT_LE(lots->columnViewportPosition(c) + lots->columnWidth(c), lots->viewport()->width()) << title.toStdString();
+        }
+        QTableView* lines = window->desk()->lineGrid();
+        if (size.height() >= 1024) {
+            EXPECT_GE(lines->viewport()->height(), 8 * lines->verticalHeader()->defaultSectionSize());
+        }
+        for (QTableView* grid : {lots, lines, static_cast<QTableView*>(window->desk()->invoiceGrid())}) {
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                if (grid->isColumnHidden(c) || grid->columnWidth(c) <= 5) continue;   // a sliver the settings ask for
+                EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c))
+                    << grid->objectName().toStdString() << ": "
+                    << grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(MainWindowTest, ClosingWithoutAValidLoginAsksNothing)
 {
     show();
@@ -736,6 +774,11 @@ TEST_F(MainWindowTest, Shots)
     if (folder.isEmpty()) GTEST_SKIP() << "LAVENTA_SHOTS not set";
     QDir().mkpath(folder);
     show();
+    for (const QSize size : {QSize(1280, 1024), QSize(1024, 768)}) {
+        window->resize(size);
+        QApplication::processEvents();
+        EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/desk-%1x%2.png").arg(size.width()).arg(size.height())));
+    }
     window->resize(1400, 900);
     QApplication::processEvents();
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/desk.png")));

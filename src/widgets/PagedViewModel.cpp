@@ -158,7 +158,9 @@ PagedGrid::PagedGrid(PagedViewModel* model, QWidget* parent) : QTableView(parent
     verticalHeader()->hide();
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setHighlightSections(false);
-    for (int c = 0; c < int(model->columns().size()); ++c) setColumnWidth(c, model->columns()[size_t(c)].width);
+    // A column is never narrower than its title, whatever the font.
+    for (int c = 0; c < int(model->columns().size()); ++c)
+        setColumnWidth(c, std::max(model->columns()[size_t(c)].width, horizontalHeader()->sectionSizeHint(c)));
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PagedGrid::onScrolled);
     connect(model, &PagedViewModel::rowsDroppedAtTop, this, [this](int n) {
         QScrollBar* bar = verticalScrollBar();

@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,26 +114,38 @@ QLabel* valueLabel(QWidget* parent)
     return l;
 }
 
+// What a clerk sells by — name, remainder, price — comes first, so it shows
+// without scrolling on a small screen; a layout the user stored keeps its
+// own order (columns are restored by field).
 const std::vector<PagedViewModel::Column> kLotColumns{
     {QStringLiteral("Ci"), QStringLiteral("Ед."), 34},
-    {QStringLiteral("NAME"), QStringLiteral("Наименование товара"), 230},
-    {QStringLiteral("SosCena"), QStringLiteral("З>=П"), 40},
-    {QStringLiteral("Sos"), QStringLiteral("Резерв"), 48},
+    {QStringLiteral("NAME"), QStringLiteral("Наименование товара"), 200},
+    {QStringLiteral("Kol"), QStringLiteral("Остаток"), 64},
+    {QStringLiteral("Cena_Prodag"), QStringLiteral("Цена"), 70},
+    {QStringLiteral("SosCena"), QStringLiteral("З>=П"), 44},
+    {QStringLiteral("Sos"), QStringLiteral("Резерв"), 56},
     {QStringLiteral("Data"), QStringLiteral("Приход"), 84},
-    {QStringLiteral("MetColor"), QStringLiteral("Срок"), 40},
-    {QStringLiteral("Orig_pak"), QStringLiteral("Уп."), 32},
+    {QStringLiteral("MetColor"), QStringLiteral("Срок"), 44},
+    {QStringLiteral("Orig_pak"), QStringLiteral("Уп."), 36},
     {QStringLiteral("DDMMYYYY"), QStringLiteral("Годен до"), 80},
-    {QStringLiteral("Nakladnaj"), QStringLiteral("№ док."), 35},
+    {QStringLiteral("Nakladnaj"), QStringLiteral("№ док."), 56},
     {QStringLiteral("Artikul"), QStringLiteral("Артикул"), 72},
-    {QStringLiteral("Kod_Postavshika"), QStringLiteral("Пост."), 40},
-    {QStringLiteral("Cena_Prodag"), QStringLiteral("Цена"), 62},
-    {QStringLiteral("KolPak"), QStringLiteral("Упаковок"), 66},
-    {QStringLiteral("Kol"), QStringLiteral("Остаток"), 60},
+    {QStringLiteral("Kod_Postavshika"), QStringLiteral("Пост."), 48},
+    {QStringLiteral("KolPak"), QStringLiteral("Упаковок"), 72},
     {QStringLiteral("Kod_Tovar"), QStringLiteral("Код"), 44},
     {QStringLiteral("Key"), QStringLiteral("Ц"), 22},
 };
-constexpr int kLotNameColumn = 1;
-constexpr int kLotDocColumn = 8;
+
+int columnOf(const std::vector<PagedViewModel::Column>& columns, QLatin1String field)
+{
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].field == field) return int(i);
+    Q_ASSERT(false);
+    return -1;
+}
+
+const int kLotNameColumn = columnOf(kLotColumns, QLatin1String("NAME"));
+const int kLotDocColumn = columnOf(kLotColumns, QLatin1String("Nakladnaj"));
 
 const std::vector<PagedViewModel::Column> kInvoiceColumns{
     {QStringLiteral("Kod"), QStringLiteral("Код"), 50},
@@ -152,11 +165,14 @@ const std::vector<PagedViewModel::Column> kLineColumns{
     {QStringLiteral("PAK"), QStringLiteral("Уп-к"), 44},
     {QStringLiteral("CenaSkid"), QStringLiteral("Цена"), 70},
     {QStringLiteral("SumSkid"), QStringLiteral("Сумма"), 76},
-    {QStringLiteral("Cena"), QStringLiteral("Закупка"), 45},
+    {QStringLiteral("Cena"), QStringLiteral("Закупка"), 64},
     {QStringLiteral("Artikul"), QStringLiteral("sn/артикул"), 90},
-    {QStringLiteral("Data_Max"), QStringLiteral("Гарантия до"), 80},
+    {QStringLiteral("Data_Max"), QStringLiteral("Гарантия до"), 88},
 };
-constexpr int kLinePurchaseColumn = 7;
+const int kLinePurchaseColumn = columnOf(kLineColumns, QLatin1String("Cena"));
+// The desk gives the invoice's lines room for this many rows when the
+// screen allows, until the person moves the divider.
+constexpr int kLinesShown = 8;
 
 struct HeaderField {
     const char* field;
@@ -175,6 +191,7 @@ SalesDesk::SalesDesk(store::rules::RuleContext& ctx, sales::LotList& lots, std::
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
     auto* split = new QSplitter(Qt::Vertical, this);
+    m_split = split;
     auto* top = new QSplitter(Qt::Horizontal, split);
     top->addWidget(buildHeader());
     top->addWidget(buildStock());
@@ -185,6 +202,7 @@ SalesDesk::SalesDesk(store::rules::RuleContext& ctx, sales::LotList& lots, std::
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     outer->addWidget(split);
+    connect(split, &QSplitter::splitterMoved, this, [this] { m_dividerMoved = true; });
     applySetupLook();
     m_changeObserver = m_ctx.dm.store().addChangeObserver([this](const std::vector<store::Store::ChangedTable>&) { queueRefresh(); });
 }
@@ -765,14 +783,41 @@ QWidget* SalesDesk::buildLines()
     return box;
 }
 
+void SalesDesk::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_dividerMoved) QTimer::singleShot(0, this, &SalesDesk::fitLines);
+}
+
+void SalesDesk::fitLines()
+{
+    if (m_dividerMoved || !m_split || m_split->count() < 2) return;
+    QWidget* bottom = m_split->widget(1);
+    const int rows = m_lineGrid->horizontalHeader()->height() + kLinesShown * m_lineGrid->verticalHeader()->defaultSectionSize() +
+                     2 * m_lineGrid->frameWidth() + m_lineGrid->horizontalScrollBar()->sizeHint().height();
+    const int wanted = bottom->height() - m_lineGrid->height() + rows;
+    const int total = m_split->height() - m_split->handleWidth();
+    if (total <= 0) return;
+    // Never more than two fifths: the stock list is what the clerk searches.
+    const int share = std::min(wanted, total * 2 / 5);
+    // The splitter keeps the top at its minimum: on a small screen the lines get what is left.
+    m_split->setSizes({total - share, share});
+}
+
 // ------------------------------------------------------------------ settings and refresh
 
 void SalesDesk::applySettings()
 {
     config::Settings& s = m_ctx.settings;
-    m_lotGrid->setColumnWidth(kLotDocColumn, 35);
+    auto fullWidth = [](PagedGrid* grid, const std::vector<PagedViewModel::Column>& columns, int c) {
+        return std::max(columns[size_t(c)].width, grid->horizontalHeader()->sectionSizeHint(c));
+    };
+    m_lotGrid->setColumnWidth(kLotDocColumn, fullWidth(m_lotGrid, kLotColumns, kLotDocColumn));
     m_lotGrid->setColumnHidden(kLotDocColumn, !s.checked(QStringLiteral("CheckBoxNumPrihodDokInOstatGrid")));
-    m_lineGrid->setColumnWidth(kLinePurchaseColumn, s.checked(QStringLiteral("CheckBoxCena")) ? 5 : 45);
+    // A hidden purchase price keeps a sliver of a column, as the setting asks.
+    m_lineGrid->setColumnWidth(kLinePurchaseColumn, s.checked(QStringLiteral("CheckBoxCena"))
+                                                        ? 5
+                                                        : fullWidth(m_lineGrid, kLineColumns, kLinePurchaseColumn));
     m_showFab = s.number(QStringLiteral("SpinEditFabArtikul")) == 1;
     refreshAll();
 }

@@ -115,6 +115,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Sizes the divider so the lines show kLinesShown rows where the screen allows.
+    void fitLines();
+
+protected:
 
 private:
     QWidget* buildHeader();
@@ -163,6 +170,8 @@ private:
     QVBoxLayout* m_headerColumn = nullptr;   // where the invoice list stands with the lines alone
     int m_invoiceGridPlace = 0;
     QSplitter* m_lineSplit = nullptr;        // the list beside the lines
+    QSplitter* m_split = nullptr;            // the header and stock above, the lines below
+    bool m_dividerMoved = false;             // the person placed the divider: keep it
     QCheckBox* m_setup = nullptr;            // "Настройка"
     std::vector<QPushButton*> m_raisedButtons;   // the buttons the box can flatten
     std::function<void(const QString&)> m_run;
