@@ -272,9 +272,21 @@ TEST_F(MainWindowTest, DeskShowsTheDemoShopAndTheNameSearchMovesTheLotList)
     // Typing a name stands the list and its grid on the first lot of that name.
     const QString name = lots.asString("NAME");
     lots.last();
+    const qint64 stoodOn = lots.recordId();
     desk->nameSearch()->setText(name.left(3).toLower());
     EXPECT_TRUE(lots.asString("NAME").startsWith(name.left(3), Qt::CaseInsensitive));
     EXPECT_EQ(desk->lotGrid()->currentId(), lots.recordId());
+    EXPECT_TRUE(desk->searchMiss()->isHidden());
+
+    // Text that begins no name takes the list back to the lot it stood on
+    // before the typing, never a lot an earlier letter found, and says so.
+    desk->nameSearch()->setText(name.left(3).toLower() + QStringLiteral("щщщ"));
+    EXPECT_EQ(lots.recordId(), stoodOn);
+    EXPECT_EQ(desk->lotGrid()->currentId(), stoodOn);
+    EXPECT_FALSE(desk->searchMiss()->isHidden());
+    EXPECT_TRUE(desk->searchMiss()->text().startsWith(QStringLiteral("Товар не найден !"))) << desk->searchMiss()->text().toStdString();
+    desk->nameSearch()->setText(name.left(3).toLower());
+    EXPECT_TRUE(desk->searchMiss()->isHidden());
 
     // The name filter keeps only the names holding the text, and its caption and title say so.
     window->runCommand(QStringLiteral("ToggleNameFilter"));

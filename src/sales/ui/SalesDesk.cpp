@@ -431,6 +431,12 @@ QWidget* SalesDesk::buildStock()
     });
     bar->addWidget(m_priceNumber);
     column->addLayout(bar);
+    // Said under the search while what is typed begins no name; the list stays put.
+    m_searchMiss = new QLabel(box);
+    m_searchMiss->setObjectName(QStringLiteral("LabelNotFound"));
+    m_searchMiss->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_searchMiss->hide();
+    column->addWidget(m_searchMiss);
 
     m_stockStack = new QStackedWidget(box);
     View& oborot = m_lots.view();
@@ -1072,6 +1078,9 @@ void SalesDesk::onNameTyped(const QString& text)
     m_lots.searchName(text);
     if (m_lots.nameFilter()) m_lotGrid->reload(m_lots.view().recordId());
     else m_lotGrid->showRecord(m_lots.view().recordId());
+    const QString miss = m_lots.nameSearchMessage();
+    m_searchMiss->setText(miss);
+    m_searchMiss->setVisible(!miss.isEmpty());
 }
 
 void SalesDesk::onCodeTyped(int code)

@@ -107,6 +107,7 @@ public:
     PagedGrid* categoryGrid() const { return m_categoryGrid; }
     QTableView* productGrid() const { return m_productGrid; }
     QLineEdit* nameSearch() const { return m_nameSearch; }
+    QLabel* searchMiss() const { return m_searchMiss; }
     QSpinBox* codeSearch() const { return m_codeSearch; }
     QLabel* balanceLabel() const { return m_balance; }
     QCheckBox* balanceBox() const { return m_balanceBox; }
@@ -200,6 +201,7 @@ private:
     QCheckBox* m_modeBox = nullptr;
     QPushButton* m_filterButton = nullptr;
     QLineEdit* m_nameSearch = nullptr;
+    QLabel* m_searchMiss = nullptr;          // "nothing found" under the search
     QSpinBox* m_codeSearch = nullptr;
     QSpinBox* m_priceNumber = nullptr;
     QStackedWidget* m_stockStack = nullptr;
