@@ -38,6 +38,7 @@ public:
     void setCommand(const QString& handler, std::function<void()> run) override { commands.insert(handler, std::move(run)); }
     QWidget* commandWindow() override { return &window; }
     void runHeld(const std::function<void()>& body) override { body(); }
+    void showNote(const QString&) override {}
 };
 
 } // namespace

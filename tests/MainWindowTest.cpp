@@ -46,6 +46,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -666,6 +667,38 @@ TEST_F(MainWindowTest, DeskShowsNameRemainderPriceAndEightLinesWithNoTitleCut)
             }
         }
     }
+}
+
+// "в/+" shows what it did: the header's amount due and the mode box change
+// at once, and a note says the mode and the amount before and after.
+TEST_F(MainWindowTest, TaxSwitchShowsTheNewTotalsAndSaysWhatItDid)
+{
+    app::SalesCommands commands(*window, *rules, session->access(), prompt,
+                                [this]() -> sales::LotList& { return window->lotList(); });
+    window->setInvoices(&commands.invoices());
+    show();
+    store::View& naklad = dm().view("Naklad");
+    const qint64 kod = naklad.asInt("Kod");
+    auto* due = window->desk()->findChild<QLabel*>(QStringLiteral("DBTextSumSkid"));
+    ASSERT_NE(due, nullptr);
+    for (int click = 0; click < 2; ++click) {
+        SCOPED_TRACE(click);
+        const bool added = naklad.asBool("Oplata");
+        const double before = naklad.asDouble("SumSkid");
+        window->runCommand(QStringLiteral("Button26Click"));
+        QApplication::processEvents();
+        QApplication::processEvents();
+        ASSERT_EQ(naklad.asInt("Kod"), kod);
+        EXPECT_NE(naklad.asBool("Oplata"), added);
+        const double after = naklad.asDouble("SumSkid");
+        EXPECT_EQ(due->text().toDouble(), after);
+        const QString note = window->statusBar()->currentMessage();
+        EXPECT_TRUE(note.startsWith(QStringLiteral("в/+: налог с продаж "))) << note.toStdString();
+        EXPECT_TRUE(note.endsWith(QStringLiteral("К оплате %1 → %2").arg(QString::number(before, 'f', 2), QString::number(after, 'f', 2))))
+            << note.toStdString();
+        EXPECT_TRUE(note.contains(added ? QStringLiteral("в.т.ч.НСП") : QStringLiteral("+НСП"))) << note.toStdString();
+    }
+    window->setInvoices(nullptr);
 }
 
 TEST_F(MainWindowTest, ClosingWithoutAValidLoginAsksNothing)

@@ -172,6 +172,11 @@ bool MainWindow::hasCommand(const QString& handler) const
     return m_commands.contains(handler);
 }
 
+void MainWindow::showNote(const QString& text)
+{
+    statusBar()->showMessage(text, 15000);
+}
+
 void MainWindow::runCommand(const QString& handler)
 {
     const QByteArray id = handler.toUtf8();

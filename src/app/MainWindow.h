@@ -75,6 +75,7 @@ public:
     QWidget* commandWindow() override { return this; }
     // The clock is held and the search box takes the focus after.
     void runHeld(const std::function<void()>& body) override;
+    void showNote(const QString& text) override;
     bool hasCommand(const QString& handler) const;
     // Runs a command as its menu entry, shortcut or button does: the module
     // rights first, then the operation, or the notice that it is not there yet.

@@ -262,6 +262,13 @@ double clientBalance(store::Store& store, qint64 client, const QDate& day)
     return platform::roundMoney(receipts - paidOut - invoices + paidIn);
 }
 
+QString taxSwitchNote(bool taxAdded, double dueBefore, double dueAfter)
+{
+    return QStringLiteral("в/+: налог с продаж ") +
+           (taxAdded ? QStringLiteral("начисляется сверху (+НСП)") : QStringLiteral("включён в цену (в.т.ч.НСП)")) +
+           QStringLiteral("; К оплате %1 → %2").arg(QString::number(dueBefore, 'f', 2), QString::number(dueAfter, 'f', 2));
+}
+
 QString balanceText(const std::optional<double>& balance)
 {
     if (!balance) return QStringLiteral("[баланс клиента]");

@@ -132,6 +132,10 @@ double clientBalance(store::Store& store, qint64 client, const QDate& day);
 // "[ B ]", or "[баланс клиента]" when there is no figure to show.
 QString balanceText(const std::optional<double>& balance);
 
+// What "в/+" did, said on the window after it: the sales tax mode it left
+// (`taxAdded`: added on top) and the amount due before and after.
+QString taxSwitchNote(bool taxAdded, double dueBefore, double dueAfter);
+
 // ---- closing
 // The window closes without the question when the user it stands on would
 // no longer be admitted with the password typed at login.

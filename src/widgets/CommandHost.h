@@ -21,6 +21,8 @@ public:
     // Runs work that stands on the window's current records while it asks:
     // the clock and what runs on it wait, and the search box takes the focus after.
     virtual void runHeld(const std::function<void()>& body) = 0;
+    // A short note on what a command did, shown on the window for a while.
+    virtual void showNote(const QString& text) = 0;
 };
 
 } // namespace lv::app

@@ -1,11 +1,13 @@
 #include "sales/ui/SalesCommands.h"
 
 #include "datamodule/rules/RuleContext.h"
+#include "sales/DeskHelpers.h"
 #include "sales/InvoiceTotals.h"
 #include "sales/LotList.h"
 #include "sales/Returns.h"
 #include "sales/WriteOff.h"
 #include "sales/ui/FilterBuilderDialog.h"
+#include "store/StoredRow.h"
 #include "store/View.h"
 #include "widgets/CommandHost.h"
 
@@ -46,7 +48,13 @@ void SalesCommands::attachInvoiceCommands()
     h.setCommand(QStringLiteral("Button2Click"), [this] { m_invoices.changeClient(); });
     h.setCommand(QStringLiteral("Button11Click"), [this] { m_invoices.chooseShippingDate(); });
     h.setCommand(QStringLiteral("Button26Click"), [this] {
-        if (const qint64 kod = currentInvoice()) sales::recalculateInvoice(m_rules, kod, sales::Recalc::Switch);
+        const qint64 kod = currentInvoice();
+        if (kod == 0) return;
+        auto due = [&] { return store::StoredRow(m_rules.dm.store(), store::Db::RedoRazuSpider, QStringLiteral("NAKLAD"), kod); };
+        const double before = due().asDouble(QStringLiteral("SumSkid"));
+        if (!sales::recalculateInvoice(m_rules, kod, sales::Recalc::Switch)) return;
+        const store::StoredRow after = due();
+        m_host.showNote(sales::taxSwitchNote(after.asBool(QStringLiteral("Oplata")), before, after.asDouble(QStringLiteral("SumSkid"))));
     });
     h.setCommand(QStringLiteral("N247Click"), [this] {
         if (const qint64 kod = currentInvoice()) sales::removeVat(m_rules, kod);
