@@ -107,6 +107,7 @@ TEST_F(StartupTest, NormalStartBindsTheChosenPointAndOpensEveryView)
     ASSERT_TRUE(s->run(data.path()));
 
     EXPECT_EQ(prompt.shown.first(), QStringLiteral("ask|Подтверждение|Работаем с флешки?"));
+    EXPECT_EQ(prompt.defaultNo, QStringList{QStringLiteral("Работаем с флешки?")});   // Enter keeps the installation
     EXPECT_TRUE(prompt.of("error").isEmpty()) << prompt.of("error").join("\n").toStdString();
     EXPECT_EQ(s->pointCode(), 1);
     EXPECT_EQ(s->boundDirectory(Db::RedoRazuSpider), local("C:\\Ziviz.Db\\Db"));
@@ -341,8 +342,10 @@ TEST_F(StartupTest, NoChoiceEndsQuietlyAndAnUnreadableBoxEndsWithItsPath)
     prompt.yesNo = {true};
     EXPECT_FALSE(makeStartup()->run(emptyFlash.path()));
     ASSERT_EQ(prompt.of("error").size(), 1);
-    EXPECT_TRUE(prompt.of("error").first().startsWith(QStringLiteral("Ошибка открытия таблицы расположения БД -!")));
-    EXPECT_TRUE(prompt.of("error").first().endsWith(QStringLiteral("\\BOX.DB")));
+    // The path is written with one kind of separator throughout.
+    const QString expected = QStringLiteral("Ошибка открытия таблицы расположения БД -!") +
+                             QDir::toNativeSeparators(emptyFlash.path() + QStringLiteral("/db/BOX.DB"));
+    EXPECT_EQ(prompt.of("error").first().toStdString(), expected.toStdString());
     EXPECT_FALSE(QFileInfo::exists(QDir(emptyFlash.path()).filePath("db")));   // nothing created there
 }
 

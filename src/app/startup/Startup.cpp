@@ -66,7 +66,8 @@ bool Startup::prepareInstallation(bool installWhenAbsent)
 bool Startup::run(const QString& currentDirectory)
 {
     m_selection = std::make_unique<SelectionModel>(m_store, m_paths, m_registry, m_prompt);
-    const bool flash = m_prompt.askYesNo(kConfirm, QStringLiteral("Работаем с флешки?"));
+    // An installed program works on its data folder: Enter answers No.
+    const bool flash = m_prompt.askYesNo(kConfirm, QStringLiteral("Работаем с флешки?"), platform::Prompt::Answer::No);
     try {
         m_selection->openBox(flash, currentDirectory);
     } catch (const lv::platform::Error&) {
@@ -127,7 +128,7 @@ void Startup::openPoint(int pointCode)
 QString Startup::boxError() const
 {
     return QStringLiteral("Ошибка открытия таблицы расположения БД -!") +
-           QDir::toNativeSeparators(m_selection->boxDirectory()) + QStringLiteral("\\BOX.DB");
+           QDir::toNativeSeparators(QDir(m_selection->boxDirectory()).filePath(QStringLiteral("BOX.DB")));
 }
 
 // ------------------------------------------------------------------ maintenance
