@@ -10,7 +10,6 @@ namespace lv::bench {
 
 class SilentPrompt : public platform::Prompt {
 public:
-    bool askYesNo(const QString&, const QString&) override { return answer; }
     void inform(const QString&, const QString& t) override { last = t; }
     void warn(const QString&, const QString& t) override { last = t; }
     void error(const QString&, const QString& t) override { last = t; }
@@ -18,6 +17,9 @@ public:
 
     bool answer = false;
     QString last;
+
+protected:
+    bool answerYesNo(const QString&, const QString&, Answer) override { return answer; }
 };
 
 } // namespace lv::bench

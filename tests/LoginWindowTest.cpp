@@ -1,5 +1,6 @@
-// The login window driven by the keyboard, with the program's own message
-// boxes: a key that closes a message never acts on the window behind it,
+// The program's own message boxes driven by the keyboard: Enter on a
+// question gives the answer the question names as its default; on the login
+// window a key that closes a message never acts on the window behind it,
 // and a fresh key press tries again.
 
 #include "ScriptedPrompt.h"
@@ -71,6 +72,26 @@ void release(QWidget* w, bool autoRepeat)
 }
 
 } // namespace
+
+TEST(MessagePrompt, EnterGivesTheQuestionsDefaultAnswer)
+{
+    using Answer = platform::Prompt::Answer;
+    const struct {
+        Answer byDefault;
+        bool expected;
+    } cases[] = {{Answer::Yes, true}, {Answer::No, false}};
+    app::MessagePrompt boxes;
+    for (const auto& c : cases) {
+        MessageCloser closer;
+        const bool answer = boxes.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Работаем с флешки?"), c.byDefault);
+        EXPECT_EQ(closer.closed, 1);
+        EXPECT_EQ(closer.lastText, QStringLiteral("Работаем с флешки?"));
+        EXPECT_EQ(answer, c.expected) << (c.byDefault == Answer::Yes ? "default Yes" : "default No");
+    }
+    // Without a default named, Enter answers Yes as before.
+    MessageCloser closer;
+    EXPECT_TRUE(boxes.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Закрыть приложение?")));
+}
 
 TEST(LoginWindow, EnterOnTheRefusalClosesItOnlyAndAFreshEnterTriesAgain)
 {

@@ -13,6 +13,7 @@
 #include "widgets/PagedViewModel.h"
 #include "sales/ui/DeskQuestions.h"
 #include "sales/ui/SalesDesk.h"
+#include "app/ui/JournalWindow.h"
 #include "app/ui/StartupWindows.h"
 #include "access/Access.h"
 #include "config/Settings.h"
@@ -44,6 +45,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -737,6 +739,65 @@ TEST_F(MainWindowTest, StoredGridLayoutRestoresOrderWidthAndTitlesButNeverEditab
     // Moving a column saves every value of every grid.
     lines->horizontalHeader()->moveSection(lines->horizontalHeader()->visualIndex(5), 0);
     EXPECT_EQ(registry->value(Hive::CurrentUser, key, QStringLiteral("DBGrid2_Index_5")).toInt(), 0);
+}
+
+// The journal window titles its columns in Russian, dates beside their
+// times, and a long entry the grid cuts is reachable whole: as the cell's
+// tooltip and in the pane under the grid when it is the current one.
+TEST_F(MainWindowTest, JournalWindowShowsRussianTitlesAndEveryEntryWhole)
+{
+    QString before, after;
+    for (int i = 0; before.size() < 250; ++i) before += QStringLiteral("Смена клиента %1 * ").arg(i);
+    before = before.left(255);
+    after = QStringLiteral("Смена клиента * Клиент=7 [Администратор]");
+    store::View& g = dm().view("Gurnal");
+    g.append();
+    g.setValue("InfoOld", before);
+    g.setValue("InfoNew", after);
+    g.setValue("DateTimeOpen", QDate::currentDate());
+    g.post();
+    const qint64 entry = g.postedId();
+
+    app::JournalWindow journal(*rules);
+    journal.resize(900, 520);
+    journal.show();
+    QApplication::processEvents();
+    auto* grid = journal.findChild<QTableView*>();
+    ASSERT_NE(grid, nullptr);
+    QAbstractItemModel* model = grid->model();
+    const QHeaderView* header = grid->horizontalHeader();
+    const struct {
+        const char* field;
+        const char* title;
+        int place;
+    } columns[] = {{"Kod", "Код", 0}, {"DateTimeOpen", "Дата", 1}, {"TimeOpen", "Время", 2}, {"InfoOld", "Запись", 3},
+                   {"InfoNew", "Запись после изменения", 4}};
+    for (const auto& c : columns) {
+        const int column = g.fieldIndex(QLatin1String(c.field));
+        ASSERT_GE(column, 0) << c.field;
+        EXPECT_EQ(model->headerData(column, Qt::Horizontal).toString().toStdString(), c.title) << c.field;
+        EXPECT_EQ(header->visualIndex(column), c.place) << c.field;
+    }
+
+    const int text = g.fieldIndex("InfoOld");
+    const int code = g.fieldIndex("Kod");
+    int row = -1;
+    for (int r = 0; r < model->rowCount() && row < 0; ++r)
+        if (model->index(r, code).data().toLongLong() == entry) row = r;
+    ASSERT_GE(row, 0);
+    // The grid cuts this entry...
+    EXPECT_LT(grid->columnWidth(text), grid->fontMetrics().horizontalAdvance(before));
+    // ...and its whole text is on hover and under the grid.
+    EXPECT_EQ(model->index(row, text).data(Qt::ToolTipRole).toString(), before);
+    EXPECT_FALSE(model->index(row, code).data(Qt::ToolTipRole).isValid());   // numbers need none
+    grid->setCurrentIndex(model->index(row, text));
+    auto* detail = journal.findChild<QPlainTextEdit*>(QStringLiteral("Detail"));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->isVisible());
+    const QString shown = detail->toPlainText();
+    EXPECT_TRUE(shown.startsWith(before)) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(after)) << shown.toStdString();
+    journal.reject();
 }
 
 // Pictures of the desk for a person to look at; only with LAVENTA_SHOTS set.

@@ -16,15 +16,8 @@ public:
     std::deque<std::optional<QString>> texts;      // answers to askText; nullopt = cancel
     QStringList shown;                             // "kind|caption|text" of everything shown
     QStringList maskedAsked;                       // labels of masked questions
+    QStringList defaultNo;                         // texts of questions whose Enter answers No
 
-    bool askYesNo(const QString& caption, const QString& text) override
-    {
-        shown << QStringLiteral("ask|%1|%2").arg(caption, text);
-        if (yesNo.empty()) throw std::runtime_error("unexpected question: " + text.toStdString());
-        const bool a = yesNo.front();
-        yesNo.pop_front();
-        return a;
-    }
     void inform(const QString& c, const QString& t) override { shown << QStringLiteral("inform|%1|%2").arg(c, t); }
     void warn(const QString& c, const QString& t) override { shown << QStringLiteral("warn|%1|%2").arg(c, t); }
     void error(const QString& c, const QString& t) override { shown << QStringLiteral("error|%1|%2").arg(c, t); }
@@ -44,6 +37,17 @@ public:
         for (const QString& s : shown)
             if (s.startsWith(kind + QLatin1Char('|'))) out << s.section(QLatin1Char('|'), 2);
         return out;
+    }
+
+protected:
+    bool answerYesNo(const QString& caption, const QString& text, Answer byDefault) override
+    {
+        shown << QStringLiteral("ask|%1|%2").arg(caption, text);
+        if (byDefault == Answer::No) defaultNo << text;
+        if (yesNo.empty()) throw std::runtime_error("unexpected question: " + text.toStdString());
+        const bool a = yesNo.front();
+        yesNo.pop_front();
+        return a;
     }
 };
 

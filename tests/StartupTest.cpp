@@ -107,6 +107,7 @@ TEST_F(StartupTest, NormalStartBindsTheChosenPointAndOpensEveryView)
     ASSERT_TRUE(s->run(data.path()));
 
     EXPECT_EQ(prompt.shown.first(), QStringLiteral("ask|Подтверждение|Работаем с флешки?"));
+    EXPECT_EQ(prompt.defaultNo, QStringList{QStringLiteral("Работаем с флешки?")});   // Enter keeps the installation
     EXPECT_TRUE(prompt.of("error").isEmpty()) << prompt.of("error").join("\n").toStdString();
     EXPECT_EQ(s->pointCode(), 1);
     EXPECT_EQ(s->boundDirectory(Db::RedoRazuSpider), local("C:\\Ziviz.Db\\Db"));
@@ -341,8 +342,10 @@ TEST_F(StartupTest, NoChoiceEndsQuietlyAndAnUnreadableBoxEndsWithItsPath)
     prompt.yesNo = {true};
     EXPECT_FALSE(makeStartup()->run(emptyFlash.path()));
     ASSERT_EQ(prompt.of("error").size(), 1);
-    EXPECT_TRUE(prompt.of("error").first().startsWith(QStringLiteral("Ошибка открытия таблицы расположения БД -!")));
-    EXPECT_TRUE(prompt.of("error").first().endsWith(QStringLiteral("\\BOX.DB")));
+    // The path is written with one kind of separator throughout.
+    const QString expected = QStringLiteral("Ошибка открытия таблицы расположения БД -!") +
+                             QDir::toNativeSeparators(emptyFlash.path() + QStringLiteral("/db/BOX.DB"));
+    EXPECT_EQ(prompt.of("error").first().toStdString(), expected.toStdString());
     EXPECT_FALSE(QFileInfo::exists(QDir(emptyFlash.path()).filePath("db")));   // nothing created there
 }
 
@@ -408,6 +411,64 @@ TEST_F(StartupTest, MaintenanceRunsOverThePointDirectoriesButNeverBox)
     EXPECT_TRUE(ui.labels.contains(QStringLiteral("C:\\Ziviz.Db\\Account\\USER.DB")));
     EXPECT_TRUE(ui.labels.contains(QStringLiteral("C:\\Ziviz.Db\\BuhOVR\\DOKKASSA.DB")));
     for (const QString& l : ui.labels) EXPECT_FALSE(l.endsWith(QStringLiteral("\\BOX.DB")));
+}
+
+// Another copy open on the data holds its tables: maintenance takes none of
+// them and says so once, after every pass, naming what it could not take.
+TEST_F(StartupTest, MaintenanceReportsTheTablesAnotherCopyHoldsInOneMessage)
+{
+    const QString pointDir = paths->map("C:\\Ziviz.Db\\Db");
+    const QString accountDir = paths->map("C:\\Ziviz.Db\\Account");
+    QStringList held;
+    {
+        Store s;
+        for (const QString& t : s.engine().tables(s.schemaForDirectory(pointDir)))
+            if (t.compare("BOX", Qt::CaseInsensitive) != 0) held << t.toUpper();
+    }
+    ASSERT_GT(held.size(), 30);
+    test::Peer other([pointDir, accountDir, held](test::Peer& self) {
+        Store s;
+        s.bind(Db::RedoRazuSpider, pointDir);
+        s.bind(Db::Account, accountDir);
+        std::vector<std::unique_ptr<View>> open;
+        for (const QString& t : held) open.push_back(std::make_unique<View>(s, Db::RedoRazuSpider, t));
+        open.push_back(std::make_unique<View>(s, Db::Account, "USER"));
+        for (auto& v : open) v->open();
+        self.send('O');
+        self.receive();
+        return 0;
+    });
+    ASSERT_EQ(other.receive(), 'O');
+
+    prompt.yesNo = {false};
+    ui.onSelection = [](SelectionModel& m, bool) {
+        m.setRegenerateIndexes(true);
+        m.choose();
+    };
+    auto s = makeStartup();
+    ASSERT_TRUE(s->run(data.path()));
+    other.send('X');
+    EXPECT_EQ(other.wait(), 0);
+
+    const QStringList errors = prompt.of("error");
+    ASSERT_EQ(errors.size(), 1) << errors.join("\n").toStdString();
+    const QStringList lines = errors.first().split('\n');
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Ошибка открытия монопольного доступа к таблицам: %1 из ").arg(held.size() + 1)))
+        << lines.first().toStdString();
+    // Each directory as written in BOX, then its tables: the point's list is
+    // long and ends with a count of those not named; BuhOVR had none held.
+    const int db = lines.indexOf(QStringLiteral("C:\\Ziviz.Db\\Db:"));
+    const int account = lines.indexOf(QStringLiteral("C:\\Ziviz.Db\\Account:"));
+    ASSERT_GE(db, 0) << errors.first().toStdString();
+    ASSERT_GE(account, 0) << errors.first().toStdString();
+    EXPECT_EQ(lines.value(account + 1), QStringLiteral("USER"));
+    EXPECT_FALSE(errors.first().contains(QStringLiteral("BuhOVR")));
+    const QString pointLine = lines.value(db + 1);
+    const int more = pointLine.indexOf(QStringLiteral(" и ещё "));
+    ASSERT_GT(more, 0) << pointLine.toStdString();
+    const QStringList named = pointLine.left(more).split(QStringLiteral(", "));
+    for (const QString& n : named) EXPECT_TRUE(held.contains(n)) << n.toStdString();
+    EXPECT_EQ(named.size() + pointLine.mid(more + 7).toInt(), held.size());
 }
 
 TEST_F(StartupTest, AdministratorPasswordIsAskedMaskedAndCheckedByHash)

@@ -10,10 +10,16 @@ namespace lv::platform {
 
 class Prompt {
 public:
+    // The answer that Enter gives to a Yes/No question.
+    enum class Answer { Yes, No };
+
     virtual ~Prompt() = default;
 
     // Yes/No question (the program's confirmations are captioned "Подтверждение").
-    virtual bool askYesNo(const QString& caption, const QString& text) = 0;
+    bool askYesNo(const QString& caption, const QString& text, Answer byDefault = Answer::Yes)
+    {
+        return answerYesNo(caption, text, byDefault);
+    }
     // Information ("Сообщение"), warning ("Внимание!") and error boxes.
     virtual void inform(const QString& caption, const QString& text) = 0;
     virtual void warn(const QString& caption, const QString& text) = 0;
@@ -21,6 +27,10 @@ public:
     // A line of text; `masked` hides what is typed. Empty optional on cancel.
     virtual std::optional<QString> askText(const QString& caption, const QString& label,
                                            const QString& initial = {}, bool masked = false) = 0;
+
+protected:
+    // Each prompt asks in its own way; Enter must give `byDefault`.
+    virtual bool answerYesNo(const QString& caption, const QString& text, Answer byDefault) = 0;
 };
 
 // Progress of long work, shown by the program's progress windows.

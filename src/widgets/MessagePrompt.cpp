@@ -8,10 +8,11 @@
 
 namespace lv::app {
 
-bool MessagePrompt::askYesNo(const QString& caption, const QString& text)
+bool MessagePrompt::answerYesNo(const QString& caption, const QString& text, Answer byDefault)
 {
-    const bool yes = QMessageBox::question(m_parent, caption, text, QMessageBox::Yes | QMessageBox::No,
-                                           QMessageBox::Yes) == QMessageBox::Yes;
+    const QMessageBox::StandardButton enter = byDefault == Answer::Yes ? QMessageBox::Yes : QMessageBox::No;
+    const bool yes =
+        QMessageBox::question(m_parent, caption, text, QMessageBox::Yes | QMessageBox::No, enter) == QMessageBox::Yes;
     HeldKeyGuard::arm();
     return yes;
 }

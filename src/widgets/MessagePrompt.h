@@ -12,12 +12,14 @@ public:
     explicit MessagePrompt(QWidget* parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget* parent) { m_parent = parent; }
 
-    bool askYesNo(const QString& caption, const QString& text) override;
     void inform(const QString& caption, const QString& text) override;
     void warn(const QString& caption, const QString& text) override;
     void error(const QString& caption, const QString& text) override;
     std::optional<QString> askText(const QString& caption, const QString& label, const QString& initial,
                                    bool masked) override;
+
+protected:
+    bool answerYesNo(const QString& caption, const QString& text, Answer byDefault) override;
 
 private:
     QWidget* m_parent;

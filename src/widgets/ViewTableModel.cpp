@@ -59,8 +59,22 @@ int ViewTableModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() || !m_view.isOpen() ? 0 : m_view.fieldCount();
 }
 
+void ViewTableModel::setCaption(const QString& field, const QString& caption)
+{
+    m_captions.insert(field.toUpper(), caption);
+    if (m_view.isOpen())
+        if (const int column = m_view.fieldIndex(field); column >= 0) emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 QVariant ViewTableModel::data(const QModelIndex& index, int role) const
 {
+    if (index.isValid() && role == Qt::ToolTipRole) {
+        if (!m_textTips) return {};
+        const store::FieldType type = m_view.fieldType(index.column());
+        if (type != store::FieldType::Alpha && type != store::FieldType::Memo) return {};
+        const QString text = data(index, Qt::DisplayRole).toString();
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     const bool editingRow = (m_view.state() == store::ViewState::Edit && index.row() == rowOfCurrent()) ||
                             (m_view.state() == store::ViewState::Insert && index.row() == int(m_rows.size()));
@@ -74,6 +88,8 @@ QVariant ViewTableModel::headerData(int section, Qt::Orientation orientation, in
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
     if (!m_view.isOpen() || section >= m_view.fieldCount()) return {};
+    if (const auto caption = m_captions.constFind(m_view.fieldName(section).toUpper()); caption != m_captions.cend())
+        return *caption;
     const auto& fields = m_view.info().fields;
     if (section < int(fields.size()) && !fields[size_t(section)].label.isEmpty()) return fields[size_t(section)].label;
     return m_view.fieldName(section);

@@ -5,6 +5,7 @@
 #include "store/View.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <vector>
 
 namespace lv::app {
@@ -18,6 +19,11 @@ public:
     int rowOfCurrent() const;            // row of the view's current record, -1 when none
     void moveViewTo(int row);            // positions the view on that row's record
 
+    // The column title of a field, in place of its label or name.
+    void setCaption(const QString& field, const QString& caption);
+    // Text cells carry their whole text as a tooltip, for text the grid cuts.
+    void setTextTips(bool on) { m_textTips = on; }
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -29,6 +35,8 @@ private:
     store::View& m_view;
     std::vector<qint64> m_ids;
     std::vector<std::vector<QVariant>> m_rows;
+    QHash<QString, QString> m_captions;   // by upper-cased field name
+    bool m_textTips = false;
 };
 
 } // namespace lv::app

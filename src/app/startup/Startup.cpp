@@ -22,6 +22,29 @@ const QString kConfirm = QStringLiteral("Подтверждение");
 const QString kError = QStringLiteral("Ошибка");
 const QString kInfo = QStringLiteral("Сообщение");
 
+// Names listed for one directory in the maintenance report; the rest are counted.
+constexpr int kRefusedNamesShown = 15;
+
+// One message for every table that maintenance could not take for
+// exclusive use: another copy open on the data holds every table, and a box
+// for each would be a hundred boxes to close.
+QString refusedTablesMessage(const std::vector<Startup::RefusedTables>& refused, int tried, bool packing)
+{
+    int count = 0;
+    for (const auto& r : refused) count += int(r.tables.size());
+    QString text = QStringLiteral("Ошибка открытия монопольного доступа к таблицам: %1 из %2. ").arg(count).arg(tried) +
+                   (packing ? QStringLiteral("Регенерация индексов и упаковка этих таблиц не выполнены.")
+                            : QStringLiteral("Регенерация индексов этих таблиц не выполнена.")) +
+                   QStringLiteral("\nВозможно, с ними работает другая копия программы: закройте её и повторите.\n");
+    for (const auto& r : refused) {
+        const int shown = std::min(int(r.tables.size()), kRefusedNamesShown);
+        QString names = r.tables.mid(0, shown).join(QStringLiteral(", "));
+        if (shown < r.tables.size()) names += QStringLiteral(" и ещё %1").arg(r.tables.size() - shown);
+        text += QLatin1Char('\n') + r.directory + QStringLiteral(":\n") + names;
+    }
+    return text;
+}
+
 } // namespace
 
 Startup::Startup(store::Store& store, const platform::PathMapper& paths, platform::SettingsStore& settings,
@@ -66,7 +89,8 @@ bool Startup::prepareInstallation(bool installWhenAbsent)
 bool Startup::run(const QString& currentDirectory)
 {
     m_selection = std::make_unique<SelectionModel>(m_store, m_paths, m_registry, m_prompt);
-    const bool flash = m_prompt.askYesNo(kConfirm, QStringLiteral("Работаем с флешки?"));
+    // An installed program works on its data folder: Enter answers No.
+    const bool flash = m_prompt.askYesNo(kConfirm, QStringLiteral("Работаем с флешки?"), platform::Prompt::Answer::No);
     try {
         m_selection->openBox(flash, currentDirectory);
     } catch (const lv::platform::Error&) {
@@ -127,7 +151,7 @@ void Startup::openPoint(int pointCode)
 QString Startup::boxError() const
 {
     return QStringLiteral("Ошибка открытия таблицы расположения БД -!") +
-           QDir::toNativeSeparators(m_selection->boxDirectory()) + QStringLiteral("\\BOX.DB");
+           QDir::toNativeSeparators(QDir(m_selection->boxDirectory()).filePath(QStringLiteral("BOX.DB")));
 }
 
 // ------------------------------------------------------------------ maintenance
@@ -135,23 +159,27 @@ QString Startup::boxError() const
 void Startup::runMaintenance()
 {
     platform::Progress& progress = m_ui.showProgress();
+    std::vector<RefusedTables> refused;
+    int tried = 0;
     const QString pointDir = m_selection->caption().trimmed();
     try {
-        maintenancePass(pointDir, false, progress);
+        maintenancePass(pointDir, progress, refused, tried);
     } catch (const lv::platform::Error&) {
         m_prompt.error(kError, QStringLiteral("Оказано в доступе к Таблицам БД-") + pointDir);
     }
     for (const QString& field : {QStringLiteral("BuhOVR"), QStringLiteral("Account")}) {
+        const QString dir = m_selection->box().asString(field).trimmed();
         try {
-            maintenancePass(m_selection->box().asString(field).trimmed(), field == QLatin1String("Account"), progress);
-        } catch (const lv::platform::Error& e) {
-            m_prompt.error(kError, QStringLiteral("Оказано в доступе к Таблицам БД-") +
-                                       m_selection->box().asString(field).trimmed());
+            maintenancePass(dir, progress, refused, tried);
+        } catch (const lv::platform::Error&) {
+            m_prompt.error(kError, QStringLiteral("Оказано в доступе к Таблицам БД-") + dir);
         }
     }
+    if (!refused.empty()) m_prompt.error(kError, refusedTablesMessage(refused, tried, m_selection->packTables()));
 }
 
-void Startup::maintenancePass(const QString& windowsDir, bool accountPass, platform::Progress& progress)
+void Startup::maintenancePass(const QString& windowsDir, platform::Progress& progress, std::vector<RefusedTables>& refused,
+                              int& tried)
 {
     // The passes use the directories written in the chosen BOX record, also on a flash drive.
     const QString dir = m_paths.map(windowsDir);
@@ -162,13 +190,14 @@ void Startup::maintenancePass(const QString& windowsDir, bool accountPass, platf
         const QString file = table.toUpper() + QStringLiteral(".DB");
         progress.setValue(progress.value() + 1);
         progress.setLabel(windowsDir + QLatin1Char('\\') + file);
+        ++tried;
         try {
             store::maintenance::rebuildIndexes(m_store, dir, table);
             if (m_selection->packTables()) store::maintenance::pack(m_store, dir, table);
         } catch (const lv::platform::Error&) {
-            m_prompt.error(kError, (accountPass ? QStringLiteral("Ошибка открытия монопольного доступа к таблице :")
-                                                : QStringLiteral("Ошибка открытия монопольного доступа к таблице из:")) +
-                                       QLatin1Char('\r') + windowsDir + QLatin1Char('\\') + file);
+            // Reported once, after every pass; the pass goes on.
+            if (refused.empty() || refused.back().directory != windowsDir) refused.push_back({windowsDir, {}});
+            refused.back().tables << table.toUpper();
         }
     }
 }

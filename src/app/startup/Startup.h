@@ -19,6 +19,7 @@
 #include <QFile>
 #include <functional>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,13 @@ public:
     store::Store& store() { return m_store; }
     QString logFilePath() const { return m_logPath; }
 
+    // Tables of one directory (as written in BOX) that maintenance could
+    // not take for exclusive use.
+    struct RefusedTables {
+        QString directory;
+        QStringList tables;
+    };
+
 private:
     // A logical database, its directory as written in BOX (or on the
     // flash drive) and where that is locally.
@@ -95,7 +103,10 @@ private:
         QString local;
     };
     void runMaintenance();
-    void maintenancePass(const QString& windowsDir, bool accountPass, platform::Progress& progress);
+    // Rebuilds (and packs) every table of a directory but BOX; the tables
+    // it could not take are added to `refused`, `tried` counts them all.
+    void maintenancePass(const QString& windowsDir, platform::Progress& progress, std::vector<RefusedTables>& refused,
+                         int& tried);
     bool bindDatabases();      // reports a failure through the prompt
     void bindDatabasesOrThrow();
     // The directories of the chosen point, in the order they are connected

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -23,6 +24,26 @@ namespace {
 
 const QString kFilterOff = QStringLiteral("]...[");
 const QString kFilterOn = QStringLiteral("[.]");
+
+// The journal's columns as the grid shows them, in this order; each date
+// stands beside its time.
+const struct {
+    const char* field;
+    const char* caption;
+    int width;   // 0: fitted to the contents
+} kColumns[] = {
+    {"Kod", "Код", 0},
+    {"DateTimeOpen", "Дата", 0},
+    {"TimeOpen", "Время", 0},
+    {"InfoOld", "Запись", 420},
+    {"InfoNew", "Запись после изменения", 300},
+    {"DateTimeClose", "Дата закрытия", 0},
+    {"TimeClose", "Время закрытия", 0},
+    {"TipOper", "Тип операции", 0},
+    {"KodOperator", "Оператор", 0},
+    {"NumSklad", "Точка", 0},
+    {"KodSystem", "Подсистема", 0},
+};
 
 } // namespace
 
@@ -62,13 +83,17 @@ JournalWindow::JournalWindow(store::rules::RuleContext& ctx, QWidget* parent) : 
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_model = new ViewTableModel(m_ctx.dm.view(QStringLiteral("Gurnal")), this);
+    m_model->setTextTips(true);
+    for (const auto& c : kColumns) m_model->setCaption(QLatin1String(c.field), QString::fromUtf8(c.caption));
     m_grid->setModel(m_model);
-    store::View& journal = m_ctx.dm.view(QStringLiteral("Gurnal"));
-    for (const char* text : {"InfoOld", "InfoNew"}) {
-        const int column = journal.isOpen() ? journal.fieldIndex(QString::fromLatin1(text)) : -1;
-        if (column >= 0) m_grid->setColumnWidth(column, 360);
-    }
     root->addWidget(m_grid, 1);
+
+    // The grid cuts long entries: the current one is shown whole below it.
+    m_detail = new QPlainTextEdit(this);
+    m_detail->setObjectName(QStringLiteral("Detail"));
+    m_detail->setReadOnly(true);
+    m_detail->setFixedHeight(m_detail->fontMetrics().lineSpacing() * 7 + 12);
+    root->addWidget(m_detail);
 
     connect(m_search, &QLineEdit::textChanged, this, &JournalWindow::onSearch);
     connect(m_filter, &QPushButton::clicked, this, &JournalWindow::onToggleFilter);
@@ -83,7 +108,42 @@ JournalWindow::JournalWindow(store::rules::RuleContext& ctx, QWidget* parent) : 
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) m_model->moveViewTo(current.row());
+                showDetail();
             });
+}
+
+void JournalWindow::arrangeColumns()
+{
+    store::View* g = gurnal();
+    if (!g) return;
+    QHeaderView* header = m_grid->horizontalHeader();
+    int place = 0;
+    for (const auto& c : kColumns) {
+        const int column = g->fieldIndex(QLatin1String(c.field));
+        if (column < 0) continue;
+        header->moveSection(header->visualIndex(column), place++);
+        if (c.width > 0)
+            m_grid->setColumnWidth(column, c.width);
+        else
+            m_grid->resizeColumnToContents(column);
+    }
+}
+
+void JournalWindow::showDetail()
+{
+    QString text;
+    const int row = m_grid->currentIndex().row();
+    store::View* g = gurnal();
+    if (g && row >= 0) {
+        const auto cell = [&](const char* field) {
+            const int column = g->fieldIndex(QLatin1String(field));
+            return column < 0 ? QString() : m_model->data(m_model->index(row, column), Qt::DisplayRole).toString();
+        };
+        text = cell("InfoOld");
+        if (const QString after = cell("InfoNew"); !after.isEmpty())
+            text += QStringLiteral("\n\nЗапись после изменения:\n") + after;
+    }
+    m_detail->setPlainText(text);
 }
 
 store::View* JournalWindow::gurnal() const
@@ -100,6 +160,10 @@ void JournalWindow::showEvent(QShowEvent* event)
     m_filter->setText(g && g->filtered() ? kFilterOn : kFilterOff);
     syncPickers();
     reloadGrid();
+    if (!m_arranged) {
+        arrangeColumns();
+        m_arranged = true;
+    }
 }
 
 void JournalWindow::syncPickers()
@@ -174,6 +238,7 @@ void JournalWindow::reloadGrid()
         m_grid->selectRow(row);   // the view is already on this row: moving it again does nothing
         m_grid->scrollTo(m_model->index(row, 0));
     }
+    showDetail();
 }
 
 void JournalWindow::done(int result)

@@ -4,7 +4,8 @@
 // InfoOld begins with the text and, while the record filter is on, keeps the
 // entries whose InfoOld contains it), the filter switch "]...[" / "[.]" and
 // the period filter "За период". Closing the window switches the view's
-// filtering off.
+// filtering off. Columns carry Russian titles; the current entry is shown
+// whole under the grid, and each text cell's tooltip holds its whole text.
 
 #include <QDate>
 #include <QDialog>
@@ -15,6 +16,7 @@
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 
@@ -51,11 +53,15 @@ private:
     void applyPeriod();
     void syncPickers();
     void reloadGrid();
+    void arrangeColumns();   // their order and widths, once the grid first holds rows
+    void showDetail();       // the current entry's whole text
     store::View* gurnal() const;
 
     store::rules::RuleContext& m_ctx;
     ViewTableModel* m_model = nullptr;
     QTableView* m_grid;
+    QPlainTextEdit* m_detail;
+    bool m_arranged = false;
     QLineEdit* m_search;
     QPushButton* m_filter;
     QCheckBox* m_period;
