@@ -400,7 +400,8 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
         QString text = e.message();
         // The dialog offered the quantity, but another program copy took
         // from the lot while it stood open: say so, with what is left now.
-        if (offered && text.startsWith(QString::fromUtf8(kQuantityError)) && typed.value_or(0) <= *offered) {
+        const bool quantityRefused = text.startsWith(QString::fromUtf8(kQuantityError)) || text.startsWith(QStringLiteral("Списать нечего"));
+        if (offered && quantityRefused && typed.value_or(0) <= *offered) {
             const double now = availableQuantity(m_ctx, lot);
             if (now < *offered)
                 text = QString::fromUtf8(kQuantityError) + QStringLiteral("\rОстаток изменён другой копией программы: было %1, теперь %2.")
