@@ -5,7 +5,9 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/scripts/ensure-packages.sh"
-"$top/scripts/build.sh" -DLAVENTA_BENCH=OFF
+# Only the program and its module for the database shell: the tests are
+# built by test.sh.
+"$top/scripts/build.sh" laventa laventa_sqlite
 data=${LAVENTA_DATA:-$HOME/.local/share/laventa}
 if [[ ! -e "$data/c/super.db/db/tables.sqlite" ]]; then
   "$top/build/laventa" --init --demo

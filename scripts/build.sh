@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
-# Configures and builds into build/.
+# Configures and builds into build/. Arguments starting with -D go to the
+# configuration; any other arguments name the targets to build (all when none).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$top/build" --parallel
+options=()
+targets=()
+for a in "$@"; do
+  if [[ $a == -D* ]]; then options+=("$a"); else targets+=(--target "$a"); fi
+done
+cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
+cmake --build "$top/build" --parallel "${targets[@]}"
