@@ -20,6 +20,7 @@
           FIELD(KodUser) FIELD(KodRabotnik))                                                                          \
     TABLE(PassMod, Account, "PASSMOD", FIELD(NumMod) FIELD(PS))                                                       \
     TABLE(User, Account, "USER", FIELD(Kod) FIELD(Name) FIELD(XFile))                                                 \
+    TABLE(Box, Fixed, "BOX", FIELD(Kod) FIELD(Name))                                                                  \
     TABLE(Car, Basa, "CAR", FIELD(TipCar) FIELD(MassaGruz) FIELD(XBox) FIELD(YBox) FIELD(ZBox))                       \
     TABLE(DataCar, Basa, "DATACAR", FIELD(DataBegin) FIELD(DataEnd) FIELD(Date) FIELD(TimeBegin) FIELD(TimeEnd)       \
           FIELD(Time))                                                                                                \
@@ -35,13 +36,14 @@
     TABLE(Met, Basa, "MET", FIELD(M))                                                                                 \
     TABLE(Rekviz, Basa, "REKVIZ", FIELD(KOD) FIELD(Kod_GruzOut))                                                      \
     TABLE(SCarTip, Basa, "S_CARTIP", FIELD(Kod))                                                                      \
-    TABLE(Sertif, Basa, "SERTIF", FIELD(Kod_Tovar))                                                                   \
+    TABLE(Sertif, Basa, "SERTIF", FIELD(Kod) FIELD(Kod_Tovar))                                                                   \
     TABLE(STip, Basa, "S_TIP", FIELD(Kod) FIELD(Name_Smoll))                                                          \
     TABLE(System, Basa, "SYSTEM", FIELD(KOdProdavca) FIELD(N_po_sertif) FIELD(Sum_Kontrol) FIELD(N_SHET)              \
           FIELD(N_ScetFact) FIELD(N_po) FIELD(Sum_User))                                                              \
     TABLE(Tovar, Basa, "TOVAR", FIELD(Kod) FIELD(Name) FIELD(Kateg_Tovara) FIELD(NDS) FIELD(Ed_Izm) FIELD(In_Pack)    \
           FIELD(Artikul) FIELD(Artikul1C) FIELD(Check) FIELD(Cena1) FIELD(Cena2) FIELD(Cena3) FIELD(Cena4)            \
-          FIELD(Cena5) FIELD(Cena6) FIELD(Cena7) FIELD(Cena8) FIELD(Cena9) FIELD(Cena10))                             \
+          FIELD(Cena5) FIELD(Cena6) FIELD(Cena7) FIELD(Cena8) FIELD(Cena9) FIELD(Cena10) FIELD(Cena11) FIELD(KolPut)   \
+          FIELD(MinMet))                             \
     TABLE(ZakazCar, Basa, "ZAKAZCAR", FIELD(Operator) FIELD(DateCreate) FIELD(DateStart) FIELD(DateStop)              \
           FIELD(TimeCreate) FIELD(TimeStart) FIELD(TimeStop) FIELD(SumPay) FIELD(Summa) FIELD(SumPayCarMen)           \
           FIELD(SumCarMen) FIELD(SumAliend) FIELD(SumOperator) FIELD(SumPayAliend) FIELD(SumPayOperator)              \

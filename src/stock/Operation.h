@@ -1,0 +1,43 @@
+#pragma once
+// What the catalogue-wide operations share. Each operation changes many
+// records; it runs as one transaction, so it either changes all it meant to
+// or nothing: a failure on any record rolls back the records before it and
+// is shown to the person. A window shows the result it returns.
+
+#include "datamodule/rules/RuleContext.h"
+#include "platform/Prompt.h"
+#include "store/View.h"
+
+#include <QString>
+#include <functional>
+
+namespace lv::stock {
+
+struct OperationResult {
+    bool done = false;   // committed; false when refused, cancelled or failed
+    int changed = 0;     // records stored with a new value
+    int skipped = 0;     // records the operation left alone on purpose
+};
+
+// Runs `body` in one transaction and commits it. A failure rolls everything
+// back and is shown as an error, with `failureText` when given (it receives
+// the engine's message). Returns whether it committed.
+bool runAtomically(store::rules::RuleContext& ctx, const std::function<void()>& body,
+                   const std::function<QString(const QString& reason)>& failureText = {});
+
+// Calls `step` on every record of `view` from the first (or from the
+// current one) to the end. `step` returns true when it moved the view
+// itself (a deleted record leaves the view on the next one); otherwise the
+// walk moves on. Reports the share done to `progress` (may be null).
+void walk(store::View& view, bool fromCurrent, platform::Progress* progress, const QString& label,
+          const std::function<bool(store::View&)>& step);
+
+// Edits the record the view stands on: `set` fills it, then it is stored.
+// A refused store cancels the edit, so the view is not left half-edited
+// after the transaction is rolled back.
+void storeRecord(store::View& view, const std::function<void(store::View&)>& set);
+
+// Asks the confirmation of an operation ("Подтверждение").
+bool confirm(store::rules::RuleContext& ctx, const QString& text);
+
+} // namespace lv::stock

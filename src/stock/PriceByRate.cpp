@@ -1,0 +1,83 @@
+#include "stock/PriceByRate.h"
+
+#include "platform/Money.h"
+#include "store/schema/Keys.h"
+
+namespace lv::stock {
+
+namespace {
+
+using store::keys::Tovar;
+
+constexpr store::FieldKey kLevels[] = {Tovar::Cena1, Tovar::Cena2, Tovar::Cena3, Tovar::Cena4, Tovar::Cena5,
+                                       Tovar::Cena6, Tovar::Cena7, Tovar::Cena8, Tovar::Cena9, Tovar::Cena10};
+
+// Sets levels 1 … `levels` from `base`; true when any of them changed.
+bool setLevels(store::View& goods, const RateAndPercents& by, double base, int levels)
+{
+    bool changed = false;
+    for (int k = 0; k < levels && !changed; ++k)
+        changed = goods.asDouble(kLevels[k]) != priceAt(by.rate, base, by.percents[size_t(k)]);
+    if (!changed) return false;
+    storeRecord(goods, [&](store::View& v) {
+        for (int k = 0; k < levels; ++k) v.setValue(kLevels[k], priceAt(by.rate, base, by.percents[size_t(k)]));
+    });
+    return true;
+}
+
+} // namespace
+
+double priceAt(double rate, double base, int percent)
+{
+    return platform::roundMoney(rate * base / 100 * percent);
+}
+
+std::optional<double> rateFromText(const QString& text)
+{
+    bool ok = false;
+    const double rate = QString(text).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return rate;
+}
+
+OperationResult recalculateByRate(store::rules::RuleContext& ctx, const RateAndPercents& by, platform::Progress* progress)
+{
+    OperationResult r;
+    if (!ctx.checkModule(122)) return r;
+    if (!confirm(ctx, QStringLiteral("Пересчитать цены по курсу и по % по всему складу?"))) return r;
+    store::View& goods = ctx.dm.view(QStringLiteral("Tovar"));
+    OperationResult counted;
+    r.done = runAtomically(ctx, [&] {
+        counted = {};
+        walk(goods, false, progress, QStringLiteral("Пересчет цен по курсу"), [&](store::View& v) {
+            const double base = v.asDouble(Tovar::Cena11);
+            if (base == 0) {
+                ++counted.skipped;
+                return false;
+            }
+            if (setLevels(v, by, base, 10)) ++counted.changed;
+            return false;
+        });
+    });
+    if (!r.done) return r;
+    r.changed = counted.changed;
+    r.skipped = counted.skipped;
+    QString text = QStringLiteral("Цены пересчитаны. Изменено товаров: %1.").arg(r.changed);
+    if (r.skipped > 0)
+        text += QStringLiteral("\rПропущено товаров без цены в валюте: %1 (их цены не изменены).").arg(r.skipped);
+    ctx.prompt.inform(QStringLiteral("Сообщение"), text);
+    return r;
+}
+
+OperationResult recalculateItemFromCena4(store::rules::RuleContext& ctx, const RateAndPercents& by)
+{
+    OperationResult r;
+    store::View& goods = ctx.dm.view(QStringLiteral("Tovar"));
+    if (goods.isEmpty()) return r;
+    bool changed = false;
+    r.done = runAtomically(ctx, [&] { changed = setLevels(goods, by, goods.asDouble(Tovar::Cena4), 3); });
+    r.changed = r.done && changed ? 1 : 0;
+    return r;
+}
+
+} // namespace lv::stock
