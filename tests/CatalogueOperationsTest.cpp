@@ -7,6 +7,7 @@
 #include "stock/CatalogueIntoLots.h"
 #include "stock/OwnershipMarks.h"
 #include "stock/PriceByRate.h"
+#include "stock/PriceToStock.h"
 #include "stock/StockIntoCatalogue.h"
 #include "store/engine/Engine.h"
 
@@ -81,7 +82,8 @@ protected:
 
     QList<QList<QVariantList>> everything()
     {
-        return {rows(Db::Basa, "TOVAR"), rows(Db::RedoRazuSpider, "KARTA"), rows(Db::Basa, "SERTIF")};
+        return {rows(Db::Basa, "TOVAR"), rows(Db::RedoRazuSpider, "KARTA"), rows(Db::Basa, "SERTIF"),
+                rows(Db::RedoRazuSpider, "KPLUS"), rows(Db::RedoRazuSpider, "KMINUS")};
     }
     // Refuses `op` ("UPDATE"/"DELETE") on `table` rows whose `where` holds.
     void refuse(Db db, const char* table, const char* op, const QString& when)
@@ -182,6 +184,53 @@ TEST_F(CatalogueOperationsTest, PriceFromStockTakesTheHighestLotPriceSoldOutLots
     ASSERT_TRUE(catalogue().locate("Kod", bare));
     EXPECT_EQ(stock::priceFromStock(*ctx).changed, 0);
     EXPECT_DOUBLE_EQ(price(bare, 1), 3);
+}
+
+TEST_F(CatalogueOperationsTest, PriceToStockRepricesEveryLotOfTheItemWithARecordOfTheDifference)
+{
+    const qint64 tea = goods({{"Name", QStringLiteral("Чай")}, {"Cena1", 10}});
+    const qint64 coffee = goods({{"Name", QStringLiteral("Кофе")}, {"Cena1", 30}});
+    const qint64 free = goods({{"Name", QStringLiteral("Сахар")}, {"Cena1", 0}});
+    const qint64 low = lot(tea, 4, 8);
+    const qint64 same = lot(tea, 2, 10);
+    const qint64 high = lot(tea, 3, 12.5, 1);
+    const qint64 soldOut = lot(tea, 0, 5);
+    const qint64 other = lot(coffee, 1, 20);
+    const qint64 unpriced = lot(free, 1, 20);
+    ASSERT_TRUE(catalogue().locate("Kod", tea));
+    EXPECT_EQ(stock::priceToStock(*ctx).changed, 3);
+    for (qint64 k : {low, same, high, soldOut}) EXPECT_DOUBLE_EQ(item(k, "Cena_Prodag", "KARTA", Db::RedoRazuSpider).toDouble(), 10) << k;
+    EXPECT_DOUBLE_EQ(item(other, "Cena_Prodag", "KARTA", Db::RedoRazuSpider).toDouble(), 20);
+    // KPLUS: the lot at 8 (4 × 2) and the sold-out lot (nothing on hand);
+    // KMINUS: the lot at 12.50 (4 × 2.50); none for the lot already at 10.
+    const auto changes = [&](const char* table) {
+        QList<QVariantList> out;
+        View v(store, Db::RedoRazuSpider, QString::fromLatin1(table));
+        v.setIndexFieldNames("Kod");
+        v.open();
+        for (v.first(); !v.eof(); v.next())
+            out << QVariantList{v.asInt("KodKarta"), v.asInt("Kod_Tovar"), v.asDouble("CenaOld"), v.asDouble("CenaNew"),
+                                v.asDouble("Kol"), v.asDouble("Sum")};
+        return out;
+    };
+    EXPECT_EQ(changes("KPLUS"), (QList<QVariantList>{{low, tea, 8.0, 10.0, 4.0, 8.0}, {soldOut, tea, 5.0, 10.0, 0.0, 0.0}}));
+    EXPECT_EQ(changes("KMINUS"), (QList<QVariantList>{{high, tea, 12.5, 10.0, 4.0, 10.0}}));
+
+    // All items: the item without a price is skipped, the others go in.
+    prompt.yesNo = {true};
+    catalogue();
+    const stock::OperationResult all = stock::allPricesToStock(*ctx);
+    EXPECT_EQ(prompt.of("ask"), QStringList{QStringLiteral("Пересчитать цены в остатках согласно прайса по Цене №1 по всему складу?")});
+    EXPECT_EQ(all.changed, 1);
+    EXPECT_EQ(all.skipped, 1);
+    EXPECT_DOUBLE_EQ(item(other, "Cena_Prodag", "KARTA", Db::RedoRazuSpider).toDouble(), 30);
+    EXPECT_DOUBLE_EQ(item(unpriced, "Cena_Prodag", "KARTA", Db::RedoRazuSpider).toDouble(), 20);
+    EXPECT_EQ(count(Db::RedoRazuSpider, "KPLUS"), 3);
+
+    // The current item without a price is refused.
+    ASSERT_TRUE(catalogue().locate("Kod", free));
+    EXPECT_FALSE(stock::priceToStock(*ctx).done);
+    EXPECT_EQ(prompt.of("inform").last(), QStringLiteral("Проверь внимательно параметры переоценки: код, цену, включи фильтр!"));
 }
 
 TEST_F(CatalogueOperationsTest, BalanceCountsOnlyLotsWithAPositiveRemainder)
@@ -371,6 +420,7 @@ TEST_F(CatalogueOperationsTest, AFailureMidwayLeavesEveryTableAsItWasAndIsShown)
         {"articles", Db::Basa, "TOVAR", "UPDATE", [&] { return stock::latinArticles(*ctx); }},
         {"categories", Db::RedoRazuSpider, "KARTA", "UPDATE", [&] { return stock::categoriesIntoLots(*ctx); }},
         {"articles into lots", Db::RedoRazuSpider, "KARTA", "UPDATE", [&] { return stock::articlesIntoLots(*ctx); }},
+        {"prices to stock", Db::RedoRazuSpider, "KARTA", "UPDATE", [&] { return stock::allPricesToStock(*ctx); }},
         {"certificates", Db::Basa, "SERTIF", "DELETE", [&] { return stock::keepLastCertificates(*ctx); }},
         {"nameless", Db::Basa, "TOVAR", "DELETE", [&] { return stock::removeNamelessGoods(*ctx); }},
     };
