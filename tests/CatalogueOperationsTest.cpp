@@ -401,6 +401,35 @@ TEST_F(CatalogueOperationsTest, CleanUpsRunFromTheCurrentItemToTheEnd)
     EXPECT_EQ(count(Db::Basa, "SERTIF"), 5);
 }
 
+// An operation whose right is refused asks nothing and writes nothing.
+TEST_F(CatalogueOperationsTest, ARefusedRightLeavesEverythingAsItWas)
+{
+    const qint64 g = goods({{"Kateg_Tovara", 1}, {"Name", QString()}, {"Cena11", 2}, {"Cena1", 1}, {"KolPut", 9}});
+    lot(g, 3, 10, 0, {{"Kod_Kategorii", 5}});
+    add(Db::Basa, "SERTIF", {{"Kod_Tovar", g}});
+    add(Db::Basa, "SERTIF", {{"Kod_Tovar", g}});
+    const std::vector<std::pair<int, std::function<stock::OperationResult()>>> cases = {
+        {121, [&] { return stock::balanceOfItem(*ctx); }},         {121, [&] { return stock::balanceOfGroup(*ctx); }},
+        {122, [&] { return stock::recalculateByRate(*ctx, ratesOf(30.5)); }},
+        {123, [&] { return stock::priceFromStock(*ctx); }},        {124, [&] { return stock::allPricesFromStock(*ctx); }},
+        {125, [&] { return stock::priceToStock(*ctx); }},          {126, [&] { return stock::allPricesToStock(*ctx); }},
+        {127, [&] { return stock::categoryIntoLot(*ctx); }},       {128, [&] { return stock::categoriesIntoLots(*ctx); }},
+        {129, [&] { return stock::keepLastCertificates(*ctx); }},  {130, [&] { return stock::removeNamelessGoods(*ctx); }},
+    };
+    for (const auto& [right, run] : cases) {
+        SCOPED_TRACE(right);
+        QList<int> asked;
+        ctx->checkModule = [&asked](int m) { asked << m; return false; };
+        catalogue();
+        refreshLots();
+        const auto before = everything();
+        EXPECT_FALSE(run().done);
+        EXPECT_EQ(asked, QList<int>{right});
+        EXPECT_EQ(everything(), before);
+        EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+    }
+}
+
 // Every operation changes all its records or none: a record refused midway
 // leaves every table as it was, and the refusal is shown.
 TEST_F(CatalogueOperationsTest, AFailureMidwayLeavesEveryTableAsItWasAndIsShown)
