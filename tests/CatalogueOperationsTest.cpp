@@ -3,6 +3,7 @@
 
 #include "RulesFixture.h"
 
+#include "stock/ArticleLetters.h"
 #include "stock/CatalogueCleanUps.h"
 #include "stock/CatalogueIntoLots.h"
 #include "stock/OwnershipMarks.h"

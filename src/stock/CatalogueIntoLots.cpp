@@ -1,5 +1,7 @@
 #include "stock/CatalogueIntoLots.h"
 
+#include "stock/ArticleLetters.h"
+
 #include "stock/GoodsFigures.h"
 #include "store/StoredRow.h"
 #include "store/schema/Keys.h"
@@ -82,18 +84,6 @@ OperationResult categoriesIntoLots(store::rules::RuleContext& ctx, platform::Pro
 {
     if (!ctx.checkModule(128)) return {};
     return intoLots(ctx, Tovar::Kateg_Tovara, Karta::Kod_Kategorii, true, progress, QStringLiteral("Категории в остатки"));
-}
-
-QString latinLookalikes(const QString& article)
-{
-    static const QString cyrillic = QStringLiteral("АВСТРКЕНХМО");
-    static const QString latin = QStringLiteral("ABCTPKEHXMO");
-    QString out = article;
-    for (QChar& c : out) {
-        const qsizetype i = cyrillic.indexOf(c);
-        if (i >= 0) c = latin[i];
-    }
-    return out;
 }
 
 OperationResult latinArticle(store::rules::RuleContext& ctx)

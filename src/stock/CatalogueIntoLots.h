@@ -13,12 +13,8 @@ namespace lv::stock {
 OperationResult categoryIntoLot(store::rules::RuleContext& ctx);
 OperationResult categoriesIntoLots(store::rules::RuleContext& ctx, platform::Progress* progress = nullptr);
 
-// Upper-case Cyrillic letters that look like Latin ones (АВСТРКЕНХМО)
-// replaced by those Latin letters; everything else stays.
-QString latinLookalikes(const QString& article);
-
 // Artikul of the current item, or of every item of the catalogue view
-// (asks first), with latinLookalikes.
+// (asks first), with latinLookalikes (stock/ArticleLetters.h).
 OperationResult latinArticle(store::rules::RuleContext& ctx);
 OperationResult latinArticles(store::rules::RuleContext& ctx, platform::Progress* progress = nullptr);
 

@@ -1,0 +1,127 @@
+#include "stock/GoodsSearch.h"
+
+#include "datamodule/rules/RecordFilters.h"
+#include "datamodule/rules/RuleContext.h"
+#include "stock/StockKeys.h"
+
+namespace lv::stock {
+
+namespace sw = store::rules::sw;
+using Goods = keys::Goods;
+using store::LocateOptions;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Сообщение");
+
+} // namespace
+
+GoodsSearch::GoodsSearch(RuleContext& ctx) : m_ctx(ctx), m_goods(ctx.dm.view(QStringLiteral("Tovar"))) {}
+
+bool GoodsSearch::byName(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty()) return false;
+    return m_goods.locate(Goods::Name, text, LocateOptions{.partialKey = true});
+}
+
+bool GoodsSearch::byCode(qint64 code)
+{
+    return m_goods.locate(Goods::Kod, code);
+}
+
+bool GoodsSearch::byCategory(qint64 category)
+{
+    return m_goods.locate(Goods::Kateg_Tovara, category);
+}
+
+bool GoodsSearch::byArticle(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty()) return false;
+    return m_goods.locate(articleField(), text, LocateOptions{.partialKey = true});
+}
+
+bool GoodsSearch::exactArticle(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    // Stored articles may carry spaces the engine's equality would not
+    // forgive, so the items are compared one by one, both sides trimmed.
+    if (!text.isEmpty() && !m_goods.isEmpty()) {
+        m_goods.first();
+        for (;;) {
+            if (m_goods.asString(Goods::Artikul).trimmed() == text) return true;
+            const qint64 at = m_goods.recordId();
+            m_goods.next();
+            if (m_goods.recordId() == at) break;   // nothing after it
+        }
+    }
+    m_goods.last();
+    m_ctx.prompt.inform(kCaption, QString::fromUtf8(kArticleNotFound) + typed);
+    return false;
+}
+
+void GoodsSearch::toggleNameFilter(const QString& nameText)
+{
+    const bool on = !nameFilterOn();
+    m_ctx.switches.set(QString::fromUtf8(sw::TovarNameText), nameText);
+    m_ctx.switches.set(QString::fromUtf8(sw::TovarNameSearchOn), on);
+    m_ctx.switches.set(QString::fromUtf8(sw::TovarArtikulSearchOn), false);
+    applyFilters();
+}
+
+void GoodsSearch::toggleArticleFilter(const QString& articleText)
+{
+    const bool on = !articleFilterOn();
+    m_ctx.switches.set(QString::fromUtf8(sw::TovarArtikulText), articleText);
+    m_ctx.switches.set(QString::fromUtf8(sw::TovarArtikulSearchOn), on);
+    m_ctx.switches.set(QString::fromUtf8(sw::TovarNameSearchOn), false);
+    applyFilters();
+}
+
+bool GoodsSearch::nameFilterOn() const
+{
+    return m_ctx.switches.flag(QString::fromUtf8(sw::TovarNameSearchOn));
+}
+
+bool GoodsSearch::articleFilterOn() const
+{
+    return m_ctx.switches.flag(QString::fromUtf8(sw::TovarArtikulSearchOn));
+}
+
+QString GoodsSearch::nameFilterCaption() const
+{
+    return nameFilterOn() ? QStringLiteral("Вкл.") : QStringLiteral("Выкл.");
+}
+
+QString GoodsSearch::articleFilterCaption() const
+{
+    return articleFilterOn() ? QStringLiteral("Вкл.") : QStringLiteral("Выкл");
+}
+
+void GoodsSearch::setUseLinkCode(bool on)
+{
+    m_ctx.switches.set(QString::fromUtf8(sw::TovarUseArtikul1C), on);
+    // The article filter reads the field as it filters: show it anew.
+    if (articleFilterOn()) applyFilters();
+}
+
+bool GoodsSearch::useLinkCode() const
+{
+    return m_ctx.switches.flag(QString::fromUtf8(sw::TovarUseArtikul1C));
+}
+
+QString GoodsSearch::articleField() const
+{
+    return useLinkCode() ? QString(Goods::Artikul1C) : QString(Goods::Artikul);
+}
+
+void GoodsSearch::applyFilters()
+{
+    // The callback reads the switches at every read: the view is read anew
+    // whether filtering stays on or goes off.
+    m_goods.setFiltered(nameFilterOn() || articleFilterOn());
+    m_goods.refresh();
+}
+
+} // namespace lv::stock
