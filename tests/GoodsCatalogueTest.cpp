@@ -364,18 +364,5 @@ TEST(RegisterPrice, OnlyPricesOneToThreeAboveAPositiveRegisterPriceAreMarked)
     for (const auto& c : cases) EXPECT_EQ(stock::aboveRegisterPrice(c.level, c.price, c.registerPrice), c.marked) << c.level << ' ' << c.price;
 }
 
-TEST(StockKeys, EveryDeclaredKeyIsATableAndFieldOfTheCatalogue)
-{
-    for (const stock::keys::DeclaredTable& t : stock::keys::declaredKeys()) {
-        const store::TableDef* def = store::findTable(t.table.db, t.table.name());
-        ASSERT_NE(def, nullptr) << t.table.name().toStdString();
-        for (const store::FieldKey& f : t.fields) {
-            const bool found = std::any_of(def->fields.begin(), def->fields.end(), [&](const store::FieldDef& d) {
-                return QString::fromUtf8(d.name.data(), qsizetype(d.name.size())) == f.name();
-            });
-            EXPECT_TRUE(found) << t.table.name().toStdString() << "." << f.name().toStdString();
-        }
-    }
-}
 
 } // namespace

@@ -21,6 +21,7 @@
     TABLE(PassMod, Account, "PASSMOD", FIELD(NumMod) FIELD(PS))                                                       \
     TABLE(User, Account, "USER", FIELD(Kod) FIELD(Name) FIELD(XFile))                                                 \
     TABLE(Box, Fixed, "BOX", FIELD(Kod) FIELD(Name))                                                                  \
+    TABLE(Ci, Basa, "CI", FIELD(Kod) FIELD(Name))                                                                     \
     TABLE(Car, Basa, "CAR", FIELD(TipCar) FIELD(MassaGruz) FIELD(XBox) FIELD(YBox) FIELD(ZBox))                       \
     TABLE(DataCar, Basa, "DATACAR", FIELD(DataBegin) FIELD(DataEnd) FIELD(Date) FIELD(TimeBegin) FIELD(TimeEnd)       \
           FIELD(Time))                                                                                                \
@@ -40,10 +41,13 @@
     TABLE(STip, Basa, "S_TIP", FIELD(Kod) FIELD(Name_Smoll))                                                          \
     TABLE(System, Basa, "SYSTEM", FIELD(KOdProdavca) FIELD(N_po_sertif) FIELD(Sum_Kontrol) FIELD(N_SHET)              \
           FIELD(N_ScetFact) FIELD(N_po) FIELD(Sum_User))                                                              \
+    TABLE(Sostav, RedoRazuSpider, "SOSTAV", FIELD(Kod) FIELD(Kod_Tovara) FIELD(Kod_Sostav) FIELD(Kol) FIELD(YN))     \
+    TABLE(SSostav, Basa, "S_SOSTAV", FIELD(Kod) FIELD(Name) FIELD(Tip))                                               \
     TABLE(Tovar, Basa, "TOVAR", FIELD(Kod) FIELD(Name) FIELD(Kateg_Tovara) FIELD(NDS) FIELD(Ed_Izm) FIELD(In_Pack)    \
-          FIELD(Artikul) FIELD(Artikul1C) FIELD(Check) FIELD(Cena1) FIELD(Cena2) FIELD(Cena3) FIELD(Cena4)            \
-          FIELD(Cena5) FIELD(Cena6) FIELD(Cena7) FIELD(Cena8) FIELD(Cena9) FIELD(Cena10) FIELD(Cena11) FIELD(KolPut)   \
-          FIELD(MinMet))                             \
+          FIELD(In_Pack2) FIELD(Artikul) FIELD(Artikul1C) FIELD(Min) FIELD(Ci) FIELD(ProcPlus) FIELD(Knz)             \
+          FIELD(Check) FIELD(Cena1) FIELD(Cena2) FIELD(Cena3) FIELD(Cena4) FIELD(Cena5) FIELD(Cena6) FIELD(Cena7)     \
+          FIELD(Cena8) FIELD(Cena9) FIELD(Cena10) FIELD(Cena11) FIELD(CenaGosReestr) FIELD(Fab) FIELD(MinMet)         \
+          FIELD(Country) FIELD(DateReg) FIELD(KolOut) FIELD(KolPut) FIELD(Cross))                                     \
     TABLE(ZakazCar, Basa, "ZAKAZCAR", FIELD(Operator) FIELD(DateCreate) FIELD(DateStart) FIELD(DateStop)              \
           FIELD(TimeCreate) FIELD(TimeStart) FIELD(TimeStop) FIELD(SumPay) FIELD(Summa) FIELD(SumPayCarMen)           \
           FIELD(SumCarMen) FIELD(SumAliend) FIELD(SumOperator) FIELD(SumPayAliend) FIELD(SumPayOperator)              \
