@@ -55,11 +55,13 @@ ReferenceBookWindow::ReferenceBookWindow(store::View& view, const QString& capti
         m_grid->setColumnHidden(c, false);
         header->moveSection(header->visualIndex(c), visual++);
     }
+    // Columns fit their contents up to a width that keeps a wide book on one
+    // screen; a longer text shows whole in its tooltip.
     m_grid->resizeColumnsToContents();
     int width = 0;
     for (int c = 0; c < m_model->columnCount(); ++c) {
         if (m_grid->isColumnHidden(c)) continue;
-        m_grid->setColumnWidth(c, std::clamp(m_grid->columnWidth(c) + 12, 60, 320));
+        m_grid->setColumnWidth(c, std::clamp(m_grid->columnWidth(c) + 12, 60, 240));
         width += m_grid->columnWidth(c);
     }
     header->setStretchLastSection(true);
