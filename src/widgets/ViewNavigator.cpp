@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <algorithm>
 
 namespace lv::app {
 
@@ -19,12 +20,14 @@ struct NavButton {
     const char* hint;
 };
 
+// In the order they stand.
 constexpr NavButton kButtons[] = {
     {ViewNavigator::First, "NavFirst", "|◀", "Первая запись"},
     {ViewNavigator::Prior, "NavPrior", "◀", "Предыдущая запись"},
     {ViewNavigator::Next, "NavNext", "▶", "Следующая запись"},
     {ViewNavigator::Last, "NavLast", "▶|", "Последняя запись"},
     {ViewNavigator::Insert, "NavInsert", "+", "Вставить запись"},
+    {ViewNavigator::Edit, "NavEdit", "✎", "Редактировать запись"},
     {ViewNavigator::Post, "NavPost", "✓", "Сохранить"},
     {ViewNavigator::Cancel, "NavCancel", "✗", "Отменить"},
     {ViewNavigator::Refresh, "NavRefresh", "⟳", "Обновить"},
@@ -33,12 +36,19 @@ constexpr NavButton kButtons[] = {
 } // namespace
 
 ViewNavigator::ViewNavigator(store::View& view, ViewTableModel& model, platform::Prompt& prompt, QWidget* parent)
-    : QWidget(parent), m_view(view), m_model(model), m_prompt(prompt)
+    : ViewNavigator(view, model, prompt, {First, Prior, Next, Last, Insert, Post, Cancel, Refresh}, parent)
+{
+}
+
+ViewNavigator::ViewNavigator(store::View& view, ViewTableModel& model, platform::Prompt& prompt,
+                             const std::vector<Action>& shown, QWidget* parent)
+    : QWidget(parent), m_view(view), m_model(model), m_prompt(prompt), m_buttons(size_t(Edit) + 1, nullptr)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     for (const NavButton& b : kButtons) {
+        if (std::find(shown.begin(), shown.end(), b.action) == shown.end()) continue;
         auto* button = new QPushButton(QString::fromUtf8(b.text), this);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setToolTip(QString::fromUtf8(b.hint));
@@ -46,7 +56,7 @@ ViewNavigator::ViewNavigator(store::View& view, ViewTableModel& model, platform:
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, a = b.action] { run(a); });
         row->addWidget(button);
-        m_buttons.push_back(button);
+        m_buttons[size_t(b.action)] = button;
     }
     row->addStretch();
 }
@@ -65,6 +75,7 @@ bool ViewNavigator::run(Action action)
             m_model.reload();
             m_view.insert();
             break;
+        case Edit: m_view.edit(); break;
         case Post: m_view.post(); break;
         case Cancel: m_view.cancel(); break;
         case Refresh: m_view.refresh(); break;

@@ -1,6 +1,7 @@
 #pragma once
 // A record navigator for a view shown in a grid: first, prior, next, last,
-// insert, post, cancel and refresh. It has no delete. Store errors are shown
+// insert, edit, post, cancel and refresh, of which the owner picks the ones
+// shown (by default all but edit). It has no delete. Store errors are shown
 // through the prompt; after every action the grid model is brought up to date
 // and acted() tells the owner, which refreshes what it shows of the record.
 
@@ -23,12 +24,16 @@ class ViewTableModel;
 class ViewNavigator : public QWidget {
     Q_OBJECT
 public:
-    enum Action { First, Prior, Next, Last, Insert, Post, Cancel, Refresh };
+    enum Action { First, Prior, Next, Last, Insert, Post, Cancel, Refresh, Edit };
 
     ViewNavigator(store::View& view, ViewTableModel& model, platform::Prompt& prompt, QWidget* parent = nullptr);
+    // Only the buttons of `shown`, in the navigator's own order.
+    ViewNavigator(store::View& view, ViewTableModel& model, platform::Prompt& prompt, const std::vector<Action>& shown,
+                  QWidget* parent = nullptr);
 
     // Runs one action as its button does; false when the store refused it.
     bool run(Action action);
+    // The button of an action; nullptr when it is not shown.
     QPushButton* button(Action action) const { return m_buttons[size_t(action)]; }
 
 signals:
