@@ -70,10 +70,18 @@ stock::RateAndPercents percents(int round)
 void BM_CatalogueRateRecalc(benchmark::State& state)
 {
     CatalogueShop& s = shop();
-    int round = 0;
+    // Kept across runs: the benchmark library calls a case more than once,
+    // and every run must change every item.
+    static int round = 0;
     for (auto _ : state) {
         const stock::OperationResult r = stock::recalculateByRate(*s.rules.ctx, percents(round++));
-        if (!r.done || r.changed != CatalogueShop::kGoods) state.SkipWithError("not every item was recalculated");
+        if (!r.done || r.changed != CatalogueShop::kGoods) {
+            const std::string why = "not every item was recalculated: done " + std::to_string(r.done) + ", changed " +
+                                    std::to_string(r.changed) + ", skipped " + std::to_string(r.skipped) + ", " +
+                                    s.rules.prompt.last.toStdString();
+            state.SkipWithError(why.c_str());
+            break;
+        }
     }
     state.counters["goods"] = CatalogueShop::kGoods;
 }
@@ -83,7 +91,7 @@ void BM_CatalogueRateRecalc_Bare(benchmark::State& state)
 {
     CatalogueShop& s = shop();
     bench::Bare bare(s.goodsFile);
-    int round = 0;
+    static int round = 0;
     for (auto _ : state) {
         const stock::RateAndPercents by = percents(round++);
         std::string set;

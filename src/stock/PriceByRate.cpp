@@ -1,7 +1,10 @@
 #include "stock/PriceByRate.h"
 
 #include "platform/Money.h"
+#include "store/View.h"
 #include "store/schema/Keys.h"
+
+#include <vector>
 
 namespace lv::stock {
 
@@ -49,15 +52,25 @@ OperationResult recalculateByRate(store::rules::RuleContext& ctx, const RateAndP
     OperationResult counted;
     r.done = runAtomically(ctx, [&] {
         counted = {};
-        walk(goods, false, progress, QStringLiteral("Пересчет цен по курсу"), [&](store::View& v) {
-            const double base = v.asDouble(Tovar::Cena11);
-            if (base == 0) {
-                ++counted.skipped;
-                return false;
+        // The items the catalogue shows, in its order and filter, are read
+        // first; each is then rewritten on a view of its own. Posting on the
+        // shared view would re-place it in its name order after every item.
+        std::vector<qint64> codes;
+        for (goods.first(); !goods.isEmpty() && !goods.eof(); goods.next()) codes.push_back(goods.asInt(Tovar::Kod));
+        if (progress) progress->setLabel(QStringLiteral("Пересчет цен по курсу"));
+        int done = 0;
+        store::View item(ctx.dm.store(), Tovar::table.db, Tovar::table);
+        item.setIndexFieldNames(QStringLiteral("Kod"));
+        for (qint64 code : codes) {
+            item.setRange({code}, {code});
+            if (!item.isOpen()) item.open();
+            if (!item.isEmpty()) {
+                const double base = item.asDouble(Tovar::Cena11);
+                if (base == 0) ++counted.skipped;
+                else if (setLevels(item, by, base, 10)) ++counted.changed;
             }
-            if (setLevels(v, by, base, 10)) ++counted.changed;
-            return false;
-        });
+            if (progress) progress->setValue(int(++done * 100LL / qint64(codes.size())));
+        }
     });
     if (!r.done) return r;
     r.changed = counted.changed;
