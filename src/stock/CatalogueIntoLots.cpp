@@ -104,9 +104,8 @@ OperationResult latinArticles(store::rules::RuleContext& ctx, platform::Progress
     int changed = 0;
     r.done = runAtomically(ctx, [&] {
         changed = 0;
-        walk(catalogue(ctx), false, progress, QStringLiteral("Артикулы"), [&](store::View& v) {
+        walkApart(catalogue(ctx), progress, QStringLiteral("Артикулы"), [&](store::View& v) {
             if (latinizeCurrent(v)) ++changed;
-            return false;
         });
     });
     r.changed = r.done ? changed : 0;

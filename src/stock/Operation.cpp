@@ -3,8 +3,10 @@
 #include "platform/Error.h"
 #include "store/Store.h"
 #include "store/Transaction.h"
+#include "store/View.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace lv::stock {
 
@@ -36,6 +38,28 @@ void walk(store::View& view, bool fromCurrent, platform::Progress* progress, con
         if (!step(view)) view.next();
         ++done;
         if (progress && total > 0) progress->setValue(std::min(100, done * 100 / total));
+    }
+    if (progress) progress->setValue(100);
+}
+
+void walkApart(store::View& shared, platform::Progress* progress, const QString& label,
+               const std::function<void(store::View&)>& step)
+{
+    std::vector<qint64> codes;
+    const QString key = shared.info().key;
+    for (shared.first(); !shared.isEmpty() && !shared.eof(); shared.next()) codes.push_back(shared.asInt(key));
+    if (progress) {
+        progress->setLabel(label);
+        progress->setValue(0);
+    }
+    store::View own(shared.store(), shared.db(), shared.info().name);
+    own.setIndexFieldNames(key);
+    int done = 0;
+    for (qint64 code : codes) {
+        own.setRange({code}, {code});
+        if (!own.isOpen()) own.open();
+        if (!own.isEmpty()) step(own);
+        if (progress) progress->setValue(int(++done * 100LL / qint64(codes.size())));
     }
     if (progress) progress->setValue(100);
 }

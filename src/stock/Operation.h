@@ -25,6 +25,13 @@ struct OperationResult {
 bool runAtomically(store::rules::RuleContext& ctx, const std::function<void()>& body,
                    const std::function<QString(const QString& reason)>& failureText = {});
 
+// Calls `step` on every record `shared` shows from the first, in its order
+// and filter, each on a view of its own keyed by `Kod`: the records are read
+// from `shared` once, then rewritten apart from it, because posting on an
+// ordered shared view re-places it in its order after every record.
+void walkApart(store::View& shared, platform::Progress* progress, const QString& label,
+               const std::function<void(store::View&)>& step);
+
 // Calls `step` on every record of `view` from the first (or from the
 // current one) to the end. `step` returns true when it moved the view
 // itself (a deleted record leaves the view on the next one); otherwise the

@@ -68,7 +68,7 @@ OperationResult run(store::rules::RuleContext& ctx, bool owns, bool all, platfor
         [&] {
             changed = 0;
             if (all)
-                walk(goods, false, progress, QStringLiteral("Отметки товара"), markOne);
+                walkApart(goods, progress, QStringLiteral("Отметки товара"), [&](store::View& v) { markOne(v); });
             else
                 markOne(goods);
         },

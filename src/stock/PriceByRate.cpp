@@ -1,10 +1,8 @@
 #include "stock/PriceByRate.h"
 
 #include "platform/Money.h"
-#include "store/View.h"
 #include "store/schema/Keys.h"
 
-#include <vector>
 
 namespace lv::stock {
 
@@ -52,25 +50,11 @@ OperationResult recalculateByRate(store::rules::RuleContext& ctx, const RateAndP
     OperationResult counted;
     r.done = runAtomically(ctx, [&] {
         counted = {};
-        // The items the catalogue shows, in its order and filter, are read
-        // first; each is then rewritten on a view of its own. Posting on the
-        // shared view would re-place it in its name order after every item.
-        std::vector<qint64> codes;
-        for (goods.first(); !goods.isEmpty() && !goods.eof(); goods.next()) codes.push_back(goods.asInt(Tovar::Kod));
-        if (progress) progress->setLabel(QStringLiteral("Пересчет цен по курсу"));
-        int done = 0;
-        store::View item(ctx.dm.store(), Tovar::table.db, Tovar::table);
-        item.setIndexFieldNames(QStringLiteral("Kod"));
-        for (qint64 code : codes) {
-            item.setRange({code}, {code});
-            if (!item.isOpen()) item.open();
-            if (!item.isEmpty()) {
-                const double base = item.asDouble(Tovar::Cena11);
-                if (base == 0) ++counted.skipped;
-                else if (setLevels(item, by, base, 10)) ++counted.changed;
-            }
-            if (progress) progress->setValue(int(++done * 100LL / qint64(codes.size())));
-        }
+        walkApart(goods, progress, QStringLiteral("Пересчет цен по курсу"), [&](store::View& item) {
+            const double base = item.asDouble(Tovar::Cena11);
+            if (base == 0) ++counted.skipped;
+            else if (setLevels(item, by, base, 10)) ++counted.changed;
+        });
     });
     if (!r.done) return r;
     r.changed = counted.changed;

@@ -84,9 +84,8 @@ OperationResult balanceOfGroup(store::rules::RuleContext& ctx, platform::Progres
     int changed = 0;
     r.done = runAtomically(ctx, [&] {
         changed = 0;
-        walk(catalogue(ctx), false, progress, QStringLiteral("Остатки товара"), [&](store::View& v) {
+        walkApart(catalogue(ctx), progress, QStringLiteral("Остатки товара"), [&](store::View& v) {
             if (storeIfDiffers(v, Tovar::KolPut, remainders.value(v.asInt(Tovar::Kod), 0))) ++changed;
-            return false;
         });
     });
     r.changed = r.done ? changed : 0;
