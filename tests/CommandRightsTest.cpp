@@ -2,19 +2,17 @@
 // any window or key might run it, by a user without one of the rights its
 // entry names, it is refused naming that module and writes nothing.
 
+#include "BareCommandHost.h"
+#include "DemoSession.h"
 #include "ScriptedPrompt.h"
 
-#include "app/DemoShop.h"
 #include "app/startup/Session.h"
-#include "platform/PathMapper.h"
 #include "sales/CommandCatalogue.h"
 #include "sales/LotList.h"
 #include "sales/ui/SalesCommands.h"
-#include "store/Installer.h"
 #include "store/Store.h"
 #include "store/View.h"
 #include "store/engine/Engine.h"
-#include "widgets/CommandHost.h"
 
 #include <QApplication>
 #include <QMap>
@@ -27,35 +25,13 @@
 
 using namespace lv;
 
-namespace {
-
-// Keeps what the commands attach, unguarded: the test runs the operations
-// themselves, not the window's check in front of them.
-class BareHost : public app::CommandHost {
-public:
-    QMap<QString, std::function<void()>> commands;
-    QWidget window;
-    void setCommand(const QString& handler, std::function<void()> run) override { commands.insert(handler, std::move(run)); }
-    QWidget* commandWindow() override { return &window; }
-    void runHeld(const std::function<void()>& body) override { body(); }
-    void showNote(const QString&) override {}
-};
-
-} // namespace
-
 TEST(CommandRights, EachDeskOperationRefusesAUserWithoutItsRightAndWritesNothing)
 {
     QTemporaryDir data;
-    {
-        store::Store s;
-        store::createInstallation(s, platform::PathMapper(data.path()));
-        ASSERT_TRUE(store::fillDemoShop(s));
-    }
     test::ScriptedPrompt prompt;
-    auto session = app::openSession(data.path(), 1, QStringLiteral("Администратор"), QStringLiteral("1"), prompt,
-                                    QStringLiteral("test"));
+    auto session = test::openDemoShop(data.path(), prompt);
     sales::LotList lots(session->rules());
-    BareHost host;
+    test::BareCommandHost host;
     app::SalesCommands commands(host, session->rules(), session->access(), prompt, [&]() -> sales::LotList& { return lots; });
     ASSERT_FALSE(host.commands.isEmpty());
 

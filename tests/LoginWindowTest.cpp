@@ -3,6 +3,7 @@
 // window a key that closes a message never acts on the window behind it,
 // and a fresh key press tries again.
 
+#include "DemoSession.h"
 #include "ScriptedPrompt.h"
 
 #include "access/Access.h"
@@ -96,14 +97,8 @@ TEST(MessagePrompt, EnterGivesTheQuestionsDefaultAnswer)
 TEST(LoginWindow, EnterOnTheRefusalClosesItOnlyAndAFreshEnterTriesAgain)
 {
     QTemporaryDir data;
-    {
-        store::Store s;
-        store::createInstallation(s, platform::PathMapper(data.path()));
-        ASSERT_TRUE(store::fillDemoShop(s));
-    }
     test::ScriptedPrompt quiet;
-    auto session = app::openSession(data.path(), 1, QStringLiteral("Администратор"), QStringLiteral("1"), quiet,
-                                    QStringLiteral("test"));
+    auto session = test::openDemoShop(data.path(), quiet);
     app::MessagePrompt boxes;
     access::Access access(session->dataModule(), boxes, [] { return 1; }, [] { return QStringLiteral("C:\\Ziviz.Db\\Db"); });
     app::LoginWindow login(access, session->dataModule().view("User"));

@@ -3,6 +3,7 @@
 // desk's lists, the close question and the grid layouts kept in the registry.
 // With LAVENTA_SHOTS set to a folder, the desk is also saved there as pictures.
 
+#include "DemoSession.h"
 #include "ScriptedPrompt.h"
 #include "ScriptedQuestions.h"
 
@@ -76,12 +77,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        {
-            store::Store s;
-            store::createInstallation(s, platform::PathMapper(data.path()));
-            ASSERT_TRUE(store::fillDemoShop(s));
-        }
-        session = app::openSession(data.path(), 1, QStringLiteral("Администратор"), QStringLiteral("1"), prompt, kProgram);
+        session = test::openDemoShop(data.path(), prompt, kProgram);
         aliases = std::make_unique<app::AliasRegistry>(session->registry());
         windows = std::make_unique<app::StartupWindows>(prompt, *aliases, session->paths());
         makeWindow();

@@ -3,6 +3,8 @@
 // click asks and hands the chosen record back, edits are stored, and a user
 // without the book's right is refused before anything opens or changes.
 
+#include "DemoSession.h"
+#include "BareCommandHost.h"
 #include "ScriptedPrompt.h"
 
 #include "app/DemoShop.h"
@@ -38,16 +40,6 @@ QString text(std::string_view s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-class BareHost : public app::CommandHost {
-public:
-    QMap<QString, std::function<void()>> commands;
-    QWidget window;
-    void setCommand(const QString& handler, std::function<void()> run) override { commands.insert(handler, std::move(run)); }
-    QWidget* commandWindow() override { return &window; }
-    void runHeld(const std::function<void()>& body) override { body(); }
-    void showNote(const QString&) override {}
-};
-
 // What a window showed before it was closed.
 struct Shown {
     QString caption;
@@ -74,13 +66,7 @@ class ReferenceBookTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        {
-            store::Store s;
-            store::createInstallation(s, platform::PathMapper(data.path()));
-            ASSERT_TRUE(store::fillDemoShop(s));
-        }
-        session = app::openSession(data.path(), 1, QStringLiteral("Администратор"), QStringLiteral("1"), prompt,
-                                   QStringLiteral("test"));
+        session = test::openDemoShop(data.path(), prompt);
         books = std::make_unique<app::ReferenceBookCommands>(host, session->rules());
     }
 
@@ -114,7 +100,7 @@ protected:
     QTemporaryDir data;
     test::ScriptedPrompt prompt;
     std::unique_ptr<app::Session> session;
-    BareHost host;
+    test::BareCommandHost host;
     std::unique_ptr<app::ReferenceBookCommands> books;
     int windowsShown = 0;
 };

@@ -1,0 +1,27 @@
+#pragma once
+// The demo shop installed in a fresh folder and opened on trading point 1
+// with the administrator logged in, as the window tests start.
+
+#include "app/DemoShop.h"
+#include "app/startup/Session.h"
+#include "platform/PathMapper.h"
+#include "store/Installer.h"
+#include "store/Store.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace lv::test {
+
+inline std::unique_ptr<app::Session> openDemoShop(const QString& folder, platform::Prompt& prompt,
+                                                  const QString& program = QStringLiteral("test"))
+{
+    {
+        store::Store s;
+        store::createInstallation(s, platform::PathMapper(folder));
+        if (!store::fillDemoShop(s)) throw std::runtime_error("the demo shop was not filled");
+    }
+    return app::openSession(folder, 1, QStringLiteral("Администратор"), QStringLiteral("1"), prompt, program);
+}
+
+} // namespace lv::test
