@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 
 #include "platform/SettingsStore.h"
+#include "platform/WindowLayouts.h"
 #include "sales/DeskHelpers.h"
 #include "sales/LotList.h"
 #include "store/RowWindow.h"
@@ -595,11 +596,11 @@ TEST(DeskHelpers, PeriodPickersMoveTogetherOnlyWhileSynchronised)
     EXPECT_EQ(errors, QStringList{QStringLiteral("Ошибка изменения TDateTimePicker.DateTime Broken")});
 }
 
-TEST(DeskHelpers, GridLayoutRestoreTakesOrderWidthAndTitleButNeverEditabilityOrField)
+TEST(WindowLayouts, GridLayoutRestoreTakesOrderWidthAndTitleButNeverEditabilityOrField)
 {
     QTemporaryDir dir;
     platform::SettingsStore reg(dir.path());
-    const QString key = sales::gridLayoutKey("/opt/laventa", 3, "MainForm", "DBGrid2");
+    const QString key = platform::gridLayoutKey("/opt/laventa", 3, "MainForm", "DBGrid2");
     EXPECT_EQ(key, QStringLiteral("Software\\Quorvex\\/opt/laventa\\3\\MainForm\\DBGrid2"));
     using platform::Hive;
     reg.setValue(Hive::CurrentUser, key, "DBGrid2_Index_0", 1);
@@ -608,9 +609,9 @@ TEST(DeskHelpers, GridLayoutRestoreTakesOrderWidthAndTitleButNeverEditabilityOrF
     reg.setValue(Hive::CurrentUser, key, "DBGrid2_ReadOnly_0", false);
     reg.setValue(Hive::CurrentUser, key, "DBGrid2_FieldName_0", "Cena");
     reg.setValue(Hive::CurrentUser, key, "DBGrid2_Width_1", "широко");
-    std::vector<sales::GridColumn> cols{{"Name", 0, 100, "Имя", true}, {"Kol", 1, 60, "Кол", true}};
+    std::vector<platform::GridColumn> cols{{"Name", 0, 100, "Имя", true}, {"Kol", 1, 60, "Кол", true}};
     QStringList errors;
-    sales::restoreGridLayout(reg, key, "DBGrid2", cols, [&](const QString& e) { errors << e; });
+    platform::restoreGridLayout(reg, key, "DBGrid2", cols, [&](const QString& e) { errors << e; });
     EXPECT_EQ(cols[0].position, 1);
     EXPECT_EQ(cols[0].width, 250);
     EXPECT_EQ(cols[0].title, QStringLiteral("Товар"));
@@ -623,28 +624,28 @@ TEST(DeskHelpers, GridLayoutRestoreTakesOrderWidthAndTitleButNeverEditabilityOrF
     EXPECT_FALSE(reg.value(Hive::CurrentUser, key, "DBGrid2_ReadOnly_0").toBool());
 
     cols[1].width = 80;
-    sales::saveGridLayout(reg, key, "DBGrid2", cols, nullptr);
+    platform::saveGridLayout(reg, key, "DBGrid2", cols, nullptr);
     EXPECT_EQ(reg.value(Hive::CurrentUser, key, "DBGrid2_Width_1").toInt(), 80);
     EXPECT_TRUE(reg.value(Hive::CurrentUser, key, "DBGrid2_ReadOnly_0").toBool());
 }
 
-TEST(DeskHelpers, ControlValuesAreReadWhereStoredAndWrittenOtherwise)
+TEST(WindowLayouts, ControlValuesAreReadWhereStoredAndWrittenOtherwise)
 {
     QTemporaryDir dir;
     platform::SettingsStore reg(dir.path());
-    const QString key = sales::controlValuesKey("MainForm");
+    const QString key = platform::controlValuesKey("MainForm");
     EXPECT_EQ(key, QStringLiteral("Software\\Quorvex\\Laventa-2000+\\MainForm"));
     reg.setValue(platform::Hive::LocalMachine, key, "SpinEditCena", 4);
     reg.setValue(platform::Hive::LocalMachine, key, "SpinEdit2", "abc");
-    std::vector<sales::ControlValue> values{{"SpinEditCena", 1}, {"E_Locate", QStringLiteral("чай")}, {"SpinEdit2", 0}};
+    std::vector<platform::ControlValue> values{{"SpinEditCena", 1}, {"E_Locate", QStringLiteral("чай")}, {"SpinEdit2", 0}};
     QStringList errors;
-    sales::exchangeControlValues(reg, key, values, true, [&](const QString& e) { errors << e; });
+    platform::exchangeControlValues(reg, platform::Hive::LocalMachine, key, values, true, [&](const QString& e) { errors << e; });
     EXPECT_EQ(values[0].value.toInt(), 4);
     EXPECT_EQ(values[1].value.toString(), QStringLiteral("чай"));
     EXPECT_EQ(reg.value(platform::Hive::LocalMachine, key, "E_Locate").toString(), QStringLiteral("чай"));
     EXPECT_EQ(errors, QStringList{QStringLiteral("Ошибка работы в компоненте и параметре реестра SpinEdit2")});
     values[0].value = 6;
-    sales::exchangeControlValues(reg, key, values, false, nullptr);
+    platform::exchangeControlValues(reg, platform::Hive::LocalMachine, key, values, false, nullptr);
     EXPECT_EQ(reg.value(platform::Hive::LocalMachine, key, "SpinEditCena").toInt(), 6);
 }
 

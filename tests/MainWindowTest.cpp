@@ -22,6 +22,7 @@
 #include "platform/PathMapper.h"
 #include "platform/SettingsStore.h"
 #include "sales/CommandCatalogue.h"
+#include "platform/WindowLayouts.h"
 #include "sales/DeskHelpers.h"
 #include "sales/Invoices.h"
 #include "sales/LotList.h"
@@ -710,7 +711,7 @@ TEST_F(MainWindowTest, ClosingWithoutAValidLoginAsksNothing)
 
 TEST_F(MainWindowTest, StoredGridLayoutRestoresOrderWidthAndTitlesButNeverEditability)
 {
-    const QString key = sales::gridLayoutKey(kProgram, 1, QStringLiteral("MainForm"), QStringLiteral("DBGrid2"));
+    const QString key = platform::gridLayoutKey(kProgram, 1, QStringLiteral("MainForm"), QStringLiteral("DBGrid2"));
     using platform::Hive;
     registry->setValue(Hive::CurrentUser, key, QStringLiteral("DBGrid2_Width_1"), 333);
     registry->setValue(Hive::CurrentUser, key, QStringLiteral("DBGrid2_Title_1"), QStringLiteral("Товар"));

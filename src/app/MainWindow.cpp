@@ -6,6 +6,7 @@
 #include "app/startup/Startup.h"
 #include "app/ui/LoginWindow.h"
 #include "widgets/PagedViewModel.h"
+#include "widgets/WindowMemory.h"
 #include "sales/ui/SalesDesk.h"
 #include "app/ui/StartupWindows.h"
 #include "access/Access.h"
@@ -581,58 +582,17 @@ void MainWindow::exchangeGridLayouts(bool restore)
 {
     if (!m_desk) return;
     m_restoringLayouts = restore;
-    for (auto& [name, grid] : m_desk->grids()) {
-        QHeaderView* header = grid->horizontalHeader();
-        auto* paged = qobject_cast<PagedViewModel*>(grid->model());
-        std::vector<sales::GridColumn> columns;
-        for (int n = 0; n < header->count(); ++n) {
-            sales::GridColumn c;
-            c.fieldName = paged ? paged->columns()[size_t(n)].field : grid->model()->headerData(n, Qt::Horizontal).toString();
-            c.position = header->visualIndex(n);
-            c.width = grid->columnWidth(n);
-            c.title = grid->model()->headerData(n, Qt::Horizontal).toString();
-            c.readOnly = grid->editTriggers() == QAbstractItemView::NoEditTriggers;
-            columns.push_back(c);
-        }
-        const QString key = sales::gridLayoutKey(m_programPath, m_pointCode, kForm, name);
-        auto onError = [this](const QString& text) { registryError(text); };
-        if (!restore) {
-            sales::saveGridLayout(m_registry, key, name, columns, onError);
-            continue;
-        }
-        sales::restoreGridLayout(m_registry, key, name, columns, onError);
-        std::vector<int> order(columns.size());
-        for (size_t n = 0; n < columns.size(); ++n) {
-            order[n] = int(n);
-            if (columns[n].width > 0 && !grid->isColumnHidden(int(n))) grid->setColumnWidth(int(n), columns[n].width);
-            if (paged) paged->setColumnTitle(int(n), columns[n].title);
-        }
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return columns[size_t(a)].position < columns[size_t(b)].position; });
-        for (int visual = 0; visual < int(order.size()); ++visual) header->moveSection(header->visualIndex(order[size_t(visual)]), visual);
-    }
+    for (auto& [name, grid] : m_desk->grids())
+        exchangeGridLayout(*grid, name, m_registry, platform::gridLayoutKey(m_programPath, m_pointCode, kForm, name), restore,
+                           [this](const QString& text) { registryError(text); });
     m_restoringLayouts = false;
 }
 
 void MainWindow::exchangeControlValues(bool read)
 {
     if (!m_desk) return;
-    std::vector<QWidget*> widgets = m_desk->keptControls();
-    std::vector<sales::ControlValue> values;
-    for (QWidget* w : widgets) {
-        QVariant v;
-        if (auto* e = qobject_cast<QLineEdit*>(w)) v = e->text();
-        else if (auto* s = qobject_cast<QSpinBox*>(w)) v = s->value();
-        else if (auto* c = qobject_cast<QAbstractButton*>(w)) v = c->text();
-        values.push_back({w->objectName(), v});
-    }
-    sales::exchangeControlValues(m_registry, sales::controlValuesKey(kForm), values, read,
-                                 [this](const QString& text) { registryError(text); });
-    if (!read) return;
-    for (size_t i = 0; i < widgets.size(); ++i) {
-        if (auto* e = qobject_cast<QLineEdit*>(widgets[i])) e->setText(values[i].value.toString());
-        else if (auto* s = qobject_cast<QSpinBox*>(widgets[i])) s->setValue(values[i].value.toInt());
-        else if (auto* c = qobject_cast<QAbstractButton*>(widgets[i])) c->setText(values[i].value.toString());
-    }
+    exchangeControls(m_desk->keptControls(), m_registry, platform::Hive::LocalMachine, platform::controlValuesKey(kForm), read,
+                     [this](const QString& text) { registryError(text); });
 }
 
 // ------------------------------------------------------------------ first show and closing

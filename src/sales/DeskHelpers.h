@@ -1,8 +1,7 @@
 #pragma once
 // The sales desk's helpers apart from its widgets: the operator check, the
 // choice of the search box that takes the focus after a desk operation, the
-// synchronised period pickers, the grid layouts and control values kept in
-// the registry, the clock's caption, the client balance, the close question
+// synchronised period pickers, the clock's caption, the client balance, the close question
 // and the price in words of the price tags.
 
 #include <QDate>
@@ -78,45 +77,6 @@ private:
     std::vector<Picker> m_pickers;
     bool m_syncing = false;
 };
-
-// ---- grid layouts in the registry
-// Registry key of one grid: "Software\Quorvex\" + program path + "\" +
-// point code + "\" + form + "\" + grid, under the current user.
-QString gridLayoutKey(const QString& programPath, int pointCode, const QString& form, const QString& grid);
-
-// One column of a grid, numbered by its place in the grid's definition.
-struct GridColumn {
-    QString fieldName;
-    int position = 0;   // where the column shows, from 0
-    int width = 0;
-    QString title;
-    bool readOnly = true;
-};
-
-// Restore: the stored position, width and title of each column are applied
-// where stored; values not stored are written from the column. Whether a
-// column can be edited, and which field it shows, belong to the program and
-// are never taken from the file. A value that cannot be read or written is
-// reported as "Ошибка работы в компоненте и параметре реестра " + grid +
-// suffix + column number, and the rest goes on.
-void restoreGridLayout(platform::SettingsStore& store, const QString& key, const QString& grid,
-                       std::vector<GridColumn>& columns, const std::function<void(const QString&)>& onError);
-// Save: every value of every column is written.
-void saveGridLayout(platform::SettingsStore& store, const QString& key, const QString& grid,
-                    const std::vector<GridColumn>& columns, const std::function<void(const QString&)>& onError);
-
-// ---- control values in the registry
-// Key of the main window's control values, under the local machine.
-QString controlValuesKey(const QString& form);
-struct ControlValue {
-    QString name;    // component name
-    QVariant value;  // edit text, spin value or check-box caption
-};
-// Read direction: stored values replace `value`, missing ones are written.
-// Write direction: every value is written. Failures as for the grids, named
-// by the component.
-void exchangeControlValues(platform::SettingsStore& store, const QString& key, std::vector<ControlValue>& controls,
-                           bool read, const std::function<void(const QString&)>& onError);
 
 // ---- clock
 QString hourPhrase(int hour);
