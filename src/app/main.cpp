@@ -12,6 +12,7 @@
 #include "app/ui/JournalWindow.h"
 #include "sales/LotList.h"
 #include "sales/ui/SalesCommands.h"
+#include "stock/ui/CatalogueCommands.h"
 #include "stock/ui/ReferenceBookCommands.h"
 #include "widgets/MessagePrompt.h"
 #include "app/ui/SettingsWindow.h"
@@ -140,6 +141,8 @@ int main(int argc, char** argv)
     // Each subsystem attaches its own commands to the window.
     lv::app::SalesCommands salesCommands(w, *rules, *access, prompt, [&w]() -> lv::sales::LotList& { return w.lotList(); });
     lv::app::ReferenceBookCommands referenceBooks(w, *rules);
+    lv::app::CatalogueCommands catalogue(w, *rules, referenceBooks, &registry, QCoreApplication::applicationFilePath());
+    salesCommands.questions().goodsCatalogue = [&catalogue](QWidget* parent) { return catalogue.choose(parent); };
     w.setInvoices(&salesCommands.invoices());
     w.showMaximized();
     if (!w.firstLogin()) return 0;

@@ -79,6 +79,17 @@ void GoodsSearch::toggleArticleFilter(const QString& articleText)
     applyFilters();
 }
 
+bool GoodsSearch::retype(const QString& nameText, const QString& articleText)
+{
+    const bool name = nameFilterOn() && m_ctx.switches.text(QString::fromUtf8(sw::TovarNameText)) != nameText;
+    const bool article = articleFilterOn() && m_ctx.switches.text(QString::fromUtf8(sw::TovarArtikulText)) != articleText;
+    if (!name && !article) return false;
+    m_ctx.switches.set(QString::fromUtf8(sw::TovarNameText), nameText);
+    m_ctx.switches.set(QString::fromUtf8(sw::TovarArtikulText), articleText);
+    m_goods.refresh();
+    return true;
+}
+
 bool GoodsSearch::nameFilterOn() const
 {
     return m_ctx.switches.flag(QString::fromUtf8(sw::TovarNameSearchOn));

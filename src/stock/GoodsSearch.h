@@ -44,6 +44,9 @@ public:
     // The text is read when the button is pressed.
     void toggleNameFilter(const QString& nameText);
     void toggleArticleFilter(const QString& articleText);
+    // Text typed while a filter is on: the list is filtered anew by it.
+    // Returns true when the list changed its filter.
+    bool retype(const QString& nameText, const QString& articleText);
     bool nameFilterOn() const;
     bool articleFilterOn() const;
     // Button captions: "Вкл." / "Выкл." (the article button "Выкл" when off).

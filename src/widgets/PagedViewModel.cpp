@@ -4,6 +4,7 @@
 #include "store/Value.h"
 #include "store/View.h"
 
+#include <QFont>
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -130,19 +131,54 @@ QVariant PagedViewModel::data(const QModelIndex& index, int role) const
         const QVariant v = m_display(row, field, role);
         if (v.isValid()) return v;
     }
-    if (role != Qt::DisplayRole) return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     const int i = m_fieldIndex[size_t(index.column())];
     if (i < 0 || i >= int(row.values.size())) return {};
     const QVariant& v = row.values[size_t(i)];
-    if (m_reader->fieldType(i) == store::FieldType::Logical) return store::toBool(v) ? QStringLiteral("✓") : QString();
+    if (m_reader->fieldType(i) == store::FieldType::Logical) {
+        if (role == Qt::EditRole) return store::toBool(v);
+        return store::toBool(v) ? QStringLiteral("✓") : QString();
+    }
     return store::toText(v);
+}
+
+void PagedViewModel::setOrderColumn(int column)
+{
+    m_orderColumn = column;
+    emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
 }
 
 QVariant PagedViewModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == Qt::FontRole && orientation == Qt::Horizontal && section == m_orderColumn) {
+        QFont f;
+        f.setBold(true);
+        f.setUnderline(true);
+        return f;
+    }
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return {};
     return section < int(m_columns.size()) ? m_columns[size_t(section)].title : QVariant();
+}
+
+void PagedViewModel::setEditing(QStringList fields, Store store)
+{
+    m_editable = std::move(fields);
+    m_store = std::move(store);
+}
+
+Qt::ItemFlags PagedViewModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && m_store && m_editable.contains(m_columns[size_t(index.column())].field, Qt::CaseInsensitive))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool PagedViewModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    return m_store(idAt(index.row()), m_columns[size_t(index.column())].field, value);
 }
 
 // ------------------------------------------------------------------ grid

@@ -34,7 +34,15 @@ public:
     store::RowWindow& window() { return m_window; }
     const std::vector<Column>& columns() const { return m_columns; }
     void setColumnTitle(int column, const QString& title);
+    // The title of the column the rows are ordered by, drawn bold and underlined (-1: none).
+    void setOrderColumn(int column);
     void setDisplay(Display display) { m_display = std::move(display); }
+    // Editing in place: the cells of `fields` take a typed value through
+    // `store`, which writes it to record `id` and returns false when refused.
+    // The model never changes its own rows: the grid is re-read after the
+    // store tells of the change.
+    using Store = std::function<bool(qint64 id, const QString& field, const QVariant& value)>;
+    void setEditing(QStringList fields, Store store);
     int pageSize() const { return m_page; }
 
     // Reads the window afresh around record `id` (0: from the first
@@ -53,6 +61,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 signals:
     void rowsDroppedAtTop(int count);
@@ -65,6 +75,9 @@ private:
     std::vector<Column> m_columns;
     std::vector<int> m_fieldIndex;   // reader field of each column, -1 when absent
     Display m_display;
+    QStringList m_editable;
+    int m_orderColumn = -1;
+    Store m_store;
     int m_page = 64;
 };
 

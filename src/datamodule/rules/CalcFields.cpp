@@ -412,6 +412,11 @@ void bindGoods(RuleContext& ctx)
         declare(*view, {{"Skid", F::Alpha, 3}});
         rule(*view, [](View& v) { put(v, "Skid", v.asBool(Tovar::Check) ? QStringLiteral("Да") : QStringLiteral("Нет")); });
     }
+    // The characteristics page names what the codes stand for.
+    if (View* view = ctx.dm.find(QStringLiteral("SOSTAV")))
+        lookup(*view, "NameSostav", Sostav::Kod_Sostav, SSostav::table, SSostav::Kod, SSostav::Name);
+    if (View* view = ctx.dm.find(QStringLiteral("S_SOSTAV")))
+        lookup(*view, "NameCI", SSostav::CI, Ci::table, Ci::Kod, Ci::Name);
 }
 
 QString surname(View& v) { return text(v, SprCivil::Surname_Fam); }

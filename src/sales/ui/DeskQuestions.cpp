@@ -16,6 +16,7 @@ DeskQuestions::DeskQuestions(store::rules::RuleContext& ctx, access::Access& acc
 
 std::optional<qint64> DeskQuestions::chooseGoods()
 {
+    if (goodsCatalogue) return goodsCatalogue(m_parent);
     return app::chooseGoods(m_ctx.dm.view(QStringLiteral("Tovar")), m_parent);
 }
 

@@ -4,6 +4,8 @@
 
 #include "sales/SalesQuestions.h"
 
+#include <functional>
+
 class QWidget;
 
 namespace lv::platform {
@@ -30,6 +32,9 @@ public:
     std::optional<QDate> chooseDate(const QDate& initial) override;
     void showPayments(const QString& caption, const QList<sales::PaymentRow>& rows) override;
     bool supervisorPassword() override;
+
+    // The goods catalogue as chooser; unset: a plain list of the goods.
+    std::function<std::optional<qint64>(QWidget* parent)> goodsCatalogue;
 
 private:
     store::rules::RuleContext& m_ctx;

@@ -42,7 +42,7 @@
     TABLE(System, Basa, "SYSTEM", FIELD(KOdProdavca) FIELD(N_po_sertif) FIELD(Sum_Kontrol) FIELD(N_SHET)              \
           FIELD(N_ScetFact) FIELD(N_po) FIELD(Sum_User))                                                              \
     TABLE(Sostav, RedoRazuSpider, "SOSTAV", FIELD(Kod) FIELD(Kod_Tovara) FIELD(Kod_Sostav) FIELD(Kol) FIELD(YN))     \
-    TABLE(SSostav, Basa, "S_SOSTAV", FIELD(Kod) FIELD(Name) FIELD(Tip))                                               \
+    TABLE(SSostav, Basa, "S_SOSTAV", FIELD(Kod) FIELD(Name) FIELD(CI) FIELD(Tip))                                      \
     TABLE(Tovar, Basa, "TOVAR", FIELD(Kod) FIELD(Name) FIELD(Kateg_Tovara) FIELD(NDS) FIELD(Ed_Izm) FIELD(In_Pack)    \
           FIELD(In_Pack2) FIELD(Artikul) FIELD(Artikul1C) FIELD(Min) FIELD(Ci) FIELD(ProcPlus) FIELD(Knz)             \
           FIELD(Check) FIELD(Cena1) FIELD(Cena2) FIELD(Cena3) FIELD(Cena4) FIELD(Cena5) FIELD(Cena6) FIELD(Cena7)     \
