@@ -22,10 +22,13 @@
 #include <QApplication>
 #include <QColor>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -180,6 +183,29 @@ TEST_F(CatalogueWindowTest, WindowValuesAreKeptPerUserAndPointAndReadNextTime)
         EXPECT_DOUBLE_EQ(w.rateAndPercents().rate, 92.1);
         EXPECT_EQ(w.rateAndPercents().percents[1], 150);
     });
+}
+
+TEST_F(CatalogueWindowTest, KeyboardAloneFiltersByNameAndChoosesWithEnter)
+{
+    const std::optional<qint64> chosen = chooseWith([&](app::CatalogueWindow& w) {
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        EXPECT_EQ(QApplication::focusWidget(), w.nameSearch());
+        for (const QChar c : QStringLiteral("ЧАЙ")) {   // typed as a person types, not set
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w.nameSearch(), &press);
+        }
+        QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);   // "Фильтр"
+        auto* filter = w.findChild<QPushButton*>(QStringLiteral("ButtonSeek"));
+        EXPECT_EQ(filter->text(), QStringLiteral("Вкл."));
+        app::PagedViewModel* model = w.goodsGrid()->pagedModel();
+        ASSERT_EQ(model->rowCount(), 1);
+        EXPECT_EQ(model->fieldValue(0, "Name").toString(), QStringLiteral("Чай чёрный байховый, 100 пакетиков"));
+        w.goodsGrid()->setFocus();
+        QTest::keyClick(w.goodsGrid(), Qt::Key_Return);
+    });
+    ASSERT_TRUE(chosen.has_value()) << prompt.shown.join('\n').toStdString();
+    EXPECT_EQ(view("Tovar").asString("Name"), QStringLiteral("Чай чёрный байховый, 100 пакетиков"));
 }
 
 TEST_F(CatalogueWindowTest, Shots)
