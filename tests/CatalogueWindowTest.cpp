@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
+#include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -218,11 +219,37 @@ TEST_F(CatalogueWindowTest, Shots)
         t.setValue("CenaGosReestr", 100);
         t.setValue("Cena1", 120);
     });
+    // A characteristic type with three characteristics, two of them on the item.
+    store::View& types = view("TIPSOST");
+    types.append();
+    types.setValue("Name", QStringLiteral("Пищевая ценность"));
+    types.post();
+    store::View& traits = view("S_SOSTAV");
+    for (const char* name : {"Белки, г", "Жиры, г", "Углеводы, г"}) {
+        traits.append();
+        traits.setValue("Name", QString::fromUtf8(name));
+        traits.setValue("Tip", types.asInt("Kod"));
+        traits.post();
+    }
+    store::View& item = view("SOSTAV");
+    traits.first();
+    for (int i = 0; i < 2; ++i, traits.next()) {
+        item.append();
+        item.setValue("Kod_Sostav", traits.asInt("Kod"));
+        item.setValue("Kol", 12.5 + i);
+        item.setValue("YN", true);
+        item.post();
+    }
     for (const auto& [w, h] : {std::pair{1280, 1024}, std::pair{1024, 768}}) {
         chooseWith([&, w = w, h = h](app::CatalogueWindow& win) {
             win.resize(w, h);
             QApplication::processEvents();
             EXPECT_TRUE(win.grab().save(folder + QStringLiteral("/catalogue-%1x%2.png").arg(w).arg(h)));
+            if (w != 1280) return;
+            auto* pages = win.findChild<QTabWidget*>();
+            pages->setCurrentIndex(1);
+            QApplication::processEvents();
+            EXPECT_TRUE(win.grab().save(folder + QStringLiteral("/catalogue-traits.png")));
         });
     }
 }

@@ -78,9 +78,12 @@ QVariant ViewTableModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     const bool editingRow = (m_view.state() == store::ViewState::Edit && index.row() == rowOfCurrent()) ||
                             (m_view.state() == store::ViewState::Insert && index.row() == int(m_rows.size()));
-    if (editingRow) return store::toText(m_view.value(index.column()));
-    if (index.row() >= int(m_rows.size())) return {};
-    return store::toText(m_rows[size_t(index.row())][size_t(index.column())]);
+    if (!editingRow && index.row() >= int(m_rows.size())) return {};
+    const QVariant& v = editingRow ? m_view.value(index.column()) : m_rows[size_t(index.row())][size_t(index.column())];
+    // A flag reads as a word, as the rest of the program writes it.
+    if (role == Qt::DisplayRole && m_view.fieldType(index.column()) == store::FieldType::Logical && !v.isNull())
+        return store::toBool(v) ? QStringLiteral("Да") : QStringLiteral("Нет");
+    return store::toText(v);
 }
 
 QVariant ViewTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -429,12 +429,28 @@ QWidget* CatalogueWindow::buildTraitsPage()
         m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
     }
     if (!m_itemTraitsModel || !m_typesModel || !m_traitsModel) return page;
-    m_itemTraitsModel->setCaption(QStringLiteral("NameSostav"), QStringLiteral("Характеристика"));
-    m_itemTraitsModel->setCaption(QStringLiteral("Kol"), QStringLiteral("Кол-во"));
-    m_traitsModel->setCaption(QStringLiteral("NameCI"), QStringLiteral("Ед. изм."));
     m_itemTraits = grid(m_itemTraitsModel, "DBGridSostav");
     m_types = grid(m_typesModel, "DBGridTipSost");
     m_traits = grid(m_traitsModel, "DBGridSSostav");
+    // Codes that link the rows stay out of sight; the names they stand for show.
+    const struct {
+        QTableView* grid;
+        ViewTableModel* model;
+        const char* view;
+        std::vector<std::pair<const char*, const char*>> captions;
+        std::vector<const char*> hidden;
+    } looks[] = {
+        {m_itemTraits, m_itemTraitsModel, "SOSTAV",
+         {{"NameSostav", "Характеристика"}, {"Kol", "Кол-во"}, {"YN", "Есть"}}, {"Kod", "Kod_Tovara", "Kod_Sostav"}},
+        {m_types, m_typesModel, "TIPSOST", {{"Name", "Тип характеристики"}}, {}},
+        {m_traits, m_traitsModel, "S_SOSTAV", {{"Name", "Характеристика"}, {"NameCI", "Ед. изм."}, {"Tip", "Тип"}}, {"CI"}},
+    };
+    for (const auto& look : looks) {
+        store::View& v = m_ctx.dm.view(QLatin1String(look.view));
+        for (const auto& [field, caption] : look.captions) look.model->setCaption(QLatin1String(field), QString::fromUtf8(caption));
+        for (const char* field : look.hidden)
+            if (const int c = v.fieldIndex(QLatin1String(field)); c >= 0) look.grid->setColumnHidden(c, true);
+    }
 
     auto* itemColumn = new QVBoxLayout;
     itemColumn->addWidget(new QLabel(QStringLiteral("Характеристики товара"), page));
