@@ -42,7 +42,7 @@ void writeChange(store::Store& s, store::View& lot, double price)
 
 } // namespace
 
-int revalueLots(store::Store& store, qint64 code, double price)
+int revalueLots(store::Store& store, qint64 code, double price, bool markdown)
 {
     price = money4(price);
     store::View lots(store, Karta::table.db, Karta::table);
@@ -52,7 +52,7 @@ int revalueLots(store::Store& store, qint64 code, double price)
     int changed = 0;
     for (lots.first(); !lots.eof(); lots.next()) {
         const double old = money4(lots.asDouble(Karta::Cena_Prodag));
-        if (old == price) continue;
+        if (old == price || (old > price && !markdown)) continue;
         if (old > price)
             writeChange<store::keys::KMinus>(store, lots, price);
         else

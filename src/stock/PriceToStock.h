@@ -9,8 +9,9 @@
 namespace lv::stock {
 
 // Lots of goods `code` repriced to `price`, inside the caller's
-// transaction; returns how many lots changed.
-int revalueLots(store::Store& store, qint64 code, double price);
+// transaction; returns how many lots changed. Without `markdown` only the
+// lots cheaper than `price` are raised.
+int revalueLots(store::Store& store, qint64 code, double price, bool markdown = true);
 
 // The current item (right 125).
 OperationResult priceToStock(store::rules::RuleContext& ctx);

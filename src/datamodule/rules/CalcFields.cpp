@@ -320,11 +320,11 @@ void bindReceipts(RuleContext& ctx, View* dok, View* detail, View* sklad)
     if (sklad) {
         declare(*sklad, {{"Info", F::Alpha, 10}, {"proc", F::Number}});
         rule(*sklad, [&ctx](View& v) {
-            put(v, "Info", v.asBool(Sklad::Move_) ? QStringLiteral("[склад]") : QStringLiteral("[приход]"));
+            put(v, "Info", v.asBool(SkladRow::Move_) ? QStringLiteral("[склад]") : QStringLiteral("[приход]"));
             // Mark-up of the point's price over the purchase price of the receipt line.
             if (View* line = openView(ctx, "Detail")) {
                 const double purchase = line->asDouble(Detail::Rashod_Sum_SkladN1);
-                if (purchase != 0) put(v, "proc", percentOver(num(v, Sklad::CenaProdag), purchase));
+                if (purchase != 0) put(v, "proc", percentOver(num(v, SkladRow::CenaProdag), purchase));
             }
         });
     }

@@ -78,9 +78,9 @@ const std::vector<Default>& defaults()
              set(v, Detail::Operator, ctx.userCode());
          }},
         {"Sklad", [](RuleContext&, View& v) {
-             set(v, Sklad::Time_, now());
-             set(v, Sklad::Data, today());
-             set(v, Sklad::Move_, false);
+             set(v, SkladRow::Time_, now());
+             set(v, SkladRow::Data, today());
+             set(v, SkladRow::Move_, false);
          }},
         {"Karta", [](RuleContext&, View& v) { set(v, Karta::Time_, now()); }},
         {"Rashod", [](RuleContext& ctx, View& v) {

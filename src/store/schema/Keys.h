@@ -20,7 +20,7 @@
           FIELD(KodUser) FIELD(KodRabotnik))                                                                          \
     TABLE(PassMod, Account, "PASSMOD", FIELD(NumMod) FIELD(PS))                                                       \
     TABLE(User, Account, "USER", FIELD(Kod) FIELD(Name) FIELD(XFile))                                                 \
-    TABLE(Box, Fixed, "BOX", FIELD(Kod) FIELD(Name))                                                                  \
+    TABLE(Box, Fixed, "BOX", FIELD(Kod) FIELD(Name) FIELD(Dir))                                                       \
     TABLE(Ci, Basa, "CI", FIELD(Kod) FIELD(Name))                                                                     \
     TABLE(Car, Basa, "CAR", FIELD(TipCar) FIELD(MassaGruz) FIELD(XBox) FIELD(YBox) FIELD(ZBox))                       \
     TABLE(DataCar, Basa, "DATACAR", FIELD(DataBegin) FIELD(DataEnd) FIELD(Date) FIELD(TimeBegin) FIELD(TimeEnd)       \
@@ -53,7 +53,11 @@
           FIELD(SumCarMen) FIELD(SumAliend) FIELD(SumOperator) FIELD(SumPayAliend) FIELD(SumPayOperator)              \
           FIELD(SumPayPostawshiku) FIELD(SumPostawshiku))                                                             \
     TABLE(Detail, RedoRazuSpider, "DETAIL", FIELD(CreateDate) FIELD(Operator) FIELD(Kod_Tovar) FIELD(NAME)            \
-          FIELD(Old) FIELD(Cena_Prodag) FIELD(Nakladnaj) FIELD(Nds) FIELD(Orig_pak) FIELD(Rashod_Sum_SkladN1))        \
+          FIELD(Old) FIELD(Cena_Prodag) FIELD(Nakladnaj) FIELD(Nds) FIELD(Orig_pak) FIELD(Rashod_Sum_SkladN1)         \
+          FIELD(Kod) FIELD(Kod_Kategorii) FIELD(Kod_Postavshika) FIELD(Data) FIELD(Cena_Pokup) FIELD(Kol_All)         \
+          FIELD(Sum_All) FIELD(Kol_SkladN1) FIELD(Sum_SkladN1) FIELD(Sum_SkladN2) FIELD(KodTD) FIELD(Artikul)         \
+          FIELD(Artikul1C) FIELD(Cross) FIELD(Ci) FIELD(No) FIELD(Data_Max) FIELD(Data_Min) FIELD(Country)            \
+          FIELD(Sklad) FIELD(BeginOstatok_Sum_SkladN2) FIELD(Begin_kol))                                              \
     TABLE(DetZakaz, RedoRazuSpider, "DETZAKAZ", FIELD(Kod_Nakladnoi) FIELD(Name) FIELD(Kod_Tovar1) FIELD(Kod_Kateg)   \
           FIELD(Nds) FIELD(Ci) FIELD(Orig_pak) FIELD(Artikul) FIELD(CenaSkid) FIELD(Kol) FIELD(KolInventar)           \
           FIELD(KolOst) FIELD(SumSkid))                                                                               \
@@ -73,7 +77,8 @@
           FIELD(BeginOstatok_Kol_SkladN1) FIELD(BeginOstatok_Kol_SkladN2) FIELD(BeginOstatok_Sum_SkladN1)             \
           FIELD(BeginOstatok_Sum_SkladN2) FIELD(Kol_SkladN1) FIELD(Ostatok_Sum_SkladN1) FIELD(Ostatok_Sum_SkladN2)    \
           FIELD(Rashod_Sum_SkladN1) FIELD(Rashod_Sum_SkladN2) FIELD(Sum_SkladN1) FIELD(Sum_SkladN2) FIELD(Artikul1C)  \
-          FIELD(Ci) FIELD(Country) FIELD(Cross) FIELD(Data) FIELD(KodPrihoda) FIELD(Nds) FIELD(No) FIELD(Sklad))      \
+          FIELD(Ci) FIELD(Country) FIELD(Cross) FIELD(Data) FIELD(KodPrihoda) FIELD(Nds) FIELD(No) FIELD(Sklad)       \
+          FIELD(Nakladnaj) FIELD(Kod_Postavshika) FIELD(Kol_All) FIELD(Sum_All) FIELD(Met_Raznoski))                  \
     TABLE(KMinus, RedoRazuSpider, "KMINUS", FIELD(Data) FIELD(Time) FIELD(KodKarta) FIELD(CenaOld) FIELD(CenaNew)     \
           FIELD(Kol) FIELD(Kod_Tovar) FIELD(Sum) FIELD(Kod))                                                          \
     TABLE(Kplus, RedoRazuSpider, "KPLUS", FIELD(Data) FIELD(Time) FIELD(KodKarta) FIELD(CenaOld) FIELD(CenaNew)       \
@@ -101,7 +106,8 @@
           FIELD(Data_Min) FIELD(KodTD) FIELD(Kod_Kateg) FIELD(Kod_Prodavca) FIELD(Kod_klienta) FIELD(Legal)           \
           FIELD(N_Nakladnoi) FIELD(N_Zakaz) FIELD(Oplata) FIELD(Orig_pak) FIELD(PAK) FIELD(SUM_Pokup)                 \
           FIELD(SUM_Prodag) FIELD(Sklad) FIELD(Sum) FIELD(SumNo))                                                     \
-    TABLE(Sklad, RedoRazuSpider, "SKLAD", FIELD(Time_) FIELD(Data) FIELD(Move_) FIELD(CenaProdag))                    \
+    TABLE(SkladRow, RedoRazuSpider, "SKLAD", FIELD(Time_) FIELD(Data) FIELD(Move_) FIELD(CenaProdag) FIELD(Kod)          \
+          FIELD(KodPrihoda) FIELD(Sklad) FIELD(Kol))                                                                  \
     TABLE(SkladR, RedoRazuSpider, "SKLAD_R", FIELD(Kod) FIELD(Move_))                                                 \
     TABLE(Zakaz, RedoRazuSpider, "ZAKAZ", FIELD(Kod) FIELD(Kod_Prodavca) FIELD(Met) FIELD(Kod_Klienta) FIELD(Data)    \
           FIELD(DateReal) FIELD(N_SHET) FIELD(SumSkid) FIELD(Sum_Prodagi))                                            \

@@ -1,0 +1,284 @@
+// Receipt lines into stock: a line distributed over this trading point and a
+// second one, sent (a lot here, a document, line, row and lot there), sent
+// again without doubling anything, returned while untouched and refused once
+// something was issued; an interrupted send finished without a second lot,
+// and a failure midway leaving every table of both points as it was.
+
+#include "RulesFixture.h"
+
+#include "receipts/Posting.h"
+#include "store/View.h"
+
+#include <QDate>
+
+namespace lv::test {
+namespace {
+
+using store::Db;
+using store::View;
+
+const QString kPoint2Dir = QStringLiteral("C:\\Ziviz.Db\\Point2");
+
+class PostingTest : public RulesFixture {
+protected:
+    void SetUp() override
+    {
+        RulesFixture::SetUp();
+        {
+            store::Store second;
+            second.bind(Db::RedoRazuSpider, paths->map(kPoint2Dir), store::Store::IfMissing::Create);
+            second.createCatalogueTables(Db::RedoRazuSpider);
+        }
+        point2Schema = store.schemaForDirectory(paths->map(kPoint2Dir));
+        View box(store, Db::Fixed, "BOX");
+        box.open();
+        box.append();
+        box.setValue("Name", QStringLiteral("Склад 2"));
+        box.setValue("Dir", kPoint2Dir);
+        box.post();
+        point2 = box.asInt("Kod");
+
+        supplier = add(Db::Basa, "KLIENT_", {{"NAME", QStringLiteral("ООО Альфа")}});
+        doc = add(Db::RedoRazuSpider, "DOK", {{"Kod_Klienta", supplier}, {"Data", QDate(2026, 12, 1)},
+                                              {"N_nakladnoi", 77}, {"Operator", ctx->userCode()}});
+        goods = add(Db::Basa, "TOVAR", {{"Name", QStringLiteral("Чай")}, {"Cena1", 100}});
+        posting = std::make_unique<receipts::Posting>(*ctx, *paths);
+    }
+
+    qint64 add(Db db, const char* table, const std::vector<std::pair<const char*, QVariant>>& values)
+    {
+        View v(store, db, QLatin1String(table));
+        v.open();
+        v.append();
+        for (const auto& [f, value] : values) v.setValue(QLatin1String(f), value);
+        v.post();
+        return v.asInt("Kod");
+    }
+
+    // A line of `kol` units at supplier price 80, accounting price 90.
+    qint64 addLine(double kol)
+    {
+        return add(Db::RedoRazuSpider, "DETAIL",
+                   {{"Kod_Tovar", goods}, {"NAME", QStringLiteral("Чай")}, {"Kod_Kategorii", 1}, {"Nakladnaj", doc},
+                    {"Kod_Postavshika", supplier}, {"Data", QDate(2026, 12, 1)}, {"Cena_Pokup", 90},
+                    {"Rashod_Sum_SkladN1", 80}, {"Kol_All", kol}, {"Sum_All", kol * 90}, {"Ci", QStringLiteral("шт")},
+                    {"Sklad", 1}, {"Artikul", QStringLiteral("A-1")}});
+    }
+    qint64 addRow(qint64 line, qint64 point, double kol, double price)
+    {
+        return add(Db::RedoRazuSpider, "SKLAD", {{"KodPrihoda", line}, {"Sklad", point}, {"Kol", kol}, {"CenaProdag", price}});
+    }
+
+    int countThere(const char* table, const QString& where = {})
+    {
+        auto st = store.engine().prepare(QStringLiteral("SELECT COUNT(*) FROM %1%2")
+                                             .arg(store.tableInSchema(point2Schema, QLatin1String(table)).qualified(),
+                                                  where.isEmpty() ? QString() : " WHERE " + where));
+        st->step();
+        return st->column(0).toInt();
+    }
+
+    // Every table a send or return writes, at both points.
+    QList<QList<QVariantList>> everything()
+    {
+        QList<QList<QVariantList>> all;
+        for (const char* t : {"DOK", "DETAIL", "SKLAD", "KARTA", "KPLUS", "KMINUS"}) all << rows(Db::RedoRazuSpider, t);
+        for (const char* t : {"KLIENT_", "TOVAR", "LOVE"}) all << rows(Db::Basa, t);
+        for (const char* t : {"DOK", "DETAIL", "SKLAD", "KARTA"}) {
+            auto st = store.engine().prepare(
+                QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(store.tableInSchema(point2Schema, QLatin1String(t)).qualified()));
+            QList<QVariantList> out;
+            while (st->step()) {
+                QVariantList row;
+                for (int i = 0; i < st->columnCount(); ++i) row << st->column(i);
+                out << row;
+            }
+            all << out;
+        }
+        return all;
+    }
+
+    QVariant field(Db db, const char* table, qint64 kod, const char* f)
+    {
+        View v(store, db, QLatin1String(table));
+        v.open();
+        return v.locate("Kod", kod) ? v.value(QLatin1String(f)) : QVariant();
+    }
+
+    QString point2Schema;
+    qint64 point2 = 0, supplier = 0, doc = 0, goods = 0;
+    std::unique_ptr<receipts::Posting> posting;
+};
+
+TEST_F(PostingTest, LineDistributedOverTwoPointsBecomesALotHereAndACopyThereOnce)
+{
+    const qint64 line = addLine(10);
+    const qint64 here = addRow(line, 1, 6, 120);
+    const qint64 there = addRow(line, point2, 4, 125);
+
+    EXPECT_EQ(posting->finishDistribution(line), QString::fromUtf8(receipts::kDistributed)) << prompt.shown.join('\n').toStdString();
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+
+    // Here: one lot holding the row's whole quantity in the second column set.
+    View lot(store, Db::RedoRazuSpider, "KARTA");
+    lot.open();
+    ASSERT_TRUE(lot.locate("KodPrihoda", here));
+    const std::pair<const char*, double> figures[] = {
+        {"Kol_All", 6},   {"Kol_SkladN2", 6},        {"Ostatok_Kol_SkladN2", 6}, {"Sum_All", 720},
+        {"Sum_SkladN2", 720}, {"Ostatok_Sum_SkladN2", 720}, {"Kol_SkladN1", 0},     {"Ostatok_Kol_SkladN1", 0},
+        {"Cena", 80},     {"Cena_Pokup", 90},        {"Cena_Prodag", 120},       {"Sklad", 1},
+        {"Nakladnaj", double(doc)}, {"Kod_Postavshika", double(supplier)}, {"Kod_Tovar", double(goods)}};
+    for (const auto& [f, v] : figures) EXPECT_DOUBLE_EQ(lot.asDouble(QLatin1String(f)), v) << f;
+    EXPECT_EQ(lot.asString("Artikul"), QStringLiteral("A-1"));
+    EXPECT_TRUE(lot.asBool("Met_Raznoski"));
+    EXPECT_EQ(count(Db::RedoRazuSpider, "KARTA"), 1);
+
+    // There: the document, line, row and lot, carrying the source keys.
+    EXPECT_EQ(countThere("DOK", QStringLiteral("NDS10 = %1 AND Kod_Prodavca = %2").arg(doc).arg(point2)), 1);
+    EXPECT_EQ(countThere("DETAIL", QStringLiteral("BeginOstatok_Sum_SkladN2 = %1 AND Kol_All = 4").arg(there)), 1);
+    EXPECT_EQ(countThere("SKLAD", QStringLiteral("Move_ = 1 AND Kol = 4")), 1);
+    EXPECT_EQ(countThere("KARTA", QStringLiteral("Kol_All = 4 AND Ostatok_Kol_SkladN2 = 4 AND Cena_Prodag = 125")), 1);
+    EXPECT_EQ(countThere("DOK", QStringLiteral("SUM_Pokupki = 360 AND Sum_Prodagi = 500 AND SUM_Sertifikat = 320")), 1);
+    for (qint64 row : {here, there}) EXPECT_TRUE(field(Db::RedoRazuSpider, "SKLAD", row, "Move_").toBool()) << row;
+    // The shared supplier's balance holds the source receipt alone.
+    EXPECT_DOUBLE_EQ(field(Db::Basa, "KLIENT_", supplier, "Prihod").toDouble(), 0);
+
+    // Sending again writes nothing anywhere.
+    const auto before = everything();
+    EXPECT_EQ(posting->sendDocument(doc), 0);
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_F(PostingTest, RowsThatDoNotAddUpSendNothing)
+{
+    const struct {
+        double rows;
+        QString monitor;
+        QString message;
+    } cases[] = {
+        {8, QString::fromUtf8(receipts::kUndistributed) + QStringLiteral("2"), {}},
+        {12, {}, QString::fromUtf8(receipts::kOverDistributed)},
+    };
+    for (const auto& c : cases) {
+        const qint64 line = addLine(10);
+        addRow(line, 1, c.rows / 2, 120);
+        addRow(line, 1, c.rows / 2, 120);
+        prompt.shown.clear();
+        const auto before = everything();
+        EXPECT_EQ(posting->finishDistribution(line), c.monitor) << c.rows;
+        EXPECT_EQ(everything(), before) << c.rows;
+        EXPECT_EQ(prompt.shown.size(), c.message.isEmpty() ? 0 : 1) << c.rows;
+        if (!c.message.isEmpty() && !prompt.shown.isEmpty()) {
+            EXPECT_TRUE(prompt.shown.first().endsWith(c.message));
+        }
+    }
+}
+
+TEST_F(PostingTest, AnEmptyRowListsItsFaultsAndStaysWhileTheFilledOneIsSent)
+{
+    const qint64 line = addLine(10);
+    const qint64 filled = addRow(line, 1, 10, 120);
+    const qint64 empty = addRow(line, point2, 0, 0);
+    posting->finishDistribution(line);
+    EXPECT_TRUE(field(Db::RedoRazuSpider, "SKLAD", filled, "Move_").toBool());
+    EXPECT_FALSE(field(Db::RedoRazuSpider, "SKLAD", empty, "Move_").toBool());
+    EXPECT_EQ(countThere("DETAIL"), 0);
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown.first().endsWith(QStringLiteral("Ошибка параметров товара:\rНет Цены в строке склада!\rНет Количества в строке склада!")))
+        << prompt.shown.first().toStdString();
+}
+
+TEST_F(PostingTest, ReturnIsRefusedOnceSomethingWasIssuedAndTakesTheLotWithItsRevaluationsOtherwise)
+{
+    const qint64 line = addLine(10);
+    const qint64 row = addRow(line, 1, 10, 120);
+    posting->finishDistribution(line);
+    View lot(store, Db::RedoRazuSpider, "KARTA");
+    lot.open();
+    ASSERT_TRUE(lot.locate("KodPrihoda", row));
+    const qint64 lotCode = lot.asInt("Kod");
+    add(Db::RedoRazuSpider, "KPLUS", {{"KodKarta", lotCode}, {"Sum", 50}});
+
+    // One unit sold: refused, nothing changes.
+    lot.edit();
+    lot.setValue("Ostatok_Kol_SkladN2", 9);
+    lot.post();
+    prompt.shown.clear();
+    const auto before = everything();
+    EXPECT_FALSE(posting->returnRow(row));
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("inform|Сообщение|") + QString::fromUtf8(receipts::kLotIssued)});
+
+    // The sale returned: the lot and its markup go, the row is open again.
+    lot.edit();
+    lot.setValue("Ostatok_Kol_SkladN2", 10);
+    lot.post();
+    prompt.shown.clear();
+    EXPECT_TRUE(posting->returnRow(row)) << prompt.shown.join('\n').toStdString();
+    EXPECT_EQ(count(Db::RedoRazuSpider, "KARTA"), 0);
+    EXPECT_EQ(count(Db::RedoRazuSpider, "KPLUS"), 0);
+    EXPECT_FALSE(field(Db::RedoRazuSpider, "SKLAD", row, "Move_").toBool());
+    EXPECT_EQ(prompt.shown.filter(QStringLiteral("Удаляется дооценка по товару")).size(), 1);
+}
+
+TEST_F(PostingTest, RemoteReturnLeavesTheOtherPointWithoutTheCopyAndItsDocument)
+{
+    const qint64 line = addLine(4);
+    const qint64 row = addRow(line, point2, 4, 125);
+    posting->finishDistribution(line);
+    ASSERT_EQ(countThere("KARTA"), 1);
+    EXPECT_TRUE(posting->returnRow(row)) << prompt.shown.join('\n').toStdString();
+    for (const char* t : {"DOK", "DETAIL", "SKLAD", "KARTA"}) EXPECT_EQ(countThere(t), 0) << t;
+    EXPECT_FALSE(field(Db::RedoRazuSpider, "SKLAD", row, "Move_").toBool());
+}
+
+TEST_F(PostingTest, AnInterruptedRemoteSendIsFinishedWithoutASecondCopy)
+{
+    const qint64 line = addLine(4);
+    const qint64 row = addRow(line, point2, 4, 125);
+    posting->finishDistribution(line);
+    // The state a crash between the other point's commit and ours leaves:
+    // the copy is there, the source row is not marked.
+    store.engine().exec(QStringLiteral("UPDATE %1 SET Move_ = 0 WHERE Kod = %2")
+                            .arg(store.table(Db::RedoRazuSpider, "SKLAD").qualified()).arg(row));
+    EXPECT_TRUE(posting->sendRow(row));
+    EXPECT_TRUE(field(Db::RedoRazuSpider, "SKLAD", row, "Move_").toBool());
+    for (const char* t : {"DOK", "DETAIL", "SKLAD", "KARTA"}) EXPECT_EQ(countThere(t), 1) << t;
+}
+
+TEST_F(PostingTest, AFailureMidwayOrAnUnreachablePointLeavesEveryTableAsItWas)
+{
+    const qint64 line = addLine(4);
+    const qint64 row = addRow(line, point2, 4, 125);
+    store.engine().exec(QStringLiteral("CREATE TEMP TRIGGER refuse_it BEFORE INSERT ON %1 "
+                                       "BEGIN SELECT RAISE(ABORT, 'запись занята'); END")
+                            .arg(store.tableInSchema(point2Schema, "KARTA").qualified()));
+    View detail(store, Db::RedoRazuSpider, "DETAIL");
+    detail.open();
+    ASSERT_TRUE(detail.locate("Kod", line));
+    detail.edit();
+    detail.setValue("Old", true);
+    detail.post();
+    auto before = everything();
+    EXPECT_FALSE(posting->sendRow(row));
+    EXPECT_EQ(everything(), before);
+    ASSERT_EQ(prompt.of("error").size(), 1);
+    EXPECT_TRUE(prompt.of("error").first().contains(QStringLiteral("запись занята")));
+    store.engine().exec(QStringLiteral("DROP TRIGGER refuse_it"));
+
+    // A point whose directory is gone: named, nothing written.
+    View box(store, Db::Fixed, "BOX");
+    box.open();
+    ASSERT_TRUE(box.locate("Kod", point2));
+    box.edit();
+    box.setValue("Dir", QStringLiteral("C:\\Ziviz.Db\\Nowhere"));
+    box.post();
+    prompt.shown.clear();
+    before = everything();
+    EXPECT_FALSE(posting->sendRow(row));
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(prompt.of("error"), QStringList{QStringLiteral("Ошибка открытия таблицы C:\\Ziviz.Db\\Nowhere DokSklad")});
+}
+
+} // namespace
+} // namespace lv::test
