@@ -1,5 +1,7 @@
 #include "receipts/Posting.h"
 
+#include "receipts/ReceiptViews.h"
+
 #include "config/Settings.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
@@ -29,36 +31,12 @@ using namespace store::keys;
 const QString kMessage = QStringLiteral("Сообщение");
 const QString kParameterFaults = QStringLiteral("Ошибка параметров товара:");
 
-// Where a table is read: a logical database, or the schema of another
-// trading point's directory.
-struct Place {
-    store::Db db = store::Db::RedoRazuSpider;
-    QString schema;   // empty: `db`
-};
-
-std::unique_ptr<View> open(store::Store& s, const Place& at, store::TableKey table)
+auto open(store::Store& s, const Place& at, store::TableKey table) { return openTable(s, at, table); }
+auto where(store::Store& s, const Place& at, store::TableKey table, const QString& field, const QVariant& value)
 {
-    auto v = at.schema.isEmpty() ? std::make_unique<View>(s, table.db, table)
-                                 : std::make_unique<View>(s, at.schema, QString(table), 0);
-    return v;
+    return recordsWhere(s, at, table, field, value);
 }
-
-// The records of `table` whose `field` is `value`, in code order.
-std::unique_ptr<View> where(store::Store& s, const Place& at, store::TableKey table, const QString& field,
-                            const QVariant& value)
-{
-    auto v = open(s, at, table);
-    v->setIndexFieldNames(field + QStringLiteral(";Kod"));
-    v->setRange({value}, {value});
-    v->open();
-    return v;
-}
-
-std::unique_ptr<View> byCode(store::Store& s, const Place& at, store::TableKey table, qint64 code)
-{
-    auto v = where(s, at, table, QStringLiteral("Kod"), code);
-    return v->isEmpty() ? nullptr : std::move(v);
-}
+auto byCode(store::Store& s, const Place& at, store::TableKey table, qint64 code) { return recordByKod(s, at, table, code); }
 
 double num(View& v, const QString& field) { return v.asDouble(field); }
 double money(double v) { return platform::roundMoney(v); }
@@ -68,21 +46,6 @@ void carry(View& to, View& from, const QString& field, const QString& fromField 
 {
     const QString source = fromField.isEmpty() ? field : fromField;
     if (to.fieldIndex(field) >= 0 && from.fieldIndex(source) >= 0) to.setValue(field, from.value(source));
-}
-
-// One change of many records, committed whole or not at all; a failure is
-// shown and everything before it rolled back.
-bool atomically(RuleContext& ctx, const std::function<bool()>& body)
-{
-    try {
-        store::Transaction t(ctx.dm.store());
-        if (!body()) return false;   // refused: the transaction rolls back untouched
-        t.commit();
-        return true;
-    } catch (const lv::platform::Error& e) {
-        ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
-        return false;
-    }
 }
 
 // The fields a lot takes from its receipt line.
@@ -132,12 +95,6 @@ bool untouched(View& lot, double rowKol)
     return platform::roundDecimal(now - rowKol, 6) == 0 && platform::roundDecimal(received - rowKol, 6) == 0;
 }
 
-void storeField(View& v, const QString& field, const QVariant& value)
-{
-    v.edit();
-    v.setValue(field, value);
-    v.post();
-}
 
 } // namespace
 

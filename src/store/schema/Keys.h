@@ -63,10 +63,11 @@
           FIELD(KolOst) FIELD(SumSkid))                                                                               \
     TABLE(Dok, RedoRazuSpider, "DOK", FIELD(Kod) FIELD(Time_) FIELD(CreateDate) FIELD(Operator) FIELD(Payment)        \
           FIELD(N_nakladnoi) FIELD(Data) FIELD(SUM_Sertifikat) FIELD(Sum_Prodagi) FIELD(Kod_Klienta) FIELD(Firm)      \
-          FIELD(Met) FIELD(KodPoruch) FIELD(Kod_Prodavca) FIELD(NDS10) FIELD(SUM_Pokupki))                            \
+          FIELD(Met) FIELD(KodPoruch) FIELD(Kod_Prodavca) FIELD(NDS10) FIELD(SUM_Pokupki) FIELD(SUMN10NDS)            \
+          FIELD(SUMN20NDS) FIELD(SUM0NDS))                                                                            \
     TABLE(Evriday, RedoRazuSpider, "EVRIDAY", FIELD(Kod) FIELD(Kol) FIELD(CenaSkid) FIELD(Nds) FIELD(No))             \
     TABLE(History, RedoRazuSpider, "HISTORY", FIELD(Operator) FIELD(Firm) FIELD(Otdel) FIELD(TipPlat)                 \
-          FIELD(KOD_SHETA))                                                                                           \
+          FIELD(KOD_SHETA) FIELD(KOD_PLAT))                                                                           \
     TABLE(HistoryP, RedoRazuSpider, "HISTORYP", FIELD(Operator) FIELD(Firm) FIELD(Otdel) FIELD(TipPlat)               \
           FIELD(KOD_SHETA) FIELD(SUM) FIELD(DATA) FIELD(KOD_PLAT) FIELD(PS))                                          \
     TABLE(InTovar, RedoRazuSpider, "_INTOVAR", FIELD(KodTovara))                                                      \

@@ -1,0 +1,190 @@
+#include "receipts/ReceiptDocuments.h"
+
+#include "config/Settings.h"
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RuleContext.h"
+#include "receipts/Posting.h"
+#include "receipts/ReceiptLines.h"
+#include "receipts/ReceiptTotals.h"
+#include "receipts/ReceiptViews.h"
+#include "stock/PriceByRate.h"
+#include "store/schema/Keys.h"
+
+#include <QTime>
+#include <vector>
+
+namespace lv::receipts {
+
+namespace {
+
+using store::View;
+using namespace store::keys;
+
+const QString kInformation = QStringLiteral("Информация!");
+const Place kHere{};
+
+std::vector<qint64> lineCodes(store::Store& s, qint64 doc)
+{
+    auto lines = recordsWhere(s, kHere, Detail::table, Detail::Nakladnaj, doc);
+    std::vector<qint64> codes;
+    for (lines->first(); !lines->eof(); lines->next()) codes.push_back(lines->asInt(Detail::Kod));
+    return codes;
+}
+
+} // namespace
+
+ReceiptDocuments::ReceiptDocuments(RuleContext& ctx, const platform::PathMapper& paths) : m_ctx(ctx), m_paths(paths) {}
+
+std::optional<qint64> ReceiptDocuments::create(qint64 supplier, std::optional<QDate> date, std::optional<qint64> number)
+{
+    if (!m_ctx.checkModule(kReceiptRight) || supplier == 0) return std::nullopt;
+    qint64 code = 0;
+    const bool done = atomically(m_ctx, [&] {
+        auto docs = openTable(m_ctx.dm.store(), kHere, Dok::table);
+        docs->open();
+        docs->append();
+        docs->setValue(Dok::Kod_Klienta, supplier);
+        docs->setValue(Dok::Data, date.value_or(QDate::currentDate()));
+        docs->setValue(Dok::Firm, m_ctx.settings.number(QStringLiteral("SpinEditDokFirma")));
+        docs->setValue(Dok::Met, m_ctx.settings.number(QStringLiteral("SpinEditDokMet")));
+        if (number) docs->setValue(Dok::N_nakladnoi, *number);
+        docs->setValue(Dok::CreateDate, QDate::currentDate());
+        docs->setValue(Dok::Time_, QTime::currentTime());
+        docs->setValue(Dok::Operator, m_ctx.userCode());
+        docs->post();
+        code = docs->asInt(Dok::Kod);
+        return true;
+    });
+    if (!done) return std::nullopt;
+    return code;
+}
+
+DeleteOutcome ReceiptDocuments::removeEmpty(qint64 doc)
+{
+    if (!m_ctx.checkModule(kReceiptRight)) return DeleteOutcome::Refused;
+    if (!m_ctx.prompt.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Удалить накладную?"))) return DeleteOutcome::Refused;
+    if (!ownDocument(m_ctx, doc)) return DeleteOutcome::Refused;
+    store::Store& s = m_ctx.dm.store();
+    if (!recordsWhere(s, kHere, History::table, History::KOD_SHETA, doc)->isEmpty()) {
+        m_ctx.prompt.inform(kInformation, QStringLiteral("В документе имеются оплаты!"));
+        return DeleteOutcome::HasPayments;
+    }
+    if (!lineCodes(s, doc).empty()) {
+        m_ctx.prompt.inform(kInformation, QStringLiteral("В документе имеются строки!"));
+        return DeleteOutcome::HasLines;
+    }
+    const bool done = atomically(m_ctx, [&] {
+        auto d = recordByKod(s, kHere, Dok::table, doc);
+        if (!d) return false;
+        d->remove();
+        return true;
+    });
+    return done ? DeleteOutcome::Deleted : DeleteOutcome::Refused;
+}
+
+bool ReceiptDocuments::removeWithLines(qint64 doc)
+{
+    if (!m_ctx.checkModule(kReceiptRight)) return false;
+    store::Store& s = m_ctx.dm.store();
+    auto d = recordByKod(s, kHere, Dok::table, doc);
+    if (!d) return false;
+    if (d->value(Dok::Data).toDate() != QDate::currentDate())
+        m_ctx.prompt.inform(QStringLiteral("Сообщение"),
+                            QStringLiteral("Дата проведения документа не равна текущей редактировать документ запрещено!"));
+    if (!m_ctx.prompt.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Вы действительно хотите удалить накладную?")))
+        return false;
+    // Who did not enter the document deletes nothing of it.
+    if (!ownDocument(m_ctx, doc)) return false;
+    Posting posting(m_ctx, m_paths);
+    ReceiptLines lines(m_ctx);
+    const std::vector<qint64> codes = lineCodes(s, doc);
+    for (qint64 line : codes) posting.returnLine(line);
+    for (qint64 line : codes) lines.remove(line);
+    if (!lineCodes(s, doc).empty()) return false;
+    return removeEmpty(doc) == DeleteOutcome::Deleted;
+}
+
+bool ReceiptDocuments::changeNumber(qint64 doc, qint64 number)
+{
+    if (!m_ctx.checkModule(kReceiptRight) || !ownDocument(m_ctx, doc)) return false;
+    return atomically(m_ctx, [&] {
+        saveReceiptHeader(m_ctx, doc, QStringLiteral("Смена № прихода"), [&](View& d) { d.setValue(Dok::N_nakladnoi, number); });
+        return true;
+    });
+}
+
+bool ReceiptDocuments::changeDate(qint64 doc, const QDate& date, bool creationDate)
+{
+    if (!m_ctx.checkModule(14) || !ownDocument(m_ctx, doc) || !date.isValid()) return false;
+    const QString field = creationDate ? QString(Dok::CreateDate) : QString(Dok::Data);
+    return atomically(m_ctx, [&] {
+        saveReceiptHeader(m_ctx, doc, creationDate ? QStringLiteral("Смена даты создания") : QStringLiteral("Смена даты прихода"),
+                          [&](View& d) { d.setValue(field, date); });
+        auto lines = recordsWhere(m_ctx.dm.store(), kHere, Detail::table, Detail::Nakladnaj, doc);
+        for (lines->first(); !lines->eof(); lines->next()) storeField(*lines, field, date);
+        return true;
+    });
+}
+
+bool ReceiptDocuments::changeSupplier(qint64 doc, qint64 supplier)
+{
+    if (!m_ctx.checkModule(13) || !ownDocument(m_ctx, doc) || supplier == 0) return false;
+    store::Store& s = m_ctx.dm.store();
+    return atomically(m_ctx, [&] {
+        auto d = recordByKod(s, kHere, Dok::table, doc);
+        if (!d) return false;
+        const qint64 old = d->asInt(Dok::Kod_Klienta);
+        if (old == supplier) return true;
+        const double sum = d->asDouble(Dok::SUM_Sertifikat);
+        moveSupplierBalance(m_ctx, old, -sum);
+        moveSupplierBalance(m_ctx, supplier, sum);
+        auto lines = recordsWhere(s, kHere, Detail::table, Detail::Nakladnaj, doc);
+        for (lines->first(); !lines->eof(); lines->next()) storeField(*lines, Detail::Kod_Postavshika, supplier);
+        saveReceiptHeader(m_ctx, doc, QStringLiteral("Смена клиента"), [&](View& v) { v.setValue(Dok::Kod_Klienta, supplier); });
+        auto payments = recordsWhere(s, kHere, History::table, History::KOD_SHETA, doc);
+        for (payments->first(); !payments->eof(); payments->next()) storeField(*payments, History::KOD_PLAT, supplier);
+        return true;
+    });
+}
+
+bool ReceiptDocuments::recalculate(qint64 doc, const QString& rateText)
+{
+    if (!m_ctx.checkModule(kReceiptRight)) return false;
+    std::optional<double> rate;
+    if (!rateText.isEmpty()) {
+        rate = stock::rateFromText(rateText);
+        if (!rate) return false;   // an unreadable rate changes nothing
+    }
+    store::Store& s = m_ctx.dm.store();
+    return atomically(m_ctx, [&] {
+        auto d = recordByKod(s, kHere, Dok::table, doc);
+        if (!d) return false;
+        auto lines = recordsWhere(s, kHere, Detail::table, Detail::Nakladnaj, doc);
+        for (lines->first(); !lines->eof(); lines->next()) {
+            View& l = *lines;
+            const double kol = l.asDouble(Detail::Kol_All);
+            l.edit();
+            if (rate) l.setValue(Detail::Rashod_Sum_SkladN1, *rate * l.asDouble(Detail::Cena_Pokup));
+            l.setValue(Detail::Sum_All, kol * l.asDouble(Detail::Cena_Pokup));
+            l.setValue(Detail::Sum_SkladN1, kol * l.asDouble(Detail::Cena_Prodag));
+            l.setValue(Detail::Sum_SkladN2, kol * l.asDouble(Detail::Rashod_Sum_SkladN1));
+            l.setValue(Detail::Kod_Postavshika, d->value(Dok::Kod_Klienta));
+            l.setValue(Detail::Data, d->value(Dok::Data));
+            l.post();
+        }
+        // The totals are the lines' sums, each counted once; the supplier's
+        // balance is not touched by a recalculation.
+        const ReceiptSums sums = sumLines(m_ctx, doc);
+        saveReceiptHeader(m_ctx, doc, QStringLiteral("Пересчет общий прихода"), [&](View& v) {
+            v.setValue(Dok::SUM_Pokupki, sums.purchase);
+            v.setValue(Dok::Sum_Prodagi, sums.sale);
+            v.setValue(Dok::SUM_Sertifikat, sums.supplier);
+            v.setValue(Dok::SUMN10NDS, sums.vat10);
+            v.setValue(Dok::SUMN20NDS, sums.vat20);
+            v.setValue(Dok::SUM0NDS, sums.vat0);
+        });
+        return true;
+    });
+}
+
+} // namespace lv::receipts

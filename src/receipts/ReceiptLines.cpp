@@ -1,0 +1,268 @@
+#include "receipts/ReceiptLines.h"
+
+#include "config/Settings.h"
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RuleContext.h"
+#include "receipts/ReceiptTotals.h"
+#include "receipts/ReceiptViews.h"
+#include "stock/PriceByRate.h"
+#include "store/schema/Keys.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace lv::receipts {
+
+namespace {
+
+using store::View;
+using namespace store::keys;
+
+const QString kMessage = QStringLiteral("Сообщение");
+const QString kInformation = QStringLiteral("Информация!");
+const Place kHere{};
+const Place kShared{store::Db::Basa, {}};
+
+double num(View& v, const QString& field) { return v.asDouble(field); }
+
+// The package size quantities are counted in; a missing size counts units,
+// so a quantity never divides by zero nor turns into nothing.
+double packOf(View& line)
+{
+    const double pack = num(line, Detail::Orig_pak);
+    return pack > 0 ? pack : 1;
+}
+
+} // namespace
+
+bool ownDocument(RuleContext& ctx, qint64 doc)
+{
+    auto d = recordByKod(ctx.dm.store(), kHere, Dok::table, doc);
+    if (d && d->asInt(Dok::Operator) == ctx.userCode()) return true;
+    ctx.prompt.inform(kMessage, QStringLiteral("Документ введен другим оператором!"));
+    return false;
+}
+
+ReceiptLines::ReceiptLines(RuleContext& ctx) : m_ctx(ctx) {}
+
+bool ReceiptLines::mayChange(qint64 doc, bool deleting)
+{
+    if (!m_ctx.checkModule(kReceiptRight) || !ownDocument(m_ctx, doc)) return false;
+    auto d = recordByKod(m_ctx.dm.store(), kHere, Dok::table, doc);
+    if (const qint64 from = d->asInt(Dok::Kod_Prodavca); from != 0) {
+        m_ctx.prompt.inform(kMessage, QStringLiteral("Документ введен со склада под кодом №%1\r").arg(from) +
+                                          (deleting ? QStringLiteral("Право на удаление имеет склад Источник! ")
+                                                    : QStringLiteral("Право на добавление имеет склад Источник! ")) +
+                                          QStringLiteral("\r<соответствие кодов названиям см. в справочнике складов>"));
+        return false;
+    }
+    return true;
+}
+
+std::optional<qint64> ReceiptLines::insert(qint64 doc, qint64 goods, bool onePoint)
+{
+    if (!mayChange(doc, false)) return std::nullopt;
+    store::Store& s = m_ctx.dm.store();
+    qint64 code = 0;
+    const bool done = atomically(m_ctx, [&] {
+        auto d = recordByKod(s, kHere, Dok::table, doc);
+        auto item = recordByKod(s, kShared, Tovar::table, goods);
+        if (!d || !item) return false;
+        auto line = openTable(s, kHere, Detail::table);
+        line->open();
+        line->append();
+        line->setValue(Detail::Sklad, 1);
+        line->setValue(Detail::Nakladnaj, doc);
+        line->setValue(Detail::Data, d->value(Dok::Data));
+        line->setValue(Detail::Kod_Postavshika, d->value(Dok::Kod_Klienta));
+        line->setValue(Detail::CreateDate, QDate::currentDate());
+        line->setValue(Detail::Operator, m_ctx.userCode());
+        line->setValue(Detail::NAME, item->value(Tovar::Name));
+        line->setValue(Detail::Kod_Tovar, goods);
+        line->setValue(Detail::Kod_Kategorii, item->value(Tovar::Kateg_Tovara));
+        line->setValue(Detail::Nds, item->value(Tovar::NDS));
+        line->setValue(Detail::Ci, item->value(Tovar::Ed_Izm));
+        line->setValue(Detail::Orig_pak, item->value(Tovar::In_Pack));
+        line->setValue(Detail::Artikul, item->value(Tovar::Artikul));
+        line->setValue(Detail::Artikul1C, item->value(Tovar::Artikul1C));
+        line->setValue(Detail::Cross, item->value(Tovar::Cross));
+        // Prices of the latest receipt of the same goods, category, package and unit.
+        const bool lastPurchase = m_ctx.settings.checked(QStringLiteral("CheckBoxCenaPokup"));
+        const bool lastSale = m_ctx.settings.checked(QStringLiteral("CheckBoxCenaProdagi"));
+        if (lastPurchase || lastSale) {
+            auto earlier = recordsWhere(s, kHere, Detail::table, Detail::Kod_Tovar, goods);
+            QDate latest;
+            for (earlier->first(); !earlier->eof(); earlier->next()) {
+                if (earlier->asInt(Detail::Kod_Kategorii) != item->asInt(Tovar::Kateg_Tovara) ||
+                    num(*earlier, Detail::Orig_pak) != num(*item, Tovar::In_Pack) ||
+                    earlier->asString(Detail::Ci) != item->asString(Tovar::Ed_Izm))
+                    continue;
+                const QDate when = earlier->value(Detail::Data).toDate();
+                if (latest.isValid() && when <= latest) continue;
+                latest = when;
+                if (lastPurchase) line->setValue(Detail::Rashod_Sum_SkladN1, earlier->value(Detail::Rashod_Sum_SkladN1));
+                if (lastSale) line->setValue(Detail::Cena_Prodag, earlier->value(Detail::Cena_Prodag));
+            }
+        }
+        // A price-list level overrides the last receipt's sale price.
+        const int level = int(m_ctx.settings.number(QStringLiteral("SpinEditNumCenaPrais")));
+        if (level >= 1 && level <= 3)
+            line->setValue(Detail::Cena_Prodag, item->value(QStringLiteral("Cena%1").arg(level)));
+        line->post();
+        code = line->asInt(Detail::Kod);
+
+        // Distribution rows: one for this point, or one for every point.
+        auto rows = openTable(s, kHere, SkladRow::table);
+        rows->open();
+        auto addRow = [&](qint64 point) {
+            rows->append();
+            rows->setValue(SkladRow::KodPrihoda, code);
+            rows->setValue(SkladRow::Sklad, point);
+            rows->setValue(SkladRow::Move_, false);
+            rows->setValue(SkladRow::Data, QDate::currentDate());
+            rows->setValue(SkladRow::Time_, QTime::currentTime());
+            rows->post();
+        };
+        if (onePoint) {
+            addRow(m_ctx.pointCode());
+        } else {
+            View points(s, Box::table.db, Box::table);
+            points.open();
+            for (points.first(); !points.eof(); points.next()) addRow(points.asInt(Box::Kod));
+        }
+        return true;
+    });
+    if (!done) return std::nullopt;
+    return code;
+}
+
+bool ReceiptLines::recalculate(qint64 lineCode, const QString& left, TypedSums typed)
+{
+    store::Store& s = m_ctx.dm.store();
+    return atomically(m_ctx, [&] {
+        auto line = recordByKod(s, kHere, Detail::table, lineCode);
+        if (!line || line->asBool(Detail::Old)) return false;
+        const qint64 doc = line->asInt(Detail::Nakladnaj);
+        line->edit();
+        // A typed sum gives its price, over the quantity as it stood.
+        const double kolBefore = num(*line, Detail::Kol_All);
+        if (typed.saleSum && kolBefore > 0) line->setValue(Detail::Cena_Prodag, num(*line, Detail::Sum_SkladN1) / kolBefore);
+        if (typed.supplierSum && kolBefore > 0)
+            line->setValue(Detail::Rashod_Sum_SkladN1, num(*line, Detail::Sum_SkladN2) / kolBefore);
+        const double kol = num(*line, Detail::Begin_kol) * packOf(*line);
+        line->setValue(Detail::Kol_All, kol);
+        const double supplierPrice = num(*line, Detail::Rashod_Sum_SkladN1);
+        // The accounting price defaults to the supplier price, and follows it
+        // unless the setting keeps the two apart.
+        const bool supplierLeft = left == QLatin1String("Rashod_Sum_SkladN1") || left == QLatin1String("Sum_SkladN2");
+        if (num(*line, Detail::Cena_Pokup) <= 0 ||
+            (supplierLeft && !m_ctx.settings.checked(QStringLiteral("CheckBoxNoSinhroCen"))))
+            line->setValue(Detail::Cena_Pokup, supplierPrice);
+        // The catalogue's markup gives a missing sale price.
+        if (!typed.saleSum && num(*line, Detail::Cena_Prodag) <= 0) {
+            auto item = recordByKod(s, kShared, Tovar::table, line->asInt(Detail::Kod_Tovar));
+            if (item && item->asInt(Tovar::Kod) > 0)
+                line->setValue(Detail::Cena_Prodag, supplierPrice / 100 * num(*item, Tovar::ProcPlus) + supplierPrice);
+        }
+        line->setValue(Detail::Sum_All, kol * num(*line, Detail::Cena_Pokup));
+        line->setValue(Detail::Sum_SkladN1, kol * num(*line, Detail::Cena_Prodag));
+        line->setValue(Detail::Sum_SkladN2, kol * supplierPrice);
+        line->post();
+        refreshTotals(m_ctx, doc, QStringLiteral("Смена параметров товара"));
+        // A single row of the line takes the line's quantity and price.
+        auto rows = recordsWhere(s, kHere, SkladRow::table, SkladRow::KodPrihoda, lineCode);
+        const double price = num(*line, Detail::Cena_Prodag);
+        if (rows->recordCount() == 1 && !rows->asBool(SkladRow::Move_) && price != 0 && kol != 0) {
+            rows->edit();
+            rows->setValue(SkladRow::CenaProdag, price);
+            rows->setValue(SkladRow::Kol, kol);
+            rows->post();
+        }
+        return true;
+    });
+}
+
+bool ReceiptLines::leaveTotal(qint64 lineCode)
+{
+    store::Store& s = m_ctx.dm.store();
+    return atomically(m_ctx, [&] {
+        auto line = recordByKod(s, kHere, Detail::table, lineCode);
+        if (!line || line->asBool(Detail::Old)) return false;
+        storeField(*line, Detail::Begin_kol, num(*line, Detail::Kol_All) / packOf(*line));
+        return true;
+    });
+}
+
+bool ReceiptLines::autoPrice(qint64 lineCode, int markup)
+{
+    store::Store& s = m_ctx.dm.store();
+    auto line = recordByKod(s, kHere, Detail::table, lineCode);
+    if (!line || line->asBool(Detail::Old)) return false;
+    const std::optional<double> price =
+        m_rounding.price(num(*line, Detail::Rashod_Sum_SkladN1), markup, int(m_ctx.settings.number(QStringLiteral("SpinEditRound"))),
+                         int(m_ctx.settings.number(QStringLiteral("SpinEditRoundSet"))));
+    if (!price) return false;
+    return atomically(m_ctx, [&] {
+        storeField(*line, Detail::Cena_Prodag, *price);
+        return recalculate(lineCode, QStringLiteral("Cena_Prodag"));
+    });
+}
+
+int ReceiptLines::autoPriceAll(qint64 doc, int markup)
+{
+    auto lines = recordsWhere(m_ctx.dm.store(), kHere, Detail::table, Detail::Nakladnaj, doc);
+    std::vector<qint64> codes;
+    for (lines->first(); !lines->eof(); lines->next()) codes.push_back(lines->asInt(Detail::Kod));
+    int changed = 0;
+    for (qint64 c : codes) changed += autoPrice(c, markup) ? 1 : 0;
+    return changed;
+}
+
+bool ReceiptLines::priceFromRate(qint64 lineCode, const QString& rateText)
+{
+    const std::optional<double> rate = stock::rateFromText(rateText);
+    if (!rate) return false;
+    auto line = recordByKod(m_ctx.dm.store(), kHere, Detail::table, lineCode);
+    if (!line || line->asBool(Detail::Old)) return false;
+    return atomically(m_ctx, [&] {
+        storeField(*line, Detail::Rashod_Sum_SkladN1, *rate * num(*line, Detail::Cena_Pokup));
+        return recalculate(lineCode, QStringLiteral("Rashod_Sum_SkladN1"));
+    });
+}
+
+bool ReceiptLines::setSupplierPrice(qint64 lineCode, double price)
+{
+    if (!m_ctx.checkModule(2)) return false;
+    auto line = recordByKod(m_ctx.dm.store(), kHere, Detail::table, lineCode);
+    if (!line || line->asBool(Detail::Old)) return false;
+    return atomically(m_ctx, [&] {
+        storeField(*line, Detail::Rashod_Sum_SkladN1, price);
+        return recalculate(lineCode, QStringLiteral("Rashod_Sum_SkladN1"));
+    });
+}
+
+bool ReceiptLines::remove(qint64 lineCode)
+{
+    store::Store& s = m_ctx.dm.store();
+    auto line = recordByKod(s, kHere, Detail::table, lineCode);
+    if (!line) return false;
+    const qint64 doc = line->asInt(Detail::Nakladnaj);
+    if (!mayChange(doc, true)) return false;
+    auto rows = recordsWhere(s, kHere, SkladRow::table, SkladRow::KodPrihoda, lineCode);
+    for (rows->first(); !rows->eof(); rows->next()) {
+        if (!rows->asBool(SkladRow::Move_)) continue;
+        m_ctx.prompt.inform(kInformation, QStringLiteral("Верните товар со склада!"));
+        return false;
+    }
+    return atomically(m_ctx, [&] {
+        while (!rows->isEmpty()) {
+            rows->first();
+            rows->remove();
+        }
+        line->remove();
+        refreshTotals(m_ctx, doc, QStringLiteral("Удаление товара"));
+        return true;
+    });
+}
+
+} // namespace lv::receipts

@@ -1,0 +1,53 @@
+#include "receipts/ReceiptViews.h"
+
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RuleContext.h"
+#include "platform/Error.h"
+#include "store/Transaction.h"
+
+namespace lv::receipts {
+
+using store::View;
+
+std::unique_ptr<View> openTable(store::Store& s, const Place& at, store::TableKey table)
+{
+    return at.schema.isEmpty() ? std::make_unique<View>(s, table.db, table) : std::make_unique<View>(s, at.schema, QString(table), 0);
+}
+
+std::unique_ptr<View> recordsWhere(store::Store& s, const Place& at, store::TableKey table, const QString& field,
+                                   const QVariant& value)
+{
+    auto v = openTable(s, at, table);
+    v->setIndexFieldNames(field + QStringLiteral(";Kod"));
+    v->setRange({value}, {value});
+    v->open();
+    return v;
+}
+
+std::unique_ptr<View> recordByKod(store::Store& s, const Place& at, store::TableKey table, qint64 code)
+{
+    auto v = recordsWhere(s, at, table, QStringLiteral("Kod"), code);
+    return v->isEmpty() ? nullptr : std::move(v);
+}
+
+bool atomically(store::rules::RuleContext& ctx, const std::function<bool()>& body)
+{
+    try {
+        store::Transaction t(ctx.dm.store());
+        if (!body()) return false;   // refused: rolled back untouched
+        t.commit();
+        return true;
+    } catch (const lv::platform::Error& e) {
+        ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
+        return false;
+    }
+}
+
+void storeField(View& v, const QString& field, const QVariant& value)
+{
+    v.edit();
+    v.setValue(field, value);
+    v.post();
+}
+
+} // namespace lv::receipts

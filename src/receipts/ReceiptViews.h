@@ -1,0 +1,41 @@
+#pragma once
+// How the receipt operations reach their records: views of their own by
+// code or by one field, in a logical database or in another trading
+// point's tables, so no window's filter or position is ever moved; and one
+// transaction per operation, its failure shown and rolled back whole.
+
+#include "store/Store.h"
+#include "store/View.h"
+#include "store/schema/FieldKey.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace lv::store::rules {
+class RuleContext;
+}
+
+namespace lv::receipts {
+
+// A logical database, or the schema of another trading point's directory.
+struct Place {
+    store::Db db = store::Db::RedoRazuSpider;
+    QString schema;   // empty: `db`
+};
+
+std::unique_ptr<store::View> openTable(store::Store& s, const Place& at, store::TableKey table);
+// The records whose `field` is `value`, in code order.
+std::unique_ptr<store::View> recordsWhere(store::Store& s, const Place& at, store::TableKey table, const QString& field,
+                                          const QVariant& value);
+// The record of code `code`; null when there is none.
+std::unique_ptr<store::View> recordByKod(store::Store& s, const Place& at, store::TableKey table, qint64 code);
+
+// Runs `body` in one transaction; false from `body` (a refusal) or a
+// failure (shown as an error) rolls it back.
+bool atomically(store::rules::RuleContext& ctx, const std::function<bool()>& body);
+
+// One field of the record the view stands on, stored.
+void storeField(store::View& v, const QString& field, const QVariant& value);
+
+} // namespace lv::receipts
