@@ -12,7 +12,9 @@
 #include "app/ui/JournalWindow.h"
 #include "sales/LotList.h"
 #include "sales/ui/SalesCommands.h"
+#include "receipts/ui/ReceiptCommands.h"
 #include "stock/ui/CatalogueCommands.h"
+#include "widgets/Choosers.h"
 #include "stock/ui/ReferenceBookCommands.h"
 #include "widgets/MessagePrompt.h"
 #include "app/ui/SettingsWindow.h"
@@ -143,6 +145,14 @@ int main(int argc, char** argv)
     lv::app::ReferenceBookCommands referenceBooks(w, *rules);
     lv::app::CatalogueCommands catalogue(w, *rules, referenceBooks, &registry, QCoreApplication::applicationFilePath());
     salesCommands.questions().goodsCatalogue = [&catalogue](QWidget* parent) { return catalogue.choose(parent); };
+    lv::app::ReceiptCommands receipts(
+        w, lv::app::ReceiptSetup{.rules = *rules,
+                                 .paths = paths,
+                                 .chooseGoods = [&catalogue](QWidget* parent) { return catalogue.choose(parent); },
+                                 .chooseSupplier = [&rules](qint64 current, QWidget* parent) {
+                                     return lv::app::chooseClient(rules->dm.view(QStringLiteral("Klient_")), current, parent);
+                                 },
+                                 .askSupervisor = [&access] { return access->askSupervisor(); }});
     w.setInvoices(&salesCommands.invoices());
     w.showMaximized();
     if (!w.firstLogin()) return 0;

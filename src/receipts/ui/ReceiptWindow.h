@@ -1,0 +1,153 @@
+#pragma once
+// The receipt window: suppliers and their documents, a document's lines,
+// the current line with its distribution over trading points. It reads
+// the shared views "Klient_" → "Dok" → "Detail" (each a detail of the one
+// before) page by page, and leaves every change to the receipt logic
+// (ReceiptDocuments, ReceiptLines, Posting), which works by code.
+//
+// Invariants:
+//  1. The shared views stand on the rows the grids show as current, so an
+//     operation acts on what the person sees.
+//  2. A line's fields are typed into the line view and stored when the
+//     field is left; the recalculation then runs on the stored line.
+//  3. A distributed line's fields are read-only.
+
+#include <QDialog>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+
+namespace lv::platform {
+class PathMapper;
+}
+namespace lv::store {
+class View;
+}
+namespace lv::store::rules {
+class RuleContext;
+}
+namespace lv::receipts {
+class Posting;
+class ReceiptDocuments;
+class ReceiptLines;
+}
+
+namespace lv::app {
+
+class PagedGrid;
+class ViewTableModel;
+
+struct ReceiptSetup {
+    store::rules::RuleContext& rules;
+    const platform::PathMapper& paths;
+    // The goods chooser (the catalogue); none: adding lines is not offered.
+    std::function<std::optional<qint64>(QWidget* parent)> chooseGoods;
+    // The supplier chooser, opened on the current supplier.
+    std::function<std::optional<qint64>(qint64 current, QWidget* parent)> chooseSupplier;
+    // The supervisor password, asked and checked (the creation date is behind it).
+    std::function<bool()> askSupervisor;
+};
+
+class ReceiptWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit ReceiptWindow(ReceiptSetup setup, QWidget* parent = nullptr);
+    ~ReceiptWindow() override;
+
+    // Runs a command by its caption, as its button or menu entry does.
+    bool runCommand(const QString& caption);
+
+    // Moves the shared views (and the grids) to a supplier, document, line.
+    void showSupplier(qint64 supplier);
+    void showDocument(qint64 doc);
+    void showLine(qint64 line);
+
+    qint64 currentDocument();
+    qint64 currentLine();
+    QTabWidget* pages() const { return m_pages; }
+    QLineEdit* lineField(const QString& field) const;
+    QLabel* monitor() const { return m_monitor; }
+    QTableView* rowsGrid() const { return m_rowsGrid; }
+
+protected:
+    void done(int result) override;
+
+private:
+    struct Command {
+        QString caption;
+        QKeySequence key;
+        std::function<void()> run;
+    };
+
+    QWidget* buildSupplierPage();
+    QWidget* buildDocumentPage();
+    QWidget* buildContentsPage();
+    QWidget* buildLinePage();
+    QWidget* buildTotalBar();
+    void buildCommands();
+    void addCommand(const QString& caption, const QKeySequence& key, std::function<void()> run);
+    QPushButton* commandButton(const QString& text, const QString& command, QWidget* parent);
+
+    void refresh();
+    void queueRefresh();
+    void showLineFields();
+    void showTotals();
+    void leaveField(const QString& field);
+    void focusNext(const QString& field);
+
+    void newDocument();
+    void addLine();
+    void removeLine();
+    void changeNumber();
+    void changeDate(bool creation);
+    void changeSupplier();
+    void editRow();
+    void notYet(const QString& caption);
+
+    store::View& view(const char* name);
+
+    ReceiptSetup m_setup;
+    store::rules::RuleContext& m_ctx;
+    std::unique_ptr<receipts::ReceiptDocuments> m_documents;
+    std::unique_ptr<receipts::ReceiptLines> m_lines;
+    std::unique_ptr<receipts::Posting> m_posting;
+    std::vector<Command> m_commands;
+
+    QTabWidget* m_pages = nullptr;
+    PagedGrid* m_suppliers = nullptr;
+    PagedGrid* m_supplierDocs = nullptr;
+    PagedGrid* m_docs = nullptr;
+    PagedGrid* m_docLines = nullptr;
+    PagedGrid* m_lines_ = nullptr;
+    PagedGrid* m_payments = nullptr;
+    std::unique_ptr<store::View> m_rows;   // every row of the current line, empty ones too
+    ViewTableModel* m_rowsModel = nullptr;
+    QTableView* m_rowsGrid = nullptr;
+    std::map<QString, QLineEdit*> m_fields;
+    QLabel* m_lineCaption = nullptr;
+    QLabel* m_monitor = nullptr;
+    QLabel* m_totals = nullptr;
+    QSpinBox* m_markup = nullptr;        // SpinEditAvto
+    QLineEdit* m_rate = nullptr;         // EditUE
+    QCheckBox* m_onePoint = nullptr;     // CheckBox: "Склад" / "Склады"
+    QCheckBox* m_nextLine = nullptr;     // CheckBoxTovar
+    QCheckBox* m_period = nullptr;       // CheckBox1
+    QDateEdit* m_from = nullptr;
+    QDateEdit* m_to = nullptr;
+    QString m_typedSum;                  // the sum field typed by hand since it was entered
+    int m_changeObserver = -1;
+    bool m_refreshDue = false;
+    bool m_showing = false;
+};
+
+} // namespace lv::app
