@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lv::app {
 
@@ -58,8 +59,8 @@ CertificatePanel::CertificatePanel(store::View& certificates, platform::Prompt& 
         m_grid->setColumnHidden(c, false);
         header->moveSection(header->visualIndex(c), visual++);
     }
-    m_grid->setColumnWidth(m_view.fieldIndex(QStringLiteral("Name")), 360);
     header->setStretchLastSection(true);
+    fitColumns();
     root->addWidget(m_grid, 1);
 
     m_form = new RecordForm(m_view, prompt, this);
@@ -102,7 +103,17 @@ CertificatePanel::CertificatePanel(store::View& certificates, platform::Prompt& 
 void CertificatePanel::reload()
 {
     if (m_view.state() == store::ViewState::Browse) m_model->reload();
+    fitColumns();
     showCurrent();
+}
+
+// Columns fit their contents, the long name up to a width that leaves room
+// for the others; its whole text shows in the tooltip and the field below.
+void CertificatePanel::fitColumns()
+{
+    m_grid->resizeColumnsToContents();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!m_grid->isColumnHidden(c)) m_grid->setColumnWidth(c, std::clamp(m_grid->columnWidth(c) + 12, 70, 360));
 }
 
 bool CertificatePanel::storePending()

@@ -38,6 +38,7 @@ public:
 
 private:
     void showCurrent();
+    void fitColumns();
 
     store::View& m_view;
     ViewTableModel* m_model;

@@ -130,7 +130,8 @@ GoodsEditorWindow::GoodsEditorWindow(store::rules::RuleContext& ctx, const stock
         columns->addWidget(box, 1);
         return grid;
     };
-    addColumn(QStringLiteral("Товар"), kLeft);
+    QGridLayout* describing = addColumn(QStringLiteral("Товар"), kLeft);
+    describing->setRowStretch(describing->rowCount(), 1);
     QGridLayout* prices = addColumn(QStringLiteral("Цены"), kRight);
     // "Скидки": shown, and flipped by a click on its text.
     m_discountsLabel = new QLabel(QStringLiteral("Скидки"), prices->parentWidget());
