@@ -32,6 +32,9 @@ protected:
         lineA = add(Db::RedoRazuSpider, "DETAIL", {{"Kod_Tovar", 7}, {"NAME", QStringLiteral("Мёд липовый")}});
         lineB = add(Db::RedoRazuSpider, "DETAIL", {{"Kod_Tovar", 7}, {"NAME", QStringLiteral("Мёд липовый")}});
         lineBare = add(Db::RedoRazuSpider, "DETAIL", {{"Kod_Tovar", 9}, {"NAME", QStringLiteral("Соль")}});
+        // Distribution rows of other lines first, so no code of one table
+        // happens to equal the code it stands for in the next.
+        for (qint64 other : {lineB, lineBare, lineB}) add(Db::RedoRazuSpider, "SKLAD", {{"KodPrihoda", other}});
         const qint64 row = add(Db::RedoRazuSpider, "SKLAD", {{"KodPrihoda", lineA}});
         lot = add(Db::RedoRazuSpider, "KARTA",
                   {{"Kod_Tovar", 7}, {"NAME", QStringLiteral("Мёд липовый (партия)")}, {"KodPrihoda", row}});
