@@ -137,6 +137,28 @@ TEST_F(GoodsWindowsTest, EditorTypingIsStoredByTheExitAndByTheNavigatorWhichClos
         EXPECT_EQ(w.field("Cena3")->text(), QStringLiteral("388.88"));   // × 102 % = 388.875
     }
 
+    // "Цену в остатки =>>" stores the typed price first and sends that one to the lots.
+    {
+        app::GoodsEditorWindow w(ctx(), rate);
+        w.show();
+        QLineEdit* price = w.field("Cena1");
+        price->selectAll();
+        type(price, QStringLiteral("77,4"));
+        w.findChild<QPushButton*>(QStringLiteral("ButtonPriceToStock"))->click();
+        EXPECT_EQ(goods().state(), store::ViewState::Browse);
+        EXPECT_DOUBLE_EQ(goods().asDouble(Goods::Cena1), 77.4);
+        store::View lots(session->dataModule().store(), store::Db::RedoRazuSpider, "KARTA");
+        lots.open();
+        int seen = 0;
+        for (lots.first(); !lots.eof(); lots.next()) {
+            if (lots.asInt("Kod_Tovar") != first) continue;
+            ++seen;
+            EXPECT_DOUBLE_EQ(lots.asDouble("Cena_Prodag"), 77.4);
+        }
+        EXPECT_GT(seen, 0);
+        w.exitButton()->click();
+    }
+
     // A navigator button stores the edit, acts, and closes the editor.
     {
         app::GoodsEditorWindow w(ctx(), rate);
