@@ -20,6 +20,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -256,6 +259,41 @@ TEST_F(GoodsWindowsTest, LotCertificateWindowTakesACertificateFromTheList)
     EXPECT_EQ(w.panel()->grid()->model()->rowCount(), 1);
     EXPECT_EQ(w.panel()->form()->edit("Num")->text(), QStringLiteral("ТЕСТ-777"));
     EXPECT_EQ(prompt.shown, QStringList{"ask|Подтверждение|Выбрать сертификат?"});
+    w.accept();
+}
+
+TEST_F(GoodsWindowsTest, PictureWindowShowsOnlyAReadableImageAndPrintsNothingYet)
+{
+    QImage image(120, 90, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    const QString picture = data.filePath("box.png");
+    ASSERT_TRUE(image.save(picture));
+    const QString notPicture = data.filePath("box.jpg");
+    {
+        QFile f(notPicture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("не картинка");
+    }
+    app::PictureWindow w(ctx());
+    w.show();
+    QStringList service;
+    for (QAction* a : w.menu()->actions().first()->menu()->actions()) service << a->text();
+    EXPECT_EQ(w.menu()->actions().first()->text(), QStringLiteral("Сервис"));
+    EXPECT_EQ(service, (QStringList{"Загрузить текущее наименование", "Загрузить все наименования"}));
+
+    w.loadFrom(picture);
+    EXPECT_EQ(w.shownImage().size(), QSize(120, 90));
+    EXPECT_EQ(w.sizeLabel()->text(), QStringLiteral("Размер картинки 120х90 pixel"));
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+    w.loadFrom(notPicture);
+    EXPECT_EQ(prompt.of("error").size(), 1);
+    EXPECT_EQ(w.shownImage().size(), QSize(120, 90));
+    EXPECT_EQ(w.sizeLabel()->text(), QStringLiteral("Размер картинки 120х90 pixel"));
+
+    prompt.shown.clear();
+    w.findChild<QPushButton*>(QStringLiteral("ButtonReport"))->click();
+    ASSERT_EQ(prompt.of("inform").size(), 1);
+    EXPECT_TRUE(prompt.of("inform").first().contains(QStringLiteral("пока недоступна")));
     w.accept();
 }
 
