@@ -188,9 +188,13 @@ TEST_F(GoodsWindowsTest, ARefusedStoreShowsWhyAndKeepsEverythingTyped)
     QLineEdit* pack = w.field("In_Pack");
     pack->selectAll();
     type(pack, QStringLiteral("два"));
+    // Enter refuses it once and stays in the field.
+    QTest::keyClick(pack, Qt::Key_Return);
+    ASSERT_EQ(prompt.of("error").size(), 1) << prompt.shown.join('\n').toStdString();
+    EXPECT_EQ(prompt.of("error").first(), QStringLiteral("В поле «В упаковке I» нельзя записать «два»: нужно число, например 12,5."));
+    EXPECT_EQ(w.focusWidget(), pack);
     EXPECT_FALSE(w.saveItem());
-    ASSERT_EQ(prompt.of("error").size(), 1);
-    EXPECT_TRUE(prompt.of("error").first().contains(QStringLiteral("два")));
+    EXPECT_EQ(prompt.of("error").size(), 2);
     EXPECT_EQ(pack->text(), QStringLiteral("два"));
     EXPECT_EQ(w.focusWidget(), pack);
     pack->selectAll();

@@ -68,7 +68,7 @@ CertificatePanel::CertificatePanel(store::View& certificates, platform::Prompt& 
     int r = 0;
     for (const Column& col : kColumns) {
         auto* label = new QLabel(QString::fromUtf8(col.title), this);
-        QLineEdit* e = m_form->bind(QString::fromLatin1(col.field), this);
+        QLineEdit* e = m_form->bind(QString::fromLatin1(col.field), this, false, label->text());
         label->setBuddy(e);
         // The long name takes a whole row; the short fields pair up.
         const bool wide = r == 0;

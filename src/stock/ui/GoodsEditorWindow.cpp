@@ -101,14 +101,14 @@ GoodsEditorWindow::GoodsEditorWindow(store::rules::RuleContext& ctx, const stock
     auto* root = new QVBoxLayout(this);
     auto* nameRow = new QHBoxLayout;
     auto* nameLabel = new QLabel(QStringLiteral("Наименование товара"), this);
-    QLineEdit* name = m_form->bind(Goods::Name, this);
+    QLineEdit* name = m_form->bind(Goods::Name, this, false, nameLabel->text());
     nameLabel->setBuddy(name);
     nameRow->addWidget(nameLabel);
     nameRow->addWidget(name, 1);
     root->addLayout(nameRow);
     auto* fabRow = new QHBoxLayout;
     auto* fabLabel = new QLabel(QStringLiteral("Производитель"), this);
-    QLineEdit* fab = m_form->bind(Goods::Fab, this);
+    QLineEdit* fab = m_form->bind(Goods::Fab, this, false, fabLabel->text());
     fabLabel->setBuddy(fab);
     fabRow->addWidget(fabLabel);
     fabRow->addWidget(fab, 1);
@@ -121,7 +121,7 @@ GoodsEditorWindow::GoodsEditorWindow(store::rules::RuleContext& ctx, const stock
         int r = 0;
         for (const FieldRow& row : rows) {
             auto* label = new QLabel(QString::fromUtf8(row.label), box);
-            QLineEdit* e = m_form->bind(QString::fromLatin1(row.field), box, row.readOnly);
+            QLineEdit* e = m_form->bind(QString::fromLatin1(row.field), box, row.readOnly, label->text());
             label->setBuddy(e);
             grid->addWidget(label, r, 0);
             grid->addWidget(e, r, 1);

@@ -153,8 +153,9 @@ PictureWindow::PictureWindow(store::rules::RuleContext& ctx, QWidget* parent)
     for (const FieldRow& f : kFields) {
         const int row = 1 + at / 4;
         const int column = (at % 4) * 2;
-        fields->addWidget(new QLabel(QString::fromUtf8(f.label), this), row, column);
-        fields->addWidget(m_form->bind(QString::fromLatin1(f.field), this), row, column + 1);
+        const QString label = QString::fromUtf8(f.label);
+        fields->addWidget(new QLabel(label, this), row, column);
+        fields->addWidget(m_form->bind(QString::fromLatin1(f.field), this, false, label), row, column + 1);
         ++at;
     }
     root->addLayout(fields);

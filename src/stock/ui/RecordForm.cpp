@@ -16,7 +16,23 @@ RecordForm::RecordForm(store::View& view, platform::Prompt& prompt, QObject* par
 {
 }
 
-QLineEdit* RecordForm::bind(const QString& field, QWidget* parent, bool readOnly)
+namespace {
+
+// What a field of `type` takes, for the message on a text it cannot hold;
+// empty where the store's own message says it better.
+QString expected(store::FieldType type)
+{
+    switch (type) {
+    case store::FieldType::Number:
+    case store::FieldType::Money: return QStringLiteral("нужно число, например 12,5");
+    case store::FieldType::Date: return QStringLiteral("нужна дата вида 15.01.2026");
+    default: return {};
+    }
+}
+
+} // namespace
+
+QLineEdit* RecordForm::bind(const QString& field, QWidget* parent, bool readOnly, const QString& label)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(field);
@@ -33,12 +49,17 @@ QLineEdit* RecordForm::bind(const QString& field, QWidget* parent, bool readOnly
                 return;
             }
             if (!m_dirty.contains(field)) m_dirty << field;
+            m_refused.clear();
         });
-        // Leaving the edit (to a button, say) takes its text in.
-        connect(e, &QLineEdit::editingFinished, this, [this] { write(); });
+        // Leaving the edit (to a button, say) takes its text in; a text just
+        // refused is not refused twice for one key or click.
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            if (m_refused.isEmpty()) write();
+        });
     }
     m_fields << field;
     m_edits.insert(field, e);
+    if (!label.isEmpty()) m_labels.insert(field, label);
     return e;
 }
 
@@ -67,6 +88,7 @@ void RecordForm::load()
         e->setCursorPosition(0);
     }
     m_dirty.clear();
+    m_refused.clear();
 }
 
 bool RecordForm::write()
@@ -78,13 +100,21 @@ bool RecordForm::write()
         try {
             m_view.setValue(field, e->text().trimmed().isEmpty() ? QVariant() : QVariant(e->text()));
         } catch (const platform::Error& err) {
-            m_prompt.error(QStringLiteral("Ошибка"), err.message());
+            m_refused = field;
+            const int i = m_view.fieldIndex(field);
+            const QString label = m_labels.value(field);
+            const QString hint = i >= 0 ? expected(m_view.fieldType(i)) : QString();
+            m_prompt.error(QStringLiteral("Ошибка"),
+                           label.isEmpty() || hint.isEmpty()
+                               ? err.message()
+                               : QStringLiteral("В поле «%1» нельзя записать «%2»: %3.").arg(label, e->text(), hint));
             e->setFocus();
             e->selectAll();
             return false;
         }
         m_dirty.removeFirst();
     }
+    m_refused.clear();
     return true;
 }
 

@@ -31,8 +31,9 @@ class RecordForm : public QObject {
 public:
     RecordForm(store::View& view, platform::Prompt& prompt, QObject* parent = nullptr);
 
-    // An edit of `field` (its object name is the field's name).
-    QLineEdit* bind(const QString& field, QWidget* parent, bool readOnly = false);
+    // An edit of `field` (its object name is the field's name); `label`
+    // names the field in the message on a text it cannot hold.
+    QLineEdit* bind(const QString& field, QWidget* parent, bool readOnly = false, const QString& label = {});
     QLineEdit* edit(const QString& field) const { return m_edits.value(field); }
     const QStringList& fields() const { return m_fields; }
 
@@ -54,7 +55,9 @@ private:
     platform::Prompt& m_prompt;
     QStringList m_fields;
     QHash<QString, QLineEdit*> m_edits;
+    QHash<QString, QString> m_labels;
     QStringList m_dirty;   // fields typed into since the last load/write, in typing order
+    QString m_refused;     // the field whose text write() refused, until it is typed into again
 };
 
 } // namespace lv::app
