@@ -131,6 +131,21 @@ TEST_F(GoodsWindowsTest, EditorTypingIsStoredByTheExitAndByTheNavigatorWhichClos
     ASSERT_TRUE(goods().locate(Goods::Kod, first));
     EXPECT_DOUBLE_EQ(goods().asDouble(Goods::Cena4), 12.5);
 
+    // The popup's keys work from any field: F6 stores and leaves.
+    {
+        app::GoodsEditorWindow w(ctx(), rate);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QLineEdit* fab = w.field("Fab");
+        fab->setFocus();
+        fab->selectAll();
+        type(fab, QStringLiteral("Фабрика «Восход»"));
+        QTest::keyClick(fab, Qt::Key_F6);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(goods().state(), store::ViewState::Browse);
+        EXPECT_EQ(goods().asString(Goods::Fab), QStringLiteral("Фабрика «Восход»"));
+    }
+
     // "Пересчет по % и $": levels 1 … 3 from Cena4 at the rate and percents.
     {
         app::GoodsEditorWindow w(ctx(), rate);
