@@ -209,6 +209,25 @@ TEST_F(CatalogueWindowTest, KeyboardAloneFiltersByNameAndChoosesWithEnter)
     EXPECT_EQ(view("Tovar").asString("Name"), QStringLiteral("Чай чёрный байховый, 100 пакетиков"));
 }
 
+TEST_F(CatalogueWindowTest, EditorCertificatesAndPicturesOpenOnTheCurrentItem)
+{
+    QStringList captions;
+    chooseWith([&](app::CatalogueWindow& w) {
+        for (const char* command : {"Редактировать", "Сертификат", "Изображение товара"}) {
+            QTimer::singleShot(0, [&captions] {
+                QWidget* modal = QApplication::activeModalWidget();
+                captions << (modal ? modal->windowTitle() : QString());
+                if (modal) modal->close();
+            });
+            w.runCommand(QString::fromUtf8(command));
+        }
+    });
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("В Н И М А Н И Е -  редактирование справочника товара!  "),
+                                     QStringLiteral("ГОСУДАРСТВЕННЫЕ СЕРТИФИКАТЫ КАЧЕСТВА"),
+                                     QStringLiteral("Внешний вид товара, габариты и краткое описание")}))
+        << prompt.shown.join('\n').toStdString();
+}
+
 TEST_F(CatalogueWindowTest, Shots)
 {
     const QString folder = qEnvironmentVariable("LAVENTA_SHOTS");

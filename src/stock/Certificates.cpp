@@ -60,7 +60,7 @@ std::optional<CertificateTarget> resolveCertificateOwner(store::rules::RuleConte
     t.goods = lot->asInt(k::Karta::Kod_Tovar);
     t.name = lot->asString(k::Karta::NAME);
     // The lot's distribution row names the receipt line it came from.
-    if (auto row = recordByCode(store, k::Sklad::table, lot->asInt(k::Karta::KodPrihoda))) {
+    if (auto row = recordByCode(store, k::SkladRow::table, lot->asInt(k::Karta::KodPrihoda))) {
         const qint64 line = row->asInt(QStringLiteral("KodPrihoda"));
         if (line > 0 && recordByCode(store, k::Detail::table, line)) t.receiptLine = line;
     }

@@ -20,6 +20,9 @@
 #include "store/Store.h"
 #include "store/Value.h"
 #include "store/View.h"
+#include "stock/ui/CertificateWindow.h"
+#include "stock/ui/GoodsEditorWindow.h"
+#include "stock/ui/PictureWindow.h"
 #include "widgets/PagedViewModel.h"
 #include "widgets/ProgressWindow.h"
 #include "widgets/ViewTableModel.h"
@@ -855,23 +858,28 @@ void CatalogueWindow::saveItem()
 
 void CatalogueWindow::openEditor()
 {
-    // The editor window works on the record the view now holds.
-    m_ctx.prompt.inform(QStringLiteral("Сообщение"),
-                        QStringLiteral("Окно редактирования товара будет доступно в следующей версии программы."));
+    // The editor works on the record the goods view now holds, new or not.
+    GoodsEditorWindow editor(m_ctx, rateAndPercents(), this);
+    editor.exec();
     settleEdit();
     reloadGoods();
 }
 
 void CatalogueWindow::openCertificates()
 {
-    m_ctx.prompt.inform(QStringLiteral("Сообщение"),
-                        QStringLiteral("Окно сертификатов будет доступно в следующей версии программы."));
+    settleEdit();
+    if (m_links.goods().isEmpty()) return;
+    CertificateWindow window(m_ctx, this);
+    window.exec();
 }
 
 void CatalogueWindow::openPictures()
 {
-    m_ctx.prompt.inform(QStringLiteral("Сообщение"),
-                        QStringLiteral("Окно изображений товара будет доступно в следующей версии программы."));
+    settleEdit();
+    if (m_links.goods().isEmpty()) return;
+    PictureWindow window(m_ctx, this);
+    window.exec();
+    reloadGoods();
 }
 
 void CatalogueWindow::notYetPrinted(const QString& caption)
