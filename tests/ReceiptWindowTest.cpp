@@ -1,0 +1,153 @@
+// The receipt window over the demo shop, driven as a person drives it: a new
+// document numbered on the keypad, a line of a catalogue item typed field by
+// field with Enter, "V" sending it into stock, and each page looked at.
+
+#include "BareCommandHost.h"
+#include "DemoSession.h"
+#include "ScriptedPrompt.h"
+
+#include "app/startup/Session.h"
+#include "datamodule/DataModule.h"
+#include "receipts/Posting.h"
+#include "receipts/ui/ReceiptCommands.h"
+#include "store/View.h"
+#include "widgets/NumberWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace lv;
+
+namespace {
+
+class ReceiptWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session = test::openDemoShop(data.path(), prompt);
+        store::View goodsView(session->store(), store::Db::Basa, QStringLiteral("TOVAR"));
+        goodsView.open();
+        goodsView.first();
+        goods = goodsView.asInt("Kod");
+        goodsName = goodsView.asString("Name");
+        receipts = std::make_unique<app::ReceiptCommands>(
+            host, app::ReceiptSetup{.rules = session->rules(),
+                                    .paths = session->paths(),
+                                    .chooseGoods = [this](QWidget*) { return std::optional<qint64>(goods); },
+                                    .chooseSupplier = {},
+                                    .askSupervisor = {}});
+    }
+
+    store::View& view(const char* name) { return session->dataModule().view(QLatin1String(name)); }
+
+    void whileShown(const std::function<void(app::ReceiptWindow&)>& act)
+    {
+        receipts->beforeShow = [&](app::ReceiptWindow& w) {
+            QTimer::singleShot(0, &w, [&w, &act] {
+                act(w);
+                if (w.isVisible()) w.reject();
+            });
+        };
+        host.commands.value(QStringLiteral("N34Click"))();
+        receipts->beforeShow = nullptr;
+    }
+
+    // Types `text` into a line field and presses Enter, as a person does.
+    static void typeAndEnter(app::ReceiptWindow& w, const char* field, const QString& text)
+    {
+        QLineEdit* e = w.lineField(QLatin1String(field));
+        ASSERT_NE(e, nullptr) << field;
+        e->setFocus();
+        e->selectAll();
+        e->del();
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(e, &press);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(e, &enter);
+    }
+
+    QTemporaryDir data;
+    test::ScriptedPrompt prompt;
+    std::unique_ptr<app::Session> session;
+    test::BareCommandHost host;
+    std::unique_ptr<app::ReceiptCommands> receipts;
+    qint64 goods = 0;
+    QString goodsName;
+};
+
+TEST_F(ReceiptWindowTest, ADocumentTypedOnTheKeypadAndALineTypedWithEnterGoIntoStockWithV)
+{
+    const QString folder = qEnvironmentVariable("LAVENTA_SHOTS");
+    qint64 line = 0;
+    whileShown([&](app::ReceiptWindow& w) {
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        // The keypad takes the supplier's document number.
+        QTimer::singleShot(0, [] {
+            auto* keypad = qobject_cast<app::NumberWindow*>(QApplication::activeModalWidget());
+            ASSERT_NE(keypad, nullptr);
+            keypad->press(0);   // a leading zero is ignored
+            keypad->press(4);
+            keypad->press(2);
+            keypad->choose();
+        });
+        w.runCommand(QStringLiteral("Добавить документ"));
+        ASSERT_NE(w.currentDocument(), 0) << prompt.shown.join('\n').toStdString();
+        EXPECT_EQ(view("Dok").asInt("N_nakladnoi"), 42);
+        line = w.currentLine();
+        ASSERT_NE(line, 0);
+        EXPECT_EQ(w.pages()->currentIndex(), 3);
+        EXPECT_EQ(view("Detail").asString("NAME"), goodsName);
+        QApplication::setActiveWindow(&w);   // back from the keypad
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+        typeAndEnter(w, "Begin_kol", QStringLiteral("10"));
+        EXPECT_EQ(QApplication::focusWidget(), w.lineField(QStringLiteral("Kol_All")));
+        typeAndEnter(w, "Kol_All", QStringLiteral("10"));
+        typeAndEnter(w, "Rashod_Sum_SkladN1", QStringLiteral("50"));
+        EXPECT_EQ(QApplication::focusWidget(), w.lineField(QStringLiteral("Cena_Prodag")));
+        typeAndEnter(w, "Cena_Prodag", QStringLiteral("65,5"));
+        EXPECT_EQ(w.lineField(QStringLiteral("Sum_SkladN2"))->text(), QStringLiteral("500"));
+        EXPECT_EQ(w.lineField(QStringLiteral("Sum_SkladN1"))->text(), QStringLiteral("655"));
+        EXPECT_EQ(w.monitor()->text(), QStringLiteral("Распределите товар между складами!!!"));
+
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            w.resize(1280, 1024);
+            for (int page = 0; page < w.pages()->count(); ++page) {
+                w.pages()->setCurrentIndex(page);
+                QApplication::processEvents();
+                EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/receipt-page%1.png").arg(page + 1)));
+            }
+            w.pages()->setCurrentIndex(3);
+        }
+
+        w.runCommand(QStringLiteral("Сохранить и отправить"));
+        EXPECT_EQ(w.monitor()->text(), QString::fromUtf8(receipts::kDistributed));
+        EXPECT_TRUE(w.lineField(QStringLiteral("Cena_Prodag"))->isReadOnly());
+    });
+    ASSERT_NE(line, 0);
+    // The lot the desk now sells.
+    store::View lots(session->store(), store::Db::RedoRazuSpider, QStringLiteral("KARTA"));
+    lots.open();
+    store::View rows(session->store(), store::Db::RedoRazuSpider, QStringLiteral("SKLAD"));
+    rows.open();
+    ASSERT_TRUE(rows.locate("KodPrihoda", line));
+    ASSERT_TRUE(lots.locate("KodPrihoda", rows.asInt("Kod")));
+    EXPECT_EQ(lots.asInt("Kod_Tovar"), goods);
+    EXPECT_DOUBLE_EQ(lots.asDouble("Ostatok_Kol_SkladN2"), 10);
+    EXPECT_DOUBLE_EQ(lots.asDouble("Cena_Prodag"), 65.5);
+}
+
+} // namespace
