@@ -7,6 +7,7 @@
 #include "RulesFixture.h"
 
 #include "receipts/Posting.h"
+#include "receipts/SalesCosting.h"
 #include "store/View.h"
 
 #include <QDate>
@@ -278,6 +279,27 @@ TEST_F(PostingTest, AFailureMidwayOrAnUnreachablePointLeavesEveryTableAsItWas)
     EXPECT_FALSE(posting->sendRow(row));
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(prompt.of("error"), QStringList{QStringLiteral("Ошибка открытия таблицы C:\\Ziviz.Db\\Nowhere DokSklad")});
+}
+
+TEST_F(PostingTest, SalesLinesTakeTheCostOfTheReceiptTheirGoodsCameFrom)
+{
+    const qint64 line = addLine(10);
+    const qint64 row = addRow(line, 1, 10, 120);
+    posting->finishDistribution(line);
+    const qint64 sold = add(Db::RedoRazuSpider, "RASHOD", {{"KodPrihoda", row}, {"Kod_Tovar1", goods}, {"Kol", 3}, {"Cena", 0}});
+    const qint64 otherGoods = add(Db::RedoRazuSpider, "RASHOD", {{"KodPrihoda", row}, {"Kod_Tovar1", goods + 1}, {"Kol", 1}, {"Cena", 7}});
+    // An older line sold straight off a receipt line that has no rows.
+    const qint64 oldLine = addLine(5);
+    const qint64 soldOld = add(Db::RedoRazuSpider, "RASHOD", {{"KodPrihoda", oldLine}, {"Kod_Tovar1", goods}, {"Kol", 2}});
+
+    EXPECT_EQ(receipts::recostFromRows(*ctx), 1);
+    EXPECT_DOUBLE_EQ(field(Db::RedoRazuSpider, "RASHOD", sold, "Cena").toDouble(), 80);
+    EXPECT_DOUBLE_EQ(field(Db::RedoRazuSpider, "RASHOD", sold, "Sum").toDouble(), 240);
+    EXPECT_DOUBLE_EQ(field(Db::RedoRazuSpider, "RASHOD", otherGoods, "Cena").toDouble(), 7);
+    EXPECT_EQ(receipts::recostFromRows(*ctx), 0);   // a second run finds nothing to change
+
+    EXPECT_EQ(receipts::recostFromLines(*ctx), 1);
+    EXPECT_DOUBLE_EQ(field(Db::RedoRazuSpider, "RASHOD", soldOld, "Sum").toDouble(), 160);
 }
 
 } // namespace

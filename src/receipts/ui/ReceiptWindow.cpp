@@ -9,6 +9,7 @@
 #include "receipts/ReceiptDocuments.h"
 #include "receipts/ReceiptLines.h"
 #include "receipts/ReceiptViews.h"
+#include "receipts/SalesCosting.h"
 #include "stock/PriceByRate.h"
 #include "store/RowWindow.h"
 #include "store/Store.h"
@@ -176,6 +177,9 @@ ReceiptWindow::ReceiptWindow(ReceiptSetup setup, QWidget* parent)
     QMenu* exchange = bar->addMenu(QStringLiteral("Буффер"));
     for (const char* c : {"В буффер", "Пересчет документов"})
         exchange->addAction(QString::fromUtf8(c), this, [this, c] { runCommand(QString::fromUtf8(c)); });
+    QMenu* service = bar->addMenu(QStringLiteral("Сервис"));
+    for (const char* c : {"Пересчет нового прихода=>расхода", "Пересчет старого прихода=>расхода"})
+        service->addAction(QString::fromUtf8(c), this, [this, c] { runCommand(QString::fromUtf8(c)); });
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("pkPrihod"));
@@ -555,6 +559,15 @@ void ReceiptWindow::buildCommands()
         const QString caption = QString::fromUtf8(report);
         addCommand(caption, {}, [this, caption] { notYet(caption); });
     }
+    auto recost = [this](int (*run)(store::rules::RuleContext&, platform::Progress*)) {
+        return [this, run] {
+            const int changed = run(m_ctx, nullptr);
+            if (changed >= 0)
+                m_ctx.prompt.inform(kMessage, QStringLiteral("Пересчитано строк расхода: %1").arg(changed));
+        };
+    };
+    addCommand(QStringLiteral("Пересчет нового прихода=>расхода"), {}, recost(&receipts::recostFromRows));
+    addCommand(QStringLiteral("Пересчет старого прихода=>расхода"), {}, recost(&receipts::recostFromLines));
     addCommand(QStringLiteral("Новая оплата"), {}, [this] {
         m_ctx.prompt.inform(kMessage, QStringLiteral("Оплаты поставщикам будут доступны в следующей версии программы."));
     });
