@@ -10,7 +10,9 @@
 #include "receipts/ReceiptLines.h"
 #include "receipts/ReceiptViews.h"
 #include "receipts/SalesCosting.h"
+#include "stock/DocumentSums.h"
 #include "stock/PriceByRate.h"
+#include "stock/ui/DocumentSumsWindow.h"
 #include "store/RowWindow.h"
 #include "store/Store.h"
 #include "store/Value.h"
@@ -576,7 +578,10 @@ void ReceiptWindow::buildCommands()
         m_ctx.prompt.inform(kMessage, QStringLiteral("Обмен документами прихода будет доступен в следующей версии программы."));
     });
     addCommand(QStringLiteral("Пересчет документов"), {}, [this] {
-        m_ctx.prompt.inform(kMessage, QStringLiteral("Пересчет сумм накладных будет доступен в следующей версии программы."));
+        // Behind its right and the supervisor password; a refusal ends silently.
+        if (!m_ctx.checkModule(stock::kDocumentSumsRight) || !m_setup.askSupervisor || !m_setup.askSupervisor()) return;
+        DocumentSumsWindow window(m_ctx, this);
+        window.exec();
     });
 }
 
