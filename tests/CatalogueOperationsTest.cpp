@@ -402,6 +402,36 @@ TEST_F(CatalogueOperationsTest, CleanUpsRunFromTheCurrentItemToTheEnd)
     EXPECT_EQ(count(Db::Basa, "SERTIF"), 5);
 }
 
+// Deleting items does not skip the item after a deleted one, whether the
+// walk starts on a deleted item or deletes several in a row; the items
+// before the current one stay.
+TEST_F(CatalogueOperationsTest, CleanUpsSkipNoItemAfterADeletedOne)
+{
+    const qint64 before = goods({{"Kateg_Tovara", 1}, {"Name", QString()}});
+    QList<qint64> nameless;
+    for (int k = 2; k <= 4; ++k) nameless << goods({{"Kateg_Tovara", k}, {"Name", QString()}});
+    const qint64 named = goods({{"Kateg_Tovara", 5}, {"Name", QStringLiteral("Чай")}});
+    nameless << goods({{"Kateg_Tovara", 6}, {"Name", QString()}});
+    for (qint64 g : nameless) add(Db::Basa, "SERTIF", {{"Kod_Tovar", g}});
+    for (int i = 0; i < 3; ++i) add(Db::Basa, "SERTIF", {{"Kod_Tovar", named}});
+
+    ASSERT_TRUE(catalogue().locate("Kod", nameless.first()));
+    prompt.yesNo = {true};
+    const stock::OperationResult r = stock::removeNamelessGoods(*ctx);
+    EXPECT_TRUE(r.done);
+    EXPECT_EQ(r.changed, 4);
+    for (qint64 g : nameless) EXPECT_FALSE(item(g, "Kod").isValid()) << g;
+    EXPECT_TRUE(item(before, "Kod").isValid());
+    EXPECT_TRUE(item(named, "Kod").isValid());
+    EXPECT_EQ(count(Db::Basa, "SERTIF"), 3);
+
+    // From the named item on: its last certificate is kept.
+    ASSERT_TRUE(catalogue().locate("Kod", named));
+    prompt.yesNo = {true};
+    EXPECT_EQ(stock::keepLastCertificates(*ctx).changed, 2);
+    EXPECT_EQ(count(Db::Basa, "SERTIF"), 1);
+}
+
 // An operation whose right is refused asks nothing and writes nothing.
 TEST_F(CatalogueOperationsTest, ARefusedRightLeavesEverythingAsItWas)
 {

@@ -26,6 +26,51 @@ bool setLevels(store::View& goods, const RateAndPercents& by, double base, int l
     return true;
 }
 
+// The ten levels of every item from `Cena11`, written only where one of
+// them changes. Reads Cena11 then the levels; writes the levels.
+class RateRewrite {
+public:
+    RateRewrite(store::Store& store, const RateAndPercents& by)
+        : m_update(store, store.table(Tovar::table.db, Tovar::table), fields(true), fields(false)), m_by(by)
+    {
+        m_prices.reserve(10);
+    }
+    store::RecordUpdate& update() { return m_update; }
+
+    // Counts the item in `counted` as changed or skipped.
+    void operator()(store::RecordUpdate& item, OperationResult& counted)
+    {
+        const double base = item.asDouble(0);
+        if (base == 0) {
+            ++counted.skipped;
+            return;
+        }
+        bool changed = false;
+        m_prices.clear();
+        for (int k = 0; k < 10; ++k) {
+            const double price = priceAt(m_by.rate, base, m_by.percents[size_t(k)]);
+            changed = changed || item.asDouble(k + 1) != price;
+            m_prices << price;
+        }
+        if (!changed) return;
+        item.write(m_prices);
+        ++counted.changed;
+    }
+
+private:
+    static QStringList fields(bool withBase)
+    {
+        QStringList out;
+        if (withBase) out << Tovar::Cena11;
+        for (store::FieldKey f : kLevels) out << f;
+        return out;
+    }
+
+    store::RecordUpdate m_update;
+    const RateAndPercents& m_by;
+    QVariantList m_prices;
+};
+
 } // namespace
 
 double priceAt(double rate, double base, int percent)
@@ -50,11 +95,9 @@ OperationResult recalculateByRate(store::rules::RuleContext& ctx, const RateAndP
     OperationResult counted;
     r.done = runAtomically(ctx, [&] {
         counted = {};
-        walkApart(goods, progress, QStringLiteral("Пересчет цен по курсу"), [&](store::View& item) {
-            const double base = item.asDouble(Tovar::Cena11);
-            if (base == 0) ++counted.skipped;
-            else if (setLevels(item, by, base, 10)) ++counted.changed;
-        });
+        RateRewrite rewrite(ctx.dm.store(), by);
+        rewriteApart(goods, rewrite.update(), progress, QStringLiteral("Пересчет цен по курсу"),
+                     [&](store::RecordUpdate& item) { rewrite(item, counted); });
     });
     if (!r.done) return r;
     r.changed = counted.changed;
