@@ -3,6 +3,8 @@
 #include "platform/Money.h"
 #include "store/schema/Keys.h"
 
+#include <cmath>
+
 
 namespace lv::stock {
 
@@ -75,7 +77,23 @@ private:
 
 double priceAt(double rate, double base, int percent)
 {
-    return platform::roundMoney(rate * base / 100 * percent);
+    const double value = rate * base / 100 * percent;
+    // The money rounding reads the value's decimal text (15 significant
+    // digits), which costs more than the rest of a recalculation. Below 10^7
+    // that text differs from the value by under 10^-6 of a kopeck, so a value
+    // further than 10^-5 of a kopeck from a half kopeck rounds the same way
+    // on the double itself; n / 100 is then the double nearest to n kopecks,
+    // as the rounding's result is. Values near a half keep the full rule.
+    const double kopecks = std::fabs(value) * 100;
+    if (value != 0 && kopecks < 1e9) {
+        const double whole = std::floor(kopecks);
+        const double rest = kopecks - whole;
+        if (std::fabs(rest - 0.5) > 1e-5) {
+            const double rounded = (rest > 0.5 ? whole + 1 : whole) / 100;
+            return value < 0 ? -rounded : rounded;
+        }
+    }
+    return platform::roundMoney(value);
 }
 
 std::optional<double> rateFromText(const QString& text)
