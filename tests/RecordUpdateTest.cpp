@@ -9,6 +9,7 @@
 #include "store/View.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace lv::store;
 using lv::test::Peer;
@@ -106,12 +107,17 @@ TEST_F(RecordUpdateTest, ARecordAnotherCopyEditsOrChangedSinceItWasReadIsNeverWr
     ASSERT_EQ(other.receive(), 'E');
 
     RecordUpdate update = prices();
-    ASSERT_TRUE(update.read(ids[0]));
-    try {
-        update.write({1.0});
-        FAIL() << "wrote a record the other copy edits";
-    } catch (const StoreError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("редактируется другим пользователем"))) << e.what();
+    for (const bool inTransaction : {true, false}) {
+        SCOPED_TRACE(inTransaction);
+        std::optional<Transaction> tx;
+        if (inTransaction) tx.emplace(*ts.store);
+        ASSERT_TRUE(update.read(ids[0]));
+        try {
+            update.write({1.0});
+            FAIL() << "wrote a record the other copy edits";
+        } catch (const StoreError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("редактируется другим пользователем"))) << e.what();
+        }
     }
     other.send('P');
     ASSERT_EQ(other.receive(), 'D');

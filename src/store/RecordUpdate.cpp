@@ -70,18 +70,25 @@ void RecordUpdate::write(const QVariantList& values)
     if (values.size() != int(m_write.size()))
         throw StoreError(QStringLiteral("Неверное число значений для таблицы %1").arg(m_info.name));
     Locks& locks = m_store.locks();
-    if (!locks.tryLockRecord(m_info.lockPath, m_id))
+    const bool inTransaction = m_store.transactionDepth() > 0;
+    const bool refused = inTransaction ? locks.lockedElsewhere(m_info.lockPath, m_id)
+                                       : !locks.tryLockRecord(m_info.lockPath, m_id);
+    if (refused)
         throw StoreError(QStringLiteral("Запись таблицы %1 редактируется другим пользователем. Повторите позже.")
                              .arg(m_info.name));
     struct Unlock {
         Locks& locks;
         const QString& path;
         qint64 id;
-        ~Unlock() { locks.unlockRecord(path, id); }
-    } unlock{locks, m_info.lockPath, m_id};
+        bool held;
+        ~Unlock()
+        {
+            if (held) locks.unlockRecord(path, id);
+        }
+    } unlock{locks, m_info.lockPath, m_id, !inTransaction};
 
     std::optional<Transaction> tx;
-    if (m_store.transactionDepth() == 0) tx.emplace(m_store);
+    if (!inTransaction) tx.emplace(m_store);
     Engine& eng = m_store.engine();
     Statement& st = eng.cached(*m_update);
     int p = 1;

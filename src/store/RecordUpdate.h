@@ -7,7 +7,9 @@
 //
 // Invariants, as for a view's post:
 //  1. A record another program copy edits (holds its record lock) is
-//     refused, never written; the lock is held only while writing.
+//     refused, never written. Inside a transaction the write only tests
+//     the lock: a copy that begins to edit the record after is refused at
+//     its post by the version (2). Outside one it takes the lock to write.
 //  2. A write names the version read; a record changed since it was read
 //     is refused, never overwritten.
 //  3. Every write goes through the engine like a view's, so the store's
