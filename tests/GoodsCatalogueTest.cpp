@@ -193,9 +193,9 @@ TEST_F(GoodsCatalogueTest, FiltersKeepItemsContainingTheTextWhateverTheCaseAndEx
     EXPECT_EQ(goods().recordCount(), 3);
 }
 
-// The filter is also given to the engine as SQL: what it keeps must be what
-// the callback keeps, whatever the case, "ё", or characters a pattern would
-// take for wildcards; and a new text typed while it is on is taken at once.
+// The filter is also given to the engine as SQL, which must never drop an
+// item the callback keeps, whatever the case or "ё", and takes "%" and "_"
+// as plain text; a new text typed while the filter is on is taken at once.
 TEST_F(GoodsCatalogueTest, NameFilterTakesTypedTextAndTheEngineKeepsWhatTheCallbackKeeps)
 {
     // More items before the matches than one page of the view holds.
