@@ -85,12 +85,12 @@ void BM_CatalogueRateRecalc(benchmark::State& state)
     }
     state.counters["goods"] = CatalogueShop::kGoods;
 }
-BENCHMARK(BM_CatalogueRateRecalc)->Unit(benchmark::kMillisecond);
 
 void BM_CatalogueRateRecalc_Bare(benchmark::State& state)
 {
     CatalogueShop& s = shop();
     bench::Bare bare(s.goodsFile);
+    bare.exec("PRAGMA synchronous=FULL");   // as the store commits
     static int round = 0;
     for (auto _ : state) {
         const stock::RateAndPercents by = percents(round++);
@@ -107,6 +107,12 @@ void BM_CatalogueRateRecalc_Bare(benchmark::State& state)
     }
     state.counters["goods"] = CatalogueShop::kGoods;
 }
-BENCHMARK(BM_CatalogueRateRecalc_Bare)->Unit(benchmark::kMillisecond);
+
+// Named as the report pairs a case with its twin ("X" and "X_Bare").
+[[maybe_unused]] const bool registered = [] {
+    benchmark::RegisterBenchmark("CatalogueRateRecalc", BM_CatalogueRateRecalc)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CatalogueRateRecalc_Bare", BM_CatalogueRateRecalc_Bare)->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace

@@ -732,12 +732,15 @@ public:
             } else if (name.rfind("FullRecalculation", 0) == 0) {
                 goal = "<= 20 ms";
                 met = f.ms <= 20;
-            } else if (name.rfind("WriteOff", 0) == 0) {
+            } else if (name.rfind("WriteOff", 0) == 0 || name.rfind("CatalogueRateRecalc", 0) == 0) {
                 goal = "<= 2 x bare";
                 met = ratio <= 2;
-            } else if (name.rfind("MonthSumByGoods", 0) == 0) {
+            } else if (name.rfind("MonthSumByGoods", 0) == 0 || name.rfind("CatalogueBalance", 0) == 0) {
                 goal = "<= 1.3 x bare";
                 met = ratio <= 1.3;
+            } else if (name.rfind("CatalogueNameFilterKeystroke", 0) == 0) {
+                goal = "<= 30 ms";
+                met = f.ms <= 30;
             }
             const std::string shown = padded(name + (f.label.empty() ? "" : " " + f.label), 32);
             std::fprintf(out, "%s %12.3f %12.3f %8.2f  %-22s %s", shown.c_str(), f.ms, bareMs, ratio, goal.c_str(),
@@ -816,6 +819,8 @@ void benchFullRecalculation(benchmark::State& state);
 // One sale written off a lot, and its bare twin (WriteOffBench.cpp).
 void benchWriteOff(benchmark::State& state, const lv::bench::BigShop& shop, bool byCode, bool recordCache = true);
 void benchWriteOffBare(benchmark::State& state, const lv::bench::BigShop& shop);
+// The catalogue's group balance and name filter over the shop (CatalogueShopBench.cpp).
+void registerCatalogueShopBenchmarks(const lv::bench::BigShop& shop);
 
 int main(int argc, char** argv)
 {
@@ -858,6 +863,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("WriteOff_NoRecordCache", [](benchmark::State& s) { benchWriteOff(s, g_shop, false, false); })
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("WriteOff_Bare", [](benchmark::State& s) { benchWriteOffBare(s, g_shop); })->Unit(benchmark::kMillisecond);
+
+    registerCatalogueShopBenchmarks(g_shop);
 
     PairedReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -3,6 +3,7 @@
 
 #include "RulesFixture.h"
 
+#include "platform/Money.h"
 #include "stock/ArticleLetters.h"
 #include "stock/CatalogueCleanUps.h"
 #include "stock/CatalogueIntoLots.h"
@@ -12,7 +13,9 @@
 #include "stock/StockIntoCatalogue.h"
 #include "store/engine/Engine.h"
 
+#include <cmath>
 #include <functional>
+#include <random>
 
 namespace lv::test {
 namespace {
@@ -116,6 +119,28 @@ TEST(CataloguePrices, RateTimesCurrencyPriceTimesPercentRoundedAsMoney)
     EXPECT_EQ(stock::rateFromText(QStringLiteral("30,50")), 30.5);
     EXPECT_EQ(stock::rateFromText(QStringLiteral(" 28.1 ")), 28.1);
     EXPECT_FALSE(stock::rateFromText(QStringLiteral("курс")));
+}
+
+// The prices skip the decimal text of the money rounding where it cannot
+// change the result: they must agree with it everywhere, halves, values just
+// beside a half, negative and large values included.
+TEST(CataloguePrices, AgreeWithTheMoneyRoundingOnEveryValue)
+{
+    const double halves[][2] = {{1, 0.005}, {1, 1.005}, {1, 2.675}, {1, -2.675}, {1, 0.015},   // base with percent 100
+                                {1, 1.0049999}, {1, 1.0050001}, {1, 99999.995}, {1, 9999999.995}, {1, -0.004}};
+    for (const auto& h : halves)
+        EXPECT_EQ(stock::priceAt(h[0], h[1], 100), platform::roundMoney(h[0] * h[1] / 100 * 100)) << h[1];
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<double> rates(0.01, 150), bases(-500, 500), wide(-2e7, 2e7);
+    std::uniform_int_distribution<int> percents(0, 300), cents(-100000, 100000);
+    for (int i = 0; i < 200000; ++i) {
+        const double rate = i % 3 == 0 ? std::round(rates(gen) * 100) / 100 : rates(gen);
+        // Whole kopecks and half kopecks as well as arbitrary values.
+        const double base = i % 4 == 0 ? cents(gen) / 100.0 : i % 4 == 1 ? (cents(gen) + 0.5) / 100.0 : i % 4 == 2 ? wide(gen) : bases(gen);
+        const int percent = percents(gen);
+        ASSERT_EQ(stock::priceAt(rate, base, percent), platform::roundMoney(rate * base / 100 * percent))
+            << rate << " " << base << " " << percent;
+    }
 }
 
 TEST_F(CatalogueOperationsTest, RateRecalculationSkipsItemsWithoutCurrencyPriceAndSaysHowMany)
@@ -400,6 +425,36 @@ TEST_F(CatalogueOperationsTest, CleanUpsRunFromTheCurrentItemToTheEnd)
     EXPECT_TRUE(item(tea, "Kod").isValid());
     EXPECT_TRUE(item(last, "Kod").isValid());
     EXPECT_EQ(count(Db::Basa, "SERTIF"), 5);
+}
+
+// Deleting items does not skip the item after a deleted one, whether the
+// walk starts on a deleted item or deletes several in a row; the items
+// before the current one stay.
+TEST_F(CatalogueOperationsTest, CleanUpsSkipNoItemAfterADeletedOne)
+{
+    const qint64 before = goods({{"Kateg_Tovara", 1}, {"Name", QString()}});
+    QList<qint64> nameless;
+    for (int k = 2; k <= 4; ++k) nameless << goods({{"Kateg_Tovara", k}, {"Name", QString()}});
+    const qint64 named = goods({{"Kateg_Tovara", 5}, {"Name", QStringLiteral("Чай")}});
+    nameless << goods({{"Kateg_Tovara", 6}, {"Name", QString()}});
+    for (qint64 g : nameless) add(Db::Basa, "SERTIF", {{"Kod_Tovar", g}});
+    for (int i = 0; i < 3; ++i) add(Db::Basa, "SERTIF", {{"Kod_Tovar", named}});
+
+    ASSERT_TRUE(catalogue().locate("Kod", nameless.first()));
+    prompt.yesNo = {true};
+    const stock::OperationResult r = stock::removeNamelessGoods(*ctx);
+    EXPECT_TRUE(r.done);
+    EXPECT_EQ(r.changed, 4);
+    for (qint64 g : nameless) EXPECT_FALSE(item(g, "Kod").isValid()) << g;
+    EXPECT_TRUE(item(before, "Kod").isValid());
+    EXPECT_TRUE(item(named, "Kod").isValid());
+    EXPECT_EQ(count(Db::Basa, "SERTIF"), 3);
+
+    // From the named item on: its last certificate is kept.
+    ASSERT_TRUE(catalogue().locate("Kod", named));
+    prompt.yesNo = {true};
+    EXPECT_EQ(stock::keepLastCertificates(*ctx).changed, 2);
+    EXPECT_EQ(count(Db::Basa, "SERTIF"), 1);
 }
 
 // An operation whose right is refused asks nothing and writes nothing.

@@ -193,6 +193,47 @@ TEST_F(GoodsCatalogueTest, FiltersKeepItemsContainingTheTextWhateverTheCaseAndEx
     EXPECT_EQ(goods().recordCount(), 3);
 }
 
+// The filter is also given to the engine as SQL, which must never drop an
+// item the callback keeps, whatever the case or "ё", and takes "%" and "_"
+// as plain text; a new text typed while the filter is on is taken at once.
+TEST_F(GoodsCatalogueTest, NameFilterTakesTypedTextAndTheEngineKeepsWhatTheCallbackKeeps)
+{
+    // More items before the matches than one page of the view holds.
+    for (int i = 0; i < 70; ++i) add({.name = QStringLiteral("Товар %1").arg(i, 2, 10, QLatin1Char('0')), .category = 1});
+    const qint64 green = add({.name = QStringLiteral("чай зелёный"), .category = 2});
+    const qint64 strong = add({.name = QStringLiteral("Крепкий ЧАЙ"), .category = 2});
+    const qint64 tree = add({.name = QStringLiteral("ёлка"), .category = 2});
+    const qint64 sale = add({.name = QStringLiteral("Скидка 50%"), .category = 2});
+    add({.name = QStringLiteral("Скидка 5"), .category = 2});
+    add({.name = QString(), .category = 2});
+    auto shown = [&] {
+        QList<qint64> codes;
+        for (goods().first(); !goods().isEmpty() && !goods().eof(); goods().next()) codes << current();
+        std::sort(codes.begin(), codes.end());
+        return codes;
+    };
+    stock::GoodsSearch search(*ctx);
+    search.toggleNameFilter(QStringLiteral("Чай"));
+    EXPECT_EQ(shown(), (QList<qint64>{green, strong}));
+    const struct {
+        const char* typed;
+        QList<qint64> kept;
+    } cases[] = {
+        {"ЁЛ", {tree}}, {"5_%", {}}, {"50%", {sale}}, {"ЗЕЛЁ", {green}}, {"нет такого", {}},
+    };
+    for (const auto& c : cases) {
+        search.setNameFilterText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(shown(), c.kept) << c.typed;
+        EXPECT_EQ(goods().recordCount(), c.kept.size()) << c.typed;
+    }
+    // Off, a new text changes nothing shown.
+    search.toggleNameFilter(QStringLiteral("ЁЛ"));
+    search.setNameFilterText(QStringLiteral("Чай"));
+    EXPECT_EQ(goods().recordCount(), 76);
+    search.toggleNameFilter(QStringLiteral("ЗЕЛ"));
+    EXPECT_EQ(shown(), QList<qint64>{green});
+}
+
 // ---------------------------------------------------------------- new, copy, edit
 
 TEST_F(GoodsCatalogueTest, CopiesKeepWhatTheirKindKeepsAndTheCopyTakesItsOwnCode)

@@ -5,6 +5,7 @@
 #include "store/Transaction.h"
 #include "store/View.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace lv::store;
@@ -843,4 +844,76 @@ TEST_F(ViewTest, ARecordRenamedIntoAViewsPageShowsThere)
     EXPECT_EQ(byName.asString("Name"), "а1");
     byName.next();
     EXPECT_EQ(byName.asString("Name"), "Б00");
+}
+
+// A view lists the records it shows in one read: the same records in the
+// same order as a walk from the first, whatever orders, limits and filters
+// it, and it stays where it stood.
+TEST_F(ViewTest, ShownIdsAreTheRecordsAWalkVisitsInItsOrder)
+{
+    View writer(*ts.store, Db::Basa, "GOODS");
+    writer.open();
+    // More than two pages, names and categories repeating, some empty.
+    for (int i = 0; i < 150; ++i)
+        addGoods(writer, i % 7 == 0 ? QString() : QStringLiteral("Товар %1").arg((i * 37) % 50), i % 4, i % 9 * 10);
+    struct Case {
+        const char* name;
+        std::function<void(View&)> set;
+    };
+    const std::vector<Case> cases = {
+        {"primary key", [](View&) {}},
+        {"named index", [](View& v) { v.setIndexName("Name_"); }},
+        {"field list", [](View& v) { v.setIndexFieldNames("Kateg;Name"); }},
+        {"range", [](View& v) { v.setIndexFieldNames("Kateg;Name"); v.setRange({1}, {2}); }},
+        {"expression filter", [](View& v) { v.setIndexName("Name_"); v.setFilter("Price < 50"); v.setFiltered(true); }},
+        {"callback filter", [](View& v) {
+             v.setIndexFieldNames("Kateg;Name");
+             v.hooks.onFilterRecord = [](View& r) { return r.asString("Name").endsWith('3'); };
+             v.setFiltered(true);
+         }},
+        {"prefilter and callback", [](View& v) {
+             v.setIndexName("Name_");
+             v.hooks.onFilterRecord = [](View& r) { return r.asInt("Kateg") != 2; };
+             v.prefilter = [] { return View::Prefilter{QStringLiteral("\"Price\" >= ?"), {40}}; };
+             v.setFiltered(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        View v(*ts.store, Db::Basa, "GOODS");
+        c.set(v);
+        v.open();
+        v.next();
+        v.next();
+        const qint64 standing = v.recordId();
+        const std::vector<qint64> listed = v.shownIds();
+        EXPECT_EQ(v.recordId(), standing);
+        std::vector<qint64> walked;
+        for (v.first(); !v.eof(); v.next()) walked.push_back(v.recordId());
+        EXPECT_EQ(listed, walked);
+        EXPECT_FALSE(listed.empty());
+    }
+    // A detail lists the records of its master's current record only.
+    View head(*ts.store, Db::RedoRazuSpider, "HEAD");
+    head.open();
+    View lines(*ts.store, Db::RedoRazuSpider, "LINE");
+    lines.open();
+    for (int h = 0; h < 2; ++h) {
+        head.append();
+        head.post();
+        for (int k = 0; k < 3; ++k) {
+            lines.append();
+            lines.setValue("Head", head.asInt("Kod"));
+            lines.post();
+        }
+    }
+    View detail(*ts.store, Db::RedoRazuSpider, "LINE");
+    detail.setIndexName("kod_head");
+    detail.setMaster(&head, "Kod");
+    detail.open();
+    head.first();
+    std::vector<qint64> walked;
+    for (detail.first(); !detail.eof(); detail.next()) walked.push_back(detail.recordId());
+    EXPECT_EQ(detail.shownIds(), walked);
+    EXPECT_EQ(walked.size(), 3u);
 }

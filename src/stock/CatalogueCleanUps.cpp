@@ -26,15 +26,19 @@ int removeCertificates(store::Store& store, qint64 code, int keep)
     return removed;
 }
 
+// Runs `step` on each item from the current one to the end of the catalogue
+// view, in one transaction. The items are listed first and each is changed
+// on a view of its own: deleting an item then neither moves the shared view
+// nor skips the item after it.
 OperationResult fromCurrentItem(store::rules::RuleContext& ctx, platform::Progress* progress, const QString& label,
-                                const std::function<bool(store::View&, int&)>& step)
+                                const std::function<void(store::View&, int&)>& step)
 {
     OperationResult r;
     store::View& goods = ctx.dm.view(QStringLiteral("Tovar"));
     int changed = 0;
     r.done = runAtomically(ctx, [&] {
         changed = 0;
-        walk(goods, true, progress, label, [&](store::View& v) { return step(v, changed); });
+        walkApartFromCurrent(goods, progress, label, [&](store::View& v) { step(v, changed); });
     });
     r.changed = r.done ? changed : 0;
     return r;
@@ -48,7 +52,6 @@ OperationResult keepLastCertificates(store::rules::RuleContext& ctx, platform::P
     if (!confirm(ctx, QStringLiteral("Вы точно хотите Удалить сертификаты в товаре, кроме последнего?"))) return {};
     return fromCurrentItem(ctx, progress, QStringLiteral("Сертификаты товара"), [&](store::View& v, int& changed) {
         changed += removeCertificates(ctx.dm.store(), v.asInt(Tovar::Kod), 1);
-        return false;
     });
 }
 
@@ -57,11 +60,10 @@ OperationResult removeNamelessGoods(store::rules::RuleContext& ctx, platform::Pr
     if (!ctx.checkModule(130)) return {};
     if (!confirm(ctx, QStringLiteral("Вы точно хотите Удалить товар без наименований?"))) return {};
     return fromCurrentItem(ctx, progress, QStringLiteral("Товар без наименования"), [&](store::View& v, int& changed) {
-        if (!v.asString(Tovar::Name).isEmpty()) return false;
+        if (!v.asString(Tovar::Name).isEmpty()) return;
         removeCertificates(ctx.dm.store(), v.asInt(Tovar::Kod), 0);
-        v.remove();   // leaves the view on the next item
+        v.remove();
         ++changed;
-        return true;
     });
 }
 

@@ -3,6 +3,8 @@
 #include "datamodule/rules/RecordFilters.h"
 #include "datamodule/rules/RuleContext.h"
 #include "stock/StockKeys.h"
+#include "store/engine/Engine.h"
+#include "store/engine/RussianText.h"
 
 namespace lv::stock {
 
@@ -14,9 +16,33 @@ namespace {
 
 const QString kCaption = QStringLiteral("Сообщение");
 
+// The filter callback's test in SQL, so a read asks the engine only for the
+// items that pass instead of reading every item into the callback. The
+// engine's upper() is the program's own upper-casing, so the two agree.
+store::View::Prefilter filterInSql(RuleContext& ctx)
+{
+    QString field, text;
+    if (ctx.switches.flag(QString::fromUtf8(sw::TovarArtikulSearchOn))) {
+        field = ctx.switches.flag(QString::fromUtf8(sw::TovarUseArtikul1C)) ? QString(Goods::Artikul1C) : QString(Goods::Artikul);
+        text = ctx.switches.text(QString::fromUtf8(sw::TovarArtikulText));
+    } else if (ctx.switches.flag(QString::fromUtf8(sw::TovarNameSearchOn))) {
+        field = Goods::Name;
+        text = ctx.switches.text(QString::fromUtf8(sw::TovarNameText));
+    }
+    store::View::Prefilter p;
+    if (text.isEmpty()) return p;
+    p.sql = QStringLiteral("instr(upper(COALESCE(%1, '')), ?) > 0").arg(store::Engine::quote(field));
+    p.params << store::ruUpper(text);
+    return p;
+}
+
 } // namespace
 
-GoodsSearch::GoodsSearch(RuleContext& ctx) : m_ctx(ctx), m_goods(ctx.dm.view(QStringLiteral("Tovar"))) {}
+GoodsSearch::GoodsSearch(RuleContext& ctx) : m_ctx(ctx), m_goods(ctx.dm.view(QStringLiteral("Tovar")))
+{
+    RuleContext* c = &ctx;
+    m_goods.prefilter = [c] { return filterInSql(*c); };
+}
 
 bool GoodsSearch::byName(const QString& typed)
 {
@@ -88,6 +114,14 @@ bool GoodsSearch::retype(const QString& nameText, const QString& articleText)
     m_ctx.switches.set(QString::fromUtf8(sw::TovarArtikulText), articleText);
     m_goods.refresh();
     return true;
+}
+
+void GoodsSearch::setNameFilterText(const QString& nameText)
+{
+    if (retype(nameText, m_ctx.switches.text(QString::fromUtf8(sw::TovarArtikulText))))
+        m_goods.first();
+    else
+        m_ctx.switches.set(QString::fromUtf8(sw::TovarNameText), nameText);
 }
 
 bool GoodsSearch::nameFilterOn() const

@@ -9,7 +9,9 @@
 //
 // The filters keep the items whose upper-cased name (or article) contains
 // the upper-cased text. They are the view's own filter callback, which reads
-// the switches written here; at most one of them is on at a time.
+// the switches written here, and the same test in SQL for the engine, so a
+// read of the view asks only for the items that pass; at most one of them
+// is on at a time.
 
 #include <QString>
 
@@ -47,6 +49,9 @@ public:
     // Text typed while a filter is on: the list is filtered anew by it.
     // Returns true when the list changed its filter.
     bool retype(const QString& nameText, const QString& articleText);
+    // The name box's text changed: while the name filter is on, the view
+    // shows the items holding the new text, from the first.
+    void setNameFilterText(const QString& nameText);
     bool nameFilterOn() const;
     bool articleFilterOn() const;
     // Button captions: "Вкл." / "Выкл." (the article button "Выкл" when off).

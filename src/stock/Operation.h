@@ -6,6 +6,7 @@
 
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Prompt.h"
+#include "store/RecordUpdate.h"
 #include "store/View.h"
 
 #include <QString>
@@ -31,6 +32,19 @@ bool runAtomically(store::rules::RuleContext& ctx, const std::function<void()>& 
 // ordered shared view re-places it in its order after every record.
 void walkApart(store::View& shared, platform::Progress* progress, const QString& label,
                const std::function<void(store::View&)>& step);
+
+// The same from the record `shared` stands on to the end: as a step that
+// deletes its record works apart from `shared`, it neither moves it nor
+// skips the record after the one deleted.
+void walkApartFromCurrent(store::View& shared, platform::Progress* progress, const QString& label,
+                          const std::function<void(store::View&)>& step);
+
+// Calls `step` on every record `shared` shows from the first, in its order
+// and filter, read by `update` as stored now; the step writes what it
+// changes through `update`. As walkApart, but without a view per record:
+// one prepared read and write serve them all.
+void rewriteApart(store::View& shared, store::RecordUpdate& update, platform::Progress* progress, const QString& label,
+                  const std::function<void(store::RecordUpdate&)>& step);
 
 // Calls `step` on every record of `view` from the first (or from the
 // current one) to the end. `step` returns true when it moved the view

@@ -3,6 +3,8 @@
 #include "platform/Money.h"
 #include "store/schema/Keys.h"
 
+#include <cmath>
+
 
 namespace lv::stock {
 
@@ -26,11 +28,72 @@ bool setLevels(store::View& goods, const RateAndPercents& by, double base, int l
     return true;
 }
 
+// The ten levels of every item from `Cena11`, written only where one of
+// them changes. Reads Cena11 then the levels; writes the levels.
+class RateRewrite {
+public:
+    RateRewrite(store::Store& store, const RateAndPercents& by)
+        : m_update(store, store.table(Tovar::table.db, Tovar::table), fields(true), fields(false)), m_by(by)
+    {
+        m_prices.reserve(10);
+    }
+    store::RecordUpdate& update() { return m_update; }
+
+    // Counts the item in `counted` as changed or skipped.
+    void operator()(store::RecordUpdate& item, OperationResult& counted)
+    {
+        const double base = item.asDouble(0);
+        if (base == 0) {
+            ++counted.skipped;
+            return;
+        }
+        bool changed = false;
+        m_prices.clear();
+        for (int k = 0; k < 10; ++k) {
+            const double price = priceAt(m_by.rate, base, m_by.percents[size_t(k)]);
+            changed = changed || item.asDouble(k + 1) != price;
+            m_prices << price;
+        }
+        if (!changed) return;
+        item.write(m_prices);
+        ++counted.changed;
+    }
+
+private:
+    static QStringList fields(bool withBase)
+    {
+        QStringList out;
+        if (withBase) out << Tovar::Cena11;
+        for (store::FieldKey f : kLevels) out << f;
+        return out;
+    }
+
+    store::RecordUpdate m_update;
+    const RateAndPercents& m_by;
+    QVariantList m_prices;
+};
+
 } // namespace
 
 double priceAt(double rate, double base, int percent)
 {
-    return platform::roundMoney(rate * base / 100 * percent);
+    const double value = rate * base / 100 * percent;
+    // The money rounding reads the value's decimal text (15 significant
+    // digits), which costs more than the rest of a recalculation. Below 10^7
+    // that text differs from the value by under 10^-6 of a kopeck, so a value
+    // further than 10^-5 of a kopeck from a half kopeck rounds the same way
+    // on the double itself; n / 100 is then the double nearest to n kopecks,
+    // as the rounding's result is. Values near a half keep the full rule.
+    const double kopecks = std::fabs(value) * 100;
+    if (value != 0 && kopecks < 1e9) {
+        const double whole = std::floor(kopecks);
+        const double rest = kopecks - whole;
+        if (std::fabs(rest - 0.5) > 1e-5) {
+            const double rounded = (rest > 0.5 ? whole + 1 : whole) / 100;
+            return value < 0 ? -rounded : rounded;
+        }
+    }
+    return platform::roundMoney(value);
 }
 
 std::optional<double> rateFromText(const QString& text)
@@ -50,11 +113,9 @@ OperationResult recalculateByRate(store::rules::RuleContext& ctx, const RateAndP
     OperationResult counted;
     r.done = runAtomically(ctx, [&] {
         counted = {};
-        walkApart(goods, progress, QStringLiteral("Пересчет цен по курсу"), [&](store::View& item) {
-            const double base = item.asDouble(Tovar::Cena11);
-            if (base == 0) ++counted.skipped;
-            else if (setLevels(item, by, base, 10)) ++counted.changed;
-        });
+        RateRewrite rewrite(ctx.dm.store(), by);
+        rewriteApart(goods, rewrite.update(), progress, QStringLiteral("Пересчет цен по курсу"),
+                     [&](store::RecordUpdate& item) { rewrite(item, counted); });
     });
     if (!r.done) return r;
     r.changed = counted.changed;

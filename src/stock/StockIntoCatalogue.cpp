@@ -1,6 +1,7 @@
 #include "stock/StockIntoCatalogue.h"
 
 #include "stock/GoodsFigures.h"
+#include "store/Value.h"
 #include "store/schema/Keys.h"
 
 namespace lv::stock {
@@ -8,6 +9,7 @@ namespace lv::stock {
 namespace {
 
 using store::keys::Tovar;
+using store::toInt;
 
 store::View& catalogue(store::rules::RuleContext& ctx) { return ctx.dm.view(QStringLiteral("Tovar")); }
 
@@ -84,8 +86,17 @@ OperationResult balanceOfGroup(store::rules::RuleContext& ctx, platform::Progres
     int changed = 0;
     r.done = runAtomically(ctx, [&] {
         changed = 0;
-        walkApart(catalogue(ctx), progress, QStringLiteral("Остатки товара"), [&](store::View& v) {
-            if (storeIfDiffers(v, Tovar::KolPut, remainders.value(v.asInt(Tovar::Kod), 0))) ++changed;
+        store::Store& store = ctx.dm.store();
+        // Reads the code and the balance; writes the balance.
+        store::RecordUpdate balance(store, store.table(Tovar::table.db, Tovar::table), {Tovar::Kod, Tovar::KolPut},
+                                    {Tovar::KolPut});
+        QVariantList value{0.0};
+        rewriteApart(catalogue(ctx), balance, progress, QStringLiteral("Остатки товара"), [&](store::RecordUpdate& item) {
+            const double remainder = remainders.value(toInt(item.value(0)), 0);
+            if (item.asDouble(1) == remainder) return;
+            value[0] = remainder;
+            item.write(value);
+            ++changed;
         });
     });
     r.changed = r.done ? changed : 0;

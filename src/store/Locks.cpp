@@ -123,6 +123,24 @@ bool Locks::tryLockRecord(const QString& lockPath, qint64 id)
     return true;
 }
 
+bool Locks::lockedElsewhere(const QString& lockPath, qint64 id)
+{
+    File& f = file(lockPath);
+    if (f.records.contains(id)) return false;   // this copy holds it
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 1 + id;
+    fl.l_len = 1;
+    for (;;) {
+        if (::fcntl(f.fd, F_OFD_GETLK, &fl) == 0) break;
+        if (errno == EINTR) continue;
+        throw StoreError(QStringLiteral("Ошибка блокировки: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    closeIfUnused(lockPath);
+    return fl.l_type != F_UNLCK;
+}
+
 void Locks::unlockRecord(const QString& lockPath, qint64 id)
 {
     auto it = m_files.find(lockPath);

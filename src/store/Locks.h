@@ -33,6 +33,10 @@ public:
     // False when another copy edits the record.
     bool tryLockRecord(const QString& lockPath, qint64 id);
     void unlockRecord(const QString& lockPath, qint64 id);
+    // True when another copy holds the record's lock now. Takes no lock: for
+    // a writer inside a write transaction, which no copy can edit under,
+    // since an edit begun after the test is refused by the record's version.
+    bool lockedElsewhere(const QString& lockPath, qint64 id);
 
 private:
     struct File {

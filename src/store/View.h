@@ -157,6 +157,11 @@ public:
     }
     void refresh();
     qint64 recordId();   // identity of the current record, 0 when none
+    // The identities of the records the view shows, in its order, as first()
+    // and then next() up to eof() would visit them; read in one statement,
+    // not a page at a time (each page seeks past the ones before it). The
+    // view does not move. Filtering on, the filter callback tests each record.
+    std::vector<qint64> shownIds();
 
     // ---- changes
     void insert();

@@ -432,6 +432,39 @@ void View::refresh()
     afterMove(before != recordId());
 }
 
+std::vector<qint64> View::shownIds()
+{
+    settled();
+    requireOpen();
+    QVariantList params;
+    int fixed = 0;
+    const QString where = baseWhere(params, fixed);
+    const bool tested = m_filtered && hooks.onFilterRecord;
+    // The callback reads whole records; without it the identities suffice.
+    QString sql = tested ? m_info->selectRow : QStringLiteral("SELECT %1 FROM %2").arg(m_info->idColumn(), m_info->qualified());
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    const QString ob = m_order.orderBy(fixed, false);
+    if (!ob.isEmpty()) sql += QStringLiteral(" ORDER BY ") + ob;
+    Statement& st = m_store.engine().cached(sql);
+    for (int i = 0; i < params.size(); ++i) st.bind(i + 1, params[i]);
+    std::vector<qint64> ids;
+    try {
+        while (st.step()) {
+            if (!tested) {
+                ids.push_back(st.column(0).toLongLong());
+                continue;
+            }
+            Row row = readRow(st);
+            if (passesCallback(row)) ids.push_back(row.id);
+        }
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    return ids;
+}
+
 qint64 View::recordId()
 {
     settled();

@@ -1,0 +1,113 @@
+#include "store/RecordUpdate.h"
+
+#include "store/StoreError.h"
+#include "store/Transaction.h"
+#include "store/Value.h"
+
+#include <optional>
+#include <string>
+
+namespace lv::store {
+
+RecordUpdate::RecordUpdate(Store& store, const TableInfo& table, const QStringList& read, const QStringList& write)
+    : m_store(store), m_info(table), m_read(fieldsOf(read)), m_write(fieldsOf(write))
+{
+    QStringList cols{m_info.idColumn(), QStringLiteral("\"_ver\"")};
+    for (int f : m_read) cols << m_info.fields[size_t(f)].quoted;
+    m_select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                   .arg(cols.join(QStringLiteral(", ")), m_info.qualified(), m_info.idColumn());
+    std::string marked(m_info.fields.size(), '\0');
+    for (int f : m_write) marked[size_t(f)] = 1;
+    m_update = &m_info.updateText(marked);
+    // The statement sets the written fields in the table's field order.
+    for (size_t f = 0; f < m_info.fields.size(); ++f)
+        for (size_t i = 0; i < m_write.size(); ++i)
+            if (m_write[i] == int(f)) m_bindOrder.push_back(int(i));
+    m_values.resize(m_read.size());
+}
+
+std::vector<int> RecordUpdate::fieldsOf(const QStringList& names) const
+{
+    std::vector<int> out;
+    for (const QString& name : names) {
+        const int i = m_info.fieldIndex(name);
+        if (i < 0) throw StoreError(QStringLiteral("В таблице %1 нет поля %2").arg(m_info.name, name));
+        out.push_back(i);
+    }
+    return out;
+}
+
+bool RecordUpdate::read(qint64 id)
+{
+    m_id = 0;
+    Statement& st = m_store.engine().cached(m_select);
+    st.bind(1, id);
+    try {
+        if (!st.step()) {
+            st.reset();
+            return false;
+        }
+        m_version = st.column(1).toLongLong();
+        for (size_t i = 0; i < m_read.size(); ++i)
+            m_values[i] = st.storedColumn(int(i) + 2, m_info.fields[size_t(m_read[i])].type);
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    m_id = id;
+    return true;
+}
+
+double RecordUpdate::asDouble(int i) const
+{
+    return toDouble(value(i));
+}
+
+void RecordUpdate::write(const QVariantList& values)
+{
+    if (m_id == 0) throw StoreError(QStringLiteral("Нет прочитанной записи в таблице %1").arg(m_info.name));
+    if (values.size() != int(m_write.size()))
+        throw StoreError(QStringLiteral("Неверное число значений для таблицы %1").arg(m_info.name));
+    Locks& locks = m_store.locks();
+    const bool inTransaction = m_store.transactionDepth() > 0;
+    const bool refused = inTransaction ? locks.lockedElsewhere(m_info.lockPath, m_id)
+                                       : !locks.tryLockRecord(m_info.lockPath, m_id);
+    if (refused)
+        throw StoreError(QStringLiteral("Запись таблицы %1 редактируется другим пользователем. Повторите позже.")
+                             .arg(m_info.name));
+    struct Unlock {
+        Locks& locks;
+        const QString& path;
+        qint64 id;
+        bool held;
+        ~Unlock()
+        {
+            if (held) locks.unlockRecord(path, id);
+        }
+    } unlock{locks, m_info.lockPath, m_id, !inTransaction};
+
+    std::optional<Transaction> tx;
+    if (!inTransaction) tx.emplace(m_store);
+    Engine& eng = m_store.engine();
+    Statement& st = eng.cached(*m_update);
+    int p = 1;
+    for (int i : m_bindOrder) st.bind(p++, toStorage(values[i], m_info.fields[size_t(m_write[size_t(i)])].type));
+    st.bind(p++, m_id);
+    st.bind(p++, m_version);
+    try {
+        st.step();
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    if (eng.changes() != 1)
+        throw StoreError(QStringLiteral("Запись таблицы %1 изменена или удалена другим пользователем. "
+                                        "Изменения не сохранены.").arg(m_info.name));
+    ++m_version;
+    m_store.noteOwnWrite(m_info, m_id, m_version);
+    if (tx) tx->commit();
+}
+
+} // namespace lv::store
