@@ -88,13 +88,14 @@ OperationResult allPricesToStock(store::rules::RuleContext& ctx, platform::Progr
     OperationResult counted;
     r.done = runAtomically(ctx, [&] {
         counted = {};
-        walk(ctx.dm.view(QStringLiteral("Tovar")), false, progress, QStringLiteral("Цены в остатки"), [&](store::View& v) {
+        // Each item read apart from the shared view: walking its pages would
+        // seek past every earlier page again.
+        walkApart(ctx.dm.view(QStringLiteral("Tovar")), progress, QStringLiteral("Цены в остатки"), [&](store::View& v) {
             const double price = v.asDouble(Tovar::Cena1);
             if (price <= 0 || v.asInt(Tovar::Kod) <= 0)
                 ++counted.skipped;
             else
                 counted.changed += revalueLots(ctx.dm.store(), v.asInt(Tovar::Kod), price);
-            return false;
         });
     });
     if (r.done) {
