@@ -7,6 +7,7 @@
 
 #include "receipts/ReceiptDocuments.h"
 #include "receipts/ReceiptLines.h"
+#include "receipts/ReceiptSearch.h"
 #include "receipts/SalePrice.h"
 #include "store/View.h"
 
@@ -234,6 +235,40 @@ TEST_F(ReceiptDocumentsTest, RefusedDeletionsAndAnotherOperatorChangeNothing)
     EXPECT_TRUE(prompt.shown.last().endsWith(QStringLiteral("Документ введен другим оператором!")));
     EXPECT_FALSE(docs->changeSupplier(doc, other));
     EXPECT_EQ(everything(), before);
+}
+
+TEST_F(ReceiptDocumentsTest, SuppliersAndLinesAreFoundAndFilteredByTheModeTheLabelShows)
+{
+    receipts::ReceiptSearch search(*ctx);
+    store::View& suppliers = view("Klient_");
+    EXPECT_EQ(search.supplierMode(), QStringLiteral(">>Имя==>"));
+    EXPECT_TRUE(search.findSupplier(QStringLiteral("ооо бе")));
+    EXPECT_EQ(suppliers.asInt("Kod"), other);
+    EXPECT_EQ(search.nextSupplierMode(), QStringLiteral(">>Код==>"));
+    EXPECT_TRUE(search.findSupplier(QString::number(supplier)));
+    EXPECT_EQ(suppliers.asInt("Kod"), supplier);
+    prompt.shown.clear();
+    EXPECT_FALSE(search.findSupplier(QStringLiteral("abc")));
+    EXPECT_EQ(suppliers.asInt("Kod"), supplier);   // the cursor stays
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("inform|Сообщение|Неправильное значение параметра поиска!")});
+    EXPECT_EQ(search.nextSupplierMode(), QStringLiteral(">>ИНН==>"));
+    EXPECT_EQ(search.nextSupplierMode(), QStringLiteral(">>Имя==>"));
+
+    // The line filter keeps the lines whose name holds the text.
+    ASSERT_TRUE(suppliers.locate("Kod", supplier));
+    store::View& docs = view("Dok");
+    ASSERT_TRUE(docs.locate("Kod", doc));
+    lineOf(1, 10);
+    const qint64 other2 = add(Db::Basa, "TOVAR", {{"Name", QStringLiteral("Кофе")}, {"Kateg_Tovara", 1}, {"Ed_Izm", QStringLiteral("шт")}, {"In_Pack", 1}});
+    lines->insert(doc, other2, true);
+    store::View& detail = view("Detail");
+    EXPECT_EQ(detail.recordCount(), 2);
+    search.toggleLineFilter(QStringLiteral("коф"));
+    EXPECT_TRUE(search.lineFilterOn());
+    EXPECT_EQ(detail.recordCount(), 1);
+    EXPECT_EQ(detail.asString("NAME"), QStringLiteral("Кофе"));
+    search.toggleLineFilter(QString());
+    EXPECT_EQ(detail.recordCount(), 2);
 }
 
 } // namespace

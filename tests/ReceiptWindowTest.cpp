@@ -44,7 +44,8 @@ protected:
                                     .paths = session->paths(),
                                     .chooseGoods = [this](QWidget*) { return std::optional<qint64>(goods); },
                                     .chooseSupplier = {},
-                                    .askSupervisor = {}});
+                                    .askSupervisor = {},
+                                    .openBook = {}});
     }
 
     store::View& view(const char* name) { return session->dataModule().view(QLatin1String(name)); }

@@ -152,7 +152,10 @@ int main(int argc, char** argv)
                                  .chooseSupplier = [&rules](qint64 current, QWidget* parent) {
                                      return lv::app::chooseClient(rules->dm.view(QStringLiteral("Klient_")), current, parent);
                                  },
-                                 .askSupervisor = [&access] { return access->askSupervisor(); }});
+                                 .askSupervisor = [&access] { return access->askSupervisor(); },
+                                 .openBook = [&referenceBooks](const char* book, const QString& caption) {
+                                     referenceBooks.open(book, caption);
+                                 }});
     w.setInvoices(&salesCommands.invoices());
     w.showMaximized();
     if (!w.firstLogin()) return 0;

@@ -9,7 +9,10 @@
 #include "receipts/ReceiptDocuments.h"
 #include "receipts/ReceiptLines.h"
 #include "receipts/ReceiptViews.h"
+#include "receipts/ReceiptSearch.h"
 #include "receipts/SalesCosting.h"
+#include "stock/Certificates.h"
+#include "stock/ui/LotCertificateWindow.h"
 #include "stock/DocumentSums.h"
 #include "stock/PriceByRate.h"
 #include "stock/ui/DocumentSumsWindow.h"
@@ -230,8 +233,28 @@ QWidget* ReceiptWindow::buildSupplierPage()
     auto* l = new QHBoxLayout(page);
     auto* split = new QSplitter(Qt::Horizontal, page);
     l->addWidget(split);
-    m_suppliers = pagedGrid(view("Klient_"), {}, kSupplierColumns, split, QStringLiteral("DBGridKlient"));
-    split->addWidget(m_suppliers);
+    auto* left = new QWidget(split);
+    auto* ll = new QVBoxLayout(left);
+    ll->setContentsMargins(0, 0, 0, 0);
+    auto* search = new QHBoxLayout;
+    m_supplierMode = new QLabel(left);
+    m_supplierMode->setObjectName(QStringLiteral("LabelSeek"));
+    m_supplierMode->setCursor(Qt::PointingHandCursor);
+    m_supplierMode->installEventFilter(this);
+    m_supplierSearch = new QLineEdit(left);
+    m_supplierSearch->setObjectName(QStringLiteral("E_Locate"));
+    connect(m_supplierSearch, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (receipts::ReceiptSearch(m_ctx).findSupplier(text)) refresh();
+    });
+    m_supplierFilter = commandButton(QStringLiteral("Выкл."), QStringLiteral("Фильтр поставщиков"), left);
+    m_supplierFilter->setObjectName(QStringLiteral("Button28"));
+    search->addWidget(m_supplierMode);
+    search->addWidget(m_supplierSearch, 1);
+    search->addWidget(m_supplierFilter);
+    ll->addLayout(search);
+    m_suppliers = pagedGrid(view("Klient_"), {}, kSupplierColumns, left, QStringLiteral("DBGridKlient"));
+    ll->addWidget(m_suppliers, 1);
+    split->addWidget(left);
     auto* right = new QSplitter(Qt::Vertical, split);
     m_supplierDocs = pagedGrid(view("Dok"), QStringLiteral("Kod"), kDocumentColumns, right, QStringLiteral("DBGridDokKlient"));
     right->addWidget(m_supplierDocs);
@@ -336,7 +359,22 @@ QWidget* ReceiptWindow::buildContentsPage()
     buttons->addWidget(m_onePoint);
     buttons->addWidget(commandButton(QStringLiteral("Склады"), QStringLiteral("Склады"), page));
     buttons->addWidget(commandButton(QStringLiteral("Приход"), QStringLiteral("Приход"), page));
-    buttons->addStretch(1);
+    buttons->addWidget(commandButton(QStringLiteral("Сертификат"), QStringLiteral("Сертификат"), page));
+    buttons->addSpacing(12);
+    m_lineMode = new QLabel(page);
+    m_lineMode->setObjectName(QStringLiteral("LabelDetSeek"));
+    m_lineMode->setCursor(Qt::PointingHandCursor);
+    m_lineMode->installEventFilter(this);
+    m_lineSearch = new QLineEdit(page);
+    m_lineSearch->setObjectName(QStringLiteral("EditSeek"));
+    connect(m_lineSearch, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (receipts::ReceiptSearch(m_ctx).findLine(text)) refresh();
+    });
+    m_lineFilter = commandButton(QStringLiteral("Выкл."), QStringLiteral("Фильтр строк"), page);
+    m_lineFilter->setObjectName(QStringLiteral("Button7"));
+    buttons->addWidget(m_lineMode);
+    buttons->addWidget(m_lineSearch, 1);
+    buttons->addWidget(m_lineFilter);
     l->addLayout(buttons);
     m_lines_ = pagedGrid(view("Detail"), QStringLiteral("Kod"), kLineColumns, page, QStringLiteral("DBGridDetail"));
     l->addWidget(m_lines_, 1);
@@ -375,7 +413,15 @@ QWidget* ReceiptWindow::buildLinePage()
             if (edit->isModified()) leaveField(field);
         });
         m_fields[field] = edit;
-        form->addWidget(new QLabel(QString::fromUtf8(lf.label), page), i / 2, (i % 2) * 2);
+        auto* label = new QLabel(QString::fromUtf8(lf.label), page);
+        if (field == QLatin1String("Country")) {
+            // The label opens the countries book, as a link does.
+            label->setObjectName(QStringLiteral("L5"));
+            label->setText(QStringLiteral("<u>%1</u>").arg(label->text()));
+            label->setCursor(Qt::PointingHandCursor);
+            label->installEventFilter(this);
+        }
+        form->addWidget(label, i / 2, (i % 2) * 2);
         form->addWidget(edit, i / 2, (i % 2) * 2 + 1);
         ++i;
     }
@@ -570,6 +616,19 @@ void ReceiptWindow::buildCommands()
     };
     addCommand(QStringLiteral("Пересчет нового прихода=>расхода"), {}, recost(&receipts::recostFromRows));
     addCommand(QStringLiteral("Пересчет старого прихода=>расхода"), {}, recost(&receipts::recostFromLines));
+    addCommand(QStringLiteral("Фильтр поставщиков"), {}, [this] {
+        receipts::ReceiptSearch(m_ctx).toggleSupplierFilter(m_supplierSearch->text());
+        m_suppliers->pagedModel()->reader().setFiltered(view("Klient_").filtered());
+    });
+    addCommand(QStringLiteral("Фильтр строк"), {}, [this] {
+        receipts::ReceiptSearch(m_ctx).toggleLineFilter(m_lineSearch->text());
+        for (PagedGrid* g : {m_docLines, m_lines_}) g->pagedModel()->reader().setFiltered(view("Detail").filtered());
+    });
+    addCommand(QStringLiteral("Сертификат"), {}, withLine([this](qint64 line) {
+                   if (!m_ctx.checkModule(stock::kCertificatesRight)) return;
+                   LotCertificateWindow window(m_ctx, stock::CertificateOwner::receiptLine(line), this);
+                   window.exec();
+               }));
     addCommand(QStringLiteral("Новая оплата"), {}, [this] {
         m_ctx.prompt.inform(kMessage, QStringLiteral("Оплаты поставщикам будут доступны в следующей версии программы."));
     });
@@ -763,6 +822,7 @@ void ReceiptWindow::refresh()
     m_rowsModel->reload();
     showLineFields();
     showTotals();
+    showSearchState();
     const bool hasDoc = currentDocument() != 0;
     const bool hasLine = currentLine() != 0;
     m_pages->setTabEnabled(2, hasDoc);
@@ -845,10 +905,46 @@ void ReceiptWindow::focusNext(const QString& field)
     }
 }
 
+void ReceiptWindow::showSearchState()
+{
+    receipts::ReceiptSearch search(m_ctx);
+    m_supplierMode->setText(search.supplierMode());
+    m_lineMode->setText(search.lineMode());
+    for (auto [button, on] : {std::pair{m_supplierFilter, search.supplierFilterOn()}, std::pair{m_lineFilter, search.lineFilterOn()}}) {
+        button->setText(on ? QStringLiteral("Вкл.") : QStringLiteral("Выкл."));
+        button->setStyleSheet(on ? QStringLiteral("color: red; font-weight: bold;") : QString());
+    }
+}
+
+bool ReceiptWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        receipts::ReceiptSearch search(m_ctx);
+        if (watched == m_supplierMode) {
+            search.nextSupplierMode();
+            showSearchState();
+            return true;
+        }
+        if (watched == m_lineMode) {
+            search.nextLineMode();
+            showSearchState();
+            return true;
+        }
+        if (watched->objectName() == QLatin1String("L5") && m_setup.openBook) {
+            m_setup.openBook("Сервис|Справочники|Страны", QStringLiteral("Страна"));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void ReceiptWindow::done(int result)
 {
     store::View& d = view("Dok");
     if (d.isOpen() && d.filtered()) d.setFiltered(false);
+    // The line filter belongs to this window; the supplier filter is the main window's too.
+    store::View& l = view("Detail");
+    if (l.isOpen() && l.filtered()) l.setFiltered(false);
     QDialog::done(result);
 }
 

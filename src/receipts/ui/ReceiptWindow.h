@@ -56,6 +56,8 @@ struct ReceiptSetup {
     std::function<std::optional<qint64>(qint64 current, QWidget* parent)> chooseSupplier;
     // The supervisor password, asked and checked (the creation date is behind it).
     std::function<bool()> askSupervisor;
+    // Opens a reference book by its id under a caption (the "Страна" label).
+    std::function<void(const char* book, const QString& caption)> openBook;
 };
 
 class ReceiptWindow : public QDialog {
@@ -113,6 +115,8 @@ private:
     void changeSupplier();
     void editRow();
     void notYet(const QString& caption);
+    void showSearchState();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     store::View& view(const char* name);
 
@@ -137,6 +141,12 @@ private:
     QLabel* m_lineCaption = nullptr;
     QLabel* m_monitor = nullptr;
     QLabel* m_totals = nullptr;
+    QLabel* m_supplierMode = nullptr;      // LabelSeek
+    QLineEdit* m_supplierSearch = nullptr; // E_Locate
+    QPushButton* m_supplierFilter = nullptr; // Button28
+    QLabel* m_lineMode = nullptr;          // LabelDetSeek
+    QLineEdit* m_lineSearch = nullptr;     // EditSeek
+    QPushButton* m_lineFilter = nullptr;   // Button7
     QSpinBox* m_markup = nullptr;        // SpinEditAvto
     QLineEdit* m_rate = nullptr;         // EditUE
     QCheckBox* m_onePoint = nullptr;     // CheckBox: "Склад" / "Склады"
