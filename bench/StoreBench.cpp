@@ -821,6 +821,8 @@ void benchWriteOff(benchmark::State& state, const lv::bench::BigShop& shop, bool
 void benchWriteOffBare(benchmark::State& state, const lv::bench::BigShop& shop);
 // The catalogue's group balance and name filter over the shop (CatalogueShopBench.cpp).
 void registerCatalogueShopBenchmarks(const lv::bench::BigShop& shop);
+// Receipts entered, posted and recalculated, and the document sums (ReceiptBench.cpp).
+void registerReceiptBenchmarks(const lv::bench::BigShop& shop);
 
 int main(int argc, char** argv)
 {
@@ -865,6 +867,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("WriteOff_Bare", [](benchmark::State& s) { benchWriteOffBare(s, g_shop); })->Unit(benchmark::kMillisecond);
 
     registerCatalogueShopBenchmarks(g_shop);
+    registerReceiptBenchmarks(g_shop);
 
     PairedReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

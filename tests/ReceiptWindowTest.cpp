@@ -10,6 +10,9 @@
 #include "datamodule/DataModule.h"
 #include "receipts/Posting.h"
 #include "receipts/ui/ReceiptCommands.h"
+#include "sales/LotList.h"
+#include "sales/WriteOff.h"
+#include "ScriptedQuestions.h"
 #include "store/View.h"
 #include "widgets/NumberWindow.h"
 
@@ -149,6 +152,18 @@ TEST_F(ReceiptWindowTest, ADocumentTypedOnTheKeypadAndALineTypedWithEnterGoIntoS
     EXPECT_EQ(lots.asInt("Kod_Tovar"), goods);
     EXPECT_DOUBLE_EQ(lots.asDouble("Ostatok_Kol_SkladN2"), 10);
     EXPECT_DOUBLE_EQ(lots.asDouble("Cena_Prodag"), 65.5);
+
+    // The desk sells one piece of the new lot on a demo invoice.
+    store::View invoices(session->store(), store::Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
+    invoices.open();
+    ASSERT_TRUE(invoices.locate("Operator", session->access().loggedInUser()));
+    sales::LotList deskLots(session->rules());
+    test::ScriptedQuestions questions;
+    sales::WriteOff sale(session->rules(), deskLots, questions);
+    ASSERT_NE(sale.sell(invoices.asInt("Kod"), lots.asInt("Kod"), 1.0), 0) << prompt.shown.join('\n').toStdString();
+    lots.refresh();
+    ASSERT_TRUE(lots.locate("KodPrihoda", rows.asInt("Kod")));
+    EXPECT_DOUBLE_EQ(lots.asDouble("Ostatok_Kol_SkladN2"), 9);
 }
 
 } // namespace
