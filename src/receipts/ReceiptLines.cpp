@@ -138,10 +138,15 @@ std::optional<qint64> ReceiptLines::insert(qint64 doc, qint64 goods, bool onePoi
 
 bool ReceiptLines::recalculate(qint64 lineCode, const QString& left, TypedSums typed)
 {
+    return recalculateLine(lineCode, left, typed, false);
+}
+
+bool ReceiptLines::recalculateLine(qint64 lineCode, const QString& left, TypedSums typed, bool distributedToo)
+{
     store::Store& s = m_ctx.dm.store();
     return atomically(m_ctx, [&] {
         auto line = recordByKod(s, kHere, Detail::table, lineCode);
-        if (!line || line->asBool(Detail::Old)) return false;
+        if (!line || (line->asBool(Detail::Old) && !distributedToo)) return false;
         const qint64 doc = line->asInt(Detail::Nakladnaj);
         line->edit();
         // A typed sum gives its price, over the quantity as it stood.
@@ -232,12 +237,14 @@ bool ReceiptLines::priceFromRate(qint64 lineCode, const QString& rateText)
 
 bool ReceiptLines::setSupplierPrice(qint64 lineCode, double price)
 {
+    // Under its own right this reaches distributed lines too: the lots and
+    // sales lines that hang on them are shown to the person afterwards.
     if (!m_ctx.checkModule(2)) return false;
     auto line = recordByKod(m_ctx.dm.store(), kHere, Detail::table, lineCode);
-    if (!line || line->asBool(Detail::Old)) return false;
+    if (!line) return false;
     return atomically(m_ctx, [&] {
         storeField(*line, Detail::Rashod_Sum_SkladN1, price);
-        return recalculate(lineCode, QStringLiteral("Rashod_Sum_SkladN1"));
+        return recalculateLine(lineCode, QStringLiteral("Rashod_Sum_SkladN1"), {}, true);
     });
 }
 

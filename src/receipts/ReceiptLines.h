@@ -10,7 +10,7 @@
 //  3. Only who entered the document changes its lines, and never the lines
 //     of a document that arrived from another trading point.
 //  4. A distributed line (Old) is not recalculated: it changes only after
-//     it was taken back from stock.
+//     it was taken back from stock; only its supplier price may change, under its own right.
 
 #include "receipts/SalePrice.h"
 
@@ -57,13 +57,16 @@ public:
     int autoPriceAll(qint64 doc, int markup);
     // "$": the supplier price = rate × accounting price; an unreadable rate changes nothing.
     bool priceFromRate(qint64 line, const QString& rateText);
-    // "Редактирование цены закупки": a new supplier price.
+    // "Редактирование цены закупки" (right 2): a new supplier price, on a
+    // distributed line too.
     bool setSupplierPrice(qint64 line, double price);
 
     // "Удалить товар": refused while a row of the line is in stock.
     bool remove(qint64 line);
 
 private:
+    bool recalculateLine(qint64 line, const QString& left, TypedSums typed, bool distributedToo);
+
     RuleContext& m_ctx;
     SalePriceRounding m_rounding;
 };

@@ -45,6 +45,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -578,7 +579,9 @@ void ReceiptWindow::buildCommands()
                        m_ctx.prompt.askText(QStringLiteral("Редактирование цены закупки"), QStringLiteral("Введите новую цену"),
                                             lineField(QStringLiteral("Rashod_Sum_SkladN1"))->text());
                    if (!typed) return;
-                   if (const std::optional<double> price = stock::rateFromText(*typed)) m_lines->setSupplierPrice(line, *price);
+                   const std::optional<double> price = stock::rateFromText(*typed);
+                   if (!price || !m_lines->setSupplierPrice(line, *price)) return;
+                   showHangingRecords(line);
                }));
     addCommand(QStringLiteral("Сохранить и отправить"), K(Qt::Key_F6), withLine([this](qint64 line) {
                    const QString monitor = m_posting->finishDistribution(line);
@@ -718,6 +721,50 @@ void ReceiptWindow::changeSupplier()
     // A cancelled choice changes nothing.
     if (const std::optional<qint64> chosen = m_setup.chooseSupplier(view("Dok").asInt(Dok::Kod_Klienta), this))
         m_documents->changeSupplier(doc, *chosen);
+}
+
+void ReceiptWindow::showHangingRecords(qint64 line)
+{
+    // The sales lines and lots that hang on the line's rows, for a look only.
+    QDialog d(this);
+    d.setObjectName(QStringLiteral("FPreview"));
+    d.setWindowTitle(QStringLiteral("Просмотр изменяемых записей (для контроля смешанных данных одно-многоскладских версий"));
+    d.resize(900, 500);
+    auto* l = new QVBoxLayout(&d);
+    store::Store& s = m_ctx.dm.store();
+    auto rows = receipts::recordsWhere(s, {}, SkladRow::table, SkladRow::KodPrihoda, line);
+    std::vector<qint64> codes;
+    for (rows->first(); !rows->eof(); rows->next()) codes.push_back(rows->asInt(SkladRow::Kod));
+    const struct {
+        const char* caption;
+        store::TableKey table;
+        std::vector<const char*> fields;
+    } parts[] = {
+        {"Строки расхода", Rashod::table, {"Kod", "Kod_Nakladnoi", "Name", "Kol", "Cena", "Sum", "CenaSkid"}},
+        {"Остатки (партии)", Karta::table, {"Kod", "NAME", "Cena", "Cena_Prodag", "Kol_All", "Ostatok_Kol_SkladN2"}},
+    };
+    for (const auto& part : parts) {
+        l->addWidget(new QLabel(QString::fromUtf8(part.caption), &d));
+        auto* grid = new QTableWidget(0, int(part.fields.size()), &d);
+        QStringList titles;
+        for (const char* f : part.fields) titles << QLatin1String(f);
+        grid->setHorizontalHeaderLabels(titles);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        for (qint64 row : codes) {
+            auto records = receipts::recordsWhere(s, {}, part.table, QStringLiteral("KodPrihoda"), row);
+            for (records->first(); !records->eof(); records->next()) {
+                const int r = grid->rowCount();
+                grid->insertRow(r);
+                for (size_t c = 0; c < part.fields.size(); ++c)
+                    grid->setItem(r, int(c), new QTableWidgetItem(store::toText(records->value(QLatin1String(part.fields[c])))));
+            }
+        }
+        l->addWidget(grid, 1);
+    }
+    auto* close = new QPushButton(QStringLiteral("&Выход"), &d);
+    connect(close, &QPushButton::clicked, &d, &QDialog::accept);
+    l->addWidget(close, 0, Qt::AlignRight);
+    d.exec();
 }
 
 void ReceiptWindow::editRow()

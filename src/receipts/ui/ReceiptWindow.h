@@ -114,6 +114,7 @@ private:
     void changeDate(bool creation);
     void changeSupplier();
     void editRow();
+    void showHangingRecords(qint64 line);
     void notYet(const QString& caption);
     void showSearchState();
     bool eventFilter(QObject* watched, QEvent* event) override;
