@@ -79,7 +79,7 @@ struct ReceiptDesk {
     explicit ReceiptDesk(const bench::BigShop& s) : shop(s), paths(s.dataFolder)
     {
         Raw raw(shop.tablesFile);
-        for (const char* t : {"DOK", "DETAIL", "SKLAD", "KARTA", "BOX"})
+        for (const char* t : {"DOK", "DETAIL", "SKLAD", "KARTA"})
             before.emplace_back(t, raw.scalar(std::string("SELECT COALESCE(MAX(Kod), 0) FROM ") + t));
         {
             store::Store second;
@@ -108,6 +108,13 @@ struct ReceiptDesk {
 
     ~ReceiptDesk()
     {
+        try {
+            store::View box(store, Box::table.db, Box::table);
+            box.open();
+            if (box.locate(Box::Kod, point2)) box.remove();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "could not remove the second trading point: %s\n", e.what());
+        }
         try {
             Raw raw(shop.tablesFile);
             raw.exec("BEGIN IMMEDIATE");

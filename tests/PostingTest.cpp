@@ -30,7 +30,6 @@ protected:
             second.bind(Db::RedoRazuSpider, paths->map(kPoint2Dir), store::Store::IfMissing::Create);
             second.createCatalogueTables(Db::RedoRazuSpider);
         }
-        point2Schema = store.schemaForDirectory(paths->map(kPoint2Dir));
         View box(store, Db::Fixed, "BOX");
         box.open();
         box.append();
@@ -70,10 +69,18 @@ protected:
         return add(Db::RedoRazuSpider, "SKLAD", {{"KodPrihoda", line}, {"Sklad", point}, {"Kol", kol}, {"CenaProdag", price}});
     }
 
+    // The second point's tables, attached on first use (never before an
+    // operation needs them: the operation must attach them itself).
+    QString there()
+    {
+        if (point2Schema.isEmpty()) point2Schema = store.schemaForDirectory(paths->map(kPoint2Dir));
+        return point2Schema;
+    }
+
     int countThere(const char* table, const QString& where = {})
     {
         auto st = store.engine().prepare(QStringLiteral("SELECT COUNT(*) FROM %1%2")
-                                             .arg(store.tableInSchema(point2Schema, QLatin1String(table)).qualified(),
+                                             .arg(store.tableInSchema(there(), QLatin1String(table)).qualified(),
                                                   where.isEmpty() ? QString() : " WHERE " + where));
         st->step();
         return st->column(0).toInt();
@@ -87,7 +94,7 @@ protected:
         for (const char* t : {"KLIENT_", "TOVAR", "LOVE"}) all << rows(Db::Basa, t);
         for (const char* t : {"DOK", "DETAIL", "SKLAD", "KARTA"}) {
             auto st = store.engine().prepare(
-                QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(store.tableInSchema(point2Schema, QLatin1String(t)).qualified()));
+                QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(store.tableInSchema(there(), QLatin1String(t)).qualified()));
             QList<QVariantList> out;
             while (st->step()) {
                 QVariantList row;
@@ -253,7 +260,7 @@ TEST_F(PostingTest, AFailureMidwayOrAnUnreachablePointLeavesEveryTableAsItWas)
     const qint64 row = addRow(line, point2, 4, 125);
     store.engine().exec(QStringLiteral("CREATE TEMP TRIGGER refuse_it BEFORE INSERT ON %1 "
                                        "BEGIN SELECT RAISE(ABORT, 'запись занята'); END")
-                            .arg(store.tableInSchema(point2Schema, "KARTA").qualified()));
+                            .arg(store.tableInSchema(there(), "KARTA").qualified()));
     View detail(store, Db::RedoRazuSpider, "DETAIL");
     detail.open();
     ASSERT_TRUE(detail.locate("Kod", line));

@@ -201,7 +201,12 @@ bool Posting::sendRow(qint64 rowCode)
             return true;
         });
     }
-    return atomically(m_ctx, [&] { return sendElsewhere(*row, *line, point); });
+    // The other point's file is attached before the transaction: the engine
+    // cannot attach a file inside one.
+    QString dir;
+    const std::optional<QString> schema = pointSchema(point, dir);
+    if (!schema) return false;
+    return atomically(m_ctx, [&] { return sendElsewhere(*row, *line, point, *schema, dir); });
 }
 
 int Posting::sendLine(qint64 lineCode)
@@ -272,13 +277,11 @@ std::optional<QString> Posting::pointSchema(int point, QString& dir)
     return schema;
 }
 
-bool Posting::sendElsewhere(View& row, View& line, int point)
+bool Posting::sendElsewhere(View& row, View& line, int point, const QString& schema, const QString& dir)
 {
+    Q_UNUSED(dir);
     store::Store& s = m_ctx.dm.store();
-    QString dir;
-    const std::optional<QString> schema = pointSchema(point, dir);
-    if (!schema) return false;
-    const Place there{store::Db::RedoRazuSpider, *schema};
+    const Place there{store::Db::RedoRazuSpider, schema};
     auto source = byCode(s, {}, Dok::table, line.asInt(Detail::Nakladnaj));
     if (!source) return false;
     const qint64 sourceDoc = source->asInt(Dok::Kod);
@@ -379,7 +382,10 @@ bool Posting::returnRow(qint64 rowCode)
     }
     const int point = int(row->asInt(SkladRow::Sklad));
     if (point == m_ctx.pointCode()) return atomically(m_ctx, [&] { return returnHere(*row); });
-    return atomically(m_ctx, [&] { return returnElsewhere(*row, point); });
+    QString dir;
+    const std::optional<QString> schema = pointSchema(point, dir);
+    if (!schema) return false;
+    return atomically(m_ctx, [&] { return returnElsewhere(*row, *schema, dir); });
 }
 
 bool Posting::returnHere(View& row)
@@ -418,13 +424,10 @@ bool Posting::returnHere(View& row)
     return true;
 }
 
-bool Posting::returnElsewhere(View& row, int point)
+bool Posting::returnElsewhere(View& row, const QString& schema, const QString& dir)
 {
     store::Store& s = m_ctx.dm.store();
-    QString dir;
-    const std::optional<QString> schema = pointSchema(point, dir);
-    if (!schema) return false;
-    const Place there{store::Db::RedoRazuSpider, *schema};
+    const Place there{store::Db::RedoRazuSpider, schema};
     auto sourceLine = byCode(s, {}, Detail::table, row.asInt(SkladRow::KodPrihoda));
     const qint64 sourceDoc = sourceLine ? sourceLine->asInt(Detail::Nakladnaj) : 0;
     QString problem = QStringLiteral("Ошибка :");

@@ -73,11 +73,12 @@ public:
 
 private:
     // The other trading point's tables: the schema of its directory, or none
-    // (shown) when the directory or a table cannot be opened.
+    // (shown) when the directory or a table cannot be opened. Called outside
+    // a transaction, as attaching a file is.
     std::optional<QString> pointSchema(int point, QString& dir);
-    bool sendElsewhere(store::View& row, store::View& line, int point);
+    bool sendElsewhere(store::View& row, store::View& line, int point, const QString& schema, const QString& dir);
     bool returnHere(store::View& row);
-    bool returnElsewhere(store::View& row, int point);
+    bool returnElsewhere(store::View& row, const QString& schema, const QString& dir);
     void addHistory(store::View& row, store::View& line);
     void renameRest(store::View& line);
 
