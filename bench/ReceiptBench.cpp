@@ -8,7 +8,8 @@
 //    sending the row here (a lot) and the row to the second point (its
 //    document, line, row and lot). The twin writes the same rows in the
 //    same transactions. Goal: ≤ 2 × the twin.
-//  - The recalculation of one receipt of 500 lines. Goal: ≤ 20 ms.
+//  - The recalculation of one receipt of 500 lines, every line's sums
+//    spoilt before (not timed) so that every line is rewritten. Goal: ≤ 20 ms.
 //  - "Пересчет сумм в накладных расхода" over the 200,000 invoices and
 //    1,000,000 lines, after 1,000 invoices' totals were spoilt (not timed).
 //    The twin: the grouped query and one UPDATE of the spoilt invoices.
@@ -302,7 +303,13 @@ void BM_ReceiptRecalculate500(benchmark::State& state)
         sqlite3_reset(add);
         raw.exec("COMMIT");
     }
+    // Every line's sums spoilt before each run (not timed), so every line is rewritten.
+    Raw raw(d.shop.tablesFile);
+    const std::string spoil = "UPDATE DETAIL SET Sum_All = 0 WHERE Nakladnaj = " + std::to_string(*doc);
     for (auto _ : state) {
+        state.PauseTiming();
+        raw.exec(spoil);
+        state.ResumeTiming();
         if (!documents.recalculate(*doc)) {
             state.SkipWithError("the document was not recalculated");
             break;

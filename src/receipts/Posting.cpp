@@ -31,7 +31,6 @@ using namespace store::keys;
 const QString kMessage = QStringLiteral("Сообщение");
 const QString kParameterFaults = QStringLiteral("Ошибка параметров товара:");
 
-auto open(store::Store& s, const Place& at, store::TableKey table) { return openTable(s, at, table); }
 auto where(store::Store& s, const Place& at, store::TableKey table, const QString& field, const QVariant& value)
 {
     return recordsWhere(s, at, table, field, value);
@@ -105,10 +104,17 @@ Posting::Posting(RuleContext& ctx, const platform::PathMapper& paths) : m_ctx(ct
 QStringList Posting::sendFaults(qint64 rowCode)
 {
     store::Store& s = m_ctx.dm.store();
-    QStringList faults;
     const auto row = byCode(s, {}, SkladRow::table, rowCode);
     const auto line = row ? byCode(s, {}, Detail::table, row->asInt(SkladRow::KodPrihoda)) : nullptr;
     if (!line) return {QStringLiteral("КОД строки!")};
+    return faultsOf(*row, *line);
+}
+
+QStringList Posting::faultsOf(View& rowView, View& lineView)
+{
+    View* row = &rowView;
+    View* line = &lineView;
+    QStringList faults;
     const struct {
         bool failed;
         const char* text;
@@ -172,15 +178,14 @@ bool Posting::sendRow(qint64 rowCode)
     if (!row) return false;
     auto line = byCode(s, {}, Detail::table, row->asInt(SkladRow::KodPrihoda));
     if (!line || !line->asBool(Detail::Old) || row->asBool(SkladRow::Move_)) return false;
-    if (const QStringList faults = sendFaults(rowCode); !faults.isEmpty()) {
+    if (const QStringList faults = faultsOf(*row, *line); !faults.isEmpty()) {
         m_ctx.prompt.inform(kMessage, kParameterFaults + QLatin1Char('\r') + faults.join(QLatin1Char('\r')));
         return false;
     }
     const int point = int(row->asInt(SkladRow::Sklad));
     if (point == m_ctx.pointCode()) {
         return atomically(m_ctx, [&] {
-            auto lots = open(s, {}, Karta::table);
-            lots->open();
+            auto lots = appendView(s, {}, Karta::table);
             appendLot(*lots, *line, *row);
             storeField(*row, SkladRow::Move_, true);
             const double price = num(*row, SkladRow::CenaProdag);
@@ -314,8 +319,7 @@ bool Posting::sendElsewhere(View& row, View& line, int point, const QString& sch
 
     const double kol = num(row, SkladRow::Kol);
     const double price = num(row, SkladRow::CenaProdag);
-    auto lines = open(s, there, Detail::table);
-    lines->open();
+    auto lines = appendView(s, there, Detail::table);
     lines->append();
     for (const store::FieldKey f : {Detail::KodTD, Detail::Artikul, Detail::Artikul1C, Detail::Cross, Detail::Country, Detail::No,
                              Detail::Kod_Tovar, Detail::Kod_Kategorii, Detail::Data, Detail::Data_Max, Detail::Data_Min,
@@ -336,11 +340,12 @@ bool Posting::sendElsewhere(View& row, View& line, int point, const QString& sch
     lines->setValue(Detail::CreateDate, QDate::currentDate());
     lines->setValue(Detail::Operator, m_ctx.userCode());
     lines->post();
+    // The append view shows nothing: the new line is read back by its code.
+    const auto copy = byCode(s, there, Detail::table, lines->postedId());
 
-    auto rows = open(s, there, SkladRow::table);
-    rows->open();
+    auto rows = appendView(s, there, SkladRow::table);
     rows->append();
-    rows->setValue(SkladRow::KodPrihoda, lines->asInt(Detail::Kod));
+    rows->setValue(SkladRow::KodPrihoda, copy->asInt(Detail::Kod));
     rows->setValue(SkladRow::Kol, kol);
     rows->setValue(SkladRow::CenaProdag, price);
     rows->setValue(SkladRow::Sklad, point);
@@ -348,17 +353,17 @@ bool Posting::sendElsewhere(View& row, View& line, int point, const QString& sch
     rows->setValue(SkladRow::Data, QDate::currentDate());
     rows->setValue(SkladRow::Time_, QTime::currentTime());
     rows->post();
+    const auto copyRow = byCode(s, there, SkladRow::table, rows->postedId());
 
-    auto lots = open(s, there, Karta::table);
-    lots->open();
-    appendLot(*lots, *lines, *rows);
+    auto lots = appendView(s, there, Karta::table);
+    appendLot(*lots, *copy, *copyRow);
 
     // The receiving document's totals. The supplier's balance is not
     // touched: the supplier table is shared and the source receipt holds it.
     docs->edit();
-    docs->setValue(Dok::SUM_Pokupki, money(num(*docs, Dok::SUM_Pokupki) + num(*lines, Detail::Sum_All)));
-    docs->setValue(Dok::Sum_Prodagi, money(num(*docs, Dok::Sum_Prodagi) + num(*lines, Detail::Sum_SkladN1)));
-    docs->setValue(Dok::SUM_Sertifikat, money(num(*docs, Dok::SUM_Sertifikat) + num(*lines, Detail::Sum_SkladN2)));
+    docs->setValue(Dok::SUM_Pokupki, money(num(*docs, Dok::SUM_Pokupki) + num(*copy, Detail::Sum_All)));
+    docs->setValue(Dok::Sum_Prodagi, money(num(*docs, Dok::Sum_Prodagi) + num(*copy, Detail::Sum_SkladN1)));
+    docs->setValue(Dok::SUM_Sertifikat, money(num(*docs, Dok::SUM_Sertifikat) + num(*copy, Detail::Sum_SkladN2)));
     docs->post();
 
     storeField(row, SkladRow::Move_, true);
@@ -536,8 +541,7 @@ void Posting::addHistory(View& row, View& line)
     store::Store& s = m_ctx.dm.store();
     const qint64 supplier = line.asInt(Detail::Kod_Postavshika);
     auto client = byCode(s, {store::Db::Basa, {}}, Klient::table, supplier);
-    auto history = open(s, {store::Db::Basa, {}}, Love::table);
-    history->open();
+    auto history = appendView(s, {store::Db::Basa, {}}, Love::table);
     history->append();
     history->setValue(Love::Sn1, serial);
     history->setValue(Love::Tip_History, tip);

@@ -72,6 +72,7 @@ public:
     QStringList sendFaults(qint64 row);
 
 private:
+    QStringList faultsOf(store::View& row, store::View& line);
     // The other trading point's tables: the schema of its directory, or none
     // (shown) when the directory or a table cannot be opened. Called outside
     // a transaction, as attaching a file is.

@@ -8,6 +8,8 @@
 #include "receipts/ReceiptTotals.h"
 #include "receipts/ReceiptViews.h"
 #include "stock/PriceByRate.h"
+#include "store/RecordUpdate.h"
+#include "store/Value.h"
 #include "store/schema/Keys.h"
 
 #include <QTime>
@@ -40,8 +42,7 @@ std::optional<qint64> ReceiptDocuments::create(qint64 supplier, std::optional<QD
     if (!m_ctx.checkModule(kReceiptRight) || supplier == 0) return std::nullopt;
     qint64 code = 0;
     const bool done = atomically(m_ctx, [&] {
-        auto docs = openTable(m_ctx.dm.store(), kHere, Dok::table);
-        docs->open();
+        auto docs = appendView(m_ctx.dm.store(), kHere, Dok::table);
         docs->append();
         docs->setValue(Dok::Kod_Klienta, supplier);
         docs->setValue(Dok::Data, date.value_or(QDate::currentDate()));
@@ -52,7 +53,7 @@ std::optional<qint64> ReceiptDocuments::create(qint64 supplier, std::optional<QD
         docs->setValue(Dok::Time_, QTime::currentTime());
         docs->setValue(Dok::Operator, m_ctx.userCode());
         docs->post();
-        code = docs->asInt(Dok::Kod);
+        code = docs->postedId();
         return true;
     });
     if (!done) return std::nullopt;
@@ -159,18 +160,25 @@ bool ReceiptDocuments::recalculate(qint64 doc, const QString& rateText)
     return atomically(m_ctx, [&] {
         auto d = recordByKod(s, kHere, Dok::table, doc);
         if (!d) return false;
-        auto lines = recordsWhere(s, kHere, Detail::table, Detail::Nakladnaj, doc);
-        for (lines->first(); !lines->eof(); lines->next()) {
-            View& l = *lines;
-            const double kol = l.asDouble(Detail::Kol_All);
-            l.edit();
-            if (rate) l.setValue(Detail::Rashod_Sum_SkladN1, *rate * l.asDouble(Detail::Cena_Pokup));
-            l.setValue(Detail::Sum_All, kol * l.asDouble(Detail::Cena_Pokup));
-            l.setValue(Detail::Sum_SkladN1, kol * l.asDouble(Detail::Cena_Prodag));
-            l.setValue(Detail::Sum_SkladN2, kol * l.asDouble(Detail::Rashod_Sum_SkladN1));
-            l.setValue(Detail::Kod_Postavshika, d->value(Dok::Kod_Klienta));
-            l.setValue(Detail::Data, d->value(Dok::Data));
-            l.post();
+        // Each line read and rewritten by its code through one prepared
+        // statement pair, and only when something changes.
+        const std::vector<qint64> codes = lineCodes(s, doc);
+        store::RecordUpdate lines(s, s.table(Detail::table.db, Detail::table),
+                                  {Detail::Kol_All, Detail::Cena_Pokup, Detail::Cena_Prodag, Detail::Rashod_Sum_SkladN1,
+                                   Detail::Sum_All, Detail::Sum_SkladN1, Detail::Sum_SkladN2, Detail::Kod_Postavshika, Detail::Data},
+                                  {Detail::Rashod_Sum_SkladN1, Detail::Sum_All, Detail::Sum_SkladN1, Detail::Sum_SkladN2,
+                                   Detail::Kod_Postavshika, Detail::Data});
+        const QVariant supplier = d->value(Dok::Kod_Klienta);
+        const QVariant date = d->value(Dok::Data);
+        for (qint64 code : codes) {
+            if (!lines.read(code)) continue;
+            const double kol = lines.asDouble(0);
+            const double price = rate ? *rate * lines.asDouble(1) : lines.asDouble(3);
+            const double all = kol * lines.asDouble(1), n1 = kol * lines.asDouble(2), n2 = kol * price;
+            const bool same = price == lines.asDouble(3) && all == lines.asDouble(4) && n1 == lines.asDouble(5) &&
+                              n2 == lines.asDouble(6) && store::toInt(lines.value(7)) == store::toInt(supplier) &&
+                              lines.value(8) == date;
+            if (!same) lines.write({price, all, n1, n2, supplier, date});
         }
         // The totals are the lines' sums, each counted once; the supplier's
         // balance is not touched by a recalculation.

@@ -68,8 +68,7 @@ std::optional<qint64> ReceiptLines::insert(qint64 doc, qint64 goods, bool onePoi
         auto d = recordByKod(s, kHere, Dok::table, doc);
         auto item = recordByKod(s, kShared, Tovar::table, goods);
         if (!d || !item) return false;
-        auto line = openTable(s, kHere, Detail::table);
-        line->open();
+        auto line = appendView(s, kHere, Detail::table);
         line->append();
         line->setValue(Detail::Sklad, 1);
         line->setValue(Detail::Nakladnaj, doc);
@@ -109,11 +108,10 @@ std::optional<qint64> ReceiptLines::insert(qint64 doc, qint64 goods, bool onePoi
         if (level >= 1 && level <= 3)
             line->setValue(Detail::Cena_Prodag, item->value(QStringLiteral("Cena%1").arg(level)));
         line->post();
-        code = line->asInt(Detail::Kod);
+        code = line->postedId();
 
         // Distribution rows: one for this point, or one for every point.
-        auto rows = openTable(s, kHere, SkladRow::table);
-        rows->open();
+        auto rows = appendView(s, kHere, SkladRow::table);
         auto addRow = [&](qint64 point) {
             rows->append();
             rows->setValue(SkladRow::KodPrihoda, code);

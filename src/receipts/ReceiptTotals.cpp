@@ -5,7 +5,9 @@
 #include "datamodule/rules/Journal.h"
 #include "datamodule/rules/RuleContext.h"
 #include "store/StoreError.h"
+#include "store/Value.h"
 #include "store/View.h"
+#include "store/engine/Engine.h"
 #include "store/schema/Keys.h"
 
 namespace lv::receipts {
@@ -15,22 +17,28 @@ using namespace store::keys;
 
 ReceiptSums sumLines(RuleContext& ctx, qint64 doc)
 {
-    ReceiptSums s;
-    View lines(ctx.dm.store(), Detail::table.db, Detail::table);
-    lines.setIndexFieldNames(QStringLiteral("Nakladnaj;Kod"));
-    lines.setRange({doc}, {doc});
-    lines.open();
-    for (lines.first(); !lines.eof(); lines.next()) {
-        const double supplier = lines.asDouble(Detail::Sum_SkladN2);
-        s.purchase += lines.asDouble(Detail::Sum_All);
-        s.sale += lines.asDouble(Detail::Sum_SkladN1);
-        s.supplier += supplier;
-        const double v = lines.asDouble(Detail::Nds);
-        if (v == 10) s.vat10 += supplier / (v + 100) * v;
-        else if (v == 18 || v == 20) s.vat20 += supplier / (v + 100) * v;
-        else if (v == 0) s.vat0 += supplier;
+    // One statement over the document's lines, inside the caller's transaction.
+    store::Store& s = ctx.dm.store();
+    const auto q = [](store::FieldKey f) { return QStringLiteral("COALESCE(\"%1\", 0)").arg(QString(f)); };
+    const QString supplier = q(Detail::Sum_SkladN2);
+    const QString vat = q(Detail::Nds);
+    auto st = s.engine().prepare(
+        QStringLiteral("SELECT SUM(%1), SUM(%2), SUM(%3), SUM(CASE WHEN %4 = 10 THEN %3 * 1.0 / (%4 + 100) * %4 ELSE 0 END), "
+                       "SUM(CASE WHEN %4 IN (18, 20) THEN %3 * 1.0 / (%4 + 100) * %4 ELSE 0 END), SUM(CASE WHEN %4 = 0 THEN %3 ELSE 0 END) "
+                       "FROM %5 WHERE \"%6\" = ?")
+            .arg(q(Detail::Sum_All), q(Detail::Sum_SkladN1), supplier, vat, s.table(Detail::table.db, Detail::table).qualified(),
+                 QString(Detail::Nakladnaj)));
+    st->bind(1, doc);
+    ReceiptSums sums;
+    if (st->step()) {
+        sums.purchase = store::toDouble(st->column(0));
+        sums.sale = store::toDouble(st->column(1));
+        sums.supplier = store::toDouble(st->column(2));
+        sums.vat10 = store::toDouble(st->column(3));
+        sums.vat20 = store::toDouble(st->column(4));
+        sums.vat0 = store::toDouble(st->column(5));
     }
-    return s;
+    return sums;
 }
 
 void saveReceiptHeader(RuleContext& ctx, qint64 doc, const QString& operation, const std::function<void(View&)>& change)

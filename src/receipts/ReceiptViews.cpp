@@ -14,6 +14,12 @@ std::unique_ptr<View> openTable(store::Store& s, const Place& at, store::TableKe
     return at.schema.isEmpty() ? std::make_unique<View>(s, table.db, table) : std::make_unique<View>(s, at.schema, QString(table), 0);
 }
 
+std::unique_ptr<View> appendView(store::Store& s, const Place& at, store::TableKey table)
+{
+    // No record has code -1: the view stands on nothing and reads no page.
+    return recordsWhere(s, at, table, QStringLiteral("Kod"), -1);
+}
+
 std::unique_ptr<View> recordsWhere(store::Store& s, const Place& at, store::TableKey table, const QString& field,
                                    const QVariant& value)
 {

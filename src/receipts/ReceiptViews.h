@@ -25,6 +25,8 @@ struct Place {
 };
 
 std::unique_ptr<store::View> openTable(store::Store& s, const Place& at, store::TableKey table);
+// An open view that shows no record, for appending: opening it reads nothing.
+std::unique_ptr<store::View> appendView(store::Store& s, const Place& at, store::TableKey table);
 // The records whose `field` is `value`, in code order.
 std::unique_ptr<store::View> recordsWhere(store::Store& s, const Place& at, store::TableKey table, const QString& field,
                                           const QVariant& value);
