@@ -729,13 +729,15 @@ public:
             } else if (name.rfind("LotListSearchKeystroke", 0) == 0) {
                 goal = "<= 30 ms";
                 met = f.ms <= 30;
-            } else if (name.rfind("FullRecalculation", 0) == 0) {
+            } else if (name.rfind("FullRecalculation", 0) == 0 || name.rfind("ReceiptRecalculate500", 0) == 0) {
                 goal = "<= 20 ms";
                 met = f.ms <= 20;
-            } else if (name.rfind("WriteOff", 0) == 0 || name.rfind("CatalogueRateRecalc", 0) == 0) {
+            } else if (name.rfind("WriteOff", 0) == 0 || name.rfind("CatalogueRateRecalc", 0) == 0 ||
+                       name.rfind("ReceiptEnterAndPost", 0) == 0) {
                 goal = "<= 2 x bare";
                 met = ratio <= 2;
-            } else if (name.rfind("MonthSumByGoods", 0) == 0 || name.rfind("CatalogueBalance", 0) == 0) {
+            } else if (name.rfind("MonthSumByGoods", 0) == 0 || name.rfind("CatalogueBalance", 0) == 0 ||
+                       name.rfind("DocumentSums", 0) == 0) {
                 goal = "<= 1.3 x bare";
                 met = ratio <= 1.3;
             } else if (name.rfind("CatalogueNameFilterKeystroke", 0) == 0) {
