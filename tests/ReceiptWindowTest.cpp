@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,7 +50,9 @@ protected:
                                     .chooseGoods = [this](QWidget*) { return std::optional<qint64>(goods); },
                                     .chooseSupplier = {},
                                     .askSupervisor = {},
-                                    .openBook = {}});
+                                    .openBook = {},
+                                    .registry = &session->registry(),
+                                    .programPath = QStringLiteral("/opt/laventa/laventa")});
     }
 
     store::View& view(const char* name) { return session->dataModule().view(QLatin1String(name)); }
@@ -164,6 +168,37 @@ TEST_F(ReceiptWindowTest, ADocumentTypedOnTheKeypadAndALineTypedWithEnterGoIntoS
     lots.refresh();
     ASSERT_TRUE(lots.locate("KodPrihoda", rows.asInt("Kod")));
     EXPECT_DOUBLE_EQ(lots.asDouble("Ostatok_Kol_SkladN2"), 9);
+}
+
+TEST_F(ReceiptWindowTest, DocumentsFollowTheSupplierOrStandAloneByDateAndTheirCreatorSetsThePaymentType)
+{
+    whileShown([&](app::ReceiptWindow& w) {
+        QTimer::singleShot(0, [] {
+            if (auto* keypad = qobject_cast<app::NumberWindow*>(QApplication::activeModalWidget())) {
+                keypad->press(7);
+                keypad->choose();
+            }
+        });
+        w.runCommand(QStringLiteral("Добавить документ"));
+        const qint64 doc = w.currentDocument();
+        ASSERT_NE(doc, 0);
+        auto* link = w.findChild<QCheckBox*>(QStringLiteral("CheckBox2"));
+        auto* payment = w.findChild<QComboBox*>(QStringLiteral("Met"));
+        ASSERT_NE(link, nullptr);
+        ASSERT_NE(payment, nullptr);
+        EXPECT_TRUE(payment->isEnabled());   // the administrator entered it
+        // Every document by date, the supplier following the document.
+        link->setChecked(false);
+        EXPECT_EQ(link->text(), QStringLiteral("Клиент =>> Документ"));
+        EXPECT_EQ(view("Dok").master(), nullptr);
+        EXPECT_EQ(w.currentDocument(), doc);
+        const int second = payment->count() > 1 ? 1 : 0;
+        payment->setCurrentIndex(second);
+        emit payment->activated(second);
+        EXPECT_EQ(view("Dok").asInt("Met"), payment->itemData(second).toLongLong());
+    });
+    // Closing returns the link to its default.
+    EXPECT_NE(view("Dok").master(), nullptr);
 }
 
 } // namespace

@@ -155,7 +155,9 @@ int main(int argc, char** argv)
                                  .askSupervisor = [&access] { return access->askSupervisor(); },
                                  .openBook = [&referenceBooks](const char* book, const QString& caption) {
                                      referenceBooks.open(book, caption);
-                                 }});
+                                 },
+                                 .registry = &registry,
+                                 .programPath = QCoreApplication::applicationFilePath()});
     w.setInvoices(&salesCommands.invoices());
     w.showMaximized();
     if (!w.firstLogin()) return 0;

@@ -127,6 +127,15 @@ bool ReceiptDocuments::changeDate(qint64 doc, const QDate& date, bool creationDa
     });
 }
 
+bool ReceiptDocuments::changePaymentType(qint64 doc, qint64 met)
+{
+    if (!m_ctx.checkModule(kReceiptRight) || !ownDocument(m_ctx, doc)) return false;
+    return atomically(m_ctx, [&] {
+        saveReceiptHeader(m_ctx, doc, QStringLiteral("Смена типа оплаты"), [&](View& d) { d.setValue(Dok::Met, met); });
+        return true;
+    });
+}
+
 bool ReceiptDocuments::changeSupplier(qint64 doc, qint64 supplier)
 {
     if (!m_ctx.checkModule(13) || !ownDocument(m_ctx, doc) || supplier == 0) return false;

@@ -41,6 +41,8 @@ public:
     bool changeNumber(qint64 doc, qint64 number);
     // The document date (or the creation date) and the date of its every line.
     bool changeDate(qint64 doc, const QDate& date, bool creationDate);
+    // The payment type, changed only by who entered the document.
+    bool changePaymentType(qint64 doc, qint64 met);
     // "Смена клиента": the document, its lines, its payments and the two
     // balances move to `supplier` together.
     bool changeSupplier(qint64 doc, qint64 supplier);

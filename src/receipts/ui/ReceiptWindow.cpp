@@ -25,10 +25,13 @@
 #include "widgets/NumberWindow.h"
 #include "widgets/PagedViewModel.h"
 #include "widgets/ViewTableModel.h"
+#include "widgets/WindowMemory.h"
+#include "platform/WindowLayouts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -199,6 +202,7 @@ ReceiptWindow::ReceiptWindow(ReceiptSetup setup, QWidget* parent)
     outer->addWidget(m_pages, 1);
     outer->addWidget(buildTotalBar());
 
+    makeDocumentGrids();
     m_changeObserver = m_ctx.dm.store().addChangeObserver([this](const std::vector<store::Store::ChangedTable>&) { queueRefresh(); });
     refresh();
 }
@@ -259,6 +263,7 @@ QWidget* ReceiptWindow::buildSupplierPage()
     auto* right = new QSplitter(Qt::Vertical, split);
     m_supplierDocs = pagedGrid(view("Dok"), QStringLiteral("Kod"), kDocumentColumns, right, QStringLiteral("DBGridDokKlient"));
     right->addWidget(m_supplierDocs);
+    m_supplierDocs->setProperty("split", QVariant::fromValue<QObject*>(right));
     auto* payBox = new QWidget(right);
     auto* pl = new QVBoxLayout(payBox);
     pl->setContentsMargins(0, 0, 0, 0);
@@ -274,7 +279,6 @@ QWidget* ReceiptWindow::buildSupplierPage()
     split->addWidget(right);
     split->setSizes({360, 800});
     connect(m_suppliers, &PagedGrid::recordChosen, this, [this](qint64 id) { showSupplier(id); });
-    connect(m_supplierDocs, &PagedGrid::recordChosen, this, [this](qint64 id) { showDocument(id); });
     return page;
 }
 
@@ -328,15 +332,41 @@ QWidget* ReceiptWindow::buildDocumentPage()
     buttons->addWidget(m_from);
     buttons->addWidget(new QLabel(QStringLiteral("по"), page));
     buttons->addWidget(m_to);
+    buttons->addSpacing(12);
+    buttons->addWidget(new QLabel(QStringLiteral("Тип оплаты"), page));
+    m_payment = new QComboBox(page);
+    m_payment->setObjectName(QStringLiteral("Met"));
+    {
+        store::View methods(m_ctx.dm.store(), store::Db::Basa, QStringLiteral("MET"));
+        methods.open();
+        for (methods.first(); !methods.eof(); methods.next())
+            m_payment->addItem(methods.asString(QStringLiteral("Name")), methods.asInt(QStringLiteral("Kod")));
+    }
+    connect(m_payment, &QComboBox::activated, this, [this](int index) {
+        if (const qint64 doc = currentDocument()) m_documents->changePaymentType(doc, m_payment->itemData(index).toLongLong());
+        refresh();
+    });
+    buttons->addWidget(m_payment);
+    m_link = new QCheckBox(QStringLiteral("Клиент <<= Документ"), page);
+    m_link->setObjectName(QStringLiteral("CheckBox2"));
+    m_link->setChecked(true);
+    connect(m_link, &QCheckBox::toggled, this, [this](bool on) { setDocumentsBySupplier(on); });
+    buttons->addWidget(m_link);
     buttons->addStretch(1);
     l->addLayout(buttons);
+    m_lock = new QLabel(page);
+    m_lock->setObjectName(QStringLiteral("StaticTextLock"));
+    QPalette lockColour = m_lock->palette();
+    lockColour.setColor(QPalette::WindowText, Qt::red);
+    m_lock->setPalette(lockColour);
+    l->addWidget(m_lock);
     auto* split = new QSplitter(Qt::Vertical, page);
     m_docs = pagedGrid(view("Dok"), QStringLiteral("Kod"), kDocumentColumns, split, QStringLiteral("DBGridDok"));
     split->addWidget(m_docs);
+    m_docs->setProperty("split", QVariant::fromValue<QObject*>(split));
     m_docLines = pagedGrid(view("Detail"), QStringLiteral("Kod"), kLineColumns, split, QStringLiteral("DBGridDetailDok"));
     split->addWidget(m_docLines);
     l->addWidget(split, 1);
-    connect(m_docs, &PagedGrid::recordChosen, this, [this](qint64 id) { showDocument(id); });
     connect(m_docLines, &PagedGrid::recordChosen, this, [this](qint64 id) { showLine(id); });
     return page;
 }
@@ -871,6 +901,12 @@ void ReceiptWindow::refresh()
     showTotals();
     showSearchState();
     const bool hasDoc = currentDocument() != 0;
+    store::View& d = view("Dok");
+    const qint64 poruch = hasDoc ? d.asInt(Dok::KodPoruch) : 0;
+    m_lock->setText(poruch > 0 ? QStringLiteral("ВНИМАНИЕ - Документ разнесен в поручение [%1]").arg(poruch) : QString());
+    m_payment->setCurrentIndex(hasDoc ? m_payment->findData(d.asInt(Dok::Met)) : -1);
+    // Only who entered the document chooses its payment type.
+    m_payment->setEnabled(hasDoc && d.asInt(Dok::Operator) == m_ctx.userCode());
     const bool hasLine = currentLine() != 0;
     m_pages->setTabEnabled(2, hasDoc);
     m_pages->setTabEnabled(3, hasDoc && hasLine);
@@ -952,6 +988,75 @@ void ReceiptWindow::focusNext(const QString& field)
     }
 }
 
+void ReceiptWindow::makeDocumentGrids()
+{
+    // Both document grids: the supplier page's and the documents page's.
+    // An unpaid document's paid amount is drawn red and right-aligned.
+    const bool bySupplier = !m_link || m_link->isChecked();
+    for (PagedGrid** slot : {&m_supplierDocs, &m_docs}) {
+        PagedGrid* old = *slot;
+        auto* split = qobject_cast<QSplitter*>(old->property("split").value<QObject*>());
+        auto* model = new PagedViewModel(store::makeReader(view("Dok"), bySupplier ? QStringLiteral("Kod") : QString(),
+                                                           bySupplier ? QString() : QStringLiteral("Data;Kod")),
+                                         kDocumentColumns, this);
+        const int supplierSum = model->reader().fieldIndex(Dok::SUM_Sertifikat);
+        const int paid = model->reader().fieldIndex(Dok::Payment);
+        model->setDisplay([supplierSum, paid](const store::WindowRow& row, const QString& field, int role) -> QVariant {
+            if (field != QLatin1String("Payment") || supplierSum < 0 || paid < 0) return {};
+            const bool unpaid = store::toDouble(row.values[size_t(supplierSum)]) - store::toDouble(row.values[size_t(paid)]) > 0.01;
+            if (!unpaid) return {};
+            if (role == Qt::ForegroundRole) return QColor(Qt::red);
+            if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
+            return {};
+        });
+        auto* grid = new PagedGrid(model, split);
+        grid->setObjectName(old->objectName());
+        grid->setProperty("split", QVariant::fromValue<QObject*>(split));
+        split->replaceWidget(split->indexOf(old), grid);
+        old->deleteLater();
+        connect(grid, &PagedGrid::recordChosen, this, [this](qint64 id) { showDocument(id); });
+        *slot = grid;
+    }
+}
+
+void ReceiptWindow::setDocumentsBySupplier(bool bySupplier)
+{
+    // On: the current supplier's documents; off: every document by date,
+    // the supplier list following the document.
+    m_link->setText(bySupplier ? QStringLiteral("Клиент <<= Документ") : QStringLiteral("Клиент =>> Документ"));
+    store::View& docs = view("Dok");
+    const qint64 doc = docs.recordId();
+    if (bySupplier) {
+        docs.setIndexName(QStringLiteral("KodKlienta"));
+        docs.setMaster(&view("Klient_"), QStringLiteral("Kod"));
+    } else {
+        docs.clearMaster();
+        docs.setIndexFieldNames(QStringLiteral("Data;Kod"));
+    }
+    if (doc) showDocument(doc);
+    makeDocumentGrids();
+    refresh();
+}
+
+void ReceiptWindow::exchangeLayouts(bool restore)
+{
+    if (!m_setup.registry) return;
+    auto onError = [this](const QString& text) { m_ctx.prompt.error(QStringLiteral("Ошибка"), text); };
+    for (QTableView* grid : {static_cast<QTableView*>(m_suppliers), static_cast<QTableView*>(m_supplierDocs),
+                             static_cast<QTableView*>(m_docs), static_cast<QTableView*>(m_docLines),
+                             static_cast<QTableView*>(m_lines_), m_rowsGrid}) {
+        const QString name = grid->objectName();
+        exchangeGridLayout(*grid, name, *m_setup.registry,
+                           platform::gridLayoutKey(m_setup.programPath, m_ctx.pointCode(), objectName(), name), restore, onError);
+    }
+}
+
+void ReceiptWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    exchangeLayouts(true);
+}
+
 void ReceiptWindow::showSearchState()
 {
     receipts::ReceiptSearch search(m_ctx);
@@ -987,6 +1092,8 @@ bool ReceiptWindow::eventFilter(QObject* watched, QEvent* event)
 
 void ReceiptWindow::done(int result)
 {
+    exchangeLayouts(false);
+    if (!m_link->isChecked()) setDocumentsBySupplier(true);
     store::View& d = view("Dok");
     if (d.isOpen() && d.filtered()) d.setFiltered(false);
     // The line filter belongs to this window; the supplier filter is the main window's too.

@@ -19,6 +19,7 @@
 #include <optional>
 
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -29,6 +30,7 @@ class QTableView;
 
 namespace lv::platform {
 class PathMapper;
+class SettingsStore;
 }
 namespace lv::store {
 class View;
@@ -58,6 +60,9 @@ struct ReceiptSetup {
     std::function<bool()> askSupervisor;
     // Opens a reference book by its id under a caption (the "Страна" label).
     std::function<void(const char* book, const QString& caption)> openBook;
+    // Where the grids' column layouts are kept (none: not kept).
+    platform::SettingsStore* registry = nullptr;
+    QString programPath;
 };
 
 class ReceiptWindow : public QDialog {
@@ -117,6 +122,10 @@ private:
     void showHangingRecords(qint64 line);
     void notYet(const QString& caption);
     void showSearchState();
+    void makeDocumentGrids();
+    void setDocumentsBySupplier(bool bySupplier);
+    void exchangeLayouts(bool restore);
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     store::View& view(const char* name);
@@ -143,6 +152,9 @@ private:
     QLabel* m_monitor = nullptr;
     QLabel* m_totals = nullptr;
     QLabel* m_supplierMode = nullptr;      // LabelSeek
+    QLabel* m_lock = nullptr;              // the commission order text
+    QComboBox* m_payment = nullptr;        // Met
+    QCheckBox* m_link = nullptr;           // CheckBox2
     QLineEdit* m_supplierSearch = nullptr; // E_Locate
     QPushButton* m_supplierFilter = nullptr; // Button28
     QLabel* m_lineMode = nullptr;          // LabelDetSeek
