@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -128,6 +129,11 @@ TEST_F(CatalogueWindowTest, CategoryLinkNarrowsTheGoodsAndIsReleasedAtClosing)
         ASSERT_GT(model->rowCount(), 0);
         for (int r = 0; r < model->rowCount(); ++r)
             EXPECT_EQ(model->fieldValue(r, "Kateg_Tovara").toLongLong(), category) << r;
+        // The grids made anew keep their places: categories left, goods right.
+        auto* split = qobject_cast<QSplitter*>(w.goodsGrid()->parentWidget());
+        ASSERT_NE(split, nullptr);
+        EXPECT_EQ(split->indexOf(w.categoryGrid()), 0);
+        EXPECT_EQ(split->indexOf(w.goodsGrid()), 1);
     });
     // Other windows read the whole catalogue again; the mode itself is kept.
     EXPECT_EQ(goods.master(), nullptr);

@@ -296,7 +296,9 @@ QWidget* ReceiptWindow::buildDocumentPage()
     buttons->addWidget(commandButton(QStringLiteral("№ документа"), QStringLiteral("Смена номера"), page));
     buttons->addWidget(commandButton(QStringLiteral("Дата документа"), QStringLiteral("Смена даты"), page));
     buttons->addWidget(commandButton(QStringLiteral("Дата создания"), QStringLiteral("Смена даты создания"), page));
-    buttons->addSpacing(12);
+    buttons->addStretch(1);
+    l->addLayout(buttons);
+    buttons = new QHBoxLayout;
     m_period = new QCheckBox(QStringLiteral("фильтр за период  с"), page);
     m_period->setObjectName(QStringLiteral("CheckBox1"));
     m_from = new QDateEdit(QDate::currentDate().addDays(1 - QDate::currentDate().day()), page);
@@ -410,8 +412,14 @@ QWidget* ReceiptWindow::buildContentsPage()
     m_lines_ = pagedGrid(view("Detail"), QStringLiteral("Kod"), kLineColumns, page, QStringLiteral("DBGridDetail"));
     l->addWidget(m_lines_, 1);
     connect(m_lines_, &PagedGrid::recordChosen, this, [this](qint64 id) { showLine(id); });
-    for (PagedGrid* g : {m_docLines, m_lines_})
-        g->pagedModel()->setDisplay([](const store::WindowRow&, const QString&, int) { return QVariant(); });
+    // The line's mark reads as the word it stands for.
+    for (PagedGrid* g : {m_docLines, m_lines_}) {
+        const int old = g->pagedModel()->reader().fieldIndex(Detail::Old);
+        g->pagedModel()->setDisplay([old](const store::WindowRow& row, const QString& field, int role) -> QVariant {
+            if (role != Qt::DisplayRole || field != QLatin1String("Old") || old < 0) return {};
+            return store::toBool(row.values[size_t(old)]) ? QStringLiteral("СКЛАД") : QStringLiteral("ПРИХОД");
+        });
+    }
     return page;
 }
 
@@ -1009,7 +1017,8 @@ void ReceiptWindow::makeDocumentGrids()
             if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
             return {};
         });
-        auto* grid = new PagedGrid(model, split);
+        // Made without a parent: a splitter takes a new child at its end.
+        auto* grid = new PagedGrid(model, nullptr);
         grid->setObjectName(old->objectName());
         grid->setProperty("split", QVariant::fromValue<QObject*>(split));
         split->replaceWidget(split->indexOf(old), grid);

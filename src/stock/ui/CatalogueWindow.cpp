@@ -643,7 +643,8 @@ void CatalogueWindow::makeGoodsGrid()
 
     auto* split = m_goodsPage->findChild<QSplitter*>(QStringLiteral("GoodsSplitter"));
     PagedGrid* old = m_goodsGrid;
-    m_goodsGrid = new PagedGrid(model, split);
+    // A replacement is made without a parent: a splitter takes a new child at its end.
+    m_goodsGrid = new PagedGrid(model, old ? nullptr : split);
     m_goodsGrid->setObjectName(kGoodsGridName);
     m_goodsGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                  QAbstractItemView::AnyKeyPressed);
@@ -674,7 +675,7 @@ void CatalogueWindow::makeCategoryGrid()
     model->setOrderColumn(byName ? 1 : 0);
     auto* split = m_goodsPage->findChild<QSplitter*>(QStringLiteral("GoodsSplitter"));
     PagedGrid* old = m_categoryGrid;
-    m_categoryGrid = new PagedGrid(model, split);
+    m_categoryGrid = new PagedGrid(model, old ? nullptr : split);
     m_categoryGrid->setObjectName(kCategoryGridName);
     m_categoryGrid->horizontalHeader()->setStretchLastSection(true);
     m_categoryGrid->horizontalHeader()->setSectionsClickable(true);
