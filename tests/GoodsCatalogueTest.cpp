@@ -29,8 +29,8 @@ struct Item {
     qint64 category = 1;
     QString unit = QStringLiteral("шт.");
     double inPack = 1;
-    QString article;
-    QString linkCode;
+    QString article = {};
+    QString linkCode = {};
 };
 
 class GoodsCatalogueTest : public test::RulesFixture {
