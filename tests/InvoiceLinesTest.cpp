@@ -1,0 +1,80 @@
+// The sales invoice's lines as the printed forms take them: grouped by goods
+// and price, and the price split into its part without VAT, the VAT and the
+// sales tax as each layout asks.
+
+#include "RulesFixture.h"
+
+#include "print/InvoiceLines.h"
+#include "store/View.h"
+
+namespace lv::test {
+namespace {
+
+using store::Db;
+using store::View;
+
+class InvoiceLinesTest : public RulesFixture {
+protected:
+    void line(qint64 invoice, const std::vector<std::pair<const char*, QVariant>>& values)
+    {
+        View v(store, Db::RedoRazuSpider, "RASHOD");
+        v.open();
+        v.append();
+        v.setValue("Kod_Nakladnoi", invoice);
+        for (const auto& [f, value] : values) v.setValue(QLatin1String(f), value);
+        v.post();
+    }
+};
+
+TEST_F(InvoiceLinesTest, LinesOfOneGoodsAndPriceAreOneRowWithTheirAmountsSplitAsTheLayoutAsks)
+{
+    const qint64 invoice = 7;
+    line(invoice, {{"Kod_Tovar1", 1}, {"Name", QStringLiteral("Чай")}, {"CenaSkid", 120}, {"Nds", 20}, {"Kol", 2}, {"SumSkid", 240},
+                   {"Orig_Pak", 4}, {"Artikul", QStringLiteral("B")}});
+    line(invoice, {{"Kod_Tovar1", 1}, {"Name", QStringLiteral("Чай")}, {"CenaSkid", 120}, {"Nds", 20}, {"Kol", 6}, {"SumSkid", 719.5},
+                   {"Orig_Pak", 4}, {"Artikul", QStringLiteral("B")}});
+    // A cash line with sales tax in its price (the invoice's Oplata is off).
+    line(invoice, {{"Kod_Tovar1", 2}, {"Name", QStringLiteral("Кофе")}, {"CenaSkid", 118}, {"Nds", 18}, {"No", 5}, {"Met", 1},
+                   {"Kol", 2}, {"SumSkid", 236}, {"Artikul", QStringLiteral("A")}});
+    line(invoice + 1, {{"Kod_Tovar1", 3}, {"Name", QStringLiteral("Чужая")}, {"CenaSkid", 1}, {"Kol", 1}});
+
+    const std::vector<print::InvoiceLine> byPrice = print::invoiceLines(store, invoice, {.bySum = false, .salesTaxInPrice = true});
+    ASSERT_EQ(byPrice.size(), 2u);
+    // Ordered by article, then name.
+    const print::InvoiceLine& coffee = byPrice[0];
+    const print::InvoiceLine& tea = byPrice[1];
+    EXPECT_EQ(coffee.name, QStringLiteral("Кофе"));
+    EXPECT_NEAR(coffee.lineSum, 224.7619, 1e-4);
+    EXPECT_NEAR(coffee.priceNoVat, 95.2381, 1e-4);
+    EXPECT_NEAR(coffee.vat, 34.2857, 1e-4);
+    EXPECT_EQ(coffee.nameWithArticle, QStringLiteral("A  Кофе"));
+
+    EXPECT_DOUBLE_EQ(tea.quantity, 8);
+    EXPECT_DOUBLE_EQ(tea.sum, 959.5);
+    EXPECT_DOUBLE_EQ(tea.packages, 2);
+    EXPECT_DOUBLE_EQ(tea.priceNoVat, 100);
+    EXPECT_DOUBLE_EQ(tea.sumNoVat, 800);
+    EXPECT_DOUBLE_EQ(tea.vat, 160);
+    EXPECT_DOUBLE_EQ(tea.lineSum, 960);   // by the price: 8 × 120
+
+    // The one-column layout splits the sum the buyer pays instead.
+    const std::vector<print::InvoiceLine> bySum = print::invoiceLines(store, invoice, {.bySum = true, .salesTaxInPrice = true});
+    EXPECT_DOUBLE_EQ(bySum[1].lineSum, 959.5);
+    EXPECT_NEAR(bySum[1].vat, 959.5 * 20 / 120, 1e-9);
+    // With the invoice's sales tax on top of the price, the cash line splits like the others.
+    const std::vector<print::InvoiceLine> taxOnTop = print::invoiceLines(store, invoice, {.bySum = false, .salesTaxInPrice = false});
+    EXPECT_DOUBLE_EQ(taxOnTop[0].lineSum, 236);
+}
+
+TEST(InvoiceLineAmounts, ALineWithoutQuantityComputesNothing)
+{
+    print::InvoiceLine l;
+    l.price = 50;
+    l.vatRate = 20;
+    print::computeAmounts(l, {});
+    EXPECT_EQ(l.lineSum, 0);
+    EXPECT_EQ(l.priceNoVat, 0);
+}
+
+} // namespace
+} // namespace lv::test
