@@ -4,6 +4,7 @@
 
 #include "RulesFixture.h"
 
+#include "print/FormText.h"
 #include "print/InvoiceLines.h"
 #include "store/View.h"
 
@@ -74,6 +75,23 @@ TEST(InvoiceLineAmounts, ALineWithoutQuantityComputesNothing)
     print::computeAmounts(l, {});
     EXPECT_EQ(l.lineSum, 0);
     EXPECT_EQ(l.priceNoVat, 0);
+}
+
+TEST(FormText, ZeroAmountsPrintBlankAndDatesReadInWords)
+{
+    const struct {
+        double value;
+        bool taxInvoice;
+        const char* printed;
+    } cells[] = {{0, false, ""}, {-0.001, false, ""}, {0.004, false, ""}, {12.5, false, "12.50"}, {-3, false, "-3.00"}, {0, true, ""}};
+    for (const auto& c : cells) EXPECT_EQ(print::amountCell(c.value, c.taxInvoice), QString::fromUtf8(c.printed)) << c.value;
+    EXPECT_TRUE(print::printsBlank(QStringLiteral(",00")));
+    EXPECT_FALSE(print::printsBlank(QStringLiteral("0,0")));
+    EXPECT_TRUE(print::printsBlank(QStringLiteral("0,0"), true));
+    EXPECT_TRUE(print::printsBlank(QStringLiteral("  "), true));
+    EXPECT_EQ(print::dateInWords(QDate(2026, 3, 5)), QStringLiteral("5 марта 2026 г."));
+    EXPECT_EQ(print::quotedDateInWords(QDate(2026, 12, 13)), QStringLiteral("\"13\" декабря 2026 г."));
+    EXPECT_EQ(print::monthGenitive(13), QString());
 }
 
 } // namespace
