@@ -6,6 +6,7 @@
 
 #include "print/FormText.h"
 #include "print/InvoiceLines.h"
+#include "print/Parties.h"
 #include "store/View.h"
 
 namespace lv::test {
@@ -75,6 +76,30 @@ TEST(InvoiceLineAmounts, ALineWithoutQuantityComputesNothing)
     print::computeAmounts(l, {});
     EXPECT_EQ(l.lineSum, 0);
     EXPECT_EQ(l.priceNoVat, 0);
+}
+
+TEST_F(InvoiceLinesTest, PartiesAreReadWithTheirTypeAndBankDetails)
+{
+    View types(store, Db::Basa, "S_TIP");
+    types.open();
+    types.append();
+    types.setValue("Name_Smoll", QStringLiteral("ООО"));
+    types.post();
+    View clients(store, Db::Basa, "KLIENT_");
+    clients.open();
+    clients.append();
+    clients.setValue("NAME", QStringLiteral(" Ромашка "));
+    clients.setValue("Tip", types.asInt("Kod"));
+    clients.setValue("RS", QStringLiteral("40702810"));
+    clients.setValue("BIK", QStringLiteral("044525225"));
+    clients.post();
+    const print::Party buyer = print::client(store, clients.asInt("Kod"));
+    ASSERT_TRUE(buyer.found);
+    EXPECT_EQ(buyer.name, QStringLiteral("Ромашка"));
+    EXPECT_EQ(buyer.typedName, QStringLiteral("ООО Ромашка"));
+    EXPECT_EQ(print::bankDetails(buyer), QStringLiteral("Р/С: 40702810  БИК: 044525225"));
+    EXPECT_FALSE(print::client(store, 0).found);
+    EXPECT_FALSE(print::firm(store, 999).found);
 }
 
 TEST(FormText, ZeroAmountsPrintBlankAndDatesReadInWords)

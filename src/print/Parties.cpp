@@ -1,0 +1,81 @@
+#include "print/Parties.h"
+
+#include "datamodule/rules/CalcFormulas.h"
+#include "store/Store.h"
+#include "store/View.h"
+#include "store/schema/Keys.h"
+
+#include <QStringList>
+
+namespace lv::print {
+
+namespace {
+
+// The fields firms and clients name alike.
+Party read(store::Store& s, store::TableKey table, const QString& keyField, qint64 code)
+{
+    Party p;
+    if (code == 0) return p;
+    store::View v(s, table.db, table);
+    v.setIndexFieldNames(keyField);
+    v.setRange({code}, {code});
+    v.open();
+    if (v.isEmpty()) return p;
+    p.found = true;
+    auto text = [&](const char* f) { return v.fieldIndex(QLatin1String(f)) >= 0 ? v.asString(QLatin1String(f)).trimmed() : QString(); };
+    p.name = text("NAME");
+    p.typedName = p.name;
+    p.address = text("ADRES");
+    p.phone = text("FHONE");
+    p.fax = text("FAKS");
+    p.inn = text("INN");
+    p.kpp = text("KPP");
+    p.okpo = text("OKPO");
+    p.account = text("RS");
+    p.bank = text("BANK");
+    p.bik = text("BIK");
+    p.correspondent = text("KS");
+    p.boss = text("BOSS");
+    p.accountant = text("BUX");
+    p.priceNote = text("PRICE");
+    return p;
+}
+
+} // namespace
+
+Party firm(store::Store& store, qint64 code)
+{
+    return read(store, store::keys::Rekviz::table, QStringLiteral("KOD"), code);
+}
+
+Party client(store::Store& store, qint64 code)
+{
+    Party p = read(store, store::keys::Klient::table, QStringLiteral("Kod"), code);
+    if (!p.found) return p;
+    store::View c(store, store::keys::Klient::table.db, store::keys::Klient::table);
+    c.setIndexFieldNames(QStringLiteral("Kod"));
+    c.setRange({code}, {code});
+    c.open();
+    const qint64 type = c.asInt(store::keys::Klient::Tip);
+    if (type != 0 && store.tableExists(store::keys::STip::table.db, store::keys::STip::table)) {
+        store::View types(store, store::keys::STip::table.db, store::keys::STip::table);
+        types.setIndexFieldNames(QStringLiteral("Kod"));
+        types.setRange({type}, {type});
+        types.open();
+        if (!types.isEmpty())
+            p.typedName = store::rules::clientTypeName(types.asString(store::keys::STip::Name_Smoll), p.name);
+    }
+    return p;
+}
+
+QString bankDetails(const Party& party)
+{
+    QStringList parts;
+    if (!party.account.isEmpty()) parts << QStringLiteral("Р/С: ") + party.account;
+    if (!party.bank.isEmpty()) parts << QStringLiteral("БАНК: ") + party.bank;
+    if (!party.bik.isEmpty()) parts << QStringLiteral("БИК: ") + party.bik;
+    if (!party.correspondent.isEmpty()) parts << QStringLiteral("К/С: ") + party.correspondent;
+    return parts.join(QStringLiteral("  "));
+}
+
+} // namespace lv::print
