@@ -421,7 +421,7 @@ TEST_F(SettingsWindowTest, StatisticsCountEveryTableAndThePointIsShown)
     EXPECT_EQ(child<QLabel>("LabelPointAddress")->text(), QStringLiteral("ул. Лесная, 1"));
 }
 
-TEST_F(SettingsWindowTest, AdvertisingMemoPostsAndCancelsAndTheWordsCheckSaysItIsMissing)
+TEST_F(SettingsWindowTest, AdvertisingMemoPostsAndCancelsAndTheWordsCheckListsAmountsDownToOne)
 {
     show();
     auto* memo = child<QPlainTextEdit>("DBMemoInfo");
@@ -439,9 +439,19 @@ TEST_F(SettingsWindowTest, AdvertisingMemoPostsAndCancelsAndTheWordsCheckSaysItI
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("Скидки каждую среду"));
     EXPECT_EQ(dm->view("INFO").recordCount(), 1);
 
+    // The currency check lists the amounts from the entered value down to 1.
+    const platform::PathMapper paths(data.path());
+    window->setPaths(paths);
+    settings.setNumber("SpinEditVal", 2);
+    window->showSettings();
     child<QPushButton>("Button3")->click();
-    ASSERT_EQ(prompt.of("inform").size(), 1);
-    EXPECT_TRUE(prompt.of("inform").first().contains(QStringLiteral("недоступна")));
+    ASSERT_EQ(prompt.of("inform").size(), 1) << prompt.shown.join('\n').toStdString();
+    QFile file(paths.map(QStringLiteral("c:\\propis.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("2 = Два рубля"))) << lines[0].toStdString();
+    EXPECT_EQ(settings.number("SpinEditVal"), 0);
 }
 
 TEST_F(SettingsWindowTest, PhoneCallAsksTheNumberForTheModemAndUsesThePhoneSettings)

@@ -125,6 +125,7 @@ int main(int argc, char** argv)
             };
             settingsWindow = std::make_unique<lv::app::SettingsWindow>(settings, *access, startup.dataModule(), prompt,
                                                                        pointInfo, &w);
+            settingsWindow->setPaths(paths);
         }
         settingsWindow->exec();
     };

@@ -1,5 +1,8 @@
 #include "app/ui/SettingsWindow.h"
 
+#include "platform/PathMapper.h"
+#include "print/CurrencyCheck.h"
+
 #include "app/ui/UsersEditor.h"
 #include "access/Access.h"
 #include "config/Settings.h"
@@ -336,10 +339,17 @@ QWidget* SettingsWindow::buildAdditionalExtras()
     propis->setAutoDefault(false);
     box->addWidget(propis, 0, Qt::AlignLeft);
     connect(propis, &QPushButton::clicked, this, [this] {
-        // Amounts in words do not exist in this version: the file is not written.
-        m_prompt.inform(QStringLiteral("Сообщение"),
-                        QStringLiteral("Сумма прописью пока недоступна в этой версии программы: "
-                                       "проверка валюты не выполнена, файл c:\\propis.txt не создан."));
+        // The amounts from the entered value down to 1 in words, then the value is 0.
+        if (!m_paths) return;
+        try {
+            const QString file = print::writeCurrencyCheckFile(*m_paths, m_settings.number(QStringLiteral("SpinEditCountry")),
+                                                               m_settings.number(QStringLiteral("SpinEditVal")));
+            m_settings.setNumber(QStringLiteral("SpinEditVal"), 0);
+            showSettings();
+            m_prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("Файл проверки записан: %1").arg(file));
+        } catch (const platform::Error& e) {
+            m_prompt.error(QStringLiteral("Ошибка"), e.message());
+        }
     });
 
     auto* group = new QGroupBox(QStringLiteral("Реклама в документах"), w);

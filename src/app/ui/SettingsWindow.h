@@ -27,6 +27,7 @@ class Settings;
 struct SettingDef;
 }
 namespace lv::platform {
+class PathMapper;
 class Prompt;
 }
 namespace lv::store {
@@ -57,6 +58,8 @@ public:
     // The dial settings as the settings say now.
     platform::DialSettings dialSettings() const;
     void setDialler(platform::Dialler dialler) { m_dialler = std::move(dialler); }
+    // The data folder the currency check file ("c:\propis.txt") is mapped into.
+    void setPaths(const platform::PathMapper& paths) { m_paths = &paths; }
 
     UsersEditor* usersEditor() const { return m_users; }
     QTabWidget* pages() const { return m_pages; }
@@ -80,6 +83,7 @@ private:
     store::DataModule& m_dm;
     platform::Prompt& m_prompt;
     std::function<QStringList()> m_pointInfo;
+    const platform::PathMapper* m_paths = nullptr;
     platform::Dialler m_dialler;
 
     QTabWidget* m_pages = nullptr;
