@@ -3,8 +3,10 @@
 // text stretches a row. No display and no fonts are needed.
 
 #include "ReportFixtures.h"
+#include "TestSupport.h"
 #include "report/Paginator.h"
 #include "report/ReportError.h"
+#include "store/View.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +199,63 @@ TEST(ReportLayout, ARowThatDoesNotFitStartsTheNextPageAndOneTallerThanAPageIsRef
         FAIL() << "a row taller than the page was laid out";
     } catch (const ReportError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Строка отчёта «Высокие строки» не помещается на странице"));
+    }
+}
+
+TEST(ReportLayout, AGroupHeaderWithNoRoomForItsFirstRowStartsTheNextPage)
+{
+    const ReportDef def{.name = "Группы", .bands = {
+        {.kind = BandKind::GroupHeader, .height = 10, .elements = {{.w = 40, .h = 10, .values = {field("G")}}}, .groupKey = "G"},
+        {.kind = BandKind::Detail, .height = 50, .elements = {{.w = 40, .h = 50, .values = {field("N")}}}},
+    }};
+    // Body 10–287: a header and five rows reach 270; the next header would fit
+    // (280) but not with its first row (330).
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 7; ++i) rows.push_back({i < 5 ? 1 : 2, i});
+    VectorSource src({"G", "N"}, rows);
+    const std::vector<Page> pages = layOut({.def = &def, .source = &src});
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(kindsOn(pages[0]), (std::vector<BandKind>{BandKind::GroupHeader, BandKind::Detail, BandKind::Detail, BandKind::Detail,
+                                                        BandKind::Detail, BandKind::Detail}));
+    EXPECT_EQ(kindsOn(pages[1]), (std::vector<BandKind>{BandKind::GroupHeader, BandKind::Detail, BandKind::Detail}));
+}
+
+TEST(ReportLayout, AStoreViewFeedsAReportInItsOwnOrder)
+{
+    using lv::store::Db;
+    lv::test::TempStore ts;
+    ts.bindAll();
+    ts.store->createTable(Db::Basa, lv::test::goodsTable());
+    lv::store::View goods(*ts.store, Db::Basa, "GOODS");
+    goods.open();
+    const std::pair<const char*, int> items[][3] = {{{"груша", 2}, {"яблоко", 1}, {"слива", 2}}};
+    for (const auto& [name, kateg] : items[0]) {
+        goods.append();
+        goods.setValue("Name", QString::fromUtf8(name));
+        goods.setValue("Kateg", kateg);
+        goods.setValue("Price", kateg * 10.5);
+        goods.post();
+    }
+    goods.setIndexFieldNames("Kateg;Name");
+    const ReportDef def{.name = "Товары", .bands = {
+        {.kind = BandKind::Detail, .height = 5, .elements = {{.w = 40, .h = 5, .values = {field("Name")}}}},
+        {.kind = BandKind::GroupFooter, .height = 5, .elements = {
+            {.w = 60, .h = 5, .text = "Категория %1: %2", .values = {field("Kateg"), sum("Price", Scope::Group)}, .decimals = 2},
+        }, .groupKey = "Kateg"},
+    }};
+    ViewSource src(goods);
+    const std::vector<Page> pages = layOut({.def = &def, .source = &src});
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(textsOf(pages[0], ""), (QStringList{"яблоко", "Категория 1.00: 10.50", "груша", "слива", "Категория 2.00: 42.00"}));
+
+    const ReportDef wrong{.name = "Товары", .bands = {
+        {.kind = BandKind::Detail, .height = 5, .elements = {{.w = 40, .h = 5, .values = {field("Cena")}}}},
+    }};
+    try {
+        layOut({.def = &wrong, .source = &src});
+        FAIL() << "an unknown column was printed";
+    } catch (const ReportError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("В данных отчёта нет поля Cena"));
     }
 }
 

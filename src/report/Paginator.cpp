@@ -25,10 +25,7 @@ bool isNumber(const QVariant& v)
 
 QString numberText(double d, int decimals)
 {
-    if (decimals >= 0) {
-        const double r = platform::roundDecimal(d, decimals);
-        return QString::number(r == 0 ? 0.0 : r, 'f', decimals);   // never "-0.00"
-    }
+    if (decimals >= 0) return QString::number(platform::roundDecimal(d, decimals), 'f', decimals);
     return QString::number(d, 'g', 15);
 }
 
