@@ -65,7 +65,7 @@ void PreviewWindow::printClicked()
     }
 }
 
-void PreviewWindow::show(const Composite& reports, QWidget* parent)
+void PreviewWindow::showModal(const Composite& reports, QWidget* parent)
 {
     PreviewWindow window(reports, parent);
     window.exec();

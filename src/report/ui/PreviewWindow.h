@@ -21,7 +21,7 @@ public:
     QPrinter& printer() { return *m_printer; }
 
     // Shows the reports modally.
-    static void show(const Composite& reports, QWidget* parent = nullptr);
+    static void showModal(const Composite& reports, QWidget* parent = nullptr);
 
 private:
     void paintRequested(QPrinter* printer);
