@@ -218,6 +218,15 @@ TEST(ReportLayout, AGroupHeaderWithNoRoomForItsFirstRowStartsTheNextPage)
     EXPECT_EQ(kindsOn(pages[0]), (std::vector<BandKind>{BandKind::GroupHeader, BandKind::Detail, BandKind::Detail, BandKind::Detail,
                                                         BandKind::Detail, BandKind::Detail}));
     EXPECT_EQ(kindsOn(pages[1]), (std::vector<BandKind>{BandKind::GroupHeader, BandKind::Detail, BandKind::Detail}));
+
+    // A header and a row no page holds together are each placed where they fit.
+    ReportDef tall = def;
+    tall.bands[1].height = tall.bands[1].elements[0].h = 270;
+    VectorSource one({"G", "N"}, {{1, 0}});
+    const std::vector<Page> split = layOut({.def = &tall, .source = &one});
+    ASSERT_EQ(split.size(), 2u);
+    EXPECT_EQ(kindsOn(split[0]), std::vector<BandKind>{BandKind::GroupHeader});
+    EXPECT_EQ(rowsOn(split[1]), std::vector<int>{0});
 }
 
 TEST(ReportLayout, AStoreViewFeedsAReportInItsOwnOrder)

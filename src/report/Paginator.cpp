@@ -223,8 +223,11 @@ void Paginator::openGroups(int from, const Fields& fields)
     for (int i = from; i < int(m_levels.size()); ++i) {
         m_groupTotals[size_t(i)].clear();
         if (const Band* header = band(BandKind::GroupHeader, m_levels[i])) {
-            // The header and the first row after it go onto one page.
-            ensureRoom(layOut(*header, fields, i, m_y, nullptr) + (detail ? detail->height : 0));
+            // The header and the first row after it go onto one page, when
+            // one page can hold them both.
+            const double own = layOut(*header, fields, i, m_y, nullptr);
+            const double withRow = own + (detail ? detail->height : 0);
+            ensureRoom(withRow <= m_bodyBottom - m_bodyTop + kEps ? withRow : own);
             place(*header, fields, i, -1);
         }
     }

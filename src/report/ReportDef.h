@@ -106,7 +106,8 @@ struct ReportDef {
     std::vector<Band> bands;
 };
 
-// A description bound to its data for one run. The sources are read from
+// A description bound to its data for one run; the description and the
+// sources must outlive it (a preview draws again on every zoom). The sources are read from
 // their first row on every pass; a sub-detail source is rewound after each
 // main row and is expected to follow it (a view linked to its master, or a
 // vector source filtered by it).
