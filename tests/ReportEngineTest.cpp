@@ -2,6 +2,7 @@
 // printer, or shown in the preview) and read back with pdftotext, so what is
 // checked is what a reader of the paper gets.
 
+#include "PdfText.h"
 #include "ReportFixtures.h"
 #include "report/Render.h"
 #include "report/ReportError.h"
@@ -18,26 +19,8 @@
 namespace lv::report {
 namespace {
 
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForStarted()) {
-        ADD_FAILURE() << program.toStdString() << " is needed (package poppler-utils)";
-        return {};
-    }
-    p.waitForFinished(-1);
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The text of each page, laid out as on paper.
-QStringList pdfPages(const QString& file)
-{
-    QStringList pages = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")}).split(u'\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    return pages;
-}
+using test::pdfPages;
+QString run(const QString& program, const QStringList& args) { return test::runTool(program, args); }
 
 // "P" or "L" for each page, by its size.
 QString pdfOrientations(const QString& file)

@@ -1,0 +1,246 @@
+#include "print/Torg12.h"
+
+#include "config/Settings.h"
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RuleContext.h"
+#include "print/AmountInWords.h"
+#include "print/FormText.h"
+#include "print/Parties.h"
+#include "store/View.h"
+#include "store/schema/Keys.h"
+
+#include <QTime>
+
+namespace lv::print {
+
+namespace {
+
+using namespace report;
+using store::keys::Naklad;
+
+const Font kSmall{.size = 6.5};
+const Font kNormal{.size = 8};
+const Font kBold{.size = 8, .bold = true};
+
+// The table of the form, once: where each column stands, its title, the
+// row field it prints and whether the sheet and the document total it.
+struct Column {
+    double x, w;
+    const char* title;
+    const char* field;
+    int decimals;
+    bool summed;
+};
+constexpr Column kColumns[] = {
+    {0, 7, "№ п/п", "No", -1, false},
+    {7, 47, "наименование, характеристика, сорт, артикул товара", "Name", -1, false},
+    {54, 14, "код", "Kod", -1, false},
+    {68, 10, "Ед. изм.", "Ci", -1, false},
+    {78, 12, "в одном месте", "Pack", -1, false},
+    {90, 11, "мест, штук", "Pak", 2, true},
+    {101, 14, "Количество (масса нетто)", "Kol", 3, true},
+    {115, 16, "Цена, руб. коп.", "Cena", 2, false},
+    {131, 17, "Сумма без учета НДС", "SumNoNds", 2, true},
+    {148, 10, "ставка, %", "Nds", -1, false},
+    {158, 14, "сумма НДС", "SumNds", 2, true},
+    {172, 18, "Сумма с учетом НДС", "SumL", 2, true},
+};
+constexpr double kWidth = 190;
+
+std::vector<Element> headerCells()
+{
+    std::vector<Element> out{
+        {.x = 7, .y = 0, .w = 61, .h = 6, .text = "Товар", .font = kSmall, .align = Align::Center, .frame = kBox},
+        {.x = 78, .y = 0, .w = 23, .h = 6, .text = "Количество", .font = kSmall, .align = Align::Center, .frame = kBox},
+        {.x = 148, .y = 0, .w = 24, .h = 6, .text = "НДС", .font = kSmall, .align = Align::Center, .frame = kBox},
+    };
+    for (const Column& c : kColumns) {
+        const bool under = (c.x >= 7 && c.x < 68) || (c.x >= 78 && c.x < 101) || (c.x >= 148 && c.x < 172);
+        out.push_back({.x = c.x, .y = under ? 6.0 : 0.0, .w = c.w, .h = under ? 10.0 : 16.0, .text = c.title, .font = kSmall,
+                       .align = Align::Center, .frame = kBox, .wrap = true});
+    }
+    // The column numbers of the official form.
+    for (size_t i = 0; i < std::size(kColumns); ++i)
+        out.push_back({.x = kColumns[i].x, .y = 16, .w = kColumns[i].w, .h = 4, .text = QString::number(i + 1), .font = kSmall,
+                       .align = Align::Center, .frame = kBox});
+    return out;
+}
+
+std::vector<Element> rowCells()
+{
+    std::vector<Element> out;
+    for (const Column& c : kColumns)
+        out.push_back({.x = c.x, .w = c.w, .h = 4.5, .values = {field(QLatin1String(c.field))}, .decimals = c.decimals,
+                       .blankZero = c.summed || c.decimals >= 0, .font = kNormal,
+                       .align = c.decimals >= 0 || c.summed ? Align::Right : Align::Left, .frame = kBox,
+                       .wrap = QLatin1String(c.field) == QLatin1String("Name")});
+    return out;
+}
+
+std::vector<Element> totalCells(Scope scope, const char* caption)
+{
+    std::vector<Element> out{{.x = 0, .w = 90, .h = 4.5, .text = caption, .font = kBold, .align = Align::Right}};
+    for (const Column& c : kColumns)
+        if (c.summed)
+            out.push_back({.x = c.x, .w = c.w, .h = 4.5, .values = {sum(QLatin1String(c.field), scope)}, .decimals = c.decimals,
+                           .blankZero = true, .font = kBold, .align = Align::Right, .frame = kBox});
+    for (const Column& c : kColumns)
+        if (!c.summed && c.x >= 90)
+            out.push_back({.x = c.x, .w = c.w, .h = 4.5, .text = "X", .font = kNormal, .align = Align::Center, .frame = kBox});
+    return out;
+}
+
+ReportDef makeLayout()
+{
+    ReportDef d{.name = QStringLiteral("Товарная накладная ТОРГ-12"),
+                .page = {.orientation = Orientation::Portrait, .left = 10, .top = 8, .right = 10, .bottom = 8}};
+    std::vector<Element> title{
+        {.x = 100, .w = 90, .h = 7, .text = "Унифицированная форма № ТОРГ-12\nУтверждена постановлением Госкомстата России от 25.12.98 № 132",
+         .font = kSmall, .align = Align::Right, .wrap = true},
+        {.x = 165, .y = 8, .w = 25, .h = 4, .text = "Коды", .font = kSmall, .align = Align::Center, .frame = kBox},
+        {.x = 130, .y = 12, .w = 35, .h = 4, .text = "Форма по ОКУД", .font = kSmall, .align = Align::Right},
+        {.x = 165, .y = 12, .w = 25, .h = 4, .text = "0330212", .font = kSmall, .align = Align::Center, .frame = kBox},
+        {.x = 130, .y = 16, .w = 35, .h = 4, .text = "по ОКПО", .font = kSmall, .align = Align::Right},
+        {.x = 165, .y = 16, .w = 25, .h = 4, .values = {param("FirmOkpo")}, .font = kSmall, .align = Align::Center, .frame = kBox},
+        {.y = 7, .w = 128, .h = 9.5, .text = "%1", .values = {param("Consignor")}, .font = kSmall, .frame = {.bottom = true}, .wrap = true},
+        {.y = 16.5, .w = 128, .h = 3, .text = "грузоотправитель, адрес, номер телефона, банковские реквизиты", .font = kSmall,
+         .align = Align::Center},
+        {.y = 20, .w = 28, .h = 4, .text = "Грузополучатель", .font = kSmall},
+        {.x = 28, .y = 20, .w = 135, .h = 8, .values = {param("Consignee")}, .font = kSmall, .frame = {.bottom = true}, .wrap = true},
+        {.x = 165, .y = 20, .w = 25, .h = 4, .values = {param("ConsigneeOkpo")}, .font = kSmall, .align = Align::Center, .frame = kBox},
+        {.y = 29, .w = 28, .h = 4, .text = "Поставщик", .font = kSmall},
+        {.x = 28, .y = 29, .w = 135, .h = 8, .values = {param("Supplier")}, .font = kSmall, .frame = {.bottom = true}, .wrap = true},
+        {.x = 165, .y = 29, .w = 25, .h = 4, .values = {param("FirmOkpo")}, .font = kSmall, .align = Align::Center, .frame = kBox},
+        {.y = 38, .w = 28, .h = 4, .text = "Плательщик", .font = kSmall},
+        {.x = 28, .y = 38, .w = 135, .h = 8, .values = {param("Payer")}, .font = kSmall, .frame = {.bottom = true}, .wrap = true},
+        {.x = 165, .y = 38, .w = 25, .h = 4, .values = {param("PayerOkpo")}, .font = kSmall, .align = Align::Center, .frame = kBox},
+        {.y = 47, .w = 28, .h = 4, .text = "Основание", .font = kSmall},
+        {.x = 28, .y = 47, .w = 135, .h = 4, .values = {param("Ground")}, .font = kNormal, .frame = {.bottom = true}},
+        {.x = 100, .y = 53, .w = 30, .h = 8, .text = "Номер документа", .font = kSmall, .align = Align::Center, .frame = kBox, .wrap = true},
+        {.x = 130, .y = 53, .w = 30, .h = 8, .text = "Дата составления", .font = kSmall, .align = Align::Center, .frame = kBox, .wrap = true},
+        {.x = 40, .y = 61, .w = 60, .h = 6, .text = "ТОВАРНАЯ НАКЛАДНАЯ", .font = {.size = 10, .bold = true}, .align = Align::Right},
+        {.x = 100, .y = 61, .w = 30, .h = 6, .values = {param("Number")}, .font = kBold, .align = Align::Center, .frame = kBox},
+        {.x = 130, .y = 61, .w = 30, .h = 6, .values = {param("Date")}, .font = kBold, .align = Align::Center, .frame = kBox},
+        {.y = 68, .w = 100, .h = 4, .text = "Дата реализации: %1", .values = {param("DateReal")}, .font = kSmall},
+        {.x = 100, .y = 68, .w = 90, .h = 4, .values = {param("Method")}, .font = kSmall, .align = Align::Right},
+    };
+    d.bands.push_back({.kind = BandKind::Title, .height = 74, .elements = title});
+    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 20, .elements = headerCells()});
+    d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = rowCells()});
+    std::vector<Element> footer = totalCells(Scope::Page, "Итого");
+    footer.push_back({.x = 120, .y = 6, .w = 70, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()},
+                      .font = kSmall, .align = Align::Right});
+    d.bands.push_back({.kind = BandKind::PageFooter, .height = 11, .elements = footer});
+    std::vector<Element> summary = totalCells(Scope::Report, "Всего по накладной");
+    for (Element e : std::vector<Element>{
+             {.y = 7, .w = kWidth, .h = 8, .text = "Товарная накладная имеет приложение на ____ листах и содержит %1 порядковых номеров записей",
+              .values = {param("CountWords")}, .font = kNormal, .wrap = true},
+             {.y = 16, .w = kWidth, .h = 8, .text = "ВСЕГО отпущено на сумму: %1", .values = {param("Words")}, .font = kBold, .wrap = true},
+             {.y = 26, .w = 95, .h = 5, .text = "Отпуск разрешил  ________  / %1 /", .values = {param("Boss")}, .font = kSmall},
+             {.y = 33, .w = 95, .h = 5, .text = "Главный (старший) бухгалтер  ________  / %1 /", .values = {param("Accountant")},
+              .font = kSmall},
+             {.y = 40, .w = 95, .h = 5, .text = "Отпуск груза произвел  ____________  ____________", .font = kSmall},
+             {.y = 48, .w = 40, .h = 5, .text = "М.П.", .font = kNormal},
+             {.x = 100, .y = 26, .w = 90, .h = 5, .text = "Груз принял  ____________  ____________", .font = kSmall},
+             {.x = 100, .y = 33, .w = 90, .h = 5, .text = "Груз получил грузополучатель  ____________", .font = kSmall},
+             {.x = 100, .y = 48, .w = 40, .h = 5, .text = "М.П.", .font = kNormal},
+             {.x = 100, .y = 40, .w = 90, .h = 5, .text = "\"____\" ______________ 20___ г.", .font = kNormal},
+             {.y = 55, .w = kWidth, .h = 5, .values = {param("Info")}, .font = kSmall, .wrap = true},
+         })
+        summary.push_back(e);
+    d.bands.push_back({.kind = BandKind::Summary, .height = 61, .elements = summary});
+    return d;
+}
+
+QString partyLine(const Party& p, bool withBank)
+{
+    QString text = p.typedName;
+    if (!p.address.isEmpty()) text += QStringLiteral(", ") + p.address;
+    if (!p.phone.isEmpty()) text += QStringLiteral(", тел. ") + p.phone;
+    if (withBank) {
+        const QString bank = bankDetails(p);
+        if (!bank.isEmpty()) text += QStringLiteral("  ") + bank;
+    }
+    return text;
+}
+
+} // namespace
+
+const ReportDef& torg12Layout()
+{
+    static const ReportDef layout = makeLayout();
+    return layout;
+}
+
+std::optional<PreparedForm> torg12(store::rules::RuleContext& ctx, qint64 invoice)
+{
+    store::Store& s = ctx.dm.store();
+    store::View n(s, Naklad::table.db, Naklad::table);
+    n.setIndexFieldNames(QStringLiteral("Kod"));
+    n.setRange({invoice}, {invoice});
+    n.open();
+    if (n.isEmpty()) {
+        ctx.prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("Накладная с кодом %1 не найдена").arg(invoice));
+        return std::nullopt;
+    }
+    const config::Settings& settings = ctx.settings;
+    const int country = settings.number(QStringLiteral("SpinEditCountry"));
+    // The one-column layout splits the sums, the others the prices.
+    store::View* system = ctx.dm.find(QStringLiteral("system"));
+    const bool oneColumn = system && system->isOpen() && !system->isEmpty() && system->asBool(QStringLiteral("Installations"));
+    const std::vector<InvoiceLine> lines =
+        invoiceLines(s, invoice, {.bySum = oneColumn, .salesTaxInPrice = !n.asBool(Naklad::Oplata)});
+
+    std::vector<QVariantList> rows;
+    int no = 0;
+    for (const InvoiceLine& l : lines)
+        rows.push_back({++no, l.name, l.goods, l.unit, l.packSize, l.packages, l.quantity, l.priceNoVat, l.sumNoVat, l.vatRate, l.vat,
+                        l.lineSum});
+    PreparedForm form;
+    form.rows = std::make_unique<VectorSource>(
+        QStringList{"No", "Name", "Kod", "Ci", "Pack", "Pak", "Kol", "Cena", "SumNoNds", "Nds", "SumNds", "SumL"}, std::move(rows));
+
+    const Party seller = firm(s, n.asInt(Naklad::Kod_Prodavca));
+    const Party buyer = client(s, n.asInt(Naklad::Kod_Klienta));
+    const qint64 consigneeCode = n.asInt(Naklad::Kod_GruzPol);
+    const Party consignee = consigneeCode ? client(s, consigneeCode) : buyer;
+    const bool sellerBank = settings.checked(QStringLiteral("CheckBoxSmolTorg12Rekviz"));
+    double total = 0;
+    for (const InvoiceLine& l : lines) total += l.lineSum;
+    const QString number = store::toText(n.value(Naklad::N_nakladnoi));
+    const QDate date = n.value(Naklad::Data).toDate();
+    QString method;
+    if (settings.checked(QStringLiteral("CheckBoxTip"))) {
+        store::View methods(s, store::Db::Basa, QStringLiteral("MET"));
+        methods.open();
+        if (methods.locate(QStringLiteral("Kod"), n.asInt(Naklad::Met)))
+            method = QStringLiteral("Тип оплаты: ") + methods.asString(QStringLiteral("Name"));
+    }
+    QString info;
+    if (store::View* i = ctx.dm.find(QStringLiteral("INFO")); i && i->isOpen() && !i->isEmpty()) info = i->asString(QStringLiteral("Info"));
+
+    form.report.def = &torg12Layout();
+    form.report.source = form.rows.get();
+    form.report.params = {
+        {"Consignor", partyLine(seller, sellerBank)},
+        {"Consignee", partyLine(consignee, settings.checked(QStringLiteral("CheckBoxSmolTorg12RekvizGRuzPoluchatelia")))},
+        {"Supplier", partyLine(seller, sellerBank)},
+        {"Payer", partyLine(buyer, settings.checked(QStringLiteral("CheckBoxSmolTorg12RekvizPlatelshika")))},
+        {"FirmOkpo", seller.okpo},
+        {"ConsigneeOkpo", consignee.okpo},
+        {"PayerOkpo", buyer.okpo},
+        {"Ground", QStringLiteral("товарной накладной № %1 от %2 г.").arg(number, date.toString(QStringLiteral("dd.MM.yyyy")))},
+        {"Number", number},
+        {"Date", date.toString(QStringLiteral("dd.MM.yyyy"))},
+        {"DateReal", n.value(Naklad::DateReal).toDate().toString(QStringLiteral("dd.MM.yyyy"))},
+        {"Method", method},
+        {"CountWords", countInWords(country, int(lines.size()))},
+        {"Words", amountInWords(country, total)},
+        {"Boss", seller.boss},
+        {"Accountant", settings.checked(QStringLiteral("CheckBoxSmolTorg12Podpis")) ? seller.accountant : QString()},
+        {"Info", info},
+    };
+    return form;
+}
+
+} // namespace lv::print

@@ -1,0 +1,80 @@
+// The printed forms of a sales invoice, rendered to PDF on the demo shop and
+// read back as text: what the buyer and the accountant get on paper.
+
+#include "DemoSession.h"
+#include "PdfText.h"
+#include "ScriptedPrompt.h"
+
+#include "app/startup/Session.h"
+#include "datamodule/DataModule.h"
+#include "print/AmountInWords.h"
+#include "print/InvoiceLines.h"
+#include "print/Torg12.h"
+#include "report/Render.h"
+#include "store/View.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace lv;
+
+namespace {
+
+class PrintFormsTest : public ::testing::Test {
+protected:
+    void SetUp() override { session = test::openDemoShop(data.path(), prompt); }
+
+    // A demo invoice with lines.
+    qint64 invoiceWithLines()
+    {
+        store::View lines(session->store(), store::Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+        lines.open();
+        lines.first();
+        return lines.asInt("Kod_Nakladnoi");
+    }
+
+    QTemporaryDir data;
+    QTemporaryDir out;
+    test::ScriptedPrompt prompt;
+    std::unique_ptr<app::Session> session;
+};
+
+TEST_F(PrintFormsTest, Torg12CarriesEveryLineTheTotalsAndTheAmountAndLineCountInWords)
+{
+    const qint64 invoice = invoiceWithLines();
+    ASSERT_NE(invoice, 0);
+    std::optional<print::PreparedForm> form = print::torg12(session->rules(), invoice);
+    ASSERT_TRUE(form.has_value()) << prompt.shown.join('\n').toStdString();
+    const QString file = QDir(out.path()).filePath(QStringLiteral("torg12.pdf"));
+    report::renderToPdf(form->report, file);
+    const QStringList pages = test::pdfPages(file);
+    ASSERT_FALSE(pages.isEmpty());
+    const QString all = pages.join(QLatin1Char('\n'));
+
+    const std::vector<print::InvoiceLine> lines = print::invoiceLines(session->store(), invoice, {});
+    double total = 0;
+    for (const print::InvoiceLine& l : lines) {
+        total += l.lineSum;
+        // A long name wraps within its cell: its first word stands on the line.
+        EXPECT_TRUE(all.contains(l.name.section(QLatin1Char(' '), 0, 0))) << l.name.toStdString();
+    }
+    EXPECT_TRUE(all.contains(QStringLiteral("ТОВАРНАЯ НАКЛАДНАЯ")));
+    EXPECT_TRUE(all.contains(QStringLiteral("0330212")));
+    EXPECT_TRUE(all.contains(QString::number(total, 'f', 2))) << all.toStdString();
+    if (qEnvironmentVariableIsSet("LAVENTA_SHOTS")) QFile::copy(file, qEnvironmentVariable("LAVENTA_SHOTS") + QStringLiteral("/torg12.pdf"));
+    EXPECT_TRUE(all.contains(QStringLiteral("Лист 1 из %1").arg(pages.size())));
+    // The words match the printed total; the line count reads in words too.
+    const QString words = print::amountInWords(print::kRoubles, total);
+    EXPECT_TRUE(all.simplified().contains(words.left(30).simplified())) << words.toStdString();
+    EXPECT_TRUE(all.contains(print::countInWords(print::kRoubles, int(lines.size())).left(5)));
+}
+
+TEST_F(PrintFormsTest, AMissingInvoicePrintsNothingAndSaysSo)
+{
+    EXPECT_FALSE(print::torg12(session->rules(), 999999).has_value());
+    EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("Накладная с кодом 999999 не найдена")});
+}
+
+} // namespace
