@@ -1,6 +1,8 @@
 // The folders of src/ are layers, lower never including higher:
-//   platform → store → config → datamodule → access → widgets
-//   → the subsystems (each with its windows in ui/) → report → app.
+//   platform → store → config → datamodule → access → widgets and the
+//   report engine → the subsystems (each with its windows in ui/) → app.
+// The report engine stands below the subsystems, as the widgets do: the
+// forms each subsystem prints are drawn by it.
 // Logic (anything outside a ui/ folder, widgets/ and app/) never includes a
 // window header. This test reads every #include "…" line and names each
 // include that breaks the order.
@@ -23,7 +25,7 @@ int layerOf(const QString& top)
         {"platform", 0}, {"store", 1},    {"config", 2},     {"datamodule", 3}, {"access", 4},
         {"widgets", 5},  {"sales", 6},    {"receipts", 6},   {"stock", 6},      {"money", 6},
         {"reports", 6},  {"print", 6},    {"exchange", 6},   {"production", 6}, {"orders", 6},
-        {"goods", 6},    {"report", 7},   {"app", 8},
+        {"goods", 6},    {"report", 5},   {"app", 8},
     };
     return ranks.value(top, -1);
 }

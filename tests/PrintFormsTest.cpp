@@ -1,6 +1,7 @@
 // The printed forms of a sales invoice, rendered to PDF on the demo shop and
 // read back as text: what the buyer and the accountant get on paper.
 
+#include "BareCommandHost.h"
 #include "DemoSession.h"
 #include "PdfText.h"
 #include "ScriptedPrompt.h"
@@ -10,10 +11,13 @@
 #include "print/AmountInWords.h"
 #include "print/InvoiceLines.h"
 #include "print/Torg12.h"
+#include "print/ui/PrintCommands.h"
 #include "report/Render.h"
 #include "store/View.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -75,6 +79,33 @@ TEST_F(PrintFormsTest, AMissingInvoicePrintsNothingAndSaysSo)
 {
     EXPECT_FALSE(print::torg12(session->rules(), 999999).has_value());
     EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("Накладная с кодом 999999 не найдена")});
+}
+
+TEST_F(PrintFormsTest, TheInvoiceButtonPreviewsTheChosenLayoutOrSaysItIsNotThereYet)
+{
+    test::BareCommandHost host;
+    app::PrintCommands printing(host, session->rules());
+    const qint64 invoice = invoiceWithLines();
+    ASSERT_TRUE(session->dataModule().view(QStringLiteral("Naklad")).locate("Kod", invoice));
+    QStringList shown;
+    auto closePreview = [&shown] {
+        QTimer::singleShot(0, [&shown] {
+            QWidget* modal = QApplication::activeModalWidget();
+            shown << (modal ? modal->windowTitle() : QString());
+            if (modal) modal->close();
+        });
+    };
+    session->settings().setNumber(QStringLiteral("SpinEditNumNaklad"), 2);
+    closePreview();
+    host.commands.value(QStringLiteral("PrintInvoice"))();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_FALSE(shown[0].isEmpty());   // the preview window stood open
+    EXPECT_TRUE(prompt.of("inform").isEmpty()) << prompt.shown.join('\n').toStdString();
+
+    session->settings().setNumber(QStringLiteral("SpinEditNumNaklad"), 5);
+    host.commands.value(QStringLiteral("PrintInvoice"))();
+    ASSERT_EQ(prompt.of("inform").size(), 1);
+    EXPECT_TRUE(prompt.of("inform").first().contains(QStringLiteral("M-11")));
 }
 
 } // namespace
