@@ -6,7 +6,9 @@
 #include "PdfText.h"
 #include "ScriptedPrompt.h"
 
+#include "app/CommandLinePrint.h"
 #include "app/startup/Session.h"
+#include "platform/PathMapper.h"
 #include "datamodule/DataModule.h"
 #include "print/AmountInWords.h"
 #include "print/InvoiceLines.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTextStream>
 #include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -79,6 +82,47 @@ TEST_F(PrintFormsTest, AMissingInvoicePrintsNothingAndSaysSo)
 {
     EXPECT_FALSE(print::torg12(session->rules(), 999999).has_value());
     EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("Накладная с кодом 999999 не найдена")});
+}
+
+TEST_F(PrintFormsTest, PrintingWithoutAWindowWritesThePdfOrSaysWhyNot)
+{
+    const qint64 invoice = invoiceWithLines();
+    const platform::PathMapper paths(data.path());
+    const QString file = QDir(out.path()).filePath(QStringLiteral("cli.pdf"));
+    auto run = [&](const QStringList& args, const QString& password, QString* said = nullptr) {
+        QString in = password + QLatin1Char('\n');
+        QString err;
+        QTextStream input(&in);
+        QTextStream errors(&err);
+        const int code = app::printFromCommandLine(args, paths, input, errors);
+        errors.flush();
+        if (said) *said = err;
+        return code;
+    };
+    const QStringList base{"--invoice", QString::number(invoice), "--pdf", file, "--user", QStringLiteral("Администратор")};
+    QString said;
+    ASSERT_EQ(run(QStringList{"--print", "torg12"} + base, QStringLiteral("1"), &said), app::kPrinted) << said.toStdString();
+    EXPECT_TRUE(test::pdfPages(file).join(QString()).contains(QStringLiteral("ТОВАРНАЯ НАКЛАДНАЯ")));
+
+    const struct {
+        QStringList args;
+        QString password;
+        int code;
+        const char* message;
+    } refusals[] = {
+        {QStringList{"--print", "nonsense"} + base, "1", app::kPrintUsage, "Неизвестная форма"},
+        {QStringList{"--print", "tax-invoice"} + base, "1", app::kFormNotBuilt, "следующей версии"},
+        {QStringList{"--print", "torg12", "--invoice", "999999", "--pdf", file + "2", "--user", QStringLiteral("Администратор")}, "1",
+         app::kPrintFailed, "999999"},
+        {QStringList{"--print", "torg12", "--pdf", file}, "1", app::kPrintUsage, "Использование"},
+        // Last: a refused login makes the next one wait.
+        {QStringList{"--print", "torg12"} + base, "wrong", app::kPrintFailed, ""},
+    };
+    for (const auto& r : refusals) {
+        EXPECT_EQ(run(r.args, r.password, &said), r.code) << r.args.join(' ').toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(r.message))) << said.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(file + "2"));
 }
 
 TEST_F(PrintFormsTest, TheInvoiceButtonPreviewsTheChosenLayoutOrSaysItIsNotThereYet)

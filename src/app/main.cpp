@@ -3,7 +3,9 @@
 //                           and complete one whose installation was interrupted
 //   laventa --init          create (or complete) the installation and exit
 //   laventa --init --demo   the same, and fill a fresh installation with a demo shop
+//   laventa --print FORM …  one printed form of an invoice to PDF (see --help)
 
+#include "app/CommandLinePrint.h"
 #include "app/MainWindow.h"
 #include "app/startup/AliasRegistry.h"
 #include "app/startup/Startup.h"
@@ -30,6 +32,7 @@
 #include "datamodule/rules/RuleContext.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -65,6 +68,25 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     const lv::platform::PathMapper paths;
 
+    if (args.contains(QStringLiteral("--help"))) {
+        QTextStream out(stdout);
+        out << QStringLiteral("laventa                 запуск программы\n"
+                              "laventa --init [--demo] создать установку (и заполнить демонстрационный магазин)\n"
+                              "laventa --print ФОРМА --invoice КОД --pdf ФАЙЛ --user ИМЯ [--point N]\n"
+                              "                        форма накладной в PDF; пароль — первая строка стандартного ввода\n"
+                              "Формы:\n  ")
+            << lv::app::printableForms().join(QStringLiteral("\n  ")) << Qt::endl;
+        return 0;
+    }
+    if (args.contains(QStringLiteral("--print"))) {
+        // Drawing needs no screen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication gui(argc, argv);
+        QTextStream input(stdin);
+        QTextStream errors(stderr);
+        return lv::app::printFromCommandLine(args, paths, input, errors);
+    }
     if (args.contains(QStringLiteral("--init"))) {
         QCoreApplication core(argc, argv);
         try {

@@ -1,0 +1,133 @@
+#include "app/CommandLinePrint.h"
+
+#include "app/startup/Session.h"
+#include "datamodule/rules/RuleContext.h"
+#include "platform/Error.h"
+#include "platform/PathMapper.h"
+#include "platform/Prompt.h"
+#include "print/Torg12.h"
+#include "report/Render.h"
+#include "sales/InvoiceTotals.h"
+
+#include <functional>
+#include <optional>
+
+namespace lv::app {
+
+namespace {
+
+// What the program would show in message boxes goes to standard error;
+// nobody answers questions.
+class ConsolePrompt : public platform::Prompt {
+public:
+    explicit ConsolePrompt(QTextStream& out) : m_out(out) {}
+    void inform(const QString&, const QString& t) override { say(t); }
+    void warn(const QString&, const QString& t) override { say(t); }
+    void error(const QString&, const QString& t) override { say(t); }
+    std::optional<QString> askText(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
+    bool said = false;
+
+protected:
+    bool answerYesNo(const QString&, const QString&, Answer) override { return false; }
+
+private:
+    void say(const QString& t)
+    {
+        said = true;
+        m_out << QString(t).replace(QLatin1Char('\r'), QLatin1Char(' ')) << Qt::endl;
+    }
+    QTextStream& m_out;
+};
+
+struct Form {
+    const char* name;
+    const char* caption;
+    int right;
+    // None: not printed by this version yet.
+    std::function<std::optional<print::PreparedForm>(store::rules::RuleContext&, qint64)> prepare;
+};
+
+const std::vector<Form>& forms()
+{
+    static const std::vector<Form> all{
+        {"torg12", "Товарная накладная ТОРГ-12 (узкая)", print::kInvoicePrintRight, &print::torg12},
+        {"torg12-wide", "Товарная накладная ТОРГ-12 (широкая)", print::kInvoicePrintRight, {}},
+        {"invoice", "Накладная", print::kInvoicePrintRight, {}},
+        {"tax-invoice", "Счет-фактура", 10, {}},
+        {"receipt", "Товарный чек", 98, {}},
+        {"cash-in", "Приходный кассовый ордер", 8, {}},
+    };
+    return all;
+}
+
+QString argument(const QStringList& args, const QString& name)
+{
+    const int i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
+}
+
+} // namespace
+
+QStringList printableForms()
+{
+    QStringList out;
+    for (const Form& f : forms())
+        out << QStringLiteral("%1 — %2%3").arg(QString::fromUtf8(f.name), QString::fromUtf8(f.caption),
+                                               f.prepare ? QString() : QStringLiteral(" (в следующей версии)"));
+    return out;
+}
+
+int printFromCommandLine(const QStringList& args, const platform::PathMapper& paths, QTextStream& input, QTextStream& errors)
+{
+    const QString formName = argument(args, QStringLiteral("--print"));
+    const QString invoiceText = argument(args, QStringLiteral("--invoice"));
+    const QString file = argument(args, QStringLiteral("--pdf"));
+    const QString user = argument(args, QStringLiteral("--user"));
+    bool invoiceOk = false;
+    const qint64 invoice = invoiceText.toLongLong(&invoiceOk);
+    if (formName.isEmpty() || !invoiceOk || file.isEmpty() || user.isEmpty()) {
+        errors << QStringLiteral("Использование: laventa --print ФОРМА --invoice КОД --pdf ФАЙЛ --user ИМЯ [--point N]; "
+                                 "пароль читается из первой строки стандартного ввода.")
+               << Qt::endl;
+        return kPrintUsage;
+    }
+    const Form* form = nullptr;
+    for (const Form& f : forms())
+        if (QString::fromUtf8(f.name) == formName) form = &f;
+    if (!form) {
+        errors << QStringLiteral("Неизвестная форма «%1». Формы: %2").arg(formName, printableForms().join(QStringLiteral("; ")))
+               << Qt::endl;
+        return kPrintUsage;
+    }
+    if (!form->prepare) {
+        errors << QStringLiteral("Печать формы «%1» будет доступна в следующей версии программы.").arg(QString::fromUtf8(form->caption))
+               << Qt::endl;
+        return kFormNotBuilt;
+    }
+    const QString pointText = argument(args, QStringLiteral("--point"));
+    const int point = pointText.isEmpty() ? 1 : pointText.toInt();
+    const QString password = input.readLine();
+    ConsolePrompt prompt(errors);
+    try {
+        std::unique_ptr<Session> session = openSession(paths.dataFolder(), point, user, password, prompt);
+        store::rules::RuleContext& ctx = session->rules();
+        if (!ctx.checkModule(form->right)) {
+            if (!prompt.said) errors << QStringLiteral("Нет права на печать формы «%1».").arg(QString::fromUtf8(form->caption)) << Qt::endl;
+            return kPrintRefused;
+        }
+        // The form shows the totals as the lines give them now.
+        if (!sales::recalculateInvoice(ctx, invoice, sales::Recalc::BeforePrint)) {
+            if (!prompt.said) errors << QStringLiteral("Накладная с кодом %1 не найдена").arg(invoice) << Qt::endl;
+            return kPrintFailed;
+        }
+        std::optional<print::PreparedForm> prepared = form->prepare(ctx, invoice);
+        if (!prepared) return kPrintFailed;
+        report::renderToPdf(prepared->report, file);
+    } catch (const platform::Error& e) {
+        errors << e.message() << Qt::endl;
+        return kPrintFailed;
+    }
+    return kPrinted;
+}
+
+} // namespace lv::app
