@@ -9,11 +9,16 @@
 #include "BenchRules.h"
 #include "BigShop.h"
 
+#include "print/Torg12.h"
+#include "report/DataSource.h"
+#include "report/Render.h"
 #include "stock/ui/CatalogueWindow.h"
 #include "store/Store.h"
 #include "widgets/PagedViewModel.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -66,6 +71,36 @@ void CatalogueWindowOpen_Bare(benchmark::State& state)
     }
 }
 
+// TORG-12 of an invoice of `lines` lines drawn to a PDF file: the form's
+// layout over rows like the invoice's grouped lines. The rows are made up
+// front; gathering them is one grouped query, measured apart from drawing.
+void Torg12ToPdf(benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    std::vector<QVariantList> rows;
+    for (int i = 1; i <= lines; ++i) {
+        const double sum = i * 10.5;
+        rows.push_back({i, QStringLiteral("Товар номер %1, упаковка 1 кг").arg(i), i, QStringLiteral("шт"), 10, 1.0, 10.0, 10.5 / 1.2,
+                        sum / 1.2, 20, sum / 6, sum});
+    }
+    const QStringList columns{"No", "Name", "Kod", "Ci", "Pack", "Pak", "Kol", "Cena", "SumNoNds", "Nds", "SumNds", "SumL"};
+    QTemporaryDir out;
+    const QString file = QDir(out.path()).filePath(QStringLiteral("torg12.pdf"));
+    for (auto _ : state) {
+        report::VectorSource source(columns, rows);
+        report::Report r{.def = &print::torg12Layout(), .source = &source,
+                         .params = {{"Consignor", QStringLiteral("ООО «Ромашка»")}, {"Words", QStringLiteral("Сумма прописью")}}};
+        report::renderToPdf(r, file);
+    }
+    report::VectorSource counted(columns, rows);
+    state.counters["pages"] = report::countPages(report::Report{.def = &print::torg12Layout(), .source = &counted});
+    // Resident memory after drawing: it should follow the page, not the document.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:")) state.counters["peak_rss_MB"] = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -87,6 +122,7 @@ int main(int argc, char** argv)
     g_shop = &shop;
     benchmark::RegisterBenchmark("CatalogueWindowOpen", CatalogueWindowOpen)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CatalogueWindowOpen_Bare", CatalogueWindowOpen_Bare)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Torg12ToPdf", Torg12ToPdf)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
