@@ -150,6 +150,26 @@ TEST_F(PrintFormsTest, TheInvoiceButtonPreviewsTheChosenLayoutOrSaysItIsNotThere
     host.commands.value(QStringLiteral("PrintInvoice"))();
     ASSERT_EQ(prompt.of("inform").size(), 1);
     EXPECT_TRUE(prompt.of("inform").first().contains(QStringLiteral("M-11")));
+
+    // Without the right to print invoices neither command prints anything.
+    store::View& user = session->dataModule().view(QStringLiteral("User"));
+    ASSERT_TRUE(user.locate("Kod", session->access().loggedInUser()));
+    QString access(255, QLatin1Char('1'));
+    access[print::kInvoicePrintRight - 1] = QLatin1Char('0');
+    user.edit();
+    user.setValue("XFile", access);
+    user.post();
+    session->settings().setNumber(QStringLiteral("SpinEditNumNaklad"), 2);
+    for (const char* command : {"PrintInvoice", "N54Click"}) {
+        prompt.shown.clear();
+        shown.clear();
+        closePreview();
+        host.commands.value(QString::fromLatin1(command))();
+        QApplication::processEvents();
+        EXPECT_EQ(shown, QStringList{QString()}) << command;   // no window stood open
+        ASSERT_FALSE(prompt.of("inform").isEmpty()) << command;
+        EXPECT_TRUE(prompt.of("inform").first().endsWith(QStringLiteral("[ 9 ]"))) << prompt.shown.join('\n').toStdString();
+    }
 }
 
 } // namespace

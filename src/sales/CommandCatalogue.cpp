@@ -218,7 +218,8 @@ const std::vector<CommandDef>& commandCatalogue()
         {F, "Печать накладной", "PrintInvoice", 0, 0, "F10"},
         {F, "Печать сертификатов", "PrintCertificates", 0, 0, "Ctrl+F2"},
         {F, "Печать счет/фактуры", "PrintTaxInvoice", 0, 0, "F9"},
-        {F, "Печать товарного чека", "PrintSalesReceipt", 0, 0, "F11"},
+        // The desk's "Товарный чек" button runs this too: the receipt's right, as in the menu.
+        {F, "Печать товарного чека", "PrintSalesReceipt", 98, 0, "F11"},
         {F, "Печать приходного ордера", "PrintCashOrder", 0, 0, "F12"},
         {F, "Скопировать в счет-заказ (шаблон)", "CopyToOrderTemplate", 0, 0, "Alt+Backspace"},
         {F, "Простые скидки", "N183Click", 11, 0, "Ctrl+S"},

@@ -36,6 +36,8 @@ qint64 currentInvoice(store::rules::RuleContext& rules)
 PrintCommands::PrintCommands(CommandHost& host, store::rules::RuleContext& rules) : m_host(host), m_rules(rules)
 {
     m_host.setCommand(QStringLiteral("N54Click"), [this] {
+        // Checked here as well as by the menu: a key or a button may run it too.
+        if (!m_rules.checkModule(print::kInvoicePrintRight)) return;
         if (const qint64 invoice = currentInvoice(m_rules)) previewTorg12(invoice);
     });
     m_host.setCommand(QStringLiteral("PrintInvoice"), [this] {
