@@ -12,6 +12,7 @@
 #include "print/Torg12.h"
 #include "report/DataSource.h"
 #include "report/Render.h"
+#include "report/ui/PreviewWindow.h"
 #include "stock/ui/CatalogueWindow.h"
 #include "store/Store.h"
 #include "widgets/PagedViewModel.h"
@@ -101,6 +102,24 @@ void Torg12ToPdf(benchmark::State& state)
             if (line.startsWith("VmHWM:")) state.counters["peak_rss_MB"] = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
 }
 
+// The preview of TORG-12 of 200 lines opened and shown: the preview draws
+// every page before it shows the first.
+void Torg12Preview(benchmark::State& state)
+{
+    std::vector<QVariantList> rows;
+    for (int i = 1; i <= 200; ++i)
+        rows.push_back({i, QStringLiteral("Товар номер %1, упаковка 1 кг").arg(i), i, QStringLiteral("шт"), 10, 1.0, 10.0, 8.75, 87.5, 20,
+                        17.5, 105.0});
+    const QStringList columns{"No", "Name", "Kod", "Ci", "Pack", "Pak", "Kol", "Cena", "SumNoNds", "Nds", "SumNds", "SumL"};
+    for (auto _ : state) {
+        report::VectorSource source(columns, rows);
+        report::PreviewWindow w(report::Composite{report::Report{.def = &print::torg12Layout(), .source = &source}});
+        w.show();
+        QApplication::processEvents();
+        w.close();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,6 +142,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("CatalogueWindowOpen", CatalogueWindowOpen)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CatalogueWindowOpen_Bare", CatalogueWindowOpen_Bare)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Torg12ToPdf", Torg12ToPdf)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Torg12Preview", Torg12Preview)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
