@@ -139,6 +139,9 @@ TEST_F(ReceiptWindowTest, ADocumentTypedOnTheKeypadAndALineTypedWithEnterGoIntoS
                 EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/receipt-page%1.png").arg(page + 1)));
             }
             w.pages()->setCurrentIndex(3);
+            w.resize(1024, 768);
+            QApplication::processEvents();
+            EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/receipt-page4-1024.png")));
         }
 
         w.runCommand(QStringLiteral("Сохранить и отправить"));

@@ -11,8 +11,8 @@ namespace lv::print {
 
 namespace {
 
-// The fields firms and clients name alike.
-Party read(store::Store& s, store::TableKey table, const QString& keyField, qint64 code)
+// The fields firms and clients name alike; `type` receives the client's type code.
+Party read(store::Store& s, store::TableKey table, const QString& keyField, qint64 code, qint64* type = nullptr)
 {
     Party p;
     if (code == 0) return p;
@@ -38,6 +38,7 @@ Party read(store::Store& s, store::TableKey table, const QString& keyField, qint
     p.boss = text("BOSS");
     p.accountant = text("BUX");
     p.priceNote = text("PRICE");
+    if (type) *type = v.asInt(store::keys::Klient::Tip);
     return p;
 }
 
@@ -50,13 +51,9 @@ Party firm(store::Store& store, qint64 code)
 
 Party client(store::Store& store, qint64 code)
 {
-    Party p = read(store, store::keys::Klient::table, QStringLiteral("Kod"), code);
+    qint64 type = 0;
+    Party p = read(store, store::keys::Klient::table, QStringLiteral("Kod"), code, &type);
     if (!p.found) return p;
-    store::View c(store, store::keys::Klient::table.db, store::keys::Klient::table);
-    c.setIndexFieldNames(QStringLiteral("Kod"));
-    c.setRange({code}, {code});
-    c.open();
-    const qint64 type = c.asInt(store::keys::Klient::Tip);
     if (type != 0 && store.tableExists(store::keys::STip::table.db, store::keys::STip::table)) {
         store::View types(store, store::keys::STip::table.db, store::keys::STip::table);
         types.setIndexFieldNames(QStringLiteral("Kod"));

@@ -101,15 +101,6 @@ Posting::Posting(RuleContext& ctx, const platform::PathMapper& paths) : m_ctx(ct
 
 // ------------------------------------------------------------------ checks
 
-QStringList Posting::sendFaults(qint64 rowCode)
-{
-    store::Store& s = m_ctx.dm.store();
-    const auto row = byCode(s, {}, SkladRow::table, rowCode);
-    const auto line = row ? byCode(s, {}, Detail::table, row->asInt(SkladRow::KodPrihoda)) : nullptr;
-    if (!line) return {QStringLiteral("КОД строки!")};
-    return faultsOf(*row, *line);
-}
-
 QStringList Posting::faultsOf(View& rowView, View& lineView)
 {
     View* row = &rowView;
@@ -211,7 +202,7 @@ bool Posting::sendRow(qint64 rowCode)
     QString dir;
     const std::optional<QString> schema = pointSchema(point, dir);
     if (!schema) return false;
-    return atomically(m_ctx, [&] { return sendElsewhere(*row, *line, point, *schema, dir); });
+    return atomically(m_ctx, [&] { return sendElsewhere(*row, *line, point, *schema); });
 }
 
 int Posting::sendLine(qint64 lineCode)
@@ -282,9 +273,8 @@ std::optional<QString> Posting::pointSchema(int point, QString& dir)
     return schema;
 }
 
-bool Posting::sendElsewhere(View& row, View& line, int point, const QString& schema, const QString& dir)
+bool Posting::sendElsewhere(View& row, View& line, int point, const QString& schema)
 {
-    Q_UNUSED(dir);
     store::Store& s = m_ctx.dm.store();
     const Place there{store::Db::RedoRazuSpider, schema};
     auto source = byCode(s, {}, Dok::table, line.asInt(Detail::Nakladnaj));

@@ -68,16 +68,14 @@ public:
     // editing; when a row is sent, every row is returned first instead.
     bool reopenLine(qint64 line);
 
-    // The faults that keep a row from being sent, in the order shown; empty: sendable.
-    QStringList sendFaults(qint64 row);
-
 private:
+    // The faults that keep a row from being sent, in the order shown; empty: sendable.
     QStringList faultsOf(store::View& row, store::View& line);
     // The other trading point's tables: the schema of its directory, or none
     // (shown) when the directory or a table cannot be opened. Called outside
     // a transaction, as attaching a file is.
     std::optional<QString> pointSchema(int point, QString& dir);
-    bool sendElsewhere(store::View& row, store::View& line, int point, const QString& schema, const QString& dir);
+    bool sendElsewhere(store::View& row, store::View& line, int point, const QString& schema);
     bool returnHere(store::View& row);
     bool returnElsewhere(store::View& row, const QString& schema, const QString& dir);
     void addHistory(store::View& row, store::View& line);

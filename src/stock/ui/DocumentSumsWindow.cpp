@@ -41,20 +41,22 @@ DocumentSumsWindow::DocumentSumsWindow(store::rules::RuleContext& ctx, QWidget* 
     l->addWidget(m_result);
 }
 
-void DocumentSumsWindow::runSales()
+void DocumentSumsWindow::run(stock::OperationResult (*pass)(store::rules::RuleContext&, platform::Progress*))
 {
     ProgressWindow progress(this);
     progress.setWindowFlag(Qt::Dialog);
     progress.show();
-    m_result->setText(resultOf(stock::recalculateSalesSums(m_ctx, &progress)));
+    m_result->setText(resultOf(pass(m_ctx, &progress)));
+}
+
+void DocumentSumsWindow::runSales()
+{
+    run(&stock::recalculateSalesSums);
 }
 
 void DocumentSumsWindow::runReceipts()
 {
-    ProgressWindow progress(this);
-    progress.setWindowFlag(Qt::Dialog);
-    progress.show();
-    m_result->setText(resultOf(stock::recalculateReceiptSums(m_ctx, &progress)));
+    run(&stock::recalculateReceiptSums);
 }
 
 QString DocumentSumsWindow::resultText() const

@@ -2,6 +2,8 @@
 // The window "Пересчет сумм  накладных": two runs, sales invoices and
 // receipt documents, each putting the totals back in agreement with the lines.
 
+#include "stock/Operation.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -22,6 +24,8 @@ public:
     QString resultText() const;
 
 private:
+    void run(stock::OperationResult (*pass)(store::rules::RuleContext&, platform::Progress*));
+
     store::rules::RuleContext& m_ctx;
     QLabel* m_result;
 };
