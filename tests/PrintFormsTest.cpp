@@ -55,7 +55,7 @@ TEST_F(PrintFormsTest, Torg12CarriesEveryLineTheTotalsAndTheAmountAndLineCountIn
     std::optional<print::PreparedForm> form = print::torg12(session->rules(), invoice);
     ASSERT_TRUE(form.has_value()) << prompt.shown.join('\n').toStdString();
     const QString file = QDir(out.path()).filePath(QStringLiteral("torg12.pdf"));
-    report::renderToPdf(form->report, file);
+    report::renderToPdf(form->reports, file);
     const QStringList pages = test::pdfPages(file);
     ASSERT_FALSE(pages.isEmpty());
     const QString all = pages.join(QLatin1Char('\n'));
@@ -149,7 +149,7 @@ TEST_F(PrintFormsTest, TheInvoiceButtonPreviewsTheChosenLayoutOrSaysItIsNotThere
     session->settings().setNumber(QStringLiteral("SpinEditNumNaklad"), 5);
     host.commands.value(QStringLiteral("PrintInvoice"))();
     ASSERT_EQ(prompt.of("inform").size(), 1);
-    EXPECT_TRUE(prompt.of("inform").first().contains(QStringLiteral("M-11")));
+    EXPECT_TRUE(prompt.of("inform").first().contains(QStringLiteral("М-11")));
 
     // Without the right to print invoices neither command prints anything.
     store::View& user = session->dataModule().view(QStringLiteral("User"));

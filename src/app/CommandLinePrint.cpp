@@ -5,11 +5,10 @@
 #include "platform/Error.h"
 #include "platform/PathMapper.h"
 #include "platform/Prompt.h"
-#include "print/Torg12.h"
+#include "print/InvoiceForms.h"
 #include "report/Render.h"
 #include "sales/InvoiceTotals.h"
 
-#include <functional>
 #include <optional>
 
 namespace lv::app {
@@ -39,27 +38,6 @@ private:
     QTextStream& m_out;
 };
 
-struct Form {
-    const char* name;
-    const char* caption;
-    int right;
-    // None: not printed by this version yet.
-    std::function<std::optional<print::PreparedForm>(store::rules::RuleContext&, qint64)> prepare;
-};
-
-const std::vector<Form>& forms()
-{
-    static const std::vector<Form> all{
-        {"torg12", "Товарная накладная ТОРГ-12 (узкая)", print::kInvoicePrintRight, &print::torg12},
-        {"torg12-wide", "Товарная накладная ТОРГ-12 (широкая)", print::kInvoicePrintRight, {}},
-        {"invoice", "Накладная", print::kInvoicePrintRight, {}},
-        {"tax-invoice", "Счет-фактура", 10, {}},
-        {"receipt", "Товарный чек", 98, {}},
-        {"cash-in", "Приходный кассовый ордер", 8, {}},
-    };
-    return all;
-}
-
 QString argument(const QStringList& args, const QString& name)
 {
     const int i = args.indexOf(name);
@@ -71,9 +49,10 @@ QString argument(const QStringList& args, const QString& name)
 QStringList printableForms()
 {
     QStringList out;
-    for (const Form& f : forms())
-        out << QStringLiteral("%1 — %2%3").arg(QString::fromUtf8(f.name), QString::fromUtf8(f.caption),
-                                               f.prepare ? QString() : QStringLiteral(" (в следующей версии)"));
+    for (const print::InvoiceForm& f : print::invoiceForms())
+        if (*f.name)
+            out << QStringLiteral("%1 — %2%3").arg(QString::fromUtf8(f.name), QString::fromUtf8(f.caption),
+                                                   f.prepare ? QString() : QStringLiteral(" (в следующей версии)"));
     return out;
 }
 
@@ -91,9 +70,7 @@ int printFromCommandLine(const QStringList& args, const platform::PathMapper& pa
                << Qt::endl;
         return kPrintUsage;
     }
-    const Form* form = nullptr;
-    for (const Form& f : forms())
-        if (QString::fromUtf8(f.name) == formName) form = &f;
+    const print::InvoiceForm* form = print::formByName(formName);
     if (!form) {
         errors << QStringLiteral("Неизвестная форма «%1». Формы: %2").arg(formName, printableForms().join(QStringLiteral("; ")))
                << Qt::endl;
@@ -111,7 +88,7 @@ int printFromCommandLine(const QStringList& args, const platform::PathMapper& pa
     try {
         std::unique_ptr<Session> session = openSession(paths.dataFolder(), point, user, password, prompt);
         store::rules::RuleContext& ctx = session->rules();
-        if (!ctx.checkModule(form->right)) {
+        if (form->right > 0 && !ctx.checkModule(form->right)) {
             if (!prompt.said) errors << QStringLiteral("Нет права на печать формы «%1».").arg(QString::fromUtf8(form->caption)) << Qt::endl;
             return kPrintRefused;
         }
@@ -120,9 +97,10 @@ int printFromCommandLine(const QStringList& args, const platform::PathMapper& pa
             if (!prompt.said) errors << QStringLiteral("Накладная с кодом %1 не найдена").arg(invoice) << Qt::endl;
             return kPrintFailed;
         }
-        std::optional<print::PreparedForm> prepared = form->prepare(ctx, invoice);
+        // A script has no window: the print controls stand at their defaults.
+        std::optional<print::PreparedForm> prepared = form->prepare(ctx, invoice, print::PrintOptions{});
         if (!prepared) return kPrintFailed;
-        report::renderToPdf(prepared->report, file);
+        report::renderToPdf(prepared->reports, file);
     } catch (const platform::Error& e) {
         errors << e.message() << Qt::endl;
         return kPrintFailed;

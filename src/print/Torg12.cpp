@@ -5,6 +5,7 @@
 #include "datamodule/rules/RuleContext.h"
 #include "print/AmountInWords.h"
 #include "print/FormText.h"
+#include "print/InvoiceData.h"
 #include "print/Parties.h"
 #include "store/View.h"
 #include "store/schema/Keys.h"
@@ -172,74 +173,54 @@ const ReportDef& torg12Layout()
     return layout;
 }
 
-std::optional<PreparedForm> torg12(store::rules::RuleContext& ctx, qint64 invoice)
+std::optional<PreparedForm> torg12(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions&)
 {
-    store::Store& s = ctx.dm.store();
-    store::View n(s, Naklad::table.db, Naklad::table);
-    n.setIndexFieldNames(QStringLiteral("Kod"));
-    n.setRange({invoice}, {invoice});
-    n.open();
-    if (n.isEmpty()) {
-        ctx.prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("Накладная с кодом %1 не найдена").arg(invoice));
-        return std::nullopt;
-    }
+    const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
+    if (!d) return std::nullopt;
     const config::Settings& settings = ctx.settings;
-    const int country = settings.number(QStringLiteral("SpinEditCountry"));
     // The one-column layout splits the sums, the others the prices.
-    store::View* system = ctx.dm.find(QStringLiteral("system"));
-    const bool oneColumn = system && system->isOpen() && !system->isEmpty() && system->asBool(QStringLiteral("Installations"));
     const std::vector<InvoiceLine> lines =
-        invoiceLines(s, invoice, {.bySum = oneColumn, .salesTaxInPrice = !n.asBool(Naklad::Oplata)});
+        invoiceLines(ctx.dm.store(), invoice, {.bySum = d->oneColumn, .salesTaxInPrice = !d->paidLater});
 
     std::vector<QVariantList> rows;
     int no = 0;
-    for (const InvoiceLine& l : lines)
+    double total = 0;
+    for (const InvoiceLine& l : lines) {
         rows.push_back({++no, l.name, l.goods, l.unit, l.packSize, l.packages, l.quantity, l.priceNoVat, l.sumNoVat, l.vatRate, l.vat,
                         l.lineSum});
-    PreparedForm form;
-    form.rows = std::make_unique<VectorSource>(
-        QStringList{"No", "Name", "Kod", "Ci", "Pack", "Pak", "Kol", "Cena", "SumNoNds", "Nds", "SumNds", "SumL"}, std::move(rows));
-
-    const Party seller = firm(s, n.asInt(Naklad::Kod_Prodavca));
-    const Party buyer = client(s, n.asInt(Naklad::Kod_Klienta));
-    const qint64 consigneeCode = n.asInt(Naklad::Kod_GruzPol);
-    const Party consignee = consigneeCode ? client(s, consigneeCode) : buyer;
-    const bool sellerBank = settings.checked(QStringLiteral("CheckBoxSmolTorg12Rekviz"));
-    double total = 0;
-    for (const InvoiceLine& l : lines) total += l.lineSum;
-    const QString number = store::toText(n.value(Naklad::N_nakladnoi));
-    const QDate date = n.value(Naklad::Data).toDate();
-    QString method;
-    if (settings.checked(QStringLiteral("CheckBoxTip"))) {
-        store::View methods(s, store::Db::Basa, QStringLiteral("MET"));
-        methods.open();
-        if (methods.locate(QStringLiteral("Kod"), n.asInt(Naklad::Met)))
-            method = QStringLiteral("Тип оплаты: ") + methods.asString(QStringLiteral("Name"));
+        total += l.lineSum;
     }
-    QString info;
-    if (store::View* i = ctx.dm.find(QStringLiteral("INFO")); i && i->isOpen() && !i->isEmpty()) info = i->asString(QStringLiteral("Info"));
+    PreparedForm form;
+    Report r{.def = &torg12Layout()};
+    r.source = form.keep(std::make_unique<VectorSource>(
+        QStringList{"No", "Name", "Kod", "Ci", "Pack", "Pak", "Kol", "Cena", "SumNoNds", "Nds", "SumNds", "SumL"}, std::move(rows)));
 
-    form.report.def = &torg12Layout();
-    form.report.source = form.rows.get();
-    form.report.params = {
-        {"Consignor", partyLine(seller, sellerBank)},
-        {"Consignee", partyLine(consignee, settings.checked(QStringLiteral("CheckBoxSmolTorg12RekvizGRuzPoluchatelia")))},
-        {"Supplier", partyLine(seller, sellerBank)},
-        {"Payer", partyLine(buyer, settings.checked(QStringLiteral("CheckBoxSmolTorg12RekvizPlatelshika")))},
-        {"FirmOkpo", seller.okpo},
-        {"ConsigneeOkpo", consignee.okpo},
-        {"PayerOkpo", buyer.okpo},
-        {"Ground", QStringLiteral("товарной накладной № %1 от %2 г.").arg(number, date.toString(QStringLiteral("dd.MM.yyyy")))},
-        {"Number", number},
-        {"Date", date.toString(QStringLiteral("dd.MM.yyyy"))},
-        {"DateReal", n.value(Naklad::DateReal).toDate().toString(QStringLiteral("dd.MM.yyyy"))},
-        {"Method", method},
-        {"CountWords", countInWords(country, int(lines.size()))},
-        {"Words", amountInWords(country, total)},
-        {"Boss", seller.boss},
-        {"Accountant", settings.checked(QStringLiteral("CheckBoxSmolTorg12Podpis")) ? seller.accountant : QString()},
-        {"Info", info},
+    const bool sellerBank = settings.checked(QStringLiteral("CheckBoxSmolTorg12Rekviz"));
+    const QString date = d->date.toString(QStringLiteral("dd.MM.yyyy"));
+    r.params = {
+        {"Consignor", partyLine(d->seller, sellerBank)},
+        {"Consignee", partyLine(d->consignee, settings.checked(QStringLiteral("CheckBoxSmolTorg12RekvizGRuzPoluchatelia")))},
+        {"Supplier", partyLine(d->seller, sellerBank)},
+        {"Payer", partyLine(d->buyer, settings.checked(QStringLiteral("CheckBoxSmolTorg12RekvizPlatelshika")))},
+        {"FirmOkpo", d->seller.okpo},
+        {"ConsigneeOkpo", d->consignee.okpo},
+        {"PayerOkpo", d->buyer.okpo},
+        {"Ground", settings.checked(QStringLiteral("CheckBoxPSQNakladSum"))
+                       ? d->note
+                       : QStringLiteral("товарной накладной № %1 от %2 г.").arg(d->number, date)},
+        {"Number", d->number},
+        {"Date", date},
+        {"DateReal", d->dateReal.toString(QStringLiteral("dd.MM.yyyy"))},
+        {"Method", settings.checked(QStringLiteral("CheckBoxTip")) && !d->methodName.isEmpty()
+                       ? QStringLiteral("Тип оплаты: ") + d->methodName
+                       : QString()},
+        {"CountWords", countInWords(d->country, int(lines.size()))},
+        {"Words", amountInWords(d->country, total)},
+        {"Boss", d->seller.boss},
+        {"Accountant", settings.checked(QStringLiteral("CheckBoxSmolTorg12Podpis")) ? d->seller.accountant : QString()},
+        {"Info", d->info},
     };
+    form.reports.push_back(std::move(r));
     return form;
 }
 

@@ -57,7 +57,7 @@ QSizeF pageSize(Orientation o)
 }
 
 Paginator::Paginator(const Report& report, TextMeasure measure, int pageCount)
-    : m_report(report), m_def(*report.def), m_measure(std::move(measure)), m_pageCount(pageCount)
+    : m_report(report), m_def(*report.def), m_setup(report.page.value_or(report.def->page)), m_measure(std::move(measure)), m_pageCount(pageCount)
 {
     for (const Band& b : m_def.bands) {
         if ((b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter) && !m_levels.contains(b.groupKey))
@@ -141,7 +141,7 @@ double Paginator::layOut(const Band& band, const Fields& fields, int level, doub
             double h = std::max(e.h, w.needed);
             // Cells that reach the band's bottom grow with it, so a row's frames stay one height.
             if (std::abs(e.y + e.h - band.height) < kEps) h = height - e.y;
-            out->push_back({e.kind, QRectF(m_def.page.left + e.x, top + e.y, e.w, h), w.text, &e});
+            out->push_back({e.kind, QRectF(m_setup.left + e.x, top + e.y, e.w, h), w.text, &e});
         }
     }
     return height;
@@ -162,7 +162,7 @@ void Paginator::place(const Band& band, const Fields& fields, int level, int row
 
 void Paginator::startPage()
 {
-    const PageSetup& ps = m_def.page;
+    const PageSetup& ps = m_setup;
     m_page = Page{};
     m_page.number = ++m_pages;
     m_page.size = pageSize(ps.orientation);
@@ -186,7 +186,7 @@ void Paginator::finishPage()
 {
     if (const Band* footer = band(BandKind::PageFooter)) {
         const Fields last = [this](const QString& c) { return lastValue(c); };
-        putAt(*footer, last, -1, -1, m_page.size.height() - m_def.page.bottom - footer->height);
+        putAt(*footer, last, -1, -1, m_page.size.height() - m_setup.bottom - footer->height);
     }
     m_pageOpen = false;
     if (m_onPage) m_onPage(m_page);

@@ -83,6 +83,7 @@ private:
 
     const Report& m_report;
     const ReportDef& m_def;
+    const PageSetup m_setup;   // the report's own margins, or the form's
     TextMeasure m_measure;
     int m_pageCount;
     std::function<void(const Page&)> m_onPage;

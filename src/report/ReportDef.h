@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 namespace lv::report {
@@ -117,6 +118,7 @@ struct Report {
     QHash<QString, QVariant> params;
     QHash<QString, DataSource*> subSources;
     QDate date = QDate::currentDate();
+    std::optional<PageSetup> page;   // margins of this run in place of the form's
 };
 
 // Several reports one after another: one file, one print job, one preview.

@@ -1,29 +1,21 @@
 #include "print/ui/PrintCommands.h"
 
-#include "config/Settings.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
-#include "print/Torg12.h"
 #include "report/ui/PreviewWindow.h"
+#include "report/ui/Printing.h"
 #include "sales/InvoiceTotals.h"
 #include "store/View.h"
 #include "widgets/CommandHost.h"
 
+#include <QCheckBox>
+#include <QSpinBox>
+#include <QWidget>
+
 namespace lv::app {
 
 namespace {
-
-// The layouts "Нак&ладная" offers, by the setting's number.
-const char* const kLayouts[] = {"",
-                                "две колонки / одна колонка",
-                                "товарная накладная ТОРГ-12",
-                                "накладная в ширину с НДС",
-                                "MX-18",
-                                "M-11",
-                                "товарно-транспортная",
-                                "ТОРГ-13",
-                                "ТОРГ-12 широкая"};
 
 qint64 currentInvoice(store::rules::RuleContext& rules)
 {
@@ -31,53 +23,65 @@ qint64 currentInvoice(store::rules::RuleContext& rules)
     return n && n->isOpen() && !n->isEmpty() ? n->recordId() : 0;
 }
 
+bool checked(const QWidget* window, const char* name, bool fallback)
+{
+    const auto* box = window ? window->findChild<QCheckBox*>(QLatin1String(name)) : nullptr;
+    return box ? box->isChecked() : fallback;
+}
+
 } // namespace
+
+print::PrintOptions printOptionsOf(const QWidget* window)
+{
+    print::PrintOptions o;
+    o.preview = checked(window, "CheckBox1", true);
+    o.printerMargins = checked(window, "CheckBox2", false);
+    o.listPrice = checked(window, "CheckBoxPraisCena", false);
+    o.noVatText = checked(window, "CheckBoxNoNDS", false);
+    if (const auto* copies = window ? window->findChild<QSpinBox*>(QStringLiteral("SpinEdit1")) : nullptr) o.copies = copies->value();
+    return o;
+}
 
 PrintCommands::PrintCommands(CommandHost& host, store::rules::RuleContext& rules) : m_host(host), m_rules(rules)
 {
-    m_host.setCommand(QStringLiteral("N54Click"), [this] {
-        // Checked here as well as by the menu: a key or a button may run it too.
-        if (!m_rules.checkModule(print::kInvoicePrintRight)) return;
-        if (const qint64 invoice = currentInvoice(m_rules)) previewTorg12(invoice);
-    });
-    m_host.setCommand(QStringLiteral("PrintInvoice"), [this] {
-        if (const qint64 invoice = currentInvoice(m_rules)) printInvoice(invoice);
-    });
+    for (const print::InvoiceForm& form : print::invoiceForms())
+        m_host.setCommand(QString::fromLatin1(form.handler), [this, &form] {
+            if (const qint64 invoice = currentInvoice(m_rules)) print(form, invoice);
+        });
 }
 
-bool PrintCommands::prepare(qint64 invoice)
+bool PrintCommands::print(const print::InvoiceForm& form, qint64 invoice)
 {
+    // Checked here as well as by the menu: a key or a button may run it too.
+    if (form.right > 0 && !m_rules.checkModule(form.right)) return false;
+    if (!form.prepare) {
+        m_rules.prompt.inform(QStringLiteral("Сообщение"),
+                              QStringLiteral("Печать формы «%1» будет доступна в следующей версии программы.").arg(QString::fromUtf8(form.caption)));
+        return false;
+    }
     // Every printed form shows the totals as the lines give them now.
-    return sales::recalculateInvoice(m_rules, invoice, sales::Recalc::BeforePrint);
-}
-
-void PrintCommands::previewTorg12(qint64 invoice)
-{
-    if (!prepare(invoice)) return;
-    std::optional<print::PreparedForm> form;
+    if (!sales::recalculateInvoice(m_rules, invoice, sales::Recalc::BeforePrint)) return false;
+    const print::PrintOptions options = printOptionsOf(m_host.commandWindow());
+    std::optional<print::PreparedForm> prepared;
     try {
-        form = print::torg12(m_rules, invoice);
+        prepared = form.prepare(m_rules, invoice, options);
     } catch (const platform::Error& e) {
         m_rules.prompt.error(QStringLiteral("Ошибка"), e.message());
-        return;
+        return false;
     }
-    if (form) report::PreviewWindow::showModal(report::Composite{form->report}, m_host.commandWindow());
-}
-
-void PrintCommands::printInvoice(qint64 invoice)
-{
-    if (!m_rules.checkModule(print::kInvoicePrintRight)) return;
-    const int layout = m_rules.settings.number(QStringLiteral("SpinEditNumNaklad"));
-    if (layout == 2) {
-        previewTorg12(invoice);
-        return;
+    if (!prepared) return false;
+    if (form.output == print::Output::ByScreen && !options.preview && !prepared->previewOnly) {
+        try {
+            report::printOnDefaultPrinter(prepared->reports);
+            m_host.showNote(QStringLiteral("«%1» отправлена на принтер").arg(QString::fromUtf8(form.caption)));
+            return true;
+        } catch (const platform::Error& e) {
+            // Nothing is lost: the form is shown, and printed from there.
+            m_rules.prompt.warn(QStringLiteral("Сообщение"), e.message() + QStringLiteral(" Документ показан на экране."));
+        }
     }
-    const QString name = layout >= 1 && layout <= 8 ? QString::fromUtf8(kLayouts[layout]) : QString::number(layout);
-    m_rules.prompt.inform(QStringLiteral("Сообщение"),
-                          QStringLiteral("Печать накладной вида «%1» будет доступна в следующей версии программы. "
-                                         "Товарная накладная ТОРГ-12 печатается уже сейчас: вид 2 в параметрах системы "
-                                         "или меню «Документы» › «Накладная» › «Товарная ТОРГ-12 - узкая».")
-                              .arg(name));
+    report::PreviewWindow::showModal(prepared->reports, m_host.commandWindow());
+    return true;
 }
 
 } // namespace lv::app

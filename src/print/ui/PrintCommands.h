@@ -1,7 +1,13 @@
 #pragma once
 // The printed forms of the current sales invoice attached to the window
-// that hosts them: each command recalculates the invoice's totals, binds its
-// form and shows the preview, from which the person prints.
+// that hosts them: each command checks its right, recalculates the
+// invoice's totals, binds its form and shows the preview (from which the
+// person prints) or prints on the default printer, as the form and the
+// window's "Э к р а н" say.
+
+#include "print/InvoiceForms.h"
+
+class QWidget;
 
 namespace lv::store::rules {
 class RuleContext;
@@ -15,16 +21,17 @@ class PrintCommands {
 public:
     PrintCommands(CommandHost& host, store::rules::RuleContext& rules);
 
-    // "Товарная ТОРГ-12 - узкая" of invoice `invoice`, previewed.
-    void previewTorg12(qint64 invoice);
-    // "Нак&ладная": the layout the settings choose (SpinEditNumNaklad).
-    void printInvoice(qint64 invoice);
+    // Prints form `form` of invoice `invoice`; false when nothing was shown
+    // or printed (refused, not found, or failed, each said to the person).
+    bool print(const print::InvoiceForm& form, qint64 invoice);
 
 private:
-    bool prepare(qint64 invoice);
-
     CommandHost& m_host;
     store::rules::RuleContext& m_rules;
 };
+
+// The print controls of the window `window` holds (by their names); the
+// defaults where a control is missing.
+print::PrintOptions printOptionsOf(const QWidget* window);
 
 } // namespace lv::app

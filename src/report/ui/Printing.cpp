@@ -1,8 +1,10 @@
 #include "report/ui/Printing.h"
 
 #include "report/Render.h"
+#include "report/ReportError.h"
 
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace lv::report {
 
@@ -12,6 +14,15 @@ void print(const Composite& reports, QPrinter& printer)
     printer.setFullPage(true);
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     paintOnto(printer, reports, copies);
+}
+
+void printOnDefaultPrinter(const Composite& reports)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) throw ReportError(QStringLiteral("Принтер по умолчанию не назначен."));
+    QPrinter printer(info, QPrinter::HighResolution);
+    if (!printer.isValid()) throw ReportError(QStringLiteral("Принтер «%1» недоступен.").arg(info.printerName()));
+    print(reports, printer);
 }
 
 } // namespace lv::report

@@ -14,4 +14,8 @@ namespace lv::report {
 void print(const Composite& reports, QPrinter& printer);
 inline void print(const Report& report, QPrinter& printer) { print(Composite{report}, printer); }
 
+// Prints the reports on the system's default printer, without asking.
+// Throws ReportError when there is no default printer or it refuses.
+void printOnDefaultPrinter(const Composite& reports);
+
 } // namespace lv::report

@@ -293,6 +293,7 @@ QWidget* SalesDesk::buildHeader()
     m_clientPrice = valueLabel(box);
     g->addWidget(m_clientPrice, 6, 3);
     m_legal = new QCheckBox(QStringLiteral("Отметка о приходнике"), box);
+    m_legal->setObjectName(QStringLiteral("DBCheckBox1"));
     m_oplata = new QCheckBox(QStringLiteral("Образование НП "), box);
     for (QCheckBox* c : {m_legal, m_oplata}) c->setAttribute(Qt::WA_TransparentForMouseEvents);
     g->addWidget(m_legal, 8, 0, 1, 2);
@@ -559,6 +560,26 @@ QWidget* SalesDesk::buildTabs()
             applySetupLook();
         });
         l->addWidget(m_setup);
+        // How the forms print; the print commands read these by name.
+        auto* screen = new QCheckBox(QStringLiteral("Э к р а н"), page);
+        screen->setObjectName(QStringLiteral("CheckBox1"));
+        screen->setToolTip(QStringLiteral("Просмотр печати"));
+        screen->setChecked(true);
+        auto* copies = new QSpinBox(page);
+        copies->setObjectName(QStringLiteral("SpinEdit1"));
+        copies->setToolTip(QStringLiteral("кол-во накладных"));
+        copies->setRange(1, 10);
+        auto* margins = new QCheckBox(QStringLiteral("По умолчанию"), page);
+        margins->setObjectName(QStringLiteral("CheckBox2"));
+        margins->setToolTip(QStringLiteral("Особенности принтера"));
+        auto* listPrice = new QCheckBox(QStringLiteral("Печать прайсовой цены "), page);
+        listPrice->setObjectName(QStringLiteral("CheckBoxPraisCena"));
+        auto* noVat = new QCheckBox(QStringLiteral("Без НДС"), page);
+        noVat->setObjectName(QStringLiteral("CheckBoxNoNDS"));
+        noVat->setToolTip(QStringLiteral("«Без НДС» в пустой ставке НДС сводной счет-фактуры"));
+        l->addWidget(screen);
+        l->addWidget(copies);
+        for (QCheckBox* c : {margins, listPrice, noVat}) l->addWidget(c);
         l->addStretch();
     }
     // 2: the receipt-document filter

@@ -1,0 +1,90 @@
+#include "print/InvoiceData.h"
+
+#include "config/Settings.h"
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/CalcFormulas.h"
+#include "datamodule/rules/RuleContext.h"
+#include "print/AmountInWords.h"
+#include "store/View.h"
+#include "store/schema/Keys.h"
+
+namespace lv::print {
+
+namespace {
+
+using store::keys::Naklad;
+
+QString methodName(store::Store& s, qint64 method)
+{
+    store::View methods(s, store::Db::Basa, QStringLiteral("MET"));
+    methods.open();
+    return methods.locate(QStringLiteral("Kod"), method) ? methods.asString(QStringLiteral("Name")).trimmed() : QString();
+}
+
+QString invoiceNote(store::Store& s, qint64 invoice)
+{
+    store::View notes(s, store::keys::Ps::table.db, store::keys::Ps::table);
+    notes.setIndexFieldNames(QStringLiteral("kod_shet"));
+    notes.setRange({invoice}, {invoice});
+    notes.open();
+    return notes.isEmpty() ? QString() : notes.asString(QStringLiteral("ps")).trimmed();
+}
+
+} // namespace
+
+std::optional<InvoiceData> readInvoice(store::rules::RuleContext& ctx, qint64 invoice)
+{
+    store::Store& s = ctx.dm.store();
+    store::View n(s, Naklad::table.db, Naklad::table);
+    n.setIndexFieldNames(QStringLiteral("Kod"));
+    n.setRange({invoice}, {invoice});
+    n.open();
+    if (n.isEmpty()) {
+        ctx.prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("Накладная с кодом %1 не найдена").arg(invoice));
+        return std::nullopt;
+    }
+    InvoiceData d;
+    d.code = invoice;
+    d.number = store::toText(n.value(Naklad::N_nakladnoi));
+    d.billNumber = store::toText(n.value(Naklad::N_SHET));
+    d.orderNumber = store::toText(n.value(Naklad::N_Zakaz));
+    d.date = n.value(Naklad::Data).toDate();
+    d.dateReal = n.value(Naklad::DateReal).toDate();
+    d.listSum = n.asDouble(Naklad::Sum_Prodagi);
+    d.due = n.asDouble(Naklad::SumSkid);
+    const store::rules::SaleFigures figures =
+        store::rules::saleFigures(d.listSum, d.due, n.asDouble(Naklad::Payment), n.asDouble(Naklad::Dohod),
+                                  n.asDouble(Naklad::ProcBonus), n.asDouble(Naklad::BonusPayment));
+    d.discount = figures.skid;
+    d.costSum = figures.sumFab;
+    d.vat10 = n.asDouble(Naklad::NDS10);
+    d.vat20 = n.asDouble(Naklad::NDS20);
+    d.base10 = n.asDouble(Naklad::SUMN10NDS);
+    d.base20 = n.asDouble(Naklad::SUMN20NDS);
+    d.salesTax = n.asDouble(Naklad::NP5SUM);
+    d.salesTaxBase = n.asDouble(Naklad::NP5BazaSUM);
+    d.method = n.asInt(Naklad::Met);
+    d.legal = n.asBool(Naklad::Legal);
+    d.paidLater = n.asBool(Naklad::Oplata);
+    d.methodName = methodName(s, d.method);
+    d.note = invoiceNote(s, invoice);
+    if (store::View* i = ctx.dm.find(QStringLiteral("INFO")); i && i->isOpen() && !i->isEmpty())
+        d.info = i->asString(QStringLiteral("Info")).trimmed();
+
+    d.seller = firm(s, n.asInt(Naklad::Kod_Prodavca));
+    d.buyer = client(s, n.asInt(Naklad::Kod_Klienta));
+    const qint64 consignee = n.asInt(Naklad::Kod_GruzPol);
+    d.hasConsignee = consignee != 0;
+    d.consignee = d.hasConsignee ? client(s, consignee) : d.buyer;
+    const qint64 consignor = n.asInt(Naklad::Kod_GruzOut);
+    d.hasConsignor = consignor != 0;
+    d.consignor = d.hasConsignor ? client(s, consignor) : d.seller;
+
+    d.country = ctx.settings.number(QStringLiteral("SpinEditCountry"));
+    store::View* system = ctx.dm.find(QStringLiteral("system"));
+    d.oneColumn = system && system->isOpen() && !system->isEmpty() && system->asBool(QStringLiteral("Installations"));
+    d.words = amountInWords(d.country, d.due);
+    return d;
+}
+
+} // namespace lv::print

@@ -1,0 +1,120 @@
+#include "print/InvoiceForms.h"
+
+#include "config/Settings.h"
+#include "datamodule/rules/RuleContext.h"
+#include "print/InvoiceData.h"
+#include "print/Torg12.h"
+
+namespace lv::print {
+
+namespace {
+
+constexpr Output P = Output::Preview;
+constexpr Output S = Output::ByScreen;
+
+// The module rights of the forms' families.
+constexpr int kTaxInvoice = 10;
+constexpr int kSalesReceipt = 98;
+constexpr int kCashIn = 8;
+constexpr int kCashOut = 7;
+constexpr int kBill = 117;
+
+// The menu entries the invoice button runs for the settings' layouts 4 to 8.
+const char* const kLayoutEntries[] = {"MX181Click", "N1110Click", "N234Click", "N1310Click", "N1211Click"};
+
+std::optional<PreparedForm> notYet(store::rules::RuleContext& ctx, const QString& caption)
+{
+    ctx.prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("Печать формы «%1» будет доступна в следующей версии программы.").arg(caption));
+    return std::nullopt;
+}
+
+std::optional<PreparedForm> byHandler(const char* handler, store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions& options)
+{
+    const InvoiceForm* f = formByHandler(QString::fromLatin1(handler));
+    if (!f || !f->prepare) return notYet(ctx, f ? QString::fromUtf8(f->caption) : QString::fromLatin1(handler));
+    return f->prepare(ctx, invoice, options);
+}
+
+// "Нак&ладная": the layout the settings choose.
+std::optional<PreparedForm> invoiceBySetting(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions& options)
+{
+    const int layout = ctx.settings.number(QStringLiteral("SpinEditNumNaklad"));
+    if (layout == 1) {
+        const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
+        if (!d) return std::nullopt;
+        if (d->oneColumn) return byHandler(d->legal ? "N150Click" : "N151Click", ctx, invoice, options);
+        return byHandler(d->legal ? "N152Click" : "N153Click", ctx, invoice, options);
+    }
+    if (layout == 2) return byHandler("N54Click", ctx, invoice, options);
+    if (layout == 3) return byHandler("WideInvoice", ctx, invoice, options);
+    if (layout >= 4 && layout <= 8) {
+        std::optional<PreparedForm> form = byHandler(kLayoutEntries[layout - 4], ctx, invoice, options);
+        if (form) form->previewOnly = true;
+        return form;
+    }
+    ctx.prompt.warn(QStringLiteral("Сообщение"), QStringLiteral("Вид накладной %1 не предусмотрен: выберите от 1 до 8 в параметрах системы.").arg(layout));
+    return std::nullopt;
+}
+
+} // namespace
+
+const std::vector<InvoiceForm>& invoiceForms()
+{
+    static const std::vector<InvoiceForm> forms{
+        // ---- The invoice button and the invoice's layouts
+        {"PrintInvoice", "", "Накладная", kInvoicePrintRight, S, &invoiceBySetting},
+        {"N54Click", "torg12", "Товарная накладная ТОРГ-12 (узкая)", kInvoicePrintRight, P, &torg12},
+        {"N1211Click", "torg12-wide", "Товарная накладная ТОРГ-12 (широкая)", kInvoicePrintRight, P, {}},
+        {"N150Click", "invoice", "Накладная в одну колонку, внешняя", kInvoicePrintRight, P, {}},
+        {"N151Click", "invoice-internal", "Накладная в одну колонку, внутренняя", 0, P, {}},
+        {"N152Click", "invoice-2col", "Накладная в две колонки, внешняя", kInvoicePrintRight, P, {}},
+        {"N153Click", "invoice-2col-internal", "Накладная в две колонки, внутренняя", kInvoicePrintRight, P, {}},
+        {"WideInvoice", "invoice-wide", "Накладная в ширину с НДС", kInvoicePrintRight, P, {}},
+        {"N56Click", "invoice-purchase", "Накладная с закупкой", kInvoicePrintRight, S, {}},
+        {"MX181Click", "mx18", "Накладная на передачу MX-18", kInvoicePrintRight, P, {}},
+        {"N1110Click", "m11", "Требование-накладная М-11", kInvoicePrintRight, P, {}},
+        {"N234Click", "ttn", "Товарно-транспортная накладная", kInvoicePrintRight, P, {}},
+        {"N1310Click", "torg13", "Накладная на внутреннее перемещение ТОРГ-13", kInvoicePrintRight, P, {}},
+        // ---- Tax invoices
+        {"N60Click", "tax-invoice", "Счет-фактура (простая)", kTaxInvoice, S, {}},
+        {"PrintTaxInvoice", "", "Счет-фактура (простая)", kTaxInvoice, S, {}},
+        {"N61Click", "tax-invoice-summary", "Счет-фактура (сводная)", kTaxInvoice, S, {}},
+        {"N232Click", "tax-invoice-wide", "Счет-фактура (широкая)", kTaxInvoice, P, {}},
+        // ---- Sales receipts
+        {"N146Click", "receipt", "Товарный чек", kSalesReceipt, P, {}},
+        {"PrintSalesReceipt", "", "Товарный чек", kSalesReceipt, S, {}},
+        {"N154Click", "receipt-2col", "Товарный чек в две колонки, внешний", 0, P, {}},
+        {"N155Click", "receipt-2col-internal", "Товарный чек в две колонки, внутренний", 0, P, {}},
+        {"N233Click", "receipt-wide", "Товарный чек, 2-ой в ширину", kSalesReceipt, P, {}},
+        // ---- Cash orders
+        {"N62Click", "cash-in", "Приходный кассовый ордер", kCashIn, P, {}},
+        {"PrintCashOrder", "", "Приходный кассовый ордер", kCashIn, S, {}},
+        {"N63Click", "cash-in-simple", "Приходный кассовый ордер (простой)", kCashIn, P, {}},
+        {"N67Click", "cash-in-certificate", "Приходный кассовый ордер за сертификат", kCashIn, S, {}},
+        {"N52Click", "cash-out", "Расходный кассовый ордер", kCashOut, P, {}},
+        // ---- Bills and the state institutions' forms
+        {"N213Click", "bill", "Счет на основании расхода", kBill, P, {}},
+        {"N241Click", "bill-state", "Счет для гос. организации", kBill, P, {}},
+        {"N4101Click", "form410", "Ведомость выдачи материалов. Форма 410", 0, P, {}},
+        {"N4311Click", "form431", "Заборная карта. Форма 431", 0, P, {}},
+        {"N4341Click", "form434", "Накладная (требование). Форма 434", 0, P, {}},
+    };
+    return forms;
+}
+
+const InvoiceForm* formByHandler(const QString& handler)
+{
+    for (const InvoiceForm& f : invoiceForms())
+        if (QLatin1String(f.handler) == handler) return &f;
+    return nullptr;
+}
+
+const InvoiceForm* formByName(const QString& name)
+{
+    if (name.isEmpty()) return nullptr;
+    for (const InvoiceForm& f : invoiceForms())
+        if (QString::fromUtf8(f.name) == name) return &f;
+    return nullptr;
+}
+
+} // namespace lv::print

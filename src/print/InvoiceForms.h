@@ -1,0 +1,42 @@
+#pragma once
+// Every printed form of a sales invoice, once, as a table: the command that
+// prints it, its name for printing without a window, the module right it
+// needs, whether it follows "Э к р а н" or always previews, and the function
+// that binds the invoice to the form's layout. The window's commands and the
+// command line both print from this table, so they check the same right.
+
+#include "print/PreparedForm.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace lv::store::rules {
+class RuleContext;
+}
+
+namespace lv::print {
+
+using PrepareForm = std::function<std::optional<PreparedForm>(store::rules::RuleContext&, qint64 invoice, const PrintOptions&)>;
+
+enum class Output {
+    Preview,    // always the preview, from which the person prints
+    ByScreen,   // the preview with "Э к р а н", else straight to the default printer
+};
+
+struct InvoiceForm {
+    const char* handler;   // the window's command
+    const char* name;      // laventa --print NAME; empty when not offered there
+    const char* caption;
+    int right;             // module right; 0 checks none
+    Output output;
+    PrepareForm prepare;   // empty: not printed by this version yet
+};
+
+const std::vector<InvoiceForm>& invoiceForms();
+
+const InvoiceForm* formByHandler(const QString& handler);
+const InvoiceForm* formByName(const QString& name);
+
+} // namespace lv::print
