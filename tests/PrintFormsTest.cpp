@@ -11,6 +11,7 @@
 #include "platform/PathMapper.h"
 #include "datamodule/DataModule.h"
 #include "print/AmountInWords.h"
+#include "print/InvoiceForms.h"
 #include "print/InvoiceLines.h"
 #include "print/Torg12.h"
 #include "print/ui/PrintCommands.h"
@@ -104,6 +105,15 @@ TEST_F(PrintFormsTest, PrintingWithoutAWindowWritesThePdfOrSaysWhyNot)
     ASSERT_EQ(run(QStringList{"--print", "torg12"} + base, QStringLiteral("1"), &said), app::kPrinted) << said.toStdString();
     EXPECT_TRUE(test::pdfPages(file).join(QString()).contains(QStringLiteral("ТОВАРНАЯ НАКЛАДНАЯ")));
 
+    // A form this version does not print yet, while there is one.
+    QString unbuilt = QStringLiteral("torg12");
+    int unbuiltCode = app::kPrinted;
+    for (const print::InvoiceForm& f : print::invoiceForms())
+        if (*f.name && !f.prepare) {
+            unbuilt = QString::fromUtf8(f.name);
+            unbuiltCode = app::kFormNotBuilt;
+            break;
+        }
     const struct {
         QStringList args;
         QString password;
@@ -111,7 +121,7 @@ TEST_F(PrintFormsTest, PrintingWithoutAWindowWritesThePdfOrSaysWhyNot)
         const char* message;
     } refusals[] = {
         {QStringList{"--print", "nonsense"} + base, "1", app::kPrintUsage, "Неизвестная форма"},
-        {QStringList{"--print", "tax-invoice"} + base, "1", app::kFormNotBuilt, "следующей версии"},
+        {QStringList{"--print", unbuilt} + base, "1", unbuiltCode, unbuiltCode == app::kPrinted ? "" : "следующей версии"},
         {QStringList{"--print", "torg12", "--invoice", "999999", "--pdf", file + "2", "--user", QStringLiteral("Администратор")}, "1",
          app::kPrintFailed, "999999"},
         {QStringList{"--print", "torg12", "--pdf", file}, "1", app::kPrintUsage, "Использование"},
@@ -172,4 +182,75 @@ TEST_F(PrintFormsTest, TheInvoiceButtonPreviewsTheChosenLayoutOrSaysItIsNotThere
     }
 }
 
+// The one-column invoice: external (firm details, the invoice's own number)
+// or internal (its code), and what the print controls and settings switch.
+TEST_F(PrintFormsTest, OneColumnInvoicePrintsItsLinesTotalsAndWordsWithWhatTheSwitchesAllow)
+{
+    const qint64 invoice = invoiceWithLines();
+    store::View n(session->store(), store::Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
+    n.open();
+    ASSERT_TRUE(n.locate("Kod", invoice));
+    n.edit();
+    n.setValue("N_nakladnoi", 7707);
+    n.post();
+    const QString innOfFirm = session->dataModule().view(QStringLiteral("Rekviz")).asString("INN");
+    ASSERT_FALSE(innOfFirm.isEmpty());
+    const double due = n.asDouble("SumSkid");
+    const double discount = n.asDouble("Sum_Prodagi") - due;
+    ASSERT_GT(discount, 0);   // the demo invoice carries a discount
+
+    auto printed = [&](const char* handler, const print::PrintOptions& options) {
+        const print::InvoiceForm* form = print::formByHandler(QString::fromLatin1(handler));
+        std::optional<print::PreparedForm> prepared = form->prepare(session->rules(), invoice, options);
+        EXPECT_TRUE(prepared.has_value()) << prompt.shown.join('\n').toStdString();
+        if (!prepared) return QStringList{};
+        const QString file = QDir(out.path()).filePath(QStringLiteral("%1.pdf").arg(QLatin1String(handler)));
+        report::renderToPdf(prepared->reports, file);
+        return test::pdfPages(file);
+    };
+    const QString total = QString::number(due, 'f', 2);
+    const QString words = print::amountInWords(print::kRoubles, due);
+    const struct {
+        const char* handler;
+        QString number;
+        bool firmDetails;
+    } layouts[] = {{"N150Click", QStringLiteral("НАКЛАДНАЯ № 7707"), true}, {"N151Click", QStringLiteral("НАКЛАДНАЯ № %1").arg(invoice), false}};
+    for (const auto& l : layouts) {
+        const QString page = printed(l.handler, {}).join(QString());
+        EXPECT_TRUE(page.contains(l.number)) << l.handler << page.toStdString();
+        EXPECT_EQ(page.contains(innOfFirm), l.firmDetails) << l.handler;
+        EXPECT_TRUE(page.contains(total)) << l.handler;
+        EXPECT_TRUE(page.simplified().contains(words.simplified())) << l.handler;
+    }
+
+    // The switches: list price column, discount, VAT.
+    session->settings().setChecked(QStringLiteral("CheckBoxSkid"), true);
+    session->settings().setChecked(QStringLiteral("CheckBoxNDS"), false);
+    QString page = printed("N150Click", {.listPrice = false}).join(QString());
+    EXPECT_TRUE(page.contains(QStringLiteral("Скидка: %1").arg(QString::number(discount, 'f', 2)))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("Прайс")));
+    EXPECT_FALSE(page.contains(QStringLiteral("НДС 18%")));
+    page = printed("N150Click", {.listPrice = true}).join(QString());
+    EXPECT_TRUE(page.contains(QStringLiteral("Прайс")));
+    // A negative discount is a mark-up: no discount line even when discounts print.
+    n.edit();
+    n.setValue("Sum_Prodagi", due - 10);
+    n.post();
+    page = printed("N150Click", {}).join(QString());
+    EXPECT_FALSE(page.contains(QStringLiteral("Скидка"))) << page.toStdString();
+
+    // The invoice button prints "кол-во накладных" copies as one document.
+    session->settings().setNumber(QStringLiteral("SpinEditNumNaklad"), 1);
+    store::View& system = session->dataModule().view(QStringLiteral("system"));
+    system.edit();
+    system.setValue("Installations", true);
+    system.post();
+    for (int copies : {1, 3}) {
+        const QStringList pages = printed("PrintInvoice", {.copies = copies});
+        EXPECT_EQ(pages.size(), copies);
+        for (const QString& p : pages) EXPECT_TRUE(p.contains(QStringLiteral("НАКЛАДНАЯ № 7707"))) << copies;
+    }
+}
+
 } // namespace
+

@@ -3,6 +3,7 @@
 #include "config/Settings.h"
 #include "datamodule/rules/RuleContext.h"
 #include "print/InvoiceData.h"
+#include "print/OneColumnInvoice.h"
 #include "print/Torg12.h"
 
 namespace lv::print {
@@ -42,7 +43,13 @@ std::optional<PreparedForm> invoiceBySetting(store::rules::RuleContext& ctx, qin
     if (layout == 1) {
         const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
         if (!d) return std::nullopt;
-        if (d->oneColumn) return byHandler(d->legal ? "N150Click" : "N151Click", ctx, invoice, options);
+        if (d->oneColumn) {
+            // "кол-во накладных" copies of the one-column invoice, as one job.
+            std::optional<PreparedForm> form = byHandler(d->legal ? "N150Click" : "N151Click", ctx, invoice, options);
+            if (form && !form->reports.empty())
+                for (int copy = 1; copy < options.copies; ++copy) form->reports.push_back(form->reports.front());
+            return form;
+        }
         return byHandler(d->legal ? "N152Click" : "N153Click", ctx, invoice, options);
     }
     if (layout == 2) return byHandler("N54Click", ctx, invoice, options);
@@ -65,8 +72,8 @@ const std::vector<InvoiceForm>& invoiceForms()
         {"PrintInvoice", "", "Накладная", kInvoicePrintRight, S, &invoiceBySetting},
         {"N54Click", "torg12", "Товарная накладная ТОРГ-12 (узкая)", kInvoicePrintRight, P, &torg12},
         {"N1211Click", "torg12-wide", "Товарная накладная ТОРГ-12 (широкая)", kInvoicePrintRight, P, {}},
-        {"N150Click", "invoice", "Накладная в одну колонку, внешняя", kInvoicePrintRight, P, {}},
-        {"N151Click", "invoice-internal", "Накладная в одну колонку, внутренняя", 0, P, {}},
+        {"N150Click", "invoice", "Накладная в одну колонку, внешняя", kInvoicePrintRight, P, &oneColumnExternal},
+        {"N151Click", "invoice-internal", "Накладная в одну колонку, внутренняя", 0, P, &oneColumnInternal},
         {"N152Click", "invoice-2col", "Накладная в две колонки, внешняя", kInvoicePrintRight, P, {}},
         {"N153Click", "invoice-2col-internal", "Накладная в две колонки, внутренняя", kInvoicePrintRight, P, {}},
         {"WideInvoice", "invoice-wide", "Накладная в ширину с НДС", kInvoicePrintRight, P, {}},

@@ -141,7 +141,8 @@ double Paginator::layOut(const Band& band, const Fields& fields, int level, doub
             double h = std::max(e.h, w.needed);
             // Cells that reach the band's bottom grow with it, so a row's frames stay one height.
             if (std::abs(e.y + e.h - band.height) < kEps) h = height - e.y;
-            out->push_back({e.kind, QRectF(m_setup.left + e.x, top + e.y, e.w, h), w.text, &e});
+            const bool white = e.white || (!e.shownBy.isEmpty() && !m_report.params.value(e.shownBy).toBool());
+            out->push_back({e.kind, QRectF(m_setup.left + e.x, top + e.y, e.w, h), w.text, &e, white});
         }
     }
     return height;

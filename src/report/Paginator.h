@@ -31,6 +31,7 @@ struct PlacedItem {
     QRectF rect;   // mm from the page's top-left corner
     QString text;
     const Element* element = nullptr;
+    bool white = false;   // keeps its place, prints nothing (frames excepted)
 };
 
 struct PlacedBand {

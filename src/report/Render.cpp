@@ -106,7 +106,7 @@ void paintPage(QPainter& painter, const Page& page)
         if (e.frame.top) painter.drawLine(r.topLeft(), r.topRight());
         if (e.frame.right) painter.drawLine(r.topRight(), r.bottomRight());
         if (e.frame.bottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
-        if (e.white || item.text.isEmpty()) continue;
+        if (item.white || item.text.isEmpty()) continue;
         painter.setFont(qfont(e.font));
         painter.drawText(r.adjusted(kPadding * sx, kPadding * sy, -kPadding * sx, -kPadding * sy), flagsOf(e), item.text);
     }

@@ -90,6 +90,9 @@ struct Element {
     // Printed "in white": nothing of it reaches the page, not even text a
     // reader could copy out of a PDF, but it keeps its place.
     bool white = false;
+    // A parameter that switches the element on for one run: while it is
+    // false or missing the element prints in white.
+    QString shownBy;
     double lineWidth = 0.2;   // frames and lines, mm
 };
 

@@ -1,0 +1,173 @@
+#include "print/OneColumnInvoice.h"
+
+#include "config/Settings.h"
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RuleContext.h"
+#include "print/InvoiceData.h"
+#include "print/InvoiceRows.h"
+
+namespace lv::print {
+
+namespace {
+
+using namespace report;
+
+const Font kSmall{.size = 7};
+const Font kNormal{.size = 8};
+const Font kBold{.size = 8, .bold = true};
+
+struct Column {
+    double x, w;
+    const char* title;
+    const char* field;   // "No" is the running number; the others are RASHOD's
+    int decimals;
+    bool summed;
+    const char* shownBy = "";
+};
+constexpr Column kColumns[] = {
+    {0, 8, "№", "No", -1, false},
+    {8, 16, "Код", "Kod_Tovar1", -1, false},
+    {24, 70, "Наименование", "Name", -1, false},
+    {94, 12, "Упак.", "PAK", -1, true},
+    {106, 12, "Ед.", "Ci", -1, false},
+    {118, 16, "Кол-во", "Kol", -1, false},
+    {134, 18, "Цена", "CenaSkid", 2, false},
+    {152, 20, "Сумма", "SumSkid", 2, true},
+    {172, 18, "Прайс", "Cena_Prodagi", 2, false, "ListPrice"},
+};
+constexpr double kWidth = 190;
+
+Element cell(const Column& c, std::vector<Value> values, const Font& font, Align align)
+{
+    return {.x = c.x, .w = c.w, .h = 4.5, .values = std::move(values), .decimals = c.decimals, .blankZero = c.decimals >= 0 || c.summed,
+            .font = font, .align = align, .frame = kBox, .wrap = QLatin1String(c.field) == QLatin1String("Name"),
+            .shownBy = QLatin1String(c.shownBy)};
+}
+
+ReportDef makeLayout(bool external)
+{
+    ReportDef d{.name = external ? QStringLiteral("Накладная (внешняя)") : QStringLiteral("Накладная (внутренняя)"),
+                .page = {.orientation = Orientation::Portrait, .left = 10, .top = 10, .right = 10, .bottom = 10}};
+    std::vector<Element> title;
+    double y = 0;
+    if (external) {
+        title.push_back({.y = 0, .w = kWidth, .h = 5, .values = {param("SellerName")}, .font = {.size = 10, .bold = true}});
+        title.push_back({.y = 5, .w = 130, .h = 4, .text = "Адрес: %1", .values = {param("SellerAddress")}, .font = kSmall, .wrap = true});
+        title.push_back({.x = 130, .y = 5, .w = 60, .h = 4, .text = "ИНН %1", .values = {param("SellerInn")}, .font = kSmall,
+                         .align = Align::Right});
+        y = 11;
+    }
+    title.push_back({.y = y, .w = 20, .h = 4.5, .text = "Кому:", .font = kNormal});
+    title.push_back({.x = 20, .y = y, .w = 170, .h = 4.5, .values = {param("Buyer")}, .font = kBold, .frame = {.bottom = true}, .wrap = true});
+    title.push_back({.y = y + 6, .w = 20, .h = 4.5, .text = "От кого:", .font = kNormal});
+    title.push_back({.x = 20, .y = y + 6, .w = 170, .h = 4.5, .values = {param("Seller")}, .font = kNormal, .frame = {.bottom = true},
+                     .wrap = true});
+    title.push_back({.y = y + 14, .w = kWidth, .h = 7, .text = "%1 %2 от %3", .values = {param("DocName"), param("Number"), param("Date")},
+                     .font = {.size = 12, .bold = true}, .align = Align::Center});
+    title.push_back({.y = y + 22, .w = 95, .h = 4, .text = "Дата реализации: %1", .values = {param("DateReal")}, .font = kSmall});
+    title.push_back({.x = 95, .y = y + 22, .w = 95, .h = 4, .values = {param("Method")}, .font = kSmall, .align = Align::Right});
+    d.bands.push_back({.kind = BandKind::Title, .height = y + 28, .elements = title});
+
+    std::vector<Element> header, row;
+    for (const Column& c : kColumns) {
+        header.push_back({.x = c.x, .w = c.w, .h = 6, .text = c.title, .font = kBold, .align = Align::Center, .frame = kBox,
+                          .shownBy = QLatin1String(c.shownBy)});
+        row.push_back(cell(c, {field(QLatin1String(c.field))}, kNormal, c.decimals >= 0 || c.summed || QLatin1String(c.field) == QLatin1String("Kol") ? Align::Right : Align::Left));
+    }
+    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 6, .elements = header});
+    d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = row});
+
+    std::vector<Element> summary{{.x = 0, .w = 94, .h = 4.5, .text = "Итого:", .font = kBold, .align = Align::Right}};
+    for (const Column& c : kColumns)
+        if (c.summed) summary.push_back(cell(c, {sum(QLatin1String(c.field), Scope::Report)}, kBold, Align::Right));
+    const std::vector<Element> lines{
+        {.x = 60, .y = 6, .w = 130, .h = 4, .text = "Сумма без скидки: %1    Скидка: %2", .values = {param("ListSum"), param("Discount")},
+         .font = kNormal, .align = Align::Right, .shownBy = "ShowDiscount"},
+        {.x = 60, .y = 10.5, .w = 130, .h = 4, .text = "В т.ч. НП 5%: %1    с суммы: %2", .values = {param("SalesTax"), param("SalesTaxBase")},
+         .font = kNormal, .align = Align::Right, .shownBy = "ShowSalesTax"},
+        {.x = 60, .y = 15, .w = 130, .h = 4, .text = "10%: %1    В т.ч. НДС 18%: %2", .values = {param("Vat10"), param("Vat20")},
+         .font = kNormal, .align = Align::Right, .shownBy = "ShowVat"},
+        {.y = 20, .w = kWidth, .h = 5, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kBold, .wrap = true},
+        {.y = 27, .w = kWidth, .h = 4, .values = {param("Info")}, .font = kSmall, .wrap = true},
+        {.y = 34, .w = 95, .h = 5, .text = "Отпустил  ______________", .font = kNormal},
+        {.x = 95, .y = 34, .w = 95, .h = 5, .text = "Получил  ______________", .font = kNormal},
+    };
+    summary.insert(summary.end(), lines.begin(), lines.end());
+    d.bands.push_back({.kind = BandKind::Summary, .height = 40, .elements = summary});
+    d.bands.push_back({.kind = BandKind::PageFooter,
+                       .height = 5,
+                       .elements = {{.x = 120, .y = 1, .w = 70, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()},
+                                     .font = kSmall, .align = Align::Right}}});
+    return d;
+}
+
+QString partyText(const Party& p)
+{
+    return p.address.isEmpty() ? p.typedName : p.typedName + QStringLiteral(", ") + p.address;
+}
+
+std::optional<PreparedForm> oneColumn(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions& options, bool external)
+{
+    const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
+    if (!d) return std::nullopt;
+    const config::Settings& settings = ctx.settings;
+    PreparedForm form;
+    Report r{.def = &oneColumnLayout(external)};
+    QStringList columns;
+    for (const Column& c : kColumns)
+        if (QLatin1String(c.field) != QLatin1String("No")) columns << QLatin1String(c.field);
+    r.source = form.keep(invoiceRows(ctx.dm.store(), invoice, columns));
+    QString docName = settings.caption(QStringLiteral("CheckBoxLargDok")).toUpper();
+    if (docName.isEmpty()) docName = QStringLiteral("НАКЛАДНАЯ");
+    auto money = [](double v) { return QString::number(v, 'f', 2); };
+    r.params = {
+        {"SellerName", d->seller.name},
+        {"SellerAddress", d->seller.address},
+        {"SellerInn", d->seller.inn},
+        {"Buyer", partyText(d->buyer)},
+        {"Seller", external ? partyText(d->seller) : d->seller.name},
+        {"DocName", docName + QStringLiteral(" №")},
+        {"Number", external ? d->number : QString::number(d->code)},
+        {"Date", d->date.toString(QStringLiteral("dd.MM.yyyy"))},
+        {"DateReal", d->dateReal.toString(QStringLiteral("dd.MM.yyyy"))},
+        {"Method", settings.checked(QStringLiteral("CheckBoxTip")) && !d->methodName.isEmpty()
+                       ? QStringLiteral("Тип оплаты: ") + d->methodName
+                       : QString()},
+        {"ListPrice", options.listPrice},
+        {"ListSum", money(d->listSum)},
+        {"Discount", money(d->discount)},
+        // A negative discount is a mark-up: it is never printed as a discount.
+        {"ShowDiscount", settings.checked(QStringLiteral("CheckBoxSkid")) && d->discount >= 0},
+        {"SalesTax", money(d->salesTax)},
+        {"SalesTaxBase", money(d->salesTaxBase)},
+        {"ShowSalesTax", settings.checked(QStringLiteral("CheckBoxNSP"))},
+        {"Vat10", money(d->vat10)},
+        {"Vat20", money(d->vat20)},
+        {"ShowVat", settings.checked(QStringLiteral("CheckBoxNDS"))},
+        {"Words", d->words},
+        {"Info", d->info},
+    };
+    form.reports.push_back(std::move(r));
+    return form;
+}
+
+} // namespace
+
+const ReportDef& oneColumnLayout(bool external)
+{
+    static const ReportDef outer = makeLayout(true);
+    static const ReportDef inner = makeLayout(false);
+    return external ? outer : inner;
+}
+
+std::optional<PreparedForm> oneColumnExternal(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions& options)
+{
+    return oneColumn(ctx, invoice, options, true);
+}
+
+std::optional<PreparedForm> oneColumnInternal(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions& options)
+{
+    return oneColumn(ctx, invoice, options, false);
+}
+
+} // namespace lv::print
