@@ -14,6 +14,7 @@
 #include "app/ui/JournalWindow.h"
 #include "sales/LotList.h"
 #include "sales/ui/SalesCommands.h"
+#include "print/ui/DocumentPrintCommands.h"
 #include "print/ui/PrintCommands.h"
 #include "receipts/ui/ReceiptCommands.h"
 #include "stock/ui/CatalogueCommands.h"
@@ -168,6 +169,7 @@ int main(int argc, char** argv)
     lv::app::SalesCommands salesCommands(w, *rules, *access, prompt, [&w]() -> lv::sales::LotList& { return w.lotList(); });
     lv::app::ReferenceBookCommands referenceBooks(w, *rules);
     lv::app::PrintCommands printing(w, *rules);
+    lv::app::DocumentPrintCommands documentPrinting(w, *rules);
     lv::app::CatalogueCommands catalogue(w, *rules, referenceBooks, &registry, QCoreApplication::applicationFilePath());
     salesCommands.questions().goodsCatalogue = [&catalogue](QWidget* parent) { return catalogue.choose(parent); };
     lv::app::ReceiptCommands receipts(

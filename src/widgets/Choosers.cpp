@@ -39,10 +39,10 @@ std::optional<qint64> chooseGoods(store::View& goods, QWidget* parent)
     return chooseByName(goods, QStringLiteral("Выбор товара"), QStringLiteral("Name"), 0, parent);
 }
 
-std::optional<QDate> chooseDate(const QDate& initial, QWidget* parent)
+std::optional<QDate> chooseDate(const QDate& initial, QWidget* parent, const QString& title)
 {
     QDialog d(parent);
-    d.setWindowTitle(QStringLiteral("Календарь"));
+    d.setWindowTitle(title);
     auto* layout = new QVBoxLayout(&d);
     auto* calendar = new QCalendarWidget(&d);
     calendar->setSelectedDate(initial.isValid() && initial.year() > 1900 ? initial : QDate::currentDate());

@@ -17,6 +17,7 @@ namespace lv::app {
 std::optional<qint64> chooseClient(store::View& clients, qint64 current, QWidget* parent);
 // The goods items of `goods` by name; the chosen item's code, or none.
 std::optional<qint64> chooseGoods(store::View& goods, QWidget* parent);
-std::optional<QDate> chooseDate(const QDate& initial, QWidget* parent);
+// The calendar set to `initial`; the chosen date, or none when cancelled.
+std::optional<QDate> chooseDate(const QDate& initial, QWidget* parent, const QString& title = QStringLiteral("Календарь"));
 
 } // namespace lv::app

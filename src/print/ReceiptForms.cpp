@@ -1,0 +1,179 @@
+#include "print/ReceiptForms.h"
+
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RuleContext.h"
+#include "print/ListForm.h"
+#include "print/Parties.h"
+#include "store/Store.h"
+#include "store/Value.h"
+#include "store/View.h"
+#include "store/engine/Engine.h"
+
+#include <QHash>
+
+namespace lv::print {
+
+namespace {
+
+using namespace report;
+using store::Db;
+
+// One list: its columns and the statement that reads its rows. In the
+// statement %D, %S and %R stand for the receipt lines, their distributions
+// and the sales lines; the one parameter is the receipt (and the point).
+struct ListDef {
+    const char* name;
+    const char* heading;
+    const char* subheading;
+    std::vector<ListColumn> columns;
+    const char* sql;
+};
+
+const ListDef& listDef(ReceiptList kind)
+{
+    static const ListDef defs[] = {
+        {"Контрольный лист Агента", "Контрольный лист Агента", "",
+         {{10, "№", "No"}, {92, "Наименование", "NAME"}, {16, "Ед.изм.", "Ci"}, {20, "Кол-во", "Kol"},
+          {24, "Цена завода", "Cena", 2}, {28, "Сумма завода", "Sum", 2, true}},
+         "SELECT NAME, Ci, Kol_All, Rashod_Sum_SkladN1, Sum_SkladN2 FROM %D WHERE Nakladnaj = ? ORDER BY Kod"},
+        {"Приложение: приход по ценам продажи", "Приложение", "\"Приход товара на склад №____\"",
+         {{10, "№", "No"}, {92, "Наименование", "NAME"}, {16, "Ед.изм.", "Ci"}, {20, "Кол-во", "Kol"},
+          {24, "Цена продажи", "Cena", 2}, {28, "Сумма продажи", "Sum", 2, true}},
+         "SELECT NAME, Ci, Kol_All, Cena_Prodag, Sum_SkladN1 FROM %D WHERE Nakladnaj = ? ORDER BY Kod"},
+        {"Приложение: разноска по складам", "Приложение", "\"Приход товара на склад №____\"",
+         {{10, "№", "No"}, {70, "Наименование", "NAME"}, {14, "Ед.изм.", "Ci"}, {18, "Кол-во в документе", "KolAll"},
+          {14, "Склад", "Point"}, {18, "Кол-во на склад", "Kol", -1, true}, {22, "Цена", "Cena", 2}, {24, "Сумма", "Sum", 2, true}},
+         "SELECT D.NAME, D.Ci, D.Kol_All, S.Sklad, S.Kol, S.CenaProdag, S.Kol * S.CenaProdag FROM %D D "
+         "JOIN %S S ON S.KodPrihoda = D.Kod WHERE D.Nakladnaj = ? AND S.Kol > 0 ORDER BY D.Kod, S.Sklad"},
+        {"Приложение: распределение по складу", "", "\"Приход товара на склад №____\"",
+         {{10, "№", "No"}, {92, "Наименование", "NAME"}, {16, "Ед.изм.", "Ci"}, {20, "Кол-во", "Kol", -1, true},
+          {24, "Цена", "Cena", 2}, {28, "Сумма", "Sum", 2, true}},
+         "SELECT D.NAME, D.Ci, S.Kol, S.CenaProdag, S.Kol * S.CenaProdag FROM %D D "
+         "JOIN %S S ON S.KodPrihoda = D.Kod WHERE D.Nakladnaj = ? AND S.Sklad = ? AND S.Kol > 0 ORDER BY D.Kod"},
+        {"Расход товара с документа", "Расход товара с документа", "",
+         {{10, "№", "No"}, {92, "Наименование", "NAME"}, {16, "Ед.изм.", "Ci"}, {24, "Приход", "Kol", -1, true},
+          {24, "Продано", "Sold", -1, true}, {24, "Остаток", "Left", -1, true}},
+         // The sales of a line are those of the lots its distributions made.
+         "SELECT D.NAME, D.Ci, D.Kol_All, COALESCE((SELECT SUM(R.Kol) FROM %R R JOIN %S S ON R.KodPrihoda = S.Kod "
+         "WHERE S.KodPrihoda = D.Kod), 0) FROM %D D WHERE D.Nakladnaj = ? ORDER BY D.Kod"},
+    };
+    return defs[int(kind)];
+}
+
+const ReportDef& layoutOf(ReceiptList kind)
+{
+    static const std::vector<ReportDef> layouts = [] {
+        std::vector<ReportDef> out;
+        for (int k = 0; k <= int(ReceiptList::Sales); ++k) {
+            const ListDef& d = listDef(ReceiptList(k));
+            out.push_back(listLayout(QString::fromUtf8(d.name), Orientation::Portrait, d.columns));
+        }
+        return out;
+    }();
+    return layouts[size_t(kind)];
+}
+
+QString qualified(store::Store& s, const char* table)
+{
+    return s.table(Db::RedoRazuSpider, QLatin1String(table)).qualified();
+}
+
+QString statement(store::Store& s, const char* sql)
+{
+    return QString::fromUtf8(sql)
+        .replace(QLatin1String("%D"), qualified(s, "DETAIL"))
+        .replace(QLatin1String("%S"), qualified(s, "SKLAD"))
+        .replace(QLatin1String("%R"), qualified(s, "RASHOD"));
+}
+
+} // namespace
+
+std::optional<PreparedForm> receiptList(store::rules::RuleContext& ctx, qint64 receipt, ReceiptList kind, int point)
+{
+    store::Store& s = ctx.dm.store();
+    if (kind == ReceiptList::OnePoint && point <= 0) {
+        ctx.prompt.warn(QStringLiteral("Сообщение"), QStringLiteral("Код склада должен быть >0!"));
+        return std::nullopt;
+    }
+    store::View dok(s, Db::RedoRazuSpider, QStringLiteral("DOK"));
+    dok.setIndexFieldNames(QStringLiteral("Kod"));
+    dok.setRange({receipt}, {receipt});
+    dok.open();
+    if (dok.isEmpty()) {
+        ctx.prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("Приходный документ с кодом %1 не найден").arg(receipt));
+        return std::nullopt;
+    }
+    const ListDef& def = listDef(kind);
+    auto st = s.engine().prepare(statement(s, def.sql));
+    st->bind(1, receipt);
+    if (kind == ReceiptList::OnePoint) st->bind(2, point);
+    QStringList columns;
+    for (const ListColumn& c : def.columns) columns << QLatin1String(c.field);
+    // The running number comes first; the sales list computes what is left.
+    const int read = int(columns.size()) - (kind == ReceiptList::Sales ? 2 : 1);
+    std::vector<QVariantList> rows;
+    while (st->step()) {
+        QVariantList row{qint64(rows.size() + 1)};
+        for (int i = 0; i < read; ++i) row << st->column(i);
+        if (kind == ReceiptList::Sales) row << store::toDouble(row[3]) - store::toDouble(row[4]);
+        rows.push_back(std::move(row));
+    }
+    PreparedForm form;
+    Report r{.def = &layoutOf(kind)};
+    r.source = form.keep(std::make_unique<VectorSource>(columns, std::move(rows)));
+    const Party supplier = client(s, dok.asInt(QStringLiteral("Kod_Klienta")));
+    r.params = {
+        {"Heading", kind == ReceiptList::OnePoint ? QStringLiteral("Приложение %1").arg(point) : QString::fromUtf8(def.heading)},
+        {"Subheading", QString::fromUtf8(def.subheading)},
+        {"Details", QStringLiteral("Поставщик: %1\nДокумент № %2 от %3 (код прихода %4)")
+                        .arg(supplier.typedName, store::toText(dok.value(QStringLiteral("N_nakladnoi"))),
+                             dok.value(QStringLiteral("Data")).toDate().toString(QStringLiteral("dd.MM.yyyy")))
+                        .arg(receipt)},
+    };
+    form.reports.push_back(std::move(r));
+    return form;
+}
+
+PreparedForm receiptJournal(store::rules::RuleContext& ctx)
+{
+    static const ListColumn columns[] = {
+        {10, "№", "No"},          {62, "Поставщик", "Supplier"},   {14, "Код", "Kod"},
+        {20, "№ накладной", "Number"}, {20, "Дата", "Date"},      {26, "Сумма поставщику", "Paid", 2, true},
+        {26, "Сумма продажи", "Sales", 2, true}, {26, "Доход", "Income", 2, true}, {24, "Тип оплаты", "Method"},
+        {49, "Примечание", "Note"},
+    };
+    static const ReportDef layout = listLayout(QStringLiteral("Журнал прихода товара и оплаты"), Orientation::Landscape, columns);
+    store::Store& s = ctx.dm.store();
+    // Names by code, read once: the journal runs over every receipt.
+    auto names = [&s](Db db, const char* table, const char* key, const char* name) {
+        QHash<qint64, QString> out;
+        auto st = s.engine().prepare(QStringLiteral("SELECT %1, %2 FROM %3")
+                                         .arg(QLatin1String(key), QLatin1String(name), s.table(db, QLatin1String(table)).qualified()));
+        while (st->step()) out.insert(store::toInt(st->column(0)), store::toText(st->column(1)).trimmed());
+        return out;
+    };
+    const QHash<qint64, QString> suppliers = names(Db::Basa, "KLIENT_", "Kod", "NAME");
+    const QHash<qint64, QString> methods = names(Db::Basa, "MET", "Kod", "Name");
+    const QHash<qint64, QString> notes = names(Db::RedoRazuSpider, "PSDOK", "kod_shet", "ps");
+    auto st = s.engine().prepare(QStringLiteral("SELECT Kod_Klienta, Kod, N_nakladnoi, Data, SUM_Sertifikat, Sum_Prodagi, Met FROM %1 "
+                                                "ORDER BY Data, Kod")
+                                     .arg(qualified(s, "DOK")));
+    std::vector<QVariantList> rows;
+    while (st->step()) {
+        const double paid = store::toDouble(st->column(4)), sales = store::toDouble(st->column(5));
+        const qint64 kod = store::toInt(st->column(1));
+        rows.push_back({qint64(rows.size() + 1), suppliers.value(store::toInt(st->column(0))), kod, store::toText(st->column(2)),
+                        store::toDate(st->column(3)).toString(QStringLiteral("dd.MM.yyyy")), paid, sales, sales - paid,
+                        methods.value(store::toInt(st->column(6))), notes.value(kod)});
+    }
+    PreparedForm form;
+    Report r{.def = &layout};
+    QStringList names_;
+    for (const ListColumn& c : columns) names_ << QLatin1String(c.field);
+    r.source = form.keep(std::make_unique<VectorSource>(names_, std::move(rows)));
+    r.params = {{"Heading", QStringLiteral("ЖУРНАЛ ПРИХОДА ТОВАРА И ОПЛАТЫ по всей БД")}};
+    form.reports.push_back(std::move(r));
+    return form;
+}
+
+} // namespace lv::print

@@ -1,0 +1,120 @@
+#include "print/ui/DocumentPrintCommands.h"
+
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RuleContext.h"
+#include "platform/Error.h"
+#include "print/PeriodForms.h"
+#include "print/ReceiptForms.h"
+#include "report/ui/PreviewWindow.h"
+#include "store/View.h"
+#include "widgets/Choosers.h"
+#include "widgets/CommandHost.h"
+
+namespace lv::app {
+
+namespace {
+
+const QString kMessage = QStringLiteral("Сообщение");
+
+// The receipt lists by their menu entries, with their module rights.
+struct ReceiptEntry {
+    const char* handler;
+    print::ReceiptList kind;
+    int right;
+};
+constexpr ReceiptEntry kReceiptEntries[] = {
+    {"N131Click", print::ReceiptList::ControlList, 100}, {"N132Click", print::ReceiptList::BySale, 101},
+    {"N133Click", print::ReceiptList::AllPoints, 102},   {"N134Click", print::ReceiptList::OnePoint, 103},
+    {"N135Click", print::ReceiptList::Sales, 104},
+};
+
+} // namespace
+
+DocumentPrintCommands::DocumentPrintCommands(CommandHost& host, store::rules::RuleContext& rules) : m_host(host), m_rules(rules)
+{
+    askDate = [this](const QString& title) { return chooseDate(QDate::currentDate(), m_host.commandWindow(), title); };
+    for (const ReceiptEntry& e : kReceiptEntries)
+        m_host.setCommand(QLatin1String(e.handler), [this, &e] { receiptList(int(e.kind), e.right); });
+    m_host.setCommand(QStringLiteral("N148Click"), [this] {
+        if (!m_rules.checkModule(105)) return;
+        print::PreparedForm form = print::receiptJournal(m_rules);
+        report::PreviewWindow::showModal(form.reports, m_host.commandWindow());
+    });
+    m_host.setCommand(QStringLiteral("N137Click"), [this] { goodsMovements(int(print::Movement::Received), 112); });
+    m_host.setCommand(QStringLiteral("N138Click"), [this] { goodsMovements(int(print::Movement::Sold), 113); });
+    m_host.setCommand(QStringLiteral("N243Click"), [this] { documentRegister(); });
+}
+
+void DocumentPrintCommands::receiptList(int kind, int right)
+{
+    if (!m_rules.checkModule(right)) return;
+    store::View* dok = m_rules.dm.find(QStringLiteral("Dok"));
+    if (!dok || !dok->isOpen() || dok->isEmpty()) {
+        m_rules.prompt.inform(kMessage, QStringLiteral("Нет приходного документа: выберите его в окне «Приход товара»."));
+        return;
+    }
+    int point = 0;
+    if (print::ReceiptList(kind) == print::ReceiptList::OnePoint) {
+        const std::optional<QString> answer =
+            m_rules.prompt.askText(QStringLiteral("Контроль"), QStringLiteral("Код склада"), QStringLiteral("1"));
+        if (!answer) return;
+        bool ok = false;
+        point = answer->trimmed().toInt(&ok);
+        if (!ok) point = 0;   // refused below with the form's own message
+    }
+    try {
+        std::optional<print::PreparedForm> form = print::receiptList(m_rules, dok->asInt(QStringLiteral("Kod")), print::ReceiptList(kind), point);
+        if (form) report::PreviewWindow::showModal(form->reports, m_host.commandWindow());
+    } catch (const platform::Error& e) {
+        m_rules.prompt.error(QStringLiteral("Ошибка"), e.message());
+    }
+}
+
+std::optional<std::pair<QDate, QDate>> DocumentPrintCommands::askPeriod()
+{
+    const std::optional<QDate> from = askDate(QStringLiteral("Начало периода"));
+    if (!from) return std::nullopt;
+    const std::optional<QDate> to = askDate(QStringLiteral("Конец периода"));
+    if (!to) return std::nullopt;
+    if (*to < *from) {
+        m_rules.prompt.warn(kMessage, QStringLiteral("Конец периода раньше его начала."));
+        return std::nullopt;
+    }
+    return std::make_pair(*from, *to);
+}
+
+void DocumentPrintCommands::goodsMovements(int movement, int right)
+{
+    if (!m_rules.checkModule(right)) return;
+    const std::optional<QString> answer = m_rules.prompt.askText(QStringLiteral("Контроль"), QStringLiteral("Введите код товара"));
+    if (!answer) return;
+    bool ok = false;
+    const qint64 goods = answer->trimmed().toLongLong(&ok);
+    if (!ok || goods <= 0) {
+        m_rules.prompt.warn(kMessage, QStringLiteral("Код товара должен быть целым числом больше 0."));
+        return;
+    }
+    const std::optional<std::pair<QDate, QDate>> period = askPeriod();
+    if (!period) return;
+    try {
+        std::optional<print::PreparedForm> form =
+            print::goodsMovements(m_rules, goods, print::Movement(movement), period->first, period->second);
+        if (form) report::PreviewWindow::showModal(form->reports, m_host.commandWindow());
+    } catch (const platform::Error& e) {
+        m_rules.prompt.error(QStringLiteral("Ошибка"), e.message());
+    }
+}
+
+void DocumentPrintCommands::documentRegister()
+{
+    const std::optional<std::pair<QDate, QDate>> period = askPeriod();
+    if (!period) return;
+    try {
+        print::PreparedForm form = print::documentRegister(m_rules, period->first, period->second);
+        report::PreviewWindow::showModal(form.reports, m_host.commandWindow());
+    } catch (const platform::Error& e) {
+        m_rules.prompt.error(QStringLiteral("Ошибка"), e.message());
+    }
+}
+
+} // namespace lv::app
