@@ -522,14 +522,21 @@ QWidget* SalesDesk::buildTabs()
         auto* l = new QHBoxLayout(page);
         l->setContentsMargins(4, 2, 4, 2);
         scroll->setWidget(page);
-        scroll->setMinimumHeight(page->sizeHint().height());
         tabs->addTab(scroll, title);
         return std::make_pair(page, l);
     };
 
     // 1: printing
     {
-        auto [page, l] = row(QStringLiteral("1"));
+        auto [page, row1] = row(QStringLiteral("1"));
+        // Two lines: the print buttons, and under them how they print.
+        auto* lines = new QVBoxLayout;
+        lines->setSpacing(2);
+        auto* l = new QHBoxLayout;
+        auto* controls = new QHBoxLayout;
+        lines->addLayout(l);
+        lines->addLayout(controls);
+        row1->addLayout(lines);
         static const std::pair<const char*, const char*> prints[] = {
             {"Нак&ладная", "PrintInvoice"},   {"С&/фактура", "PrintTaxInvoice"}, {"Товарный чек", "PrintSalesReceipt"},
             {"Серти&фикаты", "N68Click"},     {"При&ходный ордер", "PrintCashOrder"}, {"С &закупкой", "N56Click"},
@@ -559,7 +566,7 @@ QWidget* SalesDesk::buildTabs()
             }
             applySetupLook();
         });
-        l->addWidget(m_setup);
+        controls->addWidget(m_setup);
         // How the forms print; the print commands read these by name.
         auto* screen = new QCheckBox(QStringLiteral("Э к р а н"), page);
         screen->setObjectName(QStringLiteral("CheckBox1"));
@@ -577,9 +584,11 @@ QWidget* SalesDesk::buildTabs()
         auto* noVat = new QCheckBox(QStringLiteral("Без НДС"), page);
         noVat->setObjectName(QStringLiteral("CheckBoxNoNDS"));
         noVat->setToolTip(QStringLiteral("«Без НДС» в пустой ставке НДС сводной счет-фактуры"));
-        l->addWidget(screen);
-        l->addWidget(copies);
-        for (QCheckBox* c : {margins, listPrice, noVat}) l->addWidget(c);
+        controls->addWidget(screen);
+        controls->addWidget(new QLabel(QStringLiteral("Копий:"), page));
+        controls->addWidget(copies);
+        for (QCheckBox* c : {margins, listPrice, noVat}) controls->addWidget(c);
+        controls->addStretch();
         l->addStretch();
     }
     // 2: the receipt-document filter
@@ -721,6 +730,10 @@ QWidget* SalesDesk::buildTabs()
         connect(find, &QPushButton::clicked, this, &SalesDesk::onArticleFind);
         l->addWidget(find);
     }
+    // Each page as high as its rows, and room for the scroll bar under them.
+    for (int i = 0; i < tabs->count(); ++i)
+        if (auto* scroll = qobject_cast<QScrollArea*>(tabs->widget(i)))
+            scroll->setMinimumHeight(scroll->widget()->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
     tabs->setMaximumHeight(tabs->sizeHint().height());
     return tabs;
 }
