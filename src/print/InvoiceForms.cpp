@@ -36,6 +36,14 @@ std::optional<PreparedForm> byHandler(const char* handler, store::rules::RuleCon
     return f->prepare(ctx, invoice, options);
 }
 
+// The one-column invoice the invoice's legal mark chooses.
+std::optional<PreparedForm> oneColumnByLegal(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions& options)
+{
+    const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
+    if (!d) return std::nullopt;
+    return d->legal ? oneColumnExternal(ctx, invoice, options) : oneColumnInternal(ctx, invoice, options);
+}
+
 // "Нак&ладная": the layout the settings choose.
 std::optional<PreparedForm> invoiceBySetting(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions& options)
 {
@@ -72,7 +80,8 @@ const std::vector<InvoiceForm>& invoiceForms()
         {"PrintInvoice", "", "Накладная", kInvoicePrintRight, S, &invoiceBySetting},
         {"N54Click", "torg12", "Товарная накладная ТОРГ-12 (узкая)", kInvoicePrintRight, P, &torg12},
         {"N1211Click", "torg12-wide", "Товарная накладная ТОРГ-12 (широкая)", kInvoicePrintRight, P, {}},
-        {"N150Click", "invoice", "Накладная в одну колонку, внешняя", kInvoicePrintRight, P, &oneColumnExternal},
+        {"", "invoice", "Накладная в одну колонку (внешняя для юр. лица, иначе внутренняя)", kInvoicePrintRight, P, &oneColumnByLegal},
+        {"N150Click", "invoice-external", "Накладная в одну колонку, внешняя", kInvoicePrintRight, P, &oneColumnExternal},
         {"N151Click", "invoice-internal", "Накладная в одну колонку, внутренняя", 0, P, &oneColumnInternal},
         {"N152Click", "invoice-2col", "Накладная в две колонки, внешняя", kInvoicePrintRight, P, {}},
         {"N153Click", "invoice-2col-internal", "Накладная в две колонки, внутренняя", kInvoicePrintRight, P, {}},

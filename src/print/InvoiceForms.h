@@ -26,7 +26,7 @@ enum class Output {
 };
 
 struct InvoiceForm {
-    const char* handler;   // the window's command
+    const char* handler;   // the window's command; empty for the command line only
     const char* name;      // laventa --print NAME; empty when not offered there
     const char* caption;
     int right;             // module right; 0 checks none

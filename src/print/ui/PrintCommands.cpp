@@ -44,10 +44,12 @@ print::PrintOptions printOptionsOf(const QWidget* window)
 
 PrintCommands::PrintCommands(CommandHost& host, store::rules::RuleContext& rules) : m_host(host), m_rules(rules)
 {
-    for (const print::InvoiceForm& form : print::invoiceForms())
+    for (const print::InvoiceForm& form : print::invoiceForms()) {
+        if (!*form.handler) continue;   // printed from the command line only
         m_host.setCommand(QString::fromLatin1(form.handler), [this, &form] {
             if (const qint64 invoice = currentInvoice(m_rules)) print(form, invoice);
         });
+    }
 }
 
 bool PrintCommands::print(const print::InvoiceForm& form, qint64 invoice)
