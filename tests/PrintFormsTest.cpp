@@ -102,8 +102,13 @@ TEST_F(PrintFormsTest, PrintingWithoutAWindowWritesThePdfOrSaysWhyNot)
     };
     const QStringList base{"--invoice", QString::number(invoice), "--pdf", file, "--user", QStringLiteral("Администратор")};
     QString said;
-    ASSERT_EQ(run(QStringList{"--print", "torg12"} + base, QStringLiteral("1"), &said), app::kPrinted) << said.toStdString();
-    EXPECT_TRUE(test::pdfPages(file).join(QString()).contains(QStringLiteral("ТОВАРНАЯ НАКЛАДНАЯ")));
+    const std::pair<const char*, QString> printed[] = {{"torg12", QStringLiteral("ТОВАРНАЯ НАКЛАДНАЯ")},
+                                                       {"invoice", QStringLiteral("НАКЛАДНАЯ №")}};
+    for (const auto& [name, title] : printed) {
+        QFile::remove(file);
+        ASSERT_EQ(run(QStringList{"--print", name} + base, QStringLiteral("1"), &said), app::kPrinted) << said.toStdString();
+        EXPECT_TRUE(test::pdfPages(file).join(QString()).contains(title)) << name;
+    }
 
     // A form this version does not print yet, while there is one.
     QString unbuilt = QStringLiteral("torg12");
