@@ -14,6 +14,7 @@
 #include "app/ui/JournalWindow.h"
 #include "sales/LotList.h"
 #include "sales/ui/SalesCommands.h"
+#include "money/ui/MoneyCommands.h"
 #include "print/ui/DocumentPrintCommands.h"
 #include "print/ui/PrintCommands.h"
 #include "receipts/ui/ReceiptCommands.h"
@@ -170,6 +171,7 @@ int main(int argc, char** argv)
     lv::app::ReferenceBookCommands referenceBooks(w, *rules);
     lv::app::PrintCommands printing(w, *rules);
     lv::app::DocumentPrintCommands documentPrinting(w, *rules);
+    lv::app::MoneyCommands money(w, *rules);
     lv::app::CatalogueCommands catalogue(w, *rules, referenceBooks, &registry, QCoreApplication::applicationFilePath());
     salesCommands.questions().goodsCatalogue = [&catalogue](QWidget* parent) { return catalogue.choose(parent); };
     lv::app::ReceiptCommands receipts(

@@ -51,9 +51,10 @@ QString fill(const QString& pattern, const QStringList& args)
 
 } // namespace
 
-QSizeF pageSize(Orientation o)
+QSizeF pageSize(Orientation o, Paper paper)
 {
-    return o == Orientation::Portrait ? QSizeF(210, 297) : QSizeF(297, 210);
+    const QSizeF portrait = paper == Paper::A5 ? QSizeF(148, 210) : QSizeF(210, 297);
+    return o == Orientation::Portrait ? portrait : portrait.transposed();
 }
 
 Paginator::Paginator(const Report& report, TextMeasure measure, int pageCount)
@@ -166,8 +167,9 @@ void Paginator::startPage()
     const PageSetup& ps = m_setup;
     m_page = Page{};
     m_page.number = ++m_pages;
-    m_page.size = pageSize(ps.orientation);
+    m_page.size = pageSize(ps.orientation, ps.paper);
     m_page.orientation = ps.orientation;
+    m_page.paper = ps.paper;
     m_pageOpen = true;
     m_pageTotals.clear();
     m_y = ps.top;

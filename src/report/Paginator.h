@@ -45,11 +45,12 @@ struct Page {
     int number = 0;        // from 1 within the report
     QSizeF size;           // mm
     Orientation orientation = Orientation::Portrait;
+    Paper paper = Paper::A4;
     std::vector<PlacedBand> bands;
     std::vector<PlacedItem> items;
 };
 
-QSizeF pageSize(Orientation o);
+QSizeF pageSize(Orientation o, Paper paper = Paper::A4);
 
 class Paginator {
 public:

@@ -52,9 +52,9 @@ const QImage& measuringDevice()
     return image;
 }
 
-QPageLayout a4(Orientation o)
+QPageLayout layoutOf(Paper paper, Orientation o)
 {
-    return QPageLayout(QPageSize(QPageSize::A4),
+    return QPageLayout(QPageSize(paper == Paper::A5 ? QPageSize::A5 : QPageSize::A4),
                        o == Orientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
@@ -115,19 +115,19 @@ void paintPage(QPainter& painter, const Page& page)
 
 void paintOnto(QPagedPaintDevice& device, const Composite& reports, int copies)
 {
-    // A PDF file takes each page in its own orientation; a printer keeps
+    // A PDF file takes each page in its own paper and orientation; a printer keeps
     // the one it started with for the whole job (and says so if asked to
     // change), so a page of the other orientation is turned onto its paper.
     const bool pagesTurn = dynamic_cast<QPdfWriter*>(&device) != nullptr;
     QPainter painter;
     for (int copy = 0; copy < copies; ++copy)
         forEachPage(reports, [&](const Page& page) {
-            const QPageLayout wanted = a4(page.orientation);
+            const QPageLayout wanted = layoutOf(page.paper, page.orientation);
             if (!painter.isActive()) {
                 device.setPageLayout(wanted);
                 if (!painter.begin(&device)) throw ReportError(QStringLiteral("Не удалось начать печать отчёта"));
             } else {
-                if (pagesTurn && device.pageLayout().orientation() != wanted.orientation()) device.setPageLayout(wanted);
+                if (pagesTurn && !device.pageLayout().isEquivalentTo(wanted)) device.setPageLayout(wanted);
                 device.newPage();
             }
             const bool turned = device.pageLayout().orientation() != wanted.orientation();

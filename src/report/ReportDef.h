@@ -26,9 +26,11 @@ class DataSource;
 
 enum class Orientation { Portrait, Landscape };
 
-// Always A4.
+enum class Paper { A4, A5 };
+
 struct PageSetup {
     Orientation orientation = Orientation::Portrait;
+    Paper paper = Paper::A4;
     double left = 10, top = 10, right = 10, bottom = 10;
 };
 
