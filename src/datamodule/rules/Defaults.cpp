@@ -31,7 +31,7 @@ void set(View& v, const QString& field, const QVariant& value)
 // A payment (HISTORY, HISTORYP) takes its firm, department and method from
 // the settings; the method only when the user holds the module right for it.
 template <class Payments>
-Rule payment(const char* firm, const char* department, int right, const char* method)
+Rule payments(const char* firm, const char* department, int right, const char* method)
 {
     return [=](RuleContext& ctx, View& v) {
         set(v, Payments::Operator, ctx.userCode());
@@ -134,8 +134,8 @@ const std::vector<Default>& defaults()
         {"Klient_", [](RuleContext& ctx, View& v) {
              set(v, Klient::OstOpen, ctx.settings.number(QStringLiteral("SpinEditMetBalans")));
          }},
-        {"HistoryP", payment<HistoryP>("SpinEditKodFirmRashodPlatRashod", "SpinEditKodOtdelPlatRashod", 202, "SpinEditKodTipPlatRashod")},
-        {"History", payment<History>("SpinEditKodFirmPrihodPlatPrihod", "SpinEditKodOtdelPlatPrihod", 201, "SpinEditKodTipPlatPrihod")},
+        {"HistoryP", [](RuleContext& ctx, View& v) { applyPaymentDefaults(ctx, v, true); }},
+        {"History", [](RuleContext& ctx, View& v) { applyPaymentDefaults(ctx, v, false); }},
         {"AvansKXO", [](RuleContext& ctx, View& v) {
              set(v, AvansKXO::Operator, ctx.userCode());
              set(v, AvansKXO::Data, today());
@@ -189,6 +189,12 @@ void bindDefaults(RuleContext& ctx)
             counters.post();
         });
     }
+}
+
+void applyPaymentDefaults(RuleContext& ctx, View& payment, bool sales)
+{
+    if (sales) payments<keys::HistoryP>("SpinEditKodFirmRashodPlatRashod", "SpinEditKodOtdelPlatRashod", 202, "SpinEditKodTipPlatRashod")(ctx, payment);
+    else payments<keys::History>("SpinEditKodFirmPrihodPlatPrihod", "SpinEditKodOtdelPlatPrihod", 201, "SpinEditKodTipPlatPrihod")(ctx, payment);
 }
 
 } // namespace lv::store::rules

@@ -8,4 +8,8 @@ namespace lv::store::rules {
 
 void bindDefaults(RuleContext& ctx);
 
+// The defaults of a new payment record (HISTORYP when `sales`, else
+// HISTORY), for code that inserts one through a view of its own.
+void applyPaymentDefaults(RuleContext& ctx, View& payment, bool sales);
+
 } // namespace lv::store::rules

@@ -101,6 +101,30 @@ double paymentsOf(RuleContext& ctx, Db db, const QString& paymentTable, qint64 d
     return platform::roundMoney(q.asDouble(QStringLiteral("S")));
 }
 
+void recomputeDocumentPayment(RuleContext& ctx, bool sales, qint64 code)
+{
+    if (sales) recomputePayment<keys::Naklad, keys::HistoryP>(ctx, code);
+    else recomputePayment<keys::Dok, keys::History>(ctx, code);
+}
+
+QString deletedPaymentText(RuleContext& ctx, qint64 invoice, const QString& amount)
+{
+    // The invoice's own client, wherever a client list happens to stand.
+    QString client;
+    Query q(ctx.dm.store(), Db::RedoRazuSpider,
+            QStringLiteral("SELECT Kod_Klienta FROM \"NAKLAD.DB\" WHERE Kod = :K"));
+    q.setParam(QStringLiteral("K"), invoice);
+    q.open();
+    if (!q.isEmpty()) {
+        Query name(ctx.dm.store(), Db::Basa, QStringLiteral("SELECT NAME FROM \"KLIENT_.DB\" WHERE Kod = :K"));
+        name.setParam(QStringLiteral("K"), q.asInt(QStringLiteral("Kod_Klienta")));
+        name.open();
+        if (!name.isEmpty()) client = name.asString(QStringLiteral("NAME"));
+    }
+    return QStringLiteral("Удалена оплата в накладной №") + QString::number(invoice) + QStringLiteral("!\rКлиент: ") + client +
+           QStringLiteral("\rСумма=[ ") + amount + QStringLiteral(" ]");
+}
+
 void bindDocumentRules(RuleContext& ctx)
 {
     if (View* n = ctx.dm.find(QStringLiteral("Naklad"))) {
@@ -123,11 +147,8 @@ void bindDocumentRules(RuleContext& ctx)
     }
     if (View* p = ctx.dm.find(QStringLiteral("HistoryP"))) {
         RuleContext::chain(p->hooks.beforeDelete, [&ctx](View& pay) {
-            View* klient = openView(ctx, "Klient_");
             ctx.prompt.inform(QStringLiteral("Сообщение"),
-                              QStringLiteral("Удалена оплата в накладной №") + pay.asString(keys::HistoryP::KOD_SHETA) +
-                                  QStringLiteral("!\rКлиент: ") + (klient ? klient->asString(keys::Klient::NAME) : QString()) +
-                                  QStringLiteral("\rСумма=[ ") + pay.asString(keys::HistoryP::SUM) + QStringLiteral(" ]"));
+                              deletedPaymentText(ctx, pay.asInt(keys::HistoryP::KOD_SHETA), pay.asString(keys::HistoryP::SUM)));
         });
     }
     // Receipt payments keep their receipt's Payment.

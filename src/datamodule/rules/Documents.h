@@ -17,4 +17,12 @@ void bindDocumentRules(RuleContext& ctx);
 // The sum of the payments recorded for a document, by key.
 double paymentsOf(RuleContext& ctx, Db db, const QString& paymentTable, qint64 documentCode);
 
+// Sets the Payment of invoice (`sales`) or receipt `code` to the sum of its
+// payments; for code that writes payments through views of its own.
+void recomputeDocumentPayment(RuleContext& ctx, bool sales, qint64 code);
+
+// "Удалена оплата в накладной №…": what deleting a sales payment of
+// `amount` from `invoice` says, naming the invoice's own client.
+QString deletedPaymentText(RuleContext& ctx, qint64 invoice, const QString& amount);
+
 } // namespace lv::store::rules

@@ -1,0 +1,215 @@
+// Payments against sales invoices and receipts: the document's paid total
+// follows every change in the same transaction, and every refusal leaves
+// the payment and the document as they were.
+
+#include "DemoSession.h"
+#include "ScriptedPrompt.h"
+
+#include "app/startup/Session.h"
+#include "datamodule/DataModule.h"
+#include "money/Payments.h"
+#include "platform/Money.h"
+#include "store/Store.h"
+#include "store/View.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace lv;
+
+namespace {
+
+class PaymentsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session = test::openDemoShop(data.path(), prompt);
+        // A demo invoice with nothing paid yet.
+        store::View n(session->store(), store::Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
+        n.open();
+        for (n.first(); !n.eof(); n.next())
+            if (money::Payments(session->rules(), money::PaymentSide::Sales).paymentsOf(n.asInt("Kod")).isEmpty() &&
+                n.asDouble("SumSkid") > 100) {
+                invoice = n.asInt("Kod");
+                due = n.asDouble("SumSkid");
+                break;
+            }
+    }
+
+    QVariant field(const char* table, const char* key, qint64 code, const char* name)
+    {
+        store::View v(session->store(), QLatin1String(table) == QLatin1String("KLIENT_") ? store::Db::Basa : store::Db::RedoRazuSpider,
+                      QLatin1String(table));
+        v.open();
+        return v.locate(QLatin1String(key), code) ? v.value(QLatin1String(name)) : QVariant();
+    }
+    double paid(qint64 doc = 0) { return field("NAKLAD", "Kod", doc ? doc : invoice, "Payment").toDouble(); }
+    void setField(const char* table, qint64 code, const char* name, const QVariant& value)
+    {
+        store::View v(session->store(), store::Db::RedoRazuSpider, QLatin1String(table));
+        v.open();
+        ASSERT_TRUE(v.locate(QStringLiteral("KOD"), code));
+        v.edit();
+        v.setValue(QLatin1String(name), value);
+        v.post();
+    }
+    void withoutRight(int module)
+    {
+        store::View& user = session->dataModule().view(QStringLiteral("User"));
+        ASSERT_TRUE(user.locate("Kod", session->access().loggedInUser()));
+        QString access = user.asString("XFile").leftJustified(255, QLatin1Char('1'));
+        access[module - 1] = QLatin1Char('0');
+        user.edit();
+        user.setValue("XFile", access);
+        user.post();
+    }
+
+    QTemporaryDir data;
+    test::ScriptedPrompt prompt;
+    std::unique_ptr<app::Session> session;
+    qint64 invoice = 0;
+    double due = 0;
+};
+
+TEST_F(PaymentsTest, AnInvoicePaidInTwoPartsKeepsItsPaidTotalAndBalanceAtEveryStep)
+{
+    ASSERT_GT(invoice, 0);
+    money::Payments payments(session->rules(), money::PaymentSide::Sales);
+    const qint64 first = payments.add(invoice);
+    ASSERT_GT(first, 0) << prompt.shown.join('\n').toStdString();
+    money::PaymentInfo i = payments.info(first);
+    EXPECT_DOUBLE_EQ(i.sum, due);   // what was still due
+    EXPECT_EQ(i.date, QDate::currentDate());
+    EXPECT_EQ(i.payer, field("NAKLAD", "Kod", invoice, "Kod_Klienta").toLongLong());
+    EXPECT_DOUBLE_EQ(paid(), due);
+
+    ASSERT_TRUE(payments.setSum(first, 100));
+    EXPECT_DOUBLE_EQ(paid(), 100);
+    const qint64 second = payments.add(invoice);
+    EXPECT_DOUBLE_EQ(payments.info(second).sum, platform::roundMoney(due - 100));
+    EXPECT_DOUBLE_EQ(paid(), due);
+    EXPECT_DOUBLE_EQ(payments.info(second).balance, 0);
+
+    // An overpayment is taken: the balance goes below zero.
+    ASSERT_TRUE(payments.setSum(second, due));
+    EXPECT_DOUBLE_EQ(payments.info(second).balance, -100);
+
+    // "$": the realisation date follows the last payment unless the setting keeps it.
+    ASSERT_TRUE(payments.setDate(first, QDate(2026, 3, 1)));
+    ASSERT_TRUE(payments.setDate(second, QDate(2026, 3, 5)));
+    session->settings().setChecked(QStringLiteral("CheckBoxDataReal"), true);
+    const QDate before = field("NAKLAD", "Kod", invoice, "DateReal").toDate();
+    ASSERT_TRUE(payments.recalculate(invoice));
+    EXPECT_EQ(field("NAKLAD", "Kod", invoice, "DateReal").toDate(), before);
+    session->settings().setChecked(QStringLiteral("CheckBoxDataReal"), false);
+    ASSERT_TRUE(payments.recalculate(invoice));
+    EXPECT_EQ(field("NAKLAD", "Kod", invoice, "DateReal").toDate(), QDate(2026, 3, 5));
+
+    // Deleting both: the paid total follows, the realisation date stays.
+    prompt.yesNo = {true, true};
+    ASSERT_TRUE(payments.remove(second));
+    EXPECT_DOUBLE_EQ(paid(), 100);
+    ASSERT_TRUE(payments.remove(first));
+    EXPECT_DOUBLE_EQ(paid(), 0);
+    EXPECT_EQ(field("NAKLAD", "Kod", invoice, "DateReal").toDate(), QDate(2026, 3, 5));
+}
+
+TEST_F(PaymentsTest, RefusalsChangeNothingAndSayWhy)
+{
+    ASSERT_GT(invoice, 0);
+    money::Payments payments(session->rules(), money::PaymentSide::Sales);
+    const qint64 pay = payments.add(invoice);
+    ASSERT_GT(pay, 0);
+    const qint64 myself = session->access().loggedInUser();
+
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<bool()> act;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"a cash order's payment is not deleted", [&] { setField("HISTORYP", pay, "KodOrder", 7); }, [&] { return payments.remove(pay); },
+         QStringLiteral("У Вас нет прав удаления оплаты, введенной через кассу!")},
+        {"nor opened", [&] { setField("HISTORYP", pay, "KodOrder", 7); }, [&] { return payments.mayOpen(pay); },
+         QStringLiteral("У Вас нет прав изменениия оплаты, введенной через кассу!")},
+        {"nor changed", [&] { setField("HISTORYP", pay, "KodOrder", 7); }, [&] { return payments.setSum(pay, 1); },
+         QStringLiteral("У Вас нет прав изменениия оплаты, введенной через кассу!")},
+        {"another operator's payment is not deleted", [&] { setField("HISTORYP", pay, "Operator", myself + 1); },
+         [&] { return payments.remove(pay); }, QStringLiteral("У Вас нет прав удаления оплаты, введенной другим оператором!")},
+        {"nor opened", [&] { setField("HISTORYP", pay, "Operator", myself + 1); }, [&] { return payments.mayOpen(pay); },
+         QStringLiteral("Документ введен другим оператором!")},
+    };
+    for (const Case& c : cases) {
+        setField("HISTORYP", pay, "KodOrder", 0);
+        setField("HISTORYP", pay, "Operator", myself);
+        c.arrange();
+        prompt.shown.clear();
+        const double sumBefore = payments.info(pay).sum;
+        EXPECT_FALSE(c.act()) << c.what;
+        EXPECT_EQ(prompt.of("inform"), QStringList{c.message}) << c.what;
+        EXPECT_DOUBLE_EQ(payments.info(pay).sum, sumBefore) << c.what;
+        EXPECT_EQ(payments.paymentsOf(invoice), QList<qint64>{pay}) << c.what;
+        EXPECT_DOUBLE_EQ(paid(), due) << c.what;
+    }
+    setField("HISTORYP", pay, "KodOrder", 0);
+    setField("HISTORYP", pay, "Operator", myself);
+
+    // "No" to "Удалить оплату?" keeps it.
+    prompt.yesNo = {false};
+    EXPECT_FALSE(payments.remove(pay));
+    EXPECT_EQ(payments.paymentsOf(invoice), QList<qint64>{pay});
+
+    // A method needs the right for its code.
+    withoutRight(204);
+    const qint64 methodBefore = payments.info(pay).method;
+    EXPECT_FALSE(payments.setMethod(pay, 2));
+    EXPECT_EQ(payments.info(pay).method, methodBefore);
+    EXPECT_TRUE(payments.setMethod(pay, 1));
+    EXPECT_EQ(payments.info(pay).method, 1);
+}
+
+TEST_F(PaymentsTest, TheDeletionMessageNamesTheInvoicesOwnClient)
+{
+    ASSERT_GT(invoice, 0);
+    money::Payments payments(session->rules(), money::PaymentSide::Sales);
+    const qint64 pay = payments.add(invoice);
+    ASSERT_GT(pay, 0);
+    const qint64 client = field("NAKLAD", "Kod", invoice, "Kod_Klienta").toLongLong();
+    const QString name = field("KLIENT_", "Kod", client, "NAME").toString();
+    // The client list stands on someone else.
+    store::View& clients = session->dataModule().view(QStringLiteral("Klient_"));
+    for (clients.first(); !clients.eof() && clients.asInt("Kod") == client; clients.next()) {
+    }
+    ASSERT_NE(clients.asInt("Kod"), client);
+    prompt.yesNo = {true};
+    ASSERT_TRUE(payments.remove(pay));
+    EXPECT_EQ(prompt.of("inform").last(), QStringLiteral("Удалена оплата в накладной №%1!\rКлиент: %2\rСумма=[ %3 ]")
+                                              .arg(invoice)
+                                              .arg(name, QString::number(due)));
+}
+
+TEST_F(PaymentsTest, AReceiptIsPaidToItsSupplierTheSameWay)
+{
+    store::View dok(session->store(), store::Db::RedoRazuSpider, QStringLiteral("DOK"));
+    dok.open();
+    ASSERT_FALSE(dok.isEmpty());
+    const qint64 receipt = dok.asInt("Kod");
+    money::Payments payments(session->rules(), money::PaymentSide::Receipts);
+    const double paidBefore = dok.asDouble("Payment");
+    const double due = dok.asDouble("SUM_Sertifikat");
+    const qint64 pay = payments.add(receipt);
+    ASSERT_GT(pay, 0) << prompt.shown.join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(payments.info(pay).sum, platform::roundMoney(due - paidBefore));
+    dok.refresh();
+    ASSERT_TRUE(dok.locate("Kod", receipt));
+    EXPECT_DOUBLE_EQ(dok.asDouble("Payment"), platform::roundMoney(due));
+    prompt.yesNo = {true};
+    ASSERT_TRUE(payments.remove(pay));
+    dok.refresh();
+    ASSERT_TRUE(dok.locate("Kod", receipt));
+    EXPECT_DOUBLE_EQ(dok.asDouble("Payment"), paidBefore);
+    EXPECT_TRUE(prompt.of("inform").isEmpty());   // the receipt side says nothing on deletion
+}
+
+} // namespace
