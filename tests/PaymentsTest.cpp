@@ -8,10 +8,14 @@
 #include "app/startup/Session.h"
 #include "datamodule/DataModule.h"
 #include "money/Payments.h"
+#include "money/ui/PaymentWindows.h"
 #include "platform/Money.h"
 #include "store/Store.h"
 #include "store/View.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -210,6 +214,52 @@ TEST_F(PaymentsTest, AReceiptIsPaidToItsSupplierTheSameWay)
     ASSERT_TRUE(dok.locate("Kod", receipt));
     EXPECT_DOUBLE_EQ(dok.asDouble("Payment"), paidBefore);
     EXPECT_TRUE(prompt.of("inform").isEmpty());   // the receipt side says nothing on deletion
+}
+
+} // namespace
+
+namespace {
+
+// The windows: a locked list stays locked whatever payment the cursor
+// moves to; the payer window stores its pending sum on closing.
+TEST_F(PaymentsTest, ThePaymentListStaysLockedUntilThePasswordOpensIt)
+{
+    ASSERT_GT(invoice, 0);
+    money::Payments payments(session->rules(), money::PaymentSide::Sales);
+    const qint64 first = payments.add(invoice);
+    ASSERT_TRUE(payments.setSum(first, 10));
+    const qint64 second = payments.add(invoice);
+    ASSERT_GT(second, 0);
+    bool passwordRight = false;
+    const app::PaymentWindowSetup setup{session->rules(), money::PaymentSide::Sales, [&passwordRight] { return passwordRight; }};
+    app::PaymentListWindow list(setup, invoice);
+    ASSERT_EQ(list.grid()->rowCount(), 2);
+    auto enabled = [&] { return std::make_pair(list.detailsButton()->isEnabled(), list.deleteButton()->isEnabled()); };
+    EXPECT_EQ(enabled(), std::make_pair(false, false));
+    list.grid()->setCurrentCell(1, 0);
+    EXPECT_EQ(enabled(), std::make_pair(false, false));   // moving does not unlock
+    list.unlock();                                          // a wrong password changes nothing
+    EXPECT_EQ(enabled(), std::make_pair(false, false));
+    passwordRight = true;
+    list.unlock();
+    EXPECT_EQ(enabled(), std::make_pair(true, true));
+    list.grid()->setCurrentCell(0, 0);
+    EXPECT_EQ(enabled(), std::make_pair(true, true));
+    list.lock();
+    list.grid()->setCurrentCell(1, 0);
+    EXPECT_EQ(enabled(), std::make_pair(false, false));
+
+    // The payer window: a changed sum is stored when the window closes.
+    app::PaymentWindow window(setup, first);
+    if (qEnvironmentVariableIsSet("LAVENTA_SHOTS")) {
+        const QString dir = qEnvironmentVariable("LAVENTA_SHOTS");
+        window.grab().save(dir + QStringLiteral("/payment.png"));
+        list.grab().save(dir + QStringLiteral("/payment-list.png"));
+    }
+    window.sumEdit()->setText(QStringLiteral("25,50"));
+    window.accept();
+    EXPECT_DOUBLE_EQ(payments.info(first).sum, 25.5);
+    EXPECT_DOUBLE_EQ(paid(), 25.5 + payments.info(second).sum);
 }
 
 } // namespace

@@ -244,6 +244,8 @@ const std::vector<CommandDef>& commandCatalogue()
         {B, "PS/%&+", "Button23Click", 11},
         {B, "Б Д", "ButtonBDClick"},
         {B, "Р&еализация до", "Button11Click", 11},
+        {B, "Новая оплата", "Button22Click", 75},
+        {B, "Список оплат", "Button24Click", 75},
         {B, "[супер фильтр по накладным]", "LabelFilterClick", 5},
         {B, "Строка +", "ButtonAddClick", 11},
         {B, "++", "ButtonAddPraisClick"},

@@ -10,11 +10,7 @@
 
 namespace lv::app {
 
-namespace {
-
-// The records of `records` listed by `nameField`; the chosen record's Kod.
-// The view's current record is kept.
-std::optional<qint64> chooseByName(store::View& records, const QString& title, const QString& nameField, qint64 current,
+std::optional<qint64> chooseRecord(store::View& records, const QString& title, const QString& nameField, qint64 current,
                                    QWidget* parent)
 {
     std::vector<NameChooser::Entry> entries;
@@ -27,16 +23,14 @@ std::optional<qint64> chooseByName(store::View& records, const QString& title, c
     return d.chosen();
 }
 
-} // namespace
-
 std::optional<qint64> chooseClient(store::View& clients, qint64 current, QWidget* parent)
 {
-    return chooseByName(clients, QStringLiteral("Выбор клиента"), QStringLiteral("NAME"), current, parent);
+    return chooseRecord(clients, QStringLiteral("Выбор клиента"), QStringLiteral("NAME"), current, parent);
 }
 
 std::optional<qint64> chooseGoods(store::View& goods, QWidget* parent)
 {
-    return chooseByName(goods, QStringLiteral("Выбор товара"), QStringLiteral("Name"), 0, parent);
+    return chooseRecord(goods, QStringLiteral("Выбор товара"), QStringLiteral("Name"), 0, parent);
 }
 
 std::optional<QDate> chooseDate(const QDate& initial, QWidget* parent, const QString& title)

@@ -3,6 +3,7 @@
 // the client list, a goods item from the catalogue, a date from a calendar.
 
 #include <QDate>
+#include <QString>
 #include <optional>
 
 class QWidget;
@@ -13,6 +14,10 @@ class View;
 
 namespace lv::app {
 
+// The records of `records` listed by `nameField` under `title`; the chosen
+// record's Kod, or none. The view's current record is kept.
+std::optional<qint64> chooseRecord(store::View& records, const QString& title, const QString& nameField, qint64 current,
+                                   QWidget* parent);
 // The clients of `clients` by name, opened on `current`; the chosen client's code, or none.
 std::optional<qint64> chooseClient(store::View& clients, qint64 current, QWidget* parent);
 // The goods items of `goods` by name; the chosen item's code, or none.

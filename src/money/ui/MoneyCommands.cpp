@@ -1,17 +1,48 @@
 #include "money/ui/MoneyCommands.h"
 
 #include "datamodule/rules/RuleContext.h"
+#include "datamodule/DataModule.h"
 #include "money/ui/BanknoteWindow.h"
+#include "money/ui/PaymentWindows.h"
+#include "store/View.h"
 #include "widgets/CommandHost.h"
 
 namespace lv::app {
 
 namespace {
+
 constexpr int kBanknoteRight = 253;
+
+qint64 currentInvoice(store::rules::RuleContext& rules)
+{
+    store::View* n = rules.dm.find(QStringLiteral("Naklad"));
+    return n && n->isOpen() && !n->isEmpty() ? n->recordId() : 0;
 }
 
-MoneyCommands::MoneyCommands(CommandHost& host, store::rules::RuleContext& rules) : m_host(host), m_rules(rules)
+} // namespace
+
+MoneyCommands::MoneyCommands(CommandHost& host, store::rules::RuleContext& rules, std::function<bool()> askSupervisor)
+    : m_host(host), m_rules(rules), m_askSupervisor(std::move(askSupervisor))
 {
+    const PaymentWindowSetup sales{m_rules, money::PaymentSide::Sales, m_askSupervisor};
+    m_host.setCommand(QStringLiteral("Button22Click"), [this, sales] {
+        const qint64 invoice = currentInvoice(m_rules);
+        if (!invoice) return;
+        if (const qint64 payment = money::Payments(m_rules, money::PaymentSide::Sales).add(invoice)) {
+            PaymentWindow window(sales, payment, m_host.commandWindow());
+            window.exec();
+        }
+    });
+    m_host.setCommand(QStringLiteral("Button24Click"), [this, sales] {
+        const qint64 invoice = currentInvoice(m_rules);
+        if (!invoice || !m_rules.checkModule(money::Payments(m_rules, money::PaymentSide::Sales).right())) return;
+        if (money::Payments(m_rules, money::PaymentSide::Sales).paymentsOf(invoice).isEmpty()) {
+            m_rules.prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("По накладной нет оплат."));
+            return;
+        }
+        PaymentListWindow window(sales, invoice, m_host.commandWindow());
+        window.exec();
+    });
     m_host.setCommand(QStringLiteral("Сервис|Купюры"), [this] {
         if (!m_rules.checkModule(kBanknoteRight)) return;
         banknotes().exec();

@@ -1,5 +1,8 @@
 #include "receipts/ui/ReceiptWindow.h"
 
+#include "money/Payments.h"
+#include "money/ui/PaymentWindows.h"
+
 #include "config/Settings.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
@@ -670,10 +673,26 @@ void ReceiptWindow::buildCommands()
                    LotCertificateWindow window(m_ctx, stock::CertificateOwner::receiptLine(line), this);
                    window.exec();
                }));
-    addCommand(QStringLiteral("Новая оплата"), {}, [this] {
-        m_ctx.prompt.inform(kMessage, QStringLiteral("Оплаты поставщикам будут доступны в следующей версии программы."));
+    const PaymentWindowSetup payments{m_ctx, money::PaymentSide::Receipts, m_setup.askSupervisor};
+    addCommand(QStringLiteral("Новая оплата"), {}, [this, payments] {
+        store::View& dok = view("Dok");
+        if (!dok.isOpen() || dok.isEmpty()) return;
+        if (const qint64 payment = money::Payments(m_ctx, money::PaymentSide::Receipts).add(dok.asInt(QStringLiteral("Kod")))) {
+            PaymentWindow window(payments, payment, this);
+            window.exec();
+        }
     });
-    addCommand(QStringLiteral("Список оплат"), {}, [this] { m_pages->setCurrentIndex(0); });
+    addCommand(QStringLiteral("Список оплат"), {}, [this, payments] {
+        store::View& dok = view("Dok");
+        money::Payments list(m_ctx, money::PaymentSide::Receipts);
+        if (!dok.isOpen() || dok.isEmpty() || !m_ctx.checkModule(list.right())) return;
+        if (list.paymentsOf(dok.asInt(QStringLiteral("Kod"))).isEmpty()) {
+            m_ctx.prompt.inform(kMessage, QStringLiteral("По документу нет оплат."));
+            return;
+        }
+        PaymentListWindow window(payments, dok.asInt(QStringLiteral("Kod")), this);
+        window.exec();
+    });
     addCommand(QStringLiteral("В буффер"), {}, [this] {
         m_ctx.prompt.inform(kMessage, QStringLiteral("Обмен документами прихода будет доступен в следующей версии программы."));
     });

@@ -323,7 +323,8 @@ QWidget* SalesDesk::buildHeader()
         {"ПО", "Button25Click", true},       {"в/+", "Button26Click", true},
         {"&№/[...]", "Button4Click", false}, {"Н/[Р]", "SpeedButton41Click", false},
         {"PS/%&&+", "Button23Click", true},  {"Б Д", "ButtonBDClick", false},
-        {"Р&еализация до", "Button11Click", true},
+        {"Р&еализация до", "Button11Click", true},  {"Новая оплата", "Button22Click", false},
+        {"Список оплат", "Button24Click", false},
     };
     int i = 0;
     for (const Btn& b : btns) {
