@@ -1,0 +1,396 @@
+#include "money/CashOrders.h"
+
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/Defaults.h"
+#include "datamodule/rules/Documents.h"
+#include "datamodule/rules/RuleContext.h"
+#include "platform/Error.h"
+#include "platform/Money.h"
+#include "store/Store.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
+#include "store/Value.h"
+#include "store/View.h"
+#include "store/query/Query.h"
+
+#include <QTime>
+#include <functional>
+
+namespace lv::money {
+
+namespace {
+
+using store::Db;
+
+const QString kMessage = QStringLiteral("Сообщение");
+const QString kOtherCashier = QStringLiteral("Документ введен другим оператором!");
+const QString kFinal = QStringLiteral("Ордер закрыт: его нельзя изменить, оплатить или удалить, пока он не открыт кнопкой «X».");
+
+// What an incoming order pays (sales invoices) and an outgoing one (receipts).
+struct Kind {
+    const char* documents;
+    const char* due;
+    const char* payments;
+    const char* paymentText;
+};
+constexpr Kind kIncoming{"NAKLAD", "SumSkid", "HISTORYP", "Оплата за товар по приходному ордеру № "};
+constexpr Kind kOutgoing{"DOK", "SUM_Sertifikat", "HISTORY", "Оплата за товар по расходному ордеру № "};
+const Kind& kindOf(bool incoming) { return incoming ? kIncoming : kOutgoing; }
+
+struct ByCode {
+    ByCode(store::Store& s, Db db, const char* table, const char* key, qint64 code) : view(s, db, QLatin1String(table))
+    {
+        view.setIndexFieldNames(QLatin1String(key));
+        view.setRange({code}, {code});
+        view.open();
+    }
+    bool found() { return !view.isEmpty(); }
+    store::View view;
+};
+
+struct Order {
+    qint64 code = 0, number = 0, client = 0, cashier = 0;
+    bool incoming = true, firm = true, final = false;
+    double sum = 0;
+    QDate date;
+};
+
+std::optional<Order> readOrder(store::Store& s, qint64 code)
+{
+    ByCode o(s, Db::BuhOVR, "DOKKASSA", "Kod", code);
+    if (!o.found()) return std::nullopt;
+    store::View& v = o.view;
+    return Order{code,
+                 v.asInt(QStringLiteral("N_Dok")),
+                 v.asInt(QStringLiteral("Kod_Klient")),
+                 v.asInt(QStringLiteral("Kod_Kassira")),
+                 v.asBool(QStringLiteral("PlusMinus")),
+                 v.asBool(QStringLiteral("TipFirmPiepl")),
+                 v.asBool(QStringLiteral("Chistovik")),
+                 v.asDouble(QStringLiteral("Summa")),
+                 v.value(QStringLiteral("Data")).toDate()};
+}
+
+// Runs `body` as one transaction; a failure rolls everything back and is said.
+bool atomically(store::rules::RuleContext& ctx, const std::function<void()>& body)
+{
+    store::Transaction tx(ctx.dm.store());
+    try {
+        body();
+        tx.commit();
+        return true;
+    } catch (const platform::Error& e) {
+        tx.rollback();
+        ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
+        return false;
+    }
+}
+
+qint64 nextNumber(store::Store& s, bool incoming)
+{
+    // The year of today, not of the order: numbers restart every January.
+    const int year = QDate::currentDate().year();
+    store::Query q(s, Db::BuhOVR,
+                   QStringLiteral("SELECT MAX(N_Dok) M FROM \"DokKassa.DB\" WHERE (Data>=:DBegin) and (Data<=:DEnd) and (PlusMinus=:PR)"));
+    q.setParam(QStringLiteral("DBegin"), QDate(year, 1, 1));
+    q.setParam(QStringLiteral("DEnd"), QDate(year, 12, 31));
+    q.setParam(QStringLiteral("PR"), incoming);
+    q.open();
+    return (q.isEmpty() ? 0 : q.asInt(QStringLiteral("M"))) + 1;
+}
+
+void removePayment(store::rules::RuleContext& ctx, const Kind& kind, bool sales, qint64 payment)
+{
+    ByCode p(ctx.dm.store(), Db::RedoRazuSpider, kind.payments, "KOD", payment);
+    if (!p.found()) return;
+    const qint64 document = p.view.asInt(QStringLiteral("KOD_SHETA"));
+    p.view.remove();
+    store::rules::recomputeDocumentPayment(ctx, sales, document);
+}
+
+} // namespace
+
+CashOrders::CashOrders(store::rules::RuleContext& ctx) : m_ctx(ctx) {}
+
+qint64 CashOrders::create(const NewOrder& order)
+{
+    if (order.sum < 0) {
+        m_ctx.prompt.warn(kMessage, QStringLiteral("Сумма ордера должна быть больше 0!"));
+        return 0;
+    }
+    qint64 code = 0;
+    atomically(m_ctx, [&] {
+        store::View o(m_ctx.dm.store(), Db::BuhOVR, QStringLiteral("DOKKASSA"));
+        o.open();
+        o.append();
+        o.setValue(QStringLiteral("Data"), QDate::currentDate());
+        o.setValue(QStringLiteral("Time_"), QTime::currentTime());
+        o.setValue(QStringLiteral("Kod_Prodavca"), 1);
+        o.setValue(QStringLiteral("Kod_Kassira"), m_ctx.userCode());
+        o.setValue(QStringLiteral("Chistovik"), false);
+        o.setValue(QStringLiteral("PlusMinus"), order.incoming);
+        o.setValue(QStringLiteral("TipFirmPiepl"), order.firm);
+        o.setValue(QStringLiteral("Kod_Klient"), order.client);
+        o.setValue(QStringLiteral("FromFIO"), order.person);
+        o.setValue(QStringLiteral("Summa"), platform::roundMoney(order.sum));
+        o.setValue(QStringLiteral("Osnovanie"), order.ground);
+        // Drawn inside the writing transaction: two desks never get one number.
+        o.setValue(QStringLiteral("N_Dok"), order.numbered ? nextNumber(m_ctx.dm.store(), order.incoming) : 0);
+        o.post();
+        code = o.asInt(QStringLiteral("Kod"));
+    });
+    return code;
+}
+
+bool CashOrders::refuseUnlessOwnOpen(qint64 order)
+{
+    const std::optional<Order> o = readOrder(m_ctx.dm.store(), order);
+    if (!o) {
+        m_ctx.prompt.inform(kMessage, QStringLiteral("Ордер удален другим пользователем."));
+        return true;
+    }
+    if (o->cashier != m_ctx.userCode()) {
+        m_ctx.prompt.inform(kMessage, kOtherCashier);
+        return true;
+    }
+    if (o->final) {
+        m_ctx.prompt.inform(kMessage, kFinal);
+        return true;
+    }
+    return false;
+}
+
+bool CashOrders::renumber(qint64 order)
+{
+    if (refuseUnlessOwnOpen(order)) return false;
+    return atomically(m_ctx, [&] {
+        ByCode o(m_ctx.dm.store(), Db::BuhOVR, "DOKKASSA", "Kod", order);
+        o.view.edit();
+        o.view.setValue(QStringLiteral("N_Dok"), nextNumber(m_ctx.dm.store(), o.view.asBool(QStringLiteral("PlusMinus"))));
+        o.view.post();
+    });
+}
+
+bool CashOrders::setSum(qint64 order, double sum)
+{
+    if (sum <= 0) {
+        m_ctx.prompt.warn(kMessage, QStringLiteral("Сумма ордера должна быть больше 0!"));
+        return false;
+    }
+    if (refuseUnlessOwnOpen(order)) return false;
+    return atomically(m_ctx, [&] {
+        ByCode o(m_ctx.dm.store(), Db::BuhOVR, "DOKKASSA", "Kod", order);
+        o.view.edit();
+        o.view.setValue(QStringLiteral("Summa"), platform::roundMoney(sum));
+        o.view.post();
+    });
+}
+
+bool CashOrders::payIntoDocuments(qint64 order, PayMode mode, qint64 document)
+{
+    store::Store& s = m_ctx.dm.store();
+    const std::optional<Order> o = readOrder(s, order);
+    if (!o) return false;
+    if (o->final) {
+        m_ctx.prompt.inform(kMessage, kFinal);
+        return false;
+    }
+    if (o->sum == 0) {
+        m_ctx.prompt.inform(kMessage, QStringLiteral("Сумма ордера не может быть равна 0!"));
+        return false;
+    }
+    if (o->sum < 0) {
+        m_ctx.prompt.inform(kMessage, QStringLiteral("Сумма ордера должна быть больше 0!"));
+        return false;
+    }
+    if (o->cashier != m_ctx.userCode()) {
+        m_ctx.prompt.inform(kMessage, kOtherCashier);
+        return false;
+    }
+    if (!o->firm) {
+        m_ctx.prompt.inform(kMessage, QStringLiteral("В накладные оплачивается только ордер фирмы, не подотчетного лица."));
+        return false;
+    }
+    const Kind& kind = kindOf(o->incoming);
+    // The client's documents with what each still owes, oldest first.
+    struct Owed {
+        qint64 code;
+        qint64 client;
+        double balance;
+    };
+    std::vector<Owed> documents;
+    {
+        store::View d(s, Db::RedoRazuSpider, QLatin1String(kind.documents));
+        d.setIndexFieldNames(QStringLiteral("Kod_Klienta;Kod"));
+        d.setRange({o->client}, {o->client});
+        d.open();
+        for (d.first(); !d.eof(); d.next())
+            documents.push_back({d.asInt(QStringLiteral("Kod")), d.asInt(QStringLiteral("Kod_Klienta")),
+                                 platform::roundMoney(d.asDouble(QLatin1String(kind.due)) - d.asDouble(QStringLiteral("Payment")))});
+    }
+    if (documents.empty()) {
+        m_ctx.prompt.inform(kMessage, QStringLiteral("Нет накладных для оплаты!"));
+        return false;
+    }
+    std::vector<std::pair<const Owed*, double>> plan;
+    if (mode == PayMode::CurrentDocument) {
+        const auto it = std::find_if(documents.begin(), documents.end(), [&](const Owed& d) { return d.code == document; });
+        if (it == documents.end()) {
+            m_ctx.prompt.inform(kMessage, QStringLiteral("Документ %1 не принадлежит клиенту ордера.").arg(document));
+            return false;
+        }
+        if (it->balance - o->sum < 0 &&
+            !m_ctx.prompt.askYesNo(QStringLiteral("Cделать переплату?"), QStringLiteral("[Да] - Переплата, [Нет] - Выход!")))
+            return false;
+        plan.push_back({&*it, o->sum});
+    } else {
+        double debt = 0;
+        for (const Owed& d : documents)
+            if (d.balance > 0) debt += d.balance;
+        if (o->sum > platform::roundMoney(debt)) {
+            m_ctx.prompt.inform(kMessage, QStringLiteral("Сумма задолженности меньше суммы ордера!"));
+            return false;
+        }
+        double rest = o->sum;
+        for (const Owed& d : documents) {
+            if (rest <= 0) break;
+            if (d.balance <= 0) continue;
+            const double part = rest >= d.balance ? d.balance : rest;
+            plan.push_back({&d, part});
+            rest = platform::roundMoney(rest - part);
+        }
+    }
+    const bool sales = o->incoming;
+    return atomically(m_ctx, [&] {
+        store::View pay(s, Db::RedoRazuSpider, QLatin1String(kind.payments));
+        pay.open();
+        const QString text = QString::fromUtf8(kind.paymentText) + QString::number(o->number) + QStringLiteral(" от ") +
+                             o->date.toString(QStringLiteral("dd.MM.yyyy"));
+        for (const auto& [doc, amount] : plan) {
+            pay.append();
+            store::rules::applyPaymentDefaults(m_ctx, pay, sales);
+            pay.setValue(QStringLiteral("KOD_SHETA"), doc->code);
+            pay.setValue(QStringLiteral("KOD_PLAT"), doc->client);
+            pay.setValue(QStringLiteral("DATA"), QDate::currentDate());
+            pay.setValue(QStringLiteral("SUM"), platform::roundMoney(amount));
+            pay.setValue(QStringLiteral("KodOrder"), order);
+            pay.setValue(QStringLiteral("PS"), text);
+            pay.post();
+            store::rules::recomputeDocumentPayment(m_ctx, sales, doc->code);
+        }
+        ByCode ord(s, Db::BuhOVR, "DOKKASSA", "Kod", order);
+        ord.view.edit();
+        ord.view.setValue(QStringLiteral("Chistovik"), true);
+        ord.view.post();
+    });
+}
+
+QList<qint64> CashOrders::paymentsOf(qint64 order, bool incoming)
+{
+    store::View pay(m_ctx.dm.store(), Db::RedoRazuSpider, QLatin1String(kindOf(incoming).payments));
+    pay.setIndexFieldNames(QStringLiteral("KodOrder;KOD"));
+    pay.setRange({order}, {order});
+    pay.open();
+    QList<qint64> out;
+    for (pay.first(); !pay.eof(); pay.next()) out << pay.asInt(QStringLiteral("KOD"));
+    return out;
+}
+
+bool CashOrders::remove(qint64 order)
+{
+    if (refuseUnlessOwnOpen(order)) return false;
+    const std::optional<Order> o = readOrder(m_ctx.dm.store(), order);
+    const QList<qint64> payments = paymentsOf(order, o->incoming);
+    if (!payments.isEmpty() &&
+        !m_ctx.prompt.askYesNo(QStringLiteral("Подтверждение"), o->incoming ? QStringLiteral("Удалить оплаты в накладной расхода?")
+                                                                             : QStringLiteral("Удалить оплаты в накладной прихода?")))
+        return false;
+    return atomically(m_ctx, [&] {
+        // The order's payments, whatever their client, and the order, together.
+        for (qint64 p : paymentsOf(order, o->incoming)) removePayment(m_ctx, kindOf(o->incoming), o->incoming, p);
+        ByCode ord(m_ctx.dm.store(), Db::BuhOVR, "DOKKASSA", "Kod", order);
+        if (!ord.found()) throw store::StoreError(QStringLiteral("Ордер удален другим пользователем."));
+        ord.view.remove();
+    });
+}
+
+int CashOrders::toggleFinal(const QList<qint64>& orders, bool supervisor)
+{
+    int toggled = 0;
+    const qint64 me = m_ctx.userCode();
+    const bool done = atomically(m_ctx, [&] {
+        for (qint64 code : orders) {
+            ByCode o(m_ctx.dm.store(), Db::BuhOVR, "DOKKASSA", "Kod", code);
+            // Another cashier's order only with the system password.
+            if (!o.found() || (o.view.asInt(QStringLiteral("Kod_Kassira")) != me && !supervisor)) continue;
+            o.view.edit();
+            o.view.setValue(QStringLiteral("Chistovik"), !o.view.asBool(QStringLiteral("Chistovik")));
+            o.view.post();
+            ++toggled;
+        }
+    });
+    return done ? toggled : 0;
+}
+
+int CashOrders::generateFromPayments(bool incoming, const QDate& day)
+{
+    store::Query q(m_ctx.dm.store(), Db::RedoRazuSpider,
+                   QStringLiteral("SELECT KOD_PLAT, SUM(\"SUM\") SUM_, KodFio FROM \"%1.DB\" "
+                                  "WHERE (TipPlat <= 1) and (DATA=:D) and (\"SUM\" <> 0) GROUP BY KOD_PLAT, KodFio")
+                       .arg(QLatin1String(kindOf(incoming).payments)));
+    q.setParam(QStringLiteral("D"), day);
+    q.open();
+    struct Row {
+        qint64 client, person;
+        double sum;
+    };
+    std::vector<Row> rows;
+    for (q.first(); !q.eof(); q.next()) {
+        const double sum = platform::roundMoney(q.asDouble(QStringLiteral("SUM_")));
+        // A day that returned more than it took leaves no order: an order's sum is above zero.
+        if (sum > 0) rows.push_back({q.asInt(QStringLiteral("KOD_PLAT")), q.asInt(QStringLiteral("KodFio")), sum});
+    }
+    int made = 0;
+    atomically(m_ctx, [&] {
+        for (const Row& r : rows) {
+            store::View o(m_ctx.dm.store(), Db::BuhOVR, QStringLiteral("DOKKASSA"));
+            o.open();
+            o.append();
+            o.setValue(QStringLiteral("Data"), QDate::currentDate());
+            o.setValue(QStringLiteral("Time_"), QTime::currentTime());
+            o.setValue(QStringLiteral("Kod_Prodavca"), 1);
+            o.setValue(QStringLiteral("Kod_Kassira"), m_ctx.userCode());
+            o.setValue(QStringLiteral("Chistovik"), false);
+            o.setValue(QStringLiteral("PlusMinus"), incoming);
+            o.setValue(QStringLiteral("TipFirmPiepl"), true);
+            o.setValue(QStringLiteral("Kod_Klient"), r.client);
+            o.setValue(QStringLiteral("FromFIO"), r.person);
+            o.setValue(QStringLiteral("Summa"), r.sum);
+            o.setValue(QStringLiteral("Osnovanie"), QStringLiteral("оплата за товар"));
+            o.post();
+            ++made;
+        }
+    });
+    return made;
+}
+
+int CashOrders::deleteToday(const QList<qint64>& orders, bool incoming)
+{
+    int deleted = 0;
+    const qint64 me = m_ctx.userCode();
+    const QDate today = QDate::currentDate();
+    const bool done = atomically(m_ctx, [&] {
+        for (qint64 code : orders) {
+            const std::optional<Order> o = readOrder(m_ctx.dm.store(), code);
+            if (!o || o->date != today || o->incoming != incoming || o->final || o->cashier != me) continue;
+            // An order reopened by hand may hold payments: they go with it.
+            for (qint64 p : paymentsOf(code, incoming)) removePayment(m_ctx, kindOf(incoming), incoming, p);
+            ByCode ord(m_ctx.dm.store(), Db::BuhOVR, "DOKKASSA", "Kod", code);
+            ord.view.remove();
+            ++deleted;
+        }
+    });
+    return done ? deleted : 0;
+}
+
+} // namespace lv::money

@@ -1,0 +1,84 @@
+#pragma once
+// The cash desk's orders (DOKKASSA): incoming (КО-1) and outgoing (КО-2),
+// of the firm's business with a client or of an accountable person; an
+// order of the firm can be paid into its client's invoices (incoming) or
+// receipts (outgoing), each payment marked with the order's key.
+//
+// Invariants:
+//  1. An order's sum is above zero.
+//  2. A final order (Chistovik) is neither changed, paid nor deleted until
+//     it is reopened by hand.
+//  3. An order, the payments it made and their documents' Payment change in
+//     one transaction: no payment ever names an order that is gone, and no
+//     document's paid total misses a payment.
+//  4. Only the cashier who made an order changes it, except where the system
+//     password was given (closing by hand).
+//  5. Numbers run per calendar year and per kind of order.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace lv::store::rules {
+class RuleContext;
+}
+
+namespace lv::money {
+
+struct NewOrder {
+    bool incoming = true;   // PlusMinus
+    bool firm = true;       // TipFirmPiepl: a client's, else an accountable person's
+    qint64 client = 0;      // Kod_Klient
+    qint64 person = 0;      // FromFIO
+    double sum = 0;
+    QString ground;         // Osnovanie
+    bool numbered = true;   // false for the orders made from the day's payments
+};
+
+class CashOrders {
+public:
+    explicit CashOrders(store::rules::RuleContext& ctx);
+
+    // A new order dated now by the current cashier, numbered as the next of
+    // its kind this year; its code, or 0 when refused or failed.
+    qint64 create(const NewOrder& order);
+
+    // "Номер": the next number of the order's kind this calendar year.
+    bool renumber(qint64 order);
+
+    // "Сумма": refused unless above zero or for a final order.
+    bool setSum(qint64 order, double sum);
+
+    enum class PayMode { CurrentDocument, ByBalance };
+    // "В накладные >>": pays the order into `document` (CurrentDocument), or
+    // over the client's documents from the oldest while any is owed
+    // (ByBalance), and makes the order final.
+    bool payIntoDocuments(qint64 order, PayMode mode, qint64 document = 0);
+
+    // "Удалить": the order with the payments it made, after the question
+    // when it made any; the documents' paid totals follow.
+    bool remove(qint64 order);
+
+    // "X": toggles finality of `orders` (the current one, or it and every
+    // one below it); an order of another cashier only when `supervisor`
+    // (the system password given). The number toggled.
+    int toggleFinal(const QList<qint64>& orders, bool supervisor);
+
+    // The day's cash payments (method up to 1) summed by payer and person,
+    // one unnumbered firm order for each positive sum; the number made.
+    int generateFromPayments(bool incoming, const QDate& day);
+
+    // Today's orders of the kind among `orders` that the current cashier
+    // made and that are not final, deleted; the number deleted.
+    int deleteToday(const QList<qint64>& orders, bool incoming);
+
+    // The payments made by `order`, wherever their client.
+    QList<qint64> paymentsOf(qint64 order, bool incoming);
+
+private:
+    bool refuseUnlessOwnOpen(qint64 order);   // says why when it refuses
+
+    store::rules::RuleContext& m_ctx;
+};
+
+} // namespace lv::money

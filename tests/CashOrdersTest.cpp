@@ -1,0 +1,255 @@
+// The cash desk's orders: numbering per year and kind, paying an order into
+// a client's documents, deleting it with its payments, closing by hand —
+// each refusal leaving every table as it was.
+
+#include "DemoSession.h"
+#include "ScriptedPrompt.h"
+
+#include "app/startup/Session.h"
+#include "money/CashOrders.h"
+#include "money/Payments.h"
+#include "platform/Money.h"
+#include "store/Store.h"
+#include "store/View.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace lv;
+
+namespace {
+
+constexpr qint64 kClient = 9001;
+
+class CashOrdersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session = test::openDemoShop(data.path(), prompt);
+        me = session->access().loggedInUser();
+    }
+
+    // Invoices of kClient owing these balances, in ascending code.
+    std::vector<qint64> invoicesOwing(std::initializer_list<double> balances)
+    {
+        std::vector<qint64> out;
+        store::View n(session->store(), store::Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
+        n.open();
+        for (double b : balances) {
+            n.append();
+            n.setValue("Kod_Klienta", kClient);
+            n.setValue("Data", QDate::currentDate());
+            // Nothing paid yet: a document's Payment is the sum of its payments.
+            n.setValue("SumSkid", b);
+            n.setValue("Payment", 0.0);
+            n.post();
+            out.push_back(n.asInt("Kod"));
+        }
+        return out;
+    }
+    double balanceOf(qint64 invoice)
+    {
+        store::View n(session->store(), store::Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
+        n.open();
+        EXPECT_TRUE(n.locate("Kod", invoice));
+        return platform::roundMoney(n.asDouble("SumSkid") - n.asDouble("Payment"));
+    }
+    QVariant orderField(qint64 order, const char* field)
+    {
+        store::View o(session->store(), store::Db::BuhOVR, QStringLiteral("DOKKASSA"));
+        o.open();
+        return o.locate("Kod", order) ? o.value(QLatin1String(field)) : QVariant();
+    }
+    void setOrderField(qint64 order, const char* field, const QVariant& value)
+    {
+        store::View o(session->store(), store::Db::BuhOVR, QStringLiteral("DOKKASSA"));
+        o.open();
+        ASSERT_TRUE(o.locate("Kod", order));
+        o.edit();
+        o.setValue(QLatin1String(field), value);
+        o.post();
+    }
+    qint64 order(double sum, bool incoming = true)
+    {
+        return money::CashOrders(session->rules()).create({.incoming = incoming, .firm = true, .client = kClient, .sum = sum});
+    }
+    // Payments of the invoices, as (invoice, sum) pairs.
+    std::vector<std::pair<qint64, double>> paymentsTo(const std::vector<qint64>& invoices)
+    {
+        std::vector<std::pair<qint64, double>> out;
+        money::Payments p(session->rules(), money::PaymentSide::Sales);
+        for (qint64 i : invoices)
+            for (qint64 pay : p.paymentsOf(i)) out.push_back({i, p.info(pay).sum});
+        return out;
+    }
+
+    QTemporaryDir data;
+    test::ScriptedPrompt prompt;
+    std::unique_ptr<app::Session> session;
+    qint64 me = 0;
+};
+
+TEST_F(CashOrdersTest, NumbersRunPerKindAndRestartEveryYear)
+{
+    const qint64 lastYear = order(10);
+    setOrderField(lastYear, "Data", QDate::currentDate().addYears(-1));
+    setOrderField(lastYear, "N_Dok", 250);
+    const qint64 out1 = order(10, false);
+    const qint64 in1 = order(10);
+    const qint64 in2 = order(10);
+    const qint64 out2 = order(10, false);
+    EXPECT_EQ(orderField(out1, "N_Dok").toInt(), 1);
+    EXPECT_EQ(orderField(in1, "N_Dok").toInt(), 1);
+    EXPECT_EQ(orderField(in2, "N_Dok").toInt(), 2);
+    EXPECT_EQ(orderField(out2, "N_Dok").toInt(), 2);
+    // "Номер" draws again: the next after the highest of the kind.
+    ASSERT_TRUE(money::CashOrders(session->rules()).renumber(in1));
+    EXPECT_EQ(orderField(in1, "N_Dok").toInt(), 3);
+}
+
+TEST_F(CashOrdersTest, AnOrderIsPaidIntoTheCurrentInvoiceOrSpreadOverWhatIsOwed)
+{
+    money::CashOrders orders(session->rules());
+    const std::vector<qint64> inv = invoicesOwing({600, 0, 300, 500});
+
+    // Spread: 1000 over 600, 0, 300, 500.
+    const qint64 spread = order(1000);
+    ASSERT_TRUE(orders.payIntoDocuments(spread, money::CashOrders::PayMode::ByBalance)) << prompt.shown.join('\n').toStdString();
+    EXPECT_EQ(paymentsTo(inv), (std::vector<std::pair<qint64, double>>{{inv[0], 600}, {inv[2], 300}, {inv[3], 100}}));
+    EXPECT_DOUBLE_EQ(balanceOf(inv[3]), 400);
+    EXPECT_TRUE(orderField(spread, "Chistovik").toBool());
+    EXPECT_EQ(orders.paymentsOf(spread, true).size(), 3);
+
+    // More than the debt (400 left) is refused; nothing moves.
+    const qint64 tooMuch = order(500);
+    EXPECT_FALSE(orders.payIntoDocuments(tooMuch, money::CashOrders::PayMode::ByBalance));
+    EXPECT_EQ(prompt.of("inform").last(), QStringLiteral("Сумма задолженности меньше суммы ордера!"));
+    EXPECT_DOUBLE_EQ(balanceOf(inv[3]), 400);
+    EXPECT_FALSE(orderField(tooMuch, "Chistovik").toBool());
+
+    // The current invoice, overpaid: asked; No changes nothing, Yes pays it all.
+    prompt.yesNo = {false, true};
+    EXPECT_FALSE(orders.payIntoDocuments(tooMuch, money::CashOrders::PayMode::CurrentDocument, inv[3]));
+    EXPECT_DOUBLE_EQ(balanceOf(inv[3]), 400);
+    ASSERT_TRUE(orders.payIntoDocuments(tooMuch, money::CashOrders::PayMode::CurrentDocument, inv[3]));
+    EXPECT_DOUBLE_EQ(balanceOf(inv[3]), -100);
+    EXPECT_TRUE(prompt.yesNo.empty());
+}
+
+TEST_F(CashOrdersTest, RefusalsLeaveTheOrderAndTheDocumentsAsTheyWere)
+{
+    money::CashOrders orders(session->rules());
+    const std::vector<qint64> inv = invoicesOwing({600});
+    const qint64 zero = order(0);
+    const qint64 finalOrder = order(100);
+    setOrderField(finalOrder, "Chistovik", true);
+    const qint64 someoneElses = order(100);
+    setOrderField(someoneElses, "Kod_Kassira", me + 1);
+    const qint64 noDocuments = money::CashOrders(session->rules()).create({.incoming = true, .firm = true, .client = 424242, .sum = 50});
+    const std::string none;
+
+    const struct {
+        const char* what;
+        std::function<bool()> act;
+        QString message;
+    } cases[] = {
+        {"a zero order is not paid", [&] { return orders.payIntoDocuments(zero, money::CashOrders::PayMode::ByBalance); },
+         QStringLiteral("Сумма ордера не может быть равна 0!")},
+        {"a final order is not paid", [&] { return orders.payIntoDocuments(finalOrder, money::CashOrders::PayMode::ByBalance); }, {}},
+        {"nor deleted", [&] { return orders.remove(finalOrder); }, {}},
+        {"nor changed", [&] { return orders.setSum(finalOrder, 5); }, {}},
+        {"another cashier's order is not paid",
+         [&] { return orders.payIntoDocuments(someoneElses, money::CashOrders::PayMode::ByBalance); },
+         QStringLiteral("Документ введен другим оператором!")},
+        {"nor deleted", [&] { return orders.remove(someoneElses); }, QStringLiteral("Документ введен другим оператором!")},
+        {"a client without documents", [&] { return orders.payIntoDocuments(noDocuments, money::CashOrders::PayMode::ByBalance); },
+         QStringLiteral("Нет накладных для оплаты!")},
+        {"a sum of zero is not entered", [&] { return orders.setSum(zero, 0); }, QStringLiteral("Сумма ордера должна быть больше 0!")},
+        {"nor a negative one", [&] { return orders.setSum(zero, -5); }, QStringLiteral("Сумма ордера должна быть больше 0!")},
+    };
+    for (const auto& c : cases) {
+        prompt.shown.clear();
+        EXPECT_FALSE(c.act()) << c.what;
+        EXPECT_EQ(prompt.shown.size(), 1) << c.what;
+        if (!c.message.isEmpty()) EXPECT_TRUE(prompt.shown.value(0).endsWith(c.message)) << c.what << prompt.shown.join('\n').toStdString();
+        EXPECT_DOUBLE_EQ(balanceOf(inv[0]), 600) << c.what;
+    }
+    EXPECT_DOUBLE_EQ(orderField(zero, "Summa").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(orderField(finalOrder, "Summa").toDouble(), 100);
+    EXPECT_TRUE(orderField(someoneElses, "Kod").isValid());
+
+    // "X" reopens only the cashier's own orders, any with the system password.
+    EXPECT_EQ(orders.toggleFinal({finalOrder, someoneElses}, false), 1);
+    EXPECT_FALSE(orderField(finalOrder, "Chistovik").toBool());
+    EXPECT_FALSE(orderField(someoneElses, "Chistovik").toBool());
+    EXPECT_EQ(orders.toggleFinal({someoneElses}, true), 1);
+    EXPECT_TRUE(orderField(someoneElses, "Chistovik").toBool());
+    // Reopened, it is paid.
+    EXPECT_TRUE(orders.payIntoDocuments(finalOrder, money::CashOrders::PayMode::ByBalance));
+    EXPECT_DOUBLE_EQ(balanceOf(inv[0]), 500);
+}
+
+TEST_F(CashOrdersTest, DeletingAnOrderTakesEveryPaymentItMadeWithItOrNothing)
+{
+    money::CashOrders orders(session->rules());
+    const std::vector<qint64> inv = invoicesOwing({600, 300});
+    const qint64 o = order(900);
+    ASSERT_TRUE(orders.payIntoDocuments(o, money::CashOrders::PayMode::ByBalance));
+    ASSERT_TRUE(orders.toggleFinal({o}, false));   // reopened to be deleted
+    // One of its payments now stands under another client's name.
+    money::Payments payments(session->rules(), money::PaymentSide::Sales);
+    store::View pay(session->store(), store::Db::RedoRazuSpider, QStringLiteral("HISTORYP"));
+    pay.open();
+    ASSERT_TRUE(pay.locate("KOD", payments.paymentsOf(inv[1]).first()));
+    pay.edit();
+    pay.setValue("KOD_PLAT", kClient + 1);
+    pay.post();
+
+    prompt.yesNo = {false};
+    EXPECT_FALSE(orders.remove(o));
+    EXPECT_TRUE(prompt.shown.last().contains(QStringLiteral("Удалить оплаты в накладной расхода?")));
+    EXPECT_EQ(orders.paymentsOf(o, true).size(), 2);
+    EXPECT_DOUBLE_EQ(balanceOf(inv[0]), 0);
+
+    prompt.yesNo = {true};
+    ASSERT_TRUE(orders.remove(o));
+    EXPECT_TRUE(orders.paymentsOf(o, true).isEmpty());
+    EXPECT_DOUBLE_EQ(balanceOf(inv[0]), 600);
+    EXPECT_DOUBLE_EQ(balanceOf(inv[1]), 300);
+    EXPECT_FALSE(orderField(o, "Kod").isValid());
+
+    // An order without payments goes without a question.
+    const qint64 bare = order(50);
+    EXPECT_TRUE(orders.remove(bare));
+    EXPECT_TRUE(prompt.yesNo.empty());
+}
+
+TEST_F(CashOrdersTest, TheDaysCashPaymentsBecomeOneOrderPerPayer)
+{
+    money::Payments payments(session->rules(), money::PaymentSide::Sales);
+    const std::vector<qint64> inv = invoicesOwing({600, 300});
+    for (qint64 i : inv) {
+        const qint64 p = payments.add(i);
+        ASSERT_GT(p, 0);
+        ASSERT_TRUE(payments.setMethod(p, 1));
+    }
+    money::CashOrders orders(session->rules());
+    EXPECT_EQ(orders.generateFromPayments(true, QDate::currentDate()), 1);
+    store::View o(session->store(), store::Db::BuhOVR, QStringLiteral("DOKKASSA"));
+    o.open();
+    o.last();
+    EXPECT_EQ(o.asInt("Kod_Klient"), kClient);
+    EXPECT_DOUBLE_EQ(o.asDouble("Summa"), 900);
+    EXPECT_EQ(o.asInt("N_Dok"), 0);
+    EXPECT_EQ(o.asString("Osnovanie"), QStringLiteral("оплата за товар"));
+
+    // Today's own open orders of the kind are deleted, the rest stay.
+    const qint64 outgoing = order(10, false);
+    const qint64 closed = order(10);
+    ASSERT_EQ(orders.toggleFinal({closed}, false), 1);
+    EXPECT_EQ(orders.deleteToday({o.asInt("Kod"), outgoing, closed}, true), 1);
+    EXPECT_TRUE(orderField(outgoing, "Kod").isValid());
+    EXPECT_TRUE(orderField(closed, "Kod").isValid());
+}
+
+} // namespace
