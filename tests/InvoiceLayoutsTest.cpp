@@ -19,7 +19,10 @@
 #include "store/View.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -87,6 +90,10 @@ protected:
     {
         const QString file = QDir(out.path()).filePath(name + QStringLiteral(".pdf"));
         report::renderToPdf(form.reports, file);
+        // LAVENTA_SHOTS keeps every form drawn, to look at.
+        if (qEnvironmentVariableIsSet("LAVENTA_SHOTS"))
+            QFile::copy(file, QDir(qEnvironmentVariable("LAVENTA_SHOTS")).filePath(
+                                  QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()) + '-' + name + ".pdf"));
         return test::pdfPages(file);
     }
 
@@ -108,6 +115,33 @@ protected:
     std::unique_ptr<app::Session> session;
     qint64 invoice = 0;
 };
+
+// ---------------------------------------------------------------- printed white
+
+// Lines switched off are printed white: they keep their place and leave
+// nothing on the paper, frame included.
+TEST(PrintedWhite, AWhiteCellLeavesNothingOnThePage)
+{
+    auto darkPixels = [](bool white) {
+        report::ReportDef def{.name = QStringLiteral("white")};
+        def.bands.push_back({.kind = report::BandKind::Title, .height = 20, .elements = {
+            {.x = 10, .y = 5, .w = 60, .h = 8, .text = QStringLiteral("Скидка 150.48"), .frame = report::kBox, .white = white}}});
+        const report::Report r{.def = &def};
+        QImage image(210 * 5, 297 * 5, QImage::Format_RGB32);   // 5 px per mm: a frame is a pixel wide
+        image.setDotsPerMeterX(5000);
+        image.setDotsPerMeterY(5000);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        report::forEachPage({r}, [&painter](const report::Page& page) { report::paintPage(painter, page); });
+        painter.end();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    EXPECT_GT(darkPixels(false), 0);
+    EXPECT_EQ(darkPixels(true), 0);
+}
 
 // ---------------------------------------------------------------- two columns
 

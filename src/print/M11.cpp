@@ -22,10 +22,10 @@ constexpr double kCodes = 250;
 constexpr FormColumn kColumns[] = {
     {0, 18, "Корреспондирующий счет", "счет, субсчет", nullptr},
     {18, 22, "Корреспондирующий счет", "код аналитического учета", nullptr},
-    {40, 78, "Материальные ценности", "наименование", "Name", -1, false, true},
-    {118, 20, "Материальные ценности", "номенклатурный номер", "Kod"},
-    {138, 12, "Единица измерения", "код", nullptr},
-    {150, 16, "Единица измерения", "наименование", "Ci", -1, false, true},
+    {40, 72, "Материальные ценности", "наименование", "Name", -1, false, true},
+    {112, 24, "Материальные ценности", "номенклатурный номер", "Kod"},
+    {136, 12, "Единица измерения", "код", nullptr},
+    {148, 18, "Единица измерения", "наименование", "Ci", -1, false, true},
     {166, 18, "Количество", "затребовано", "Kol", -1, true},
     {184, 18, "Количество", "отпущено", "Kol", -1, true},
     {202, 22, nullptr, "Цена, руб. коп.", "Cena", 2},
@@ -79,7 +79,7 @@ const ReportDef& layout()
              })
             title.push_back(e);
         def.bands.push_back({.kind = BandKind::Title, .height = 48, .elements = title});
-        def.bands.push_back({.kind = BandKind::ColumnHeader, .height = 18, .elements = formHeaderCells(kColumns, 14)});
+        def.bands.push_back({.kind = BandKind::ColumnHeader, .height = 22, .elements = formHeaderCells(kColumns, 18)});
         def.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = formRowCells(kColumns)});
         def.bands.push_back({.kind = BandKind::PageFooter, .height = 6, .elements = {
             {.x = 177, .y = 1, .w = 100, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()}, .font = kSmall,

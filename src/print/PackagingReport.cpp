@@ -68,14 +68,15 @@ const ReportDef& layout()
         for (double ox : {0.0, kRightHalf}) {
             title.push_back({.x = ox, .w = 92, .h = 10, .values = {param("Title")}, .font = {.size = 9, .bold = true}, .wrap = true});
             for (const Column& c : kColumns) {
-                header.push_back({.x = ox + c.x, .y = 11, .w = c.w, .h = 5, .text = c.title, .font = kBold, .align = Align::Center,
+                header.push_back({.x = ox + c.x, .w = c.w, .h = 5, .text = c.title, .font = kBold, .align = Align::Center,
                                   .frame = kBox});
                 const bool name = c.x == 0;
                 row.push_back({.x = ox + c.x, .w = c.w, .h = 4.5, .values = {field(QLatin1String(c.field))}, .font = kNormal,
                                .align = name ? Align::Left : Align::Right, .frame = kBox, .wrap = name});
             }
         }
-        def.bands.push_back({.kind = BandKind::Title, .height = 16, .elements = title});
+        def.bands.push_back({.kind = BandKind::Title, .height = 11, .elements = title});
+        def.bands.push_back({.kind = BandKind::ColumnHeader, .height = 5, .elements = header});
         def.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = row});
         return def;
     }();

@@ -31,9 +31,9 @@ struct Column {
 };
 constexpr Column kColumns[] = {
     {"No", "№ п/п", "Номер по порядку", -1, false, {0, 7}, {0, 10}},
-    {"Name", "наименование, характеристика, сорт, артикул товара", nullptr, -1, false, {7, 47, Goods}, {10, 62, Goods}},
-    {"Kod", "код", nullptr, -1, false, {54, 14, Goods}, {72, 16, Goods}},
-    {"Ci", "Ед. изм.", "наименование", -1, false, {68, 10}, {88, 14, Unit}},
+    {"Name", "наименование, характеристика, сорт, артикул товара", nullptr, -1, false, {7, 47, Goods}, {10, 58, Goods}},
+    {"Kod", "код", nullptr, -1, false, {54, 14, Goods}, {68, 16, Goods}},
+    {"Ci", "Ед. изм.", "наименование", -1, false, {68, 10}, {84, 18, Unit}},
     {nullptr, "код по ОКЕИ", nullptr, -1, false, {}, {102, 12, Unit}},
     {nullptr, "Вид упаковки", nullptr, -1, false, {}, {114, 13}},
     {"Pack", "в одном месте", nullptr, -1, false, {78, 12, Quantity}, {127, 13, Quantity}},

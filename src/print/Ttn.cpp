@@ -47,7 +47,7 @@ const ReportDef& goodsSheet()
 {
     static const ReportDef d = [] {
         ReportDef def{.name = QStringLiteral("Товарно-транспортная накладная"), .page = kPage};
-        def.bands.push_back({.kind = BandKind::Title, .height = 70, .elements = {
+        def.bands.push_back({.kind = BandKind::Title, .height = 73, .elements = {
             {.x = 150, .w = 127, .h = 7, .text = "Типовая межотраслевая форма № 1-Т\nУтверждена постановлением Госкомстата России от 28.11.97 № 78",
              .font = kSmall, .align = Align::Right, .wrap = true},
             {.x = kCodes, .y = 8, .w = 27, .h = 4, .text = "Коды", .font = kSmall, .align = Align::Center, .frame = kBox},
@@ -62,14 +62,14 @@ const ReportDef& goodsSheet()
             labelled(125, 21, 120, "Путевой лист №  ", nullptr),
             labelled(0, 26, 120, "Водитель  ", nullptr),
             labelled(125, 26, 120, "Вид перевозки  ", nullptr),
-            labelled(0, 31, 245, "Заказчик (плательщик)  %1", "Payer", 5),
-            labelled(0, 37, 245, "Грузоотправитель  %1", "Consignor", 5),
-            labelled(0, 43, 245, "Грузополучатель  %1", "Consignee", 5),
-            labelled(0, 49, 120, "Пункт погрузки  ", nullptr),
-            labelled(125, 49, 120, "Пункт разгрузки  ", nullptr),
-            labelled(0, 54, 120, "Переадресовка  ", nullptr),
-            labelled(125, 54, 120, "Прицеп  ", nullptr),
-            {.y = 62, .w = kWidth, .h = 6, .text = "ТОВАРНЫЙ РАЗДЕЛ (заполняется грузоотправителем)", .font = {.size = 9, .bold = true},
+            labelled(0, 31, 245, "Заказчик (плательщик)  %1", "Payer", 7),
+            labelled(0, 38.5, 245, "Грузоотправитель  %1", "Consignor", 7),
+            labelled(0, 46, 245, "Грузополучатель  %1", "Consignee", 7),
+            labelled(0, 54, 120, "Пункт погрузки  ", nullptr),
+            labelled(125, 54, 120, "Пункт разгрузки  ", nullptr),
+            labelled(0, 59, 120, "Переадресовка  ", nullptr),
+            labelled(125, 59, 120, "Прицеп  ", nullptr),
+            {.y = 66, .w = kWidth, .h = 6, .text = "ТОВАРНЫЙ РАЗДЕЛ (заполняется грузоотправителем)", .font = {.size = 9, .bold = true},
              .align = Align::Center},
         }});
         def.bands.push_back({.kind = BandKind::ColumnHeader, .height = 18, .elements = formHeaderCells(kColumns, 14)});
@@ -119,11 +119,11 @@ std::vector<Element> handTable(double top, const char* title, std::initializer_l
     double x = 0;
     int n = 0;
     for (const char* c : columns) {
-        out.push_back({.x = x, .y = top + 5, .w = w, .h = 10, .text = c, .font = kSmall, .align = Align::Center, .frame = kBox,
+        out.push_back({.x = x, .y = top + 5, .w = w, .h = 14, .text = c, .font = kSmall, .align = Align::Center, .frame = kBox,
                        .wrap = true});
-        out.push_back({.x = x, .y = top + 15, .w = w, .h = 3.5, .text = QString::number(++n), .font = kSmall, .align = Align::Center,
+        out.push_back({.x = x, .y = top + 19, .w = w, .h = 3.5, .text = QString::number(++n), .font = kSmall, .align = Align::Center,
                        .frame = kBox});
-        out.push_back({.x = x, .y = top + 18.5, .w = w, .h = 6, .frame = kBox});
+        out.push_back({.x = x, .y = top + 22.5, .w = w, .h = 6, .frame = kBox});
         x += w;
     }
     return out;
@@ -143,24 +143,24 @@ const ReportDef& transportSheet()
         add(handTable(18, "СВЕДЕНИЯ О ГРУЗЕ",
                       {"Краткое наименование груза", "С грузом следуют документы", "Вид упаковки", "Количество мест",
                        "Способ определения массы", "Код груза", "Номер контейнера", "Класс груза", "Масса брутто, т"}));
-        add(handTable(49, "ПОГРУЗОЧНО-РАЗГРУЗОЧНЫЕ ОПЕРАЦИИ",
+        add(handTable(49.5, "ПОГРУЗОЧНО-РАЗГРУЗОЧНЫЕ ОПЕРАЦИИ",
                       {"Операция", "Исполнитель (автовладелец, получатель, отправитель)", "Дополнительные операции (время, мин., наименование, количество)",
                        "Способ (ручной, механизированный, наливом, самосвалом)", "Код", "Прибытие (дата, время, ч. мин.)",
                        "Убытие (дата, время, ч. мин.)", "Время простоя, ч. мин.", "Подпись"}));
-        add(handTable(75, "ПРОЧИЕ СВЕДЕНИЯ (заполняется организацией, владельцем автотранспорта)",
+        add(handTable(81, "ПРОЧИЕ СВЕДЕНИЯ (заполняется организацией, владельцем автотранспорта)",
                       {"Расстояние перевозки по группам дорог, км", "Код экспедирования груза", "За транспортные услуги",
                        "Сумма штрафа за неправильное оформление документов", "Поправочный коэффициент", "Норма расхода топлива",
                        "Время работы, ч. мин.", "Количество поездок", "Отметки о составленных актах"}));
-        add(handTable(101, "РАСЧЕТ СТОИМОСТИ",
+        add(handTable(112.5, "РАСЧЕТ СТОИМОСТИ",
                       {"За тонны", "За тонно-км", "Погрузочно-разгрузочные работы, тонн", "Недогрузка автомобиля и прицепа",
                        "Экспедирование", "За время", "Дополнительные услуги", "Прочие доплаты", "Всего к оплате"}));
         add({
-            {.y = 129, .w = 135, .h = 5, .text = "Сдал  ____________  ____________  ____________", .font = kSmall},
-            {.x = 142, .y = 129, .w = 135, .h = 5, .text = "Принял  ____________  ____________  ____________", .font = kSmall},
-            {.y = 136, .w = 135, .h = 5, .text = "Отметки о составленных актах  ________________________________", .font = kSmall},
-            {.x = 142, .y = 136, .w = 135, .h = 5, .text = "Транспортные услуги  ________________________________", .font = kSmall},
+            {.y = 146, .w = 135, .h = 5, .text = "Сдал  ____________  ____________  ____________", .font = kSmall},
+            {.x = 142, .y = 146, .w = 135, .h = 5, .text = "Принял  ____________  ____________  ____________", .font = kSmall},
+            {.y = 153, .w = 135, .h = 5, .text = "Отметки о составленных актах  ________________________________", .font = kSmall},
+            {.x = 142, .y = 153, .w = 135, .h = 5, .text = "Транспортные услуги  ________________________________", .font = kSmall},
         });
-        def.bands.push_back({.kind = BandKind::Title, .height = 142, .elements = e});
+        def.bands.push_back({.kind = BandKind::Title, .height = 160, .elements = e});
         return def;
     }();
     return d;
