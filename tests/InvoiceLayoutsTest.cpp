@@ -251,20 +251,43 @@ TEST_F(InvoiceLayoutsTest, ZeroAmountsPrintBlank)
     }
 }
 
+// Certificates belong to the goods item, or to the received lot when the
+// setting binds them to lots: the line's lot leads through its distribution
+// row to the receipt line.
 TEST_F(InvoiceLayoutsTest, CertificatesPrintUnderTheirLineOnlyWhenAsked)
 {
     store::View line(session->store(), store::Db::RedoRazuSpider, QStringLiteral("RASHOD"));
     line.setIndexFieldNames(QStringLiteral("Kod_Nakladnoi"));
     line.setRange({invoice}, {invoice});
     line.open();
-    add("SERTIF", {{"Kod_Tovar", line.asInt("Kod_Tovar1")}, {"Reg_Num", QStringLiteral("РОСС-77")}, {"Num", QStringLiteral("У-5")}},
+    const qint64 goods = line.asInt("Kod_Tovar1");
+    store::View row(session->store(), store::Db::RedoRazuSpider, QStringLiteral("SKLAD"));
+    row.open();
+    ASSERT_TRUE(row.locate("Kod", line.asInt("KodPrihoda")));
+    const qint64 receiptLine = row.asInt("KodPrihoda");
+    ASSERT_NE(receiptLine, 0);
+    add("SERTIF", {{"Kod_Tovar", goods}, {"Kod_Prihod", receiptLine}, {"Reg_Num", QStringLiteral("ПАРТИЯ-77")}, {"Num", QStringLiteral("У-5")}},
         store::Db::Basa);
-    setting("CheckBoxSertInNakl", false);
-    EXPECT_FALSE(printed("N153Click").contains(QStringLiteral("РОСС-77")));
-    setting("CheckBoxSertInNakl", true);
-    for (const char* handler : {"N152Click", "N153Click"}) {
-        const QString all = printed(handler).simplified();
-        EXPECT_EQ(all.count(QStringLiteral("Рег.Номер РОСС-77 учет.Номер У-5")), 2) << handler << all.toStdString();
+    add("SERTIF", {{"Kod_Tovar", goods}, {"Kod_Prihod", receiptLine + 1000}, {"Reg_Num", QStringLiteral("ТОВАР-78")}, {"Num", QStringLiteral("У-6")}},
+        store::Db::Basa);
+    const struct {
+        bool printed;   // "Сертификаты печатать в строках накладной с 2-мя колонками"
+        bool byLot;     // certificates bound to received lots
+        int lot, item;  // copies of each certificate's line
+    } cases[] = {
+        {false, false, 0, 0},
+        {true, false, 2, 2},
+        {true, true, 2, 0},
+    };
+    for (const auto& c : cases) {
+        setting("CheckBoxSertInNakl", c.printed);
+        setting("CheckBoxSertif", c.byLot);
+        for (const char* handler : {"N152Click", "N153Click"}) {
+            SCOPED_TRACE(std::string(handler) + (c.printed ? " printed" : "") + (c.byLot ? " by lot" : ""));
+            const QString all = printed(handler).simplified();
+            EXPECT_EQ(all.count(QStringLiteral("Рег.Номер ПАРТИЯ-77 учет.Номер У-5")), c.lot) << all.toStdString();
+            EXPECT_EQ(all.count(QStringLiteral("Рег.Номер ТОВАР-78 учет.Номер У-6")), c.item);
+        }
     }
 }
 
@@ -398,6 +421,8 @@ TEST_F(InvoiceLayoutsTest, TheWideTorg12CarriesPageTotalsAndNamesItselfOnFollowi
     ASSERT_GE(sheets.size(), 3);
     EXPECT_EQ(sheets.size(), report::countPages(form->report()));
 
+    // Consignor, consignee, supplier and payer, each with its bank details.
+    EXPECT_EQ(sheets[0].count(QStringLiteral("БИК: ")), 4) << sheets[0].toStdString();
     const QString date = print::quotedDateInWords(invoiceField("Data").toDate());
     static const QRegularExpression pageTotal(QStringLiteral("^\\s*Итого .*- ([0-9.]+) -\\s*$"), QRegularExpression::MultilineOption);
     double carried = 0;

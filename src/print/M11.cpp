@@ -4,6 +4,7 @@
 #include "datamodule/rules/RuleContext.h"
 #include "print/FormTable.h"
 #include "print/InvoiceData.h"
+#include "print/PartyLines.h"
 #include "print/RashodLines.h"
 
 namespace lv::print {
@@ -14,9 +15,7 @@ using namespace report;
 
 const Font kSmall{.size = 6.5};
 const Font kNormal{.size = 8};
-const Font kBold{.size = 8, .bold = true};
 
-constexpr double kWidth = 277;
 constexpr double kCodes = 250;
 
 constexpr FormColumn kColumns[] = {
@@ -101,11 +100,6 @@ const ReportDef& layout()
     return d;
 }
 
-QString partyLine(const Party& p)
-{
-    return p.address.isEmpty() ? p.typedName : p.typedName + QStringLiteral(", ") + p.address;
-}
-
 } // namespace
 
 std::optional<PreparedForm> m11(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions&)
@@ -119,7 +113,7 @@ std::optional<PreparedForm> m11(store::rules::RuleContext& ctx, qint64 invoice, 
     Report r{.def = &layout()};
     r.source = form.keep(std::make_unique<VectorSource>(QStringList{"Name", "Kod", "Ci", "Kol", "Cena", "Sum"}, std::move(rows)));
     r.params = {
-        {"Firm", partyLine(d->seller)},
+        {"Firm", nameAndAddress(d->seller)},
         {"FirmOkpo", d->seller.okpo},
         {"Number", d->number},
         {"Date", d->date.toString(QStringLiteral("dd.MM.yyyy"))},

@@ -5,6 +5,7 @@
 #include "print/AmountInWords.h"
 #include "print/FormTable.h"
 #include "print/InvoiceData.h"
+#include "print/PartyLines.h"
 #include "print/RashodLines.h"
 
 namespace lv::print {
@@ -94,11 +95,6 @@ const ReportDef& layout()
     return d;
 }
 
-QString partyLine(const Party& p)
-{
-    return p.address.isEmpty() ? p.typedName : p.typedName + QStringLiteral(", ") + p.address;
-}
-
 } // namespace
 
 std::optional<PreparedForm> mx18(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions&)
@@ -116,12 +112,12 @@ std::optional<PreparedForm> mx18(store::rules::RuleContext& ctx, qint64 invoice,
     Report r{.def = &layout()};
     r.source = form.keep(std::make_unique<VectorSource>(QStringList{"Name", "Kod", "Ci", "Kol", "Cena", "Sum"}, std::move(rows)));
     r.params = {
-        {"Firm", partyLine(d->seller)},
+        {"Firm", nameAndAddress(d->seller)},
         {"FirmOkpo", d->seller.okpo},
         {"Number", d->number},
         {"Date", d->date.toString(QStringLiteral("dd.MM.yyyy"))},
-        {"Sender", partyLine(d->seller)},
-        {"Receiver", partyLine(d->buyer)},
+        {"Sender", nameAndAddress(d->seller)},
+        {"Receiver", nameAndAddress(d->buyer)},
         {"CountWords", countInWords(d->country, int(lines.size()))},
         // The words read as the printed total does: the purchase sums.
         {"Words", amountInWords(d->country, total)},

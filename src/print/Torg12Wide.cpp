@@ -5,7 +5,7 @@
 #include "print/AmountInWords.h"
 #include "print/FormText.h"
 #include "print/InvoiceData.h"
-#include "print/Parties.h"
+#include "print/PartyLines.h"
 #include "print/Torg12Columns.h"
 #include "report/Render.h"
 
@@ -117,10 +117,7 @@ const ReportDef& layout()
 // The name, two spaces, the address, and the bank details when there are any.
 QString partyLine(const Party& p)
 {
-    QString text = p.typedName + QStringLiteral("  ") + p.address;
-    const QString bank = bankDetails(p);
-    if (!bank.isEmpty()) text += QStringLiteral("  ") + bank;
-    return text.trimmed();
+    return nameAddressAndBank(p, QStringLiteral("  "));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "datamodule/rules/RuleContext.h"
 #include "print/FormTable.h"
 #include "print/InvoiceData.h"
+#include "print/PartyLines.h"
 #include "print/InvoiceLines.h"
 
 namespace lv::print {
@@ -16,7 +17,6 @@ const Font kSmall{.size = 6.5};
 const Font kNormal{.size = 8};
 const Font kBold{.size = 8, .bold = true};
 
-constexpr double kWidth = 277;
 constexpr double kCodes = 250;
 
 constexpr FormColumn kColumns[] = {
@@ -95,11 +95,6 @@ const ReportDef& layout()
     return d;
 }
 
-QString partyLine(const Party& p)
-{
-    return p.address.isEmpty() ? p.typedName : p.typedName + QStringLiteral(", ") + p.address;
-}
-
 } // namespace
 
 std::optional<PreparedForm> torg13(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions&)
@@ -114,12 +109,12 @@ std::optional<PreparedForm> torg13(store::rules::RuleContext& ctx, qint64 invoic
     Report r{.def = &layout()};
     r.source = form.keep(std::make_unique<VectorSource>(QStringList{"No", "Name", "Kod", "Ci", "Pack", "Kol", "Cena", "Sum"}, std::move(rows)));
     r.params = {
-        {"Firm", partyLine(d->seller)},
+        {"Firm", nameAndAddress(d->seller)},
         {"FirmOkpo", d->seller.okpo},
         {"Number", d->number},
         {"Date", d->date.toString(QStringLiteral("dd.MM.yyyy"))},
-        {"Sender", partyLine(d->seller)},
-        {"Receiver", partyLine(d->buyer)},
+        {"Sender", nameAndAddress(d->seller)},
+        {"Receiver", nameAndAddress(d->buyer)},
         {"Boss", d->seller.boss},
     };
     form.reports.push_back(std::move(r));

@@ -7,7 +7,7 @@
 #include "print/FormText.h"
 #include "print/InvoiceData.h"
 #include "print/InvoiceLines.h"
-#include "print/Parties.h"
+#include "print/PartyLines.h"
 
 namespace lv::print {
 
@@ -166,15 +166,6 @@ const ReportDef& transportSheet()
     return d;
 }
 
-QString partyLine(const Party& p)
-{
-    QString text = p.typedName;
-    if (!p.address.isEmpty()) text += QStringLiteral(", ") + p.address;
-    const QString bank = bankDetails(p);
-    if (!bank.isEmpty()) text += QStringLiteral("  ") + bank;
-    return text;
-}
-
 } // namespace
 
 std::optional<PreparedForm> ttn(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions&)
@@ -198,9 +189,9 @@ std::optional<PreparedForm> ttn(store::rules::RuleContext& ctx, qint64 invoice, 
         {"Number", d->number},
         {"Date", date},
         {"DateWords", quotedDateInWords(d->date)},
-        {"Payer", partyLine(d->buyer)},
-        {"Consignor", partyLine(d->consignor)},
-        {"Consignee", partyLine(d->consignee)},
+        {"Payer", nameAddressAndBank(d->buyer)},
+        {"Consignor", nameAddressAndBank(d->consignor)},
+        {"Consignee", nameAddressAndBank(d->consignee)},
         {"CountWords", countInWords(d->country, int(lines.size()))},
         {"Places", amountCell(places)},
         {"Words", amountInWords(d->country, total)},
