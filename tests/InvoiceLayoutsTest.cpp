@@ -160,10 +160,9 @@ TEST_F(InvoiceLayoutsTest, TwoColumnCopiesCarryTheirTitleNumberAndFirmInBothHalv
         {"N154Click", "ТОВАРНЫЙ ЧЕК №", "4711", true, false},
         {"N155Click", "ТОВАРНЫЙ ЧЕК №", kod, false, true},
     };
-    const QString words = invoiceField("SumSkid").toDouble() > 0
-                              ? print::amountInWords(print::kRoubles, invoiceField("SumSkid").toDouble()).left(20)
-                              : QString();
-    ASSERT_FALSE(words.isEmpty());
+    const double due = invoiceField("SumSkid").toDouble();
+    ASSERT_GT(due, 0);
+    const QString words = print::amountInWords(print::kRoubles, due).left(20);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.handler);
         const QString all = printed(c.handler);

@@ -26,10 +26,11 @@ ReportDef makeLayout()
 {
     ReportDef d{.name = QStringLiteral("Товарная накладная ТОРГ-12 (широкая)"),
                 .page = {.orientation = Orientation::Landscape, .left = 10, .top = 8, .right = 10, .bottom = 8}};
+    // A party takes up to three lines of name, address and bank details.
     auto party = [](double y, const char* caption, const char* value, const char* okpo) {
         return std::vector<Element>{
             {.y = y, .w = 30, .h = 4, .text = caption, .font = kSmall},
-            {.x = 30, .y = y, .w = 190, .h = 7, .values = {param(QLatin1String(value))}, .font = kSmall, .frame = {.bottom = true},
+            {.x = 30, .y = y, .w = 190, .h = 9.5, .values = {param(QLatin1String(value))}, .font = kSmall, .frame = {.bottom = true},
              .wrap = true},
             {.x = 222, .y = y, .w = 28, .h = 4, .text = "по ОКПО", .font = kSmall, .align = Align::Right},
             {.x = kCodes, .y = y, .w = 27, .h = 4, .values = {param(QLatin1String(okpo))}, .font = kSmall, .align = Align::Center,
@@ -42,34 +43,34 @@ ReportDef makeLayout()
         {.x = kCodes, .y = 8, .w = 27, .h = 4, .text = "Коды", .font = kSmall, .align = Align::Center, .frame = kBox},
         {.x = 200, .y = 12, .w = 50, .h = 4, .text = "Форма по ОКУД", .font = kSmall, .align = Align::Right},
         {.x = kCodes, .y = 12, .w = 27, .h = 4, .text = "0330212", .font = kSmall, .align = Align::Center, .frame = kBox},
-        {.y = 8, .w = 195, .h = 7, .values = {param("Consignor")}, .font = kSmall, .frame = {.bottom = true}, .wrap = true},
-        {.y = 15, .w = 195, .h = 3, .text = "грузоотправитель, адрес, номер телефона, банковские реквизиты", .font = kSmall,
+        {.y = 7.5, .w = 195, .h = 9.5, .values = {param("Consignor")}, .font = kSmall, .frame = {.bottom = true}, .wrap = true},
+        {.y = 17, .w = 195, .h = 3, .text = "грузоотправитель, адрес, номер телефона, банковские реквизиты", .font = kSmall,
          .align = Align::Center},
         {.x = 200, .y = 16, .w = 50, .h = 4, .text = "по ОКПО", .font = kSmall, .align = Align::Right},
         {.x = kCodes, .y = 16, .w = 27, .h = 4, .values = {param("ConsignorOkpo")}, .font = kSmall, .align = Align::Center,
          .frame = kBox},
         {.x = 200, .y = 20, .w = 50, .h = 4, .text = "Вид деятельности по ОКДП", .font = kSmall, .align = Align::Right},
         {.x = kCodes, .y = 20, .w = 27, .h = 4, .font = kSmall, .frame = kBox},
-        {.x = 200, .y = 52, .w = 50, .h = 4, .text = "Вид операции", .font = kSmall, .align = Align::Right},
-        {.x = kCodes, .y = 52, .w = 27, .h = 4, .font = kSmall, .frame = kBox},
-        {.x = 120, .y = 57, .w = 30, .h = 7, .text = "Номер документа", .font = kSmall, .align = Align::Center, .frame = kBox,
+        {.x = 200, .y = 60, .w = 50, .h = 4, .text = "Вид операции", .font = kSmall, .align = Align::Right},
+        {.x = kCodes, .y = 60, .w = 27, .h = 4, .font = kSmall, .frame = kBox},
+        {.x = 120, .y = 62, .w = 30, .h = 7, .text = "Номер документа", .font = kSmall, .align = Align::Center, .frame = kBox,
          .wrap = true},
-        {.x = 150, .y = 57, .w = 40, .h = 7, .text = "Дата составления", .font = kSmall, .align = Align::Center, .frame = kBox,
+        {.x = 150, .y = 62, .w = 40, .h = 7, .text = "Дата составления", .font = kSmall, .align = Align::Center, .frame = kBox,
          .wrap = true},
-        {.x = 30, .y = 64, .w = 90, .h = 6, .text = "ТОВАРНАЯ НАКЛАДНАЯ", .font = {.size = 10, .bold = true}, .align = Align::Right},
-        {.x = 120, .y = 64, .w = 30, .h = 6, .values = {param("Number")}, .font = kBold, .align = Align::Center, .frame = kBox},
-        {.x = 150, .y = 64, .w = 40, .h = 6, .values = {param("Date")}, .font = kBold, .align = Align::Center, .frame = kBox},
+        {.x = 30, .y = 69, .w = 90, .h = 6, .text = "ТОВАРНАЯ НАКЛАДНАЯ", .font = {.size = 10, .bold = true}, .align = Align::Right},
+        {.x = 120, .y = 69, .w = 30, .h = 6, .values = {param("Number")}, .font = kBold, .align = Align::Center, .frame = kBox},
+        {.x = 150, .y = 69, .w = 40, .h = 6, .values = {param("Date")}, .font = kBold, .align = Align::Center, .frame = kBox},
     };
-    for (const auto& [y, caption, value, okpo] : {std::tuple{24.0, "Грузополучатель", "Consignee", "ConsigneeOkpo"},
-                                                  std::tuple{32.0, "Поставщик", "Supplier", "FirmOkpo"},
-                                                  std::tuple{40.0, "Плательщик", "Payer", "PayerOkpo"}})
+    for (const auto& [y, caption, value, okpo] : {std::tuple{25.0, "Грузополучатель", "Consignee", "ConsigneeOkpo"},
+                                                  std::tuple{35.0, "Поставщик", "Supplier", "FirmOkpo"},
+                                                  std::tuple{45.0, "Плательщик", "Payer", "PayerOkpo"}})
         for (Element& e : party(y, caption, value, okpo)) title.push_back(e);
     for (Element e : std::vector<Element>{
-             {.y = 48, .w = 30, .h = 4, .text = "Основание", .font = kSmall},
-             {.x = 30, .y = 48, .w = 190, .h = 4, .values = {param("Ground")}, .font = kNormal, .frame = {.bottom = true}},
+             {.y = 55, .w = 30, .h = 4, .text = "Основание", .font = kSmall},
+             {.x = 30, .y = 55, .w = 190, .h = 4, .values = {param("Ground")}, .font = kNormal, .frame = {.bottom = true}},
          })
         title.push_back(e);
-    d.bands.push_back({.kind = BandKind::Title, .height = 72, .elements = title});
+    d.bands.push_back({.kind = BandKind::Title, .height = 77, .elements = title});
     // From the second page on the sheet names its document.
     d.bands.push_back({.kind = BandKind::PageHeader, .height = 8, .elements = {
         {.w = kWidth, .h = 6, .text = "ТОВАРНАЯ НАКЛАДНАЯ № %1 от %2", .values = {param("ShetNumber"), param("Date")},
