@@ -140,7 +140,7 @@ TEST_F(PrintFormsTest, PrintingWithoutAWindowWritesThePdfOrSaysWhyNot)
     EXPECT_FALSE(QFile::exists(file + "2"));
 }
 
-TEST_F(PrintFormsTest, TheInvoiceButtonPreviewsTheChosenLayoutOrSaysItIsNotThereYet)
+TEST_F(PrintFormsTest, TheInvoiceButtonPreviewsTheChosenLayout)
 {
     test::BareCommandHost host;
     app::PrintCommands printing(host, session->rules());
@@ -161,10 +161,13 @@ TEST_F(PrintFormsTest, TheInvoiceButtonPreviewsTheChosenLayoutOrSaysItIsNotThere
     EXPECT_FALSE(shown[0].isEmpty());   // the preview window stood open
     EXPECT_TRUE(prompt.of("inform").isEmpty()) << prompt.shown.join('\n').toStdString();
 
+    // Layout 5 runs the menu's М-11, which opens its preview too.
     session->settings().setNumber(QStringLiteral("SpinEditNumNaklad"), 5);
+    closePreview();
     host.commands.value(QStringLiteral("PrintInvoice"))();
-    ASSERT_EQ(prompt.of("inform").size(), 1);
-    EXPECT_TRUE(prompt.of("inform").first().contains(QStringLiteral("М-11")));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_FALSE(shown[1].isEmpty());
+    EXPECT_TRUE(prompt.of("inform").isEmpty()) << prompt.shown.join('\n').toStdString();
 
     // Without the right to print invoices neither command prints anything.
     store::View& user = session->dataModule().view(QStringLiteral("User"));

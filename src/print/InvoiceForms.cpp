@@ -3,8 +3,16 @@
 #include "config/Settings.h"
 #include "datamodule/rules/RuleContext.h"
 #include "print/InvoiceData.h"
+#include "print/M11.h"
+#include "print/Mx18.h"
 #include "print/OneColumnInvoice.h"
+#include "print/PurchaseInvoice.h"
 #include "print/Torg12.h"
+#include "print/Torg12Wide.h"
+#include "print/Torg13.h"
+#include "print/Ttn.h"
+#include "print/TwoColumnInvoice.h"
+#include "print/WideInvoice.h"
 
 namespace lv::print {
 
@@ -79,18 +87,18 @@ const std::vector<InvoiceForm>& invoiceForms()
         // ---- The invoice button and the invoice's layouts
         {"PrintInvoice", "", "Накладная", kInvoicePrintRight, S, &invoiceBySetting},
         {"N54Click", "torg12", "Товарная накладная ТОРГ-12 (узкая)", kInvoicePrintRight, P, &torg12},
-        {"N1211Click", "torg12-wide", "Товарная накладная ТОРГ-12 (широкая)", kInvoicePrintRight, P, {}},
+        {"N1211Click", "torg12-wide", "Товарная накладная ТОРГ-12 (широкая)", kInvoicePrintRight, P, &torg12Wide},
         {"", "invoice", "Накладная в одну колонку (внешняя для юр. лица, иначе внутренняя)", kInvoicePrintRight, P, &oneColumnByLegal},
         {"N150Click", "invoice-external", "Накладная в одну колонку, внешняя", kInvoicePrintRight, P, &oneColumnExternal},
         {"N151Click", "invoice-internal", "Накладная в одну колонку, внутренняя", 0, P, &oneColumnInternal},
-        {"N152Click", "invoice-2col", "Накладная в две колонки, внешняя", kInvoicePrintRight, P, {}},
-        {"N153Click", "invoice-2col-internal", "Накладная в две колонки, внутренняя", kInvoicePrintRight, P, {}},
-        {"WideInvoice", "invoice-wide", "Накладная в ширину с НДС", kInvoicePrintRight, P, {}},
-        {"N56Click", "invoice-purchase", "Накладная с закупкой", kInvoicePrintRight, S, {}},
-        {"MX181Click", "mx18", "Накладная на передачу MX-18", kInvoicePrintRight, P, {}},
-        {"N1110Click", "m11", "Требование-накладная М-11", kInvoicePrintRight, P, {}},
-        {"N234Click", "ttn", "Товарно-транспортная накладная", kInvoicePrintRight, P, {}},
-        {"N1310Click", "torg13", "Накладная на внутреннее перемещение ТОРГ-13", kInvoicePrintRight, P, {}},
+        {"N152Click", "invoice-2col", "Накладная в две колонки, внешняя", kInvoicePrintRight, P, &twoColumnExternal},
+        {"N153Click", "invoice-2col-internal", "Накладная в две колонки, внутренняя", kInvoicePrintRight, P, &twoColumnInternal},
+        {"WideInvoice", "invoice-wide", "Накладная в ширину с НДС", kInvoicePrintRight, P, &wideInvoice},
+        {"N56Click", "invoice-purchase", "Накладная с закупкой", kInvoicePrintRight, S, &purchaseInvoice},
+        {"MX181Click", "mx18", "Накладная на передачу MX-18", kInvoicePrintRight, P, &mx18},
+        {"N1110Click", "m11", "Требование-накладная М-11", kInvoicePrintRight, P, &m11},
+        {"N234Click", "ttn", "Товарно-транспортная накладная", kInvoicePrintRight, P, &ttn},
+        {"N1310Click", "torg13", "Накладная на внутреннее перемещение ТОРГ-13", kInvoicePrintRight, P, &torg13},
         // ---- Tax invoices
         {"N60Click", "tax-invoice", "Счет-фактура (простая)", kTaxInvoice, S, {}},
         {"PrintTaxInvoice", "", "Счет-фактура (простая)", kTaxInvoice, S, {}},
@@ -99,8 +107,8 @@ const std::vector<InvoiceForm>& invoiceForms()
         // ---- Sales receipts
         {"N146Click", "receipt", "Товарный чек", kSalesReceipt, P, {}},
         {"PrintSalesReceipt", "", "Товарный чек", kSalesReceipt, S, {}},
-        {"N154Click", "receipt-2col", "Товарный чек в две колонки, внешний", 0, P, {}},
-        {"N155Click", "receipt-2col-internal", "Товарный чек в две колонки, внутренний", 0, P, {}},
+        {"N154Click", "receipt-2col", "Товарный чек в две колонки, внешний", kInvoicePrintRight, P, &twoColumnReceiptExternal},
+        {"N155Click", "receipt-2col-internal", "Товарный чек в две колонки, внутренний", kInvoicePrintRight, P, &twoColumnReceiptInternal},
         {"N233Click", "receipt-wide", "Товарный чек, 2-ой в ширину", kSalesReceipt, P, {}},
         // ---- Cash orders
         {"N62Click", "cash-in", "Приходный кассовый ордер", kCashIn, P, {}},

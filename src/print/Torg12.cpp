@@ -7,6 +7,7 @@
 #include "print/FormText.h"
 #include "print/InvoiceData.h"
 #include "print/Parties.h"
+#include "print/Torg12Columns.h"
 #include "store/View.h"
 #include "store/schema/Keys.h"
 
@@ -23,73 +24,7 @@ const Font kSmall{.size = 6.5};
 const Font kNormal{.size = 8};
 const Font kBold{.size = 8, .bold = true};
 
-// The table of the form, once: where each column stands, its title, the
-// row field it prints and whether the sheet and the document total it.
-struct Column {
-    double x, w;
-    const char* title;
-    const char* field;
-    int decimals;
-    bool summed;
-};
-constexpr Column kColumns[] = {
-    {0, 7, "№ п/п", "No", -1, false},
-    {7, 47, "наименование, характеристика, сорт, артикул товара", "Name", -1, false},
-    {54, 14, "код", "Kod", -1, false},
-    {68, 10, "Ед. изм.", "Ci", -1, false},
-    {78, 12, "в одном месте", "Pack", -1, false},
-    {90, 11, "мест, штук", "Pak", 2, true},
-    {101, 14, "Количество (масса нетто)", "Kol", 3, true},
-    {115, 16, "Цена, руб. коп.", "Cena", 2, false},
-    {131, 17, "Сумма без учета НДС", "SumNoNds", 2, true},
-    {148, 10, "ставка, %", "Nds", -1, false},
-    {158, 14, "сумма НДС", "SumNds", 2, true},
-    {172, 18, "Сумма с учетом НДС", "SumL", 2, true},
-};
 constexpr double kWidth = 190;
-
-std::vector<Element> headerCells()
-{
-    std::vector<Element> out{
-        {.x = 7, .y = 0, .w = 61, .h = 6, .text = "Товар", .font = kSmall, .align = Align::Center, .frame = kBox},
-        {.x = 78, .y = 0, .w = 23, .h = 6, .text = "Количество", .font = kSmall, .align = Align::Center, .frame = kBox},
-        {.x = 148, .y = 0, .w = 24, .h = 6, .text = "НДС", .font = kSmall, .align = Align::Center, .frame = kBox},
-    };
-    for (const Column& c : kColumns) {
-        const bool under = (c.x >= 7 && c.x < 68) || (c.x >= 78 && c.x < 101) || (c.x >= 148 && c.x < 172);
-        out.push_back({.x = c.x, .y = under ? 6.0 : 0.0, .w = c.w, .h = under ? 10.0 : 16.0, .text = c.title, .font = kSmall,
-                       .align = Align::Center, .frame = kBox, .wrap = true});
-    }
-    // The column numbers of the official form.
-    for (size_t i = 0; i < std::size(kColumns); ++i)
-        out.push_back({.x = kColumns[i].x, .y = 16, .w = kColumns[i].w, .h = 4, .text = QString::number(i + 1), .font = kSmall,
-                       .align = Align::Center, .frame = kBox});
-    return out;
-}
-
-std::vector<Element> rowCells()
-{
-    std::vector<Element> out;
-    for (const Column& c : kColumns)
-        out.push_back({.x = c.x, .w = c.w, .h = 4.5, .values = {field(QLatin1String(c.field))}, .decimals = c.decimals,
-                       .blankZero = c.summed || c.decimals >= 0, .font = kNormal,
-                       .align = c.decimals >= 0 || c.summed ? Align::Right : Align::Left, .frame = kBox,
-                       .wrap = QLatin1String(c.field) == QLatin1String("Name")});
-    return out;
-}
-
-std::vector<Element> totalCells(Scope scope, const char* caption)
-{
-    std::vector<Element> out{{.x = 0, .w = 90, .h = 4.5, .text = caption, .font = kBold, .align = Align::Right}};
-    for (const Column& c : kColumns)
-        if (c.summed)
-            out.push_back({.x = c.x, .w = c.w, .h = 4.5, .values = {sum(QLatin1String(c.field), scope)}, .decimals = c.decimals,
-                           .blankZero = true, .font = kBold, .align = Align::Right, .frame = kBox});
-    for (const Column& c : kColumns)
-        if (!c.summed && c.x >= 90)
-            out.push_back({.x = c.x, .w = c.w, .h = 4.5, .text = "X", .font = kNormal, .align = Align::Center, .frame = kBox});
-    return out;
-}
 
 ReportDef makeLayout()
 {
@@ -126,13 +61,13 @@ ReportDef makeLayout()
         {.x = 100, .y = 68, .w = 90, .h = 4, .values = {param("Method")}, .font = kSmall, .align = Align::Right},
     };
     d.bands.push_back({.kind = BandKind::Title, .height = 74, .elements = title});
-    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 20, .elements = headerCells()});
-    d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = rowCells()});
-    std::vector<Element> footer = totalCells(Scope::Page, "Итого");
+    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 20, .elements = torg12HeaderCells(Torg12Layout::Narrow)});
+    d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = torg12RowCells(Torg12Layout::Narrow)});
+    std::vector<Element> footer = torg12TotalCells(Torg12Layout::Narrow, Scope::Page, "Итого");
     footer.push_back({.x = 120, .y = 6, .w = 70, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()},
                       .font = kSmall, .align = Align::Right});
     d.bands.push_back({.kind = BandKind::PageFooter, .height = 11, .elements = footer});
-    std::vector<Element> summary = totalCells(Scope::Report, "Всего по накладной");
+    std::vector<Element> summary = torg12TotalCells(Torg12Layout::Narrow, Scope::Report, "Всего по накладной");
     for (Element e : std::vector<Element>{
              {.y = 7, .w = kWidth, .h = 8, .text = "Товарная накладная имеет приложение на ____ листах и содержит %1 порядковых номеров записей",
               .values = {param("CountWords")}, .font = kNormal, .wrap = true},
@@ -182,18 +117,11 @@ std::optional<PreparedForm> torg12(store::rules::RuleContext& ctx, qint64 invoic
     const std::vector<InvoiceLine> lines =
         invoiceLines(ctx.dm.store(), invoice, {.bySum = d->oneColumn, .salesTaxInPrice = !d->paidLater});
 
-    std::vector<QVariantList> rows;
-    int no = 0;
     double total = 0;
-    for (const InvoiceLine& l : lines) {
-        rows.push_back({++no, l.name, l.goods, l.unit, l.packSize, l.packages, l.quantity, l.priceNoVat, l.sumNoVat, l.vatRate, l.vat,
-                        l.lineSum});
-        total += l.lineSum;
-    }
+    for (const InvoiceLine& l : lines) total += l.lineSum;
     PreparedForm form;
     Report r{.def = &torg12Layout()};
-    r.source = form.keep(std::make_unique<VectorSource>(
-        QStringList{"No", "Name", "Kod", "Ci", "Pack", "Pak", "Kol", "Cena", "SumNoNds", "Nds", "SumNds", "SumL"}, std::move(rows)));
+    r.source = form.keep(std::make_unique<VectorSource>(torg12RowColumns(), torg12Rows(lines)));
 
     const bool sellerBank = settings.checked(QStringLiteral("CheckBoxSmolTorg12Rekviz"));
     const QString date = d->date.toString(QStringLiteral("dd.MM.yyyy"));

@@ -178,7 +178,9 @@ void Paginator::startPage()
     const Fields last = [this](const QString& c) { return lastValue(c); };
     for (BandKind kind : {BandKind::PageHeader, BandKind::Title, BandKind::ColumnHeader}) {
         if (kind == BandKind::Title && m_page.number != 1) continue;
-        if (const Band* b = band(kind)) putAt(*b, last, -1, -1, m_y);
+        const Band* b = band(kind);
+        if (!b || (kind == BandKind::PageHeader && m_page.number == 1 && !b->firstPage)) continue;
+        putAt(*b, last, -1, -1, m_y);
     }
     if (m_y > m_bodyBottom + kEps)
         throw ReportError(QStringLiteral("Заголовки отчёта «%1» не помещаются на странице").arg(m_def.name));

@@ -92,6 +92,8 @@ void paintPage(QPainter& painter, const Page& page)
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const PlacedItem& item : page.items) {
         const Element& e = *item.element;
+        // White keeps the place and prints nothing, frame included.
+        if (item.white) continue;
         const QRectF r = px(item.rect);
         QPen pen(Qt::black);
         pen.setWidthF(e.lineWidth * sx);
@@ -106,7 +108,7 @@ void paintPage(QPainter& painter, const Page& page)
         if (e.frame.top) painter.drawLine(r.topLeft(), r.topRight());
         if (e.frame.right) painter.drawLine(r.topRight(), r.bottomRight());
         if (e.frame.bottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
-        if (item.white || item.text.isEmpty()) continue;
+        if (item.text.isEmpty()) continue;
         painter.setFont(qfont(e.font));
         painter.drawText(r.adjusted(kPadding * sx, kPadding * sy, -kPadding * sx, -kPadding * sy), flagsOf(e), item.text);
     }

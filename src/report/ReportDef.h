@@ -104,6 +104,7 @@ struct Band {
     std::vector<Element> elements;
     QString groupKey;   // GroupHeader and GroupFooter: the column whose change starts a group
     QString source;     // SubDetail: the name of its source in Report::subSources
+    bool firstPage = true;   // PageHeader: false heads only the pages after the first
 };
 
 struct ReportDef {

@@ -1,0 +1,128 @@
+#include "print/M11.h"
+
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RuleContext.h"
+#include "print/FormTable.h"
+#include "print/InvoiceData.h"
+#include "print/PartyLines.h"
+#include "print/RashodLines.h"
+
+namespace lv::print {
+
+namespace {
+
+using namespace report;
+
+const Font kSmall{.size = 6.5};
+const Font kNormal{.size = 8};
+
+constexpr double kCodes = 250;
+
+constexpr FormColumn kColumns[] = {
+    {0, 18, "Корреспондирующий счет", "счет, субсчет", nullptr},
+    {18, 22, "Корреспондирующий счет", "код аналитического учета", nullptr},
+    {40, 72, "Материальные ценности", "наименование", "Name", -1, false, true},
+    {112, 24, "Материальные ценности", "номенклатурный номер", "Kod"},
+    {136, 12, "Единица измерения", "код", nullptr},
+    {148, 18, "Единица измерения", "наименование", "Ci", -1, false, true},
+    {166, 18, "Количество", "затребовано", "Kol", -1, true},
+    {184, 18, "Количество", "отпущено", "Kol", -1, true},
+    {202, 22, nullptr, "Цена, руб. коп.", "Cena", 2},
+    {224, 26, nullptr, "Сумма без учета НДС, руб. коп.", "Sum", 2, true},
+    {250, 27, nullptr, "Порядковый номер по складской картотеке", nullptr},
+};
+
+const ReportDef& layout()
+{
+    static const ReportDef d = [] {
+        ReportDef def{.name = QStringLiteral("Требование-накладная М-11"),
+                      .page = {.orientation = Orientation::Landscape, .left = 10, .top = 8, .right = 10, .bottom = 8}};
+        std::vector<Element> title{
+            {.x = 150, .w = 127, .h = 7, .text = "Типовая межотраслевая форма № М-11\nУтверждена постановлением Госкомстата России от 30.10.97 № 71а",
+             .font = kSmall, .align = Align::Right, .wrap = true},
+            {.x = 40, .y = 9, .w = 120, .h = 6, .text = "ТРЕБОВАНИЕ-НАКЛАДНАЯ № %1", .values = {param("Number")},
+             .font = {.size = 11, .bold = true}, .align = Align::Center},
+            {.x = kCodes, .y = 8, .w = 27, .h = 4, .text = "Коды", .font = kSmall, .align = Align::Center, .frame = kBox},
+            {.x = 200, .y = 12, .w = 50, .h = 4, .text = "Форма по ОКУД", .font = kSmall, .align = Align::Right},
+            {.x = kCodes, .y = 12, .w = 27, .h = 4, .text = "0315006", .font = kSmall, .align = Align::Center, .frame = kBox},
+            {.y = 17, .w = 30, .h = 4, .text = "Организация", .font = kSmall},
+            {.x = 30, .y = 17, .w = 168, .h = 4, .values = {param("Firm")}, .font = kNormal, .frame = {.bottom = true}},
+            {.x = 200, .y = 16, .w = 50, .h = 4, .text = "по ОКПО", .font = kSmall, .align = Align::Right},
+            {.x = kCodes, .y = 16, .w = 27, .h = 4, .values = {param("FirmOkpo")}, .font = kSmall, .align = Align::Center,
+             .frame = kBox},
+        };
+        // The heading table: date, operation, sender, receiver, account, unit.
+        const struct {
+            double x, w;
+            const char* title;
+            const char* value;
+        } heading[] = {
+            {0, 30, "Дата составления", "Date"},
+            {30, 20, "Код вида операции", nullptr},
+            {50, 60, "Отправитель (структурное подразделение, вид деятельности)", "Sender"},
+            {110, 60, "Получатель (структурное подразделение, вид деятельности)", "Receiver"},
+            {170, 54, "Корреспондирующий счет (счет, субсчет; код аналитического учета)", nullptr},
+            {224, 53, "Учетная единица выпуска продукции (работ, услуг)", nullptr},
+        };
+        for (const auto& h : heading) {
+            title.push_back({.x = h.x, .y = 24, .w = h.w, .h = 8, .text = h.title, .font = kSmall, .align = Align::Center,
+                             .frame = kBox, .wrap = true});
+            Element value{.x = h.x, .y = 32, .w = h.w, .h = 7, .font = kSmall, .align = Align::Center, .frame = kBox, .wrap = true};
+            if (h.value) value.values = {param(QLatin1String(h.value))};
+            title.push_back(value);
+        }
+        for (Element e : std::vector<Element>{
+                 {.y = 41, .w = 90, .h = 4.5, .text = "Через  ______________________________", .font = kSmall},
+                 {.x = 92, .y = 41, .w = 90, .h = 4.5, .text = "Затребовал  ______________________________", .font = kSmall},
+                 {.x = 184, .y = 41, .w = 93, .h = 4.5, .text = "Разрешил  ______________________________", .font = kSmall},
+             })
+            title.push_back(e);
+        def.bands.push_back({.kind = BandKind::Title, .height = 48, .elements = title});
+        def.bands.push_back({.kind = BandKind::ColumnHeader, .height = 22, .elements = formHeaderCells(kColumns, 18)});
+        def.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = formRowCells(kColumns)});
+        def.bands.push_back({.kind = BandKind::PageFooter, .height = 6, .elements = {
+            {.x = 177, .y = 1, .w = 100, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()}, .font = kSmall,
+             .align = Align::Right}}});
+        std::vector<Element> summary = formTotalCells(kColumns, Scope::Report, "Итого");
+        for (Element e : std::vector<Element>{
+                 {.y = 9, .w = 135, .h = 5, .text = "Отпустил  ______________  ______________  / %1 /", .values = {param("Boss")},
+                  .font = kSmall},
+                 {.y = 13, .w = 135, .h = 3, .text = "должность                      подпись                      расшифровка подписи",
+                  .font = {.size = 5}, .align = Align::Center},
+                 {.x = 142, .y = 9, .w = 135, .h = 5, .text = "Получил  ______________  ______________  ______________", .font = kSmall},
+                 {.x = 142, .y = 13, .w = 135, .h = 3, .text = "должность                      подпись                      расшифровка подписи",
+                  .font = {.size = 5}, .align = Align::Center},
+             })
+            summary.push_back(e);
+        def.bands.push_back({.kind = BandKind::Summary, .height = 18, .elements = summary});
+        return def;
+    }();
+    return d;
+}
+
+} // namespace
+
+std::optional<PreparedForm> m11(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions&)
+{
+    const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
+    if (!d) return std::nullopt;
+    std::vector<QVariantList> rows;
+    for (const RashodLine& l : rashodLines(ctx.dm.store(), invoice, d->paidLater))
+        rows.push_back({l.name, l.goods, l.unit, l.quantity, l.priceNoVat, l.sumNoVat});
+    PreparedForm form;
+    Report r{.def = &layout()};
+    r.source = form.keep(std::make_unique<VectorSource>(QStringList{"Name", "Kod", "Ci", "Kol", "Cena", "Sum"}, std::move(rows)));
+    r.params = {
+        {"Firm", nameAndAddress(d->seller)},
+        {"FirmOkpo", d->seller.okpo},
+        {"Number", d->number},
+        {"Date", d->date.toString(QStringLiteral("dd.MM.yyyy"))},
+        {"Sender", d->seller.name},
+        {"Receiver", d->buyer.typedName},
+        {"Boss", d->seller.boss},
+    };
+    form.reports.push_back(std::move(r));
+    return form;
+}
+
+} // namespace lv::print

@@ -1,0 +1,130 @@
+#include "print/Mx18.h"
+
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RuleContext.h"
+#include "print/AmountInWords.h"
+#include "print/FormTable.h"
+#include "print/InvoiceData.h"
+#include "print/PartyLines.h"
+#include "print/RashodLines.h"
+
+namespace lv::print {
+
+namespace {
+
+using namespace report;
+
+const Font kSmall{.size = 6.5};
+const Font kNormal{.size = 8};
+const Font kBold{.size = 8, .bold = true};
+
+constexpr double kWidth = 190;
+constexpr double kCodes = 165;
+
+constexpr FormColumn kColumns[] = {
+    {0, 44, "Готовая продукция", "наименование", "Name", -1, false, true},
+    {44, 14, "Готовая продукция", "код", "Kod"},
+    {58, 12, "Единица измерения", "код по ОКЕИ", nullptr},
+    {70, 18, "Единица измерения", "наименование", "Ci", -1, false, true},
+    {88, 16, nullptr, "Количество", "Kol", -1, true},
+    {104, 14, nullptr, "Номер паспорта", nullptr},
+    {118, 18, nullptr, "Цена, руб. коп.", "Cena", 2},
+    {136, 20, nullptr, "Сумма, руб. коп.", "Sum", 2, true},
+    {156, 18, nullptr, "Порядковый номер по складской картотеке", nullptr},
+    {174, 16, nullptr, "Примечание", nullptr},
+};
+
+const ReportDef& layout()
+{
+    static const ReportDef d = [] {
+        ReportDef def{.name = QStringLiteral("Накладная на передачу MX-18"),
+                      .page = {.orientation = Orientation::Portrait, .left = 10, .top = 8, .right = 10, .bottom = 8}};
+        def.bands.push_back({.kind = BandKind::Title, .height = 60, .elements = {
+            {.x = 90, .w = 100, .h = 7, .text = "Унифицированная форма № MX-18\nУтверждена постановлением Госкомстата России от 09.08.99 № 66",
+             .font = kSmall, .align = Align::Right, .wrap = true},
+            {.x = kCodes, .y = 8, .w = 25, .h = 4, .text = "Коды", .font = kSmall, .align = Align::Center, .frame = kBox},
+            {.x = 120, .y = 12, .w = 45, .h = 4, .text = "Форма по ОКУД", .font = kSmall, .align = Align::Right},
+            {.x = kCodes, .y = 12, .w = 25, .h = 4, .text = "0335018", .font = kSmall, .align = Align::Center, .frame = kBox},
+            {.y = 9, .w = 120, .h = 6, .values = {param("Firm")}, .font = kNormal, .frame = {.bottom = true}, .wrap = true},
+            {.y = 15, .w = 120, .h = 3, .text = "организация", .font = kSmall, .align = Align::Center},
+            {.x = 120, .y = 16, .w = 45, .h = 4, .text = "по ОКПО", .font = kSmall, .align = Align::Right},
+            {.x = kCodes, .y = 16, .w = 25, .h = 4, .values = {param("FirmOkpo")}, .font = kSmall, .align = Align::Center,
+             .frame = kBox},
+            {.y = 19, .w = 120, .h = 4, .frame = {.bottom = true}},
+            {.y = 23, .w = 120, .h = 3, .text = "структурное подразделение", .font = kSmall, .align = Align::Center},
+            {.x = 120, .y = 20, .w = 45, .h = 4, .text = "Вид деятельности по ОКДП", .font = kSmall, .align = Align::Right},
+            {.x = kCodes, .y = 20, .w = 25, .h = 4, .frame = kBox},
+            {.x = 120, .y = 24, .w = 45, .h = 4, .text = "Вид операции", .font = kSmall, .align = Align::Right},
+            {.x = kCodes, .y = 24, .w = 25, .h = 4, .frame = kBox},
+            {.x = 100, .y = 30, .w = 30, .h = 7, .text = "Номер документа", .font = kSmall, .align = Align::Center, .frame = kBox,
+             .wrap = true},
+            {.x = 130, .y = 30, .w = 30, .h = 7, .text = "Дата составления", .font = kSmall, .align = Align::Center, .frame = kBox,
+             .wrap = true},
+            {.x = 20, .y = 37, .w = 80, .h = 6, .text = "Н А К Л А Д Н А Я  №", .font = {.size = 10, .bold = true}, .align = Align::Right},
+            {.x = 100, .y = 37, .w = 30, .h = 6, .values = {param("Number")}, .font = kBold, .align = Align::Center, .frame = kBox},
+            {.x = 130, .y = 37, .w = 30, .h = 6, .values = {param("Date")}, .font = kBold, .align = Align::Center, .frame = kBox},
+            {.y = 43, .w = kWidth, .h = 5, .text = "на передачу готовой продукции в места хранения", .font = kBold,
+             .align = Align::Center},
+            {.y = 49, .w = 95, .h = 4, .text = "Сдал", .font = kSmall, .align = Align::Center, .frame = kBox},
+            {.x = 95, .y = 49, .w = 95, .h = 4, .text = "Принял", .font = kSmall, .align = Align::Center, .frame = kBox},
+            {.y = 53, .w = 95, .h = 6.5, .values = {param("Sender")}, .font = kSmall, .frame = kBox, .wrap = true},
+            {.x = 95, .y = 53, .w = 95, .h = 6.5, .values = {param("Receiver")}, .font = kSmall, .frame = kBox, .wrap = true},
+        }});
+        def.bands.push_back({.kind = BandKind::ColumnHeader, .height = 18, .elements = formHeaderCells(kColumns, 14)});
+        def.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = formRowCells(kColumns)});
+        std::vector<Element> footer = formTotalCells(kColumns, Scope::Page, "Итого");
+        footer.push_back({.x = 100, .y = 5, .w = 90, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()},
+                          .font = kSmall, .align = Align::Right});
+        def.bands.push_back({.kind = BandKind::PageFooter, .height = 10, .elements = footer});
+        std::vector<Element> summary = formTotalCells(kColumns, Scope::Report, "Всего по накладной");
+        for (Element e : std::vector<Element>{
+                 {.y = 7, .w = kWidth, .h = 4.5, .text = "Накладная содержит %1 порядковых номеров записей",
+                  .values = {param("CountWords")}, .font = kNormal},
+                 {.y = 12, .w = kWidth, .h = 8, .text = "на сумму %1", .values = {param("Words")}, .font = kBold, .wrap = true},
+                 {.y = 22, .w = 92, .h = 5, .text = "Сдал  ____________  ____________  / %1 /", .values = {param("Boss")}, .font = kSmall},
+                 {.x = 98, .y = 22, .w = 92, .h = 5, .text = "Принял  ____________  ____________  ____________", .font = kSmall},
+                 {.y = 26, .w = 92, .h = 3, .text = "должность             подпись             расшифровка подписи", .font = {.size = 5},
+                  .align = Align::Center},
+                 {.x = 98, .y = 26, .w = 92, .h = 3, .text = "должность             подпись             расшифровка подписи",
+                  .font = {.size = 5}, .align = Align::Center},
+             })
+            summary.push_back(e);
+        def.bands.push_back({.kind = BandKind::Summary, .height = 30, .elements = summary});
+        return def;
+    }();
+    return d;
+}
+
+} // namespace
+
+std::optional<PreparedForm> mx18(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions&)
+{
+    const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
+    if (!d) return std::nullopt;
+    const std::vector<RashodLine> lines = rashodLines(ctx.dm.store(), invoice, d->paidLater);
+    std::vector<QVariantList> rows;
+    double total = 0;
+    for (const RashodLine& l : lines) {
+        rows.push_back({l.name, l.goods, l.unit, l.quantity, l.cost, l.costSum});
+        total += l.costSum;
+    }
+    PreparedForm form;
+    Report r{.def = &layout()};
+    r.source = form.keep(std::make_unique<VectorSource>(QStringList{"Name", "Kod", "Ci", "Kol", "Cena", "Sum"}, std::move(rows)));
+    r.params = {
+        {"Firm", nameAndAddress(d->seller)},
+        {"FirmOkpo", d->seller.okpo},
+        {"Number", d->number},
+        {"Date", d->date.toString(QStringLiteral("dd.MM.yyyy"))},
+        {"Sender", nameAndAddress(d->seller)},
+        {"Receiver", nameAndAddress(d->buyer)},
+        {"CountWords", countInWords(d->country, int(lines.size()))},
+        // The words read as the printed total does: the purchase sums.
+        {"Words", amountInWords(d->country, total)},
+        {"Boss", d->seller.boss},
+    };
+    form.reports.push_back(std::move(r));
+    return form;
+}
+
+} // namespace lv::print

@@ -1,0 +1,114 @@
+#include "print/PurchaseInvoice.h"
+
+#include "config/Settings.h"
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RuleContext.h"
+#include "print/FormText.h"
+#include "print/InvoiceData.h"
+#include "print/LayoutVariants.h"
+#include "print/RashodLines.h"
+
+namespace lv::print {
+
+namespace {
+
+using namespace report;
+
+const Font kSmall{.size = 7};
+const Font kNormal{.size = 8};
+const Font kBold{.size = 8, .bold = true};
+
+constexpr double kWidth = 190;
+
+struct Column {
+    double x, w;
+    const char* title;
+    const char* field;
+    int decimals;
+};
+constexpr Column kColumns[] = {
+    {0, 8, "№", "No", -1},
+    {8, 74, "Наименование", "Name", -1},
+    {82, 18, "Кол-во", "Kol", -1},
+    {100, 22, "Цена", "CenaSkid", 2},
+    {122, 24, "Сумма", "SumSkid", 2},
+    {146, 20, "Закупка", "Cena", 2},
+    {166, 24, "Сумма закупки", "Sum", 2},
+};
+
+ReportDef makeLayout(unsigned showDiscount)
+{
+    ReportDef d{.name = QStringLiteral("Накладная с закупкой")};
+    d.bands.push_back({.kind = BandKind::Title, .height = 24, .elements = {
+        {.x = 20, .w = 100, .h = 7, .text = "НАКЛАДНАЯ № %1", .values = {param("Number")}, .font = {.size = 12, .bold = true},
+         .align = Align::Right},
+        {.x = 122, .w = 68, .h = 7, .text = "от %1", .values = {param("Date")}, .font = {.size = 12, .bold = true}},
+        {.y = 8, .w = kWidth, .h = 7, .text = "Кому: %1", .values = {param("Buyer")}, .font = kNormal, .wrap = true},
+        {.y = 15.5, .w = kWidth, .h = 7, .text = "От кого: %1", .values = {param("Seller")}, .font = kNormal, .wrap = true},
+    }});
+    std::vector<Element> header, row;
+    for (const Column& c : kColumns) {
+        header.push_back({.x = c.x, .w = c.w, .h = 5, .text = c.title, .font = kBold, .align = Align::Center, .frame = kBox});
+        const bool name = QLatin1String(c.field) == QLatin1String("Name");
+        row.push_back({.x = c.x, .w = c.w, .h = 4.5, .values = {field(QLatin1String(c.field))}, .decimals = c.decimals,
+                       .blankZero = !name, .font = kNormal, .align = name ? Align::Left : Align::Right, .frame = kBox,
+                       .wrap = name});
+    }
+    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 5, .elements = header});
+    d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = row});
+    const bool discount = showDiscount != 0;
+    d.bands.push_back({.kind = BandKind::Summary, .height = 34, .elements = {
+        {.w = 122, .h = 4.5, .text = "Итого:", .font = kBold, .align = Align::Right},
+        {.x = 122, .w = 24, .h = 4.5, .values = {param("Due")}, .font = kBold, .align = Align::Right, .frame = kBox},
+        {.x = 166, .w = 24, .h = 4.5, .values = {param("Cost")}, .font = kBold, .align = Align::Right, .frame = kBox},
+        {.y = 4.5, .w = 122, .h = 4.5, .text = "Сумма без скидки", .font = kNormal, .align = Align::Right, .white = !discount},
+        {.x = 122, .y = 4.5, .w = 24, .h = 4.5, .values = {param("ListSum")}, .font = kNormal, .align = Align::Right,
+         .frame = kBox, .white = !discount},
+        {.y = 9, .w = 122, .h = 4.5, .text = "Скидка", .font = kNormal, .align = Align::Right, .white = !discount},
+        {.x = 122, .y = 9, .w = 24, .h = 4.5, .values = {param("Discount")}, .font = kNormal, .align = Align::Right,
+         .frame = kBox, .white = !discount},
+        {.y = 15, .w = kWidth, .h = 8, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kBold, .wrap = true},
+        {.y = 24, .w = 90, .h = 5, .text = "Отпустил ____________", .font = kNormal},
+        {.x = 100, .y = 24, .w = 90, .h = 5, .text = "Получил ____________", .font = kNormal, .align = Align::Right},
+        {.y = 29, .w = kWidth, .h = 5, .values = {param("Info")}, .font = kSmall, .wrap = true},
+    }});
+    return d;
+}
+
+const ReportDef& layoutFor(bool showDiscount)
+{
+    static LayoutVariants variants(&makeLayout);
+    return variants(showDiscount ? 1 : 0);
+}
+
+} // namespace
+
+std::optional<PreparedForm> purchaseInvoice(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions& options)
+{
+    const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
+    if (!d) return std::nullopt;
+    std::vector<QVariantList> rows;
+    int no = 0;
+    for (const RashodLine& l : rashodLines(ctx.dm.store(), invoice, d->paidLater))
+        rows.push_back({++no, l.name, l.quantity, l.price, l.sum, l.cost, l.costSum});
+    PreparedForm form;
+    Report r{.def = &layoutFor(ctx.settings.checked(QStringLiteral("CheckBoxSkid"))), .page = marginsFor(PageSetup{}, options)};
+    r.source = form.keep(
+        std::make_unique<VectorSource>(QStringList{"No", "Name", "Kol", "CenaSkid", "SumSkid", "Cena", "Sum"}, std::move(rows)));
+    r.params = {
+        {"Number", d->number},
+        {"Date", d->date.toString(QStringLiteral("dd.MM.yyyy"))},
+        {"Buyer", d->buyer.typedName},
+        {"Seller", d->seller.name},
+        {"Due", amountCell(d->due)},
+        {"Cost", amountCell(d->costSum)},
+        {"ListSum", amountCell(d->listSum)},
+        {"Discount", amountCell(d->discount)},
+        {"Words", d->words},
+        {"Info", d->info},
+    };
+    form.reports.push_back(std::move(r));
+    return form;
+}
+
+} // namespace lv::print

@@ -1,0 +1,166 @@
+#include "print/Torg12Wide.h"
+
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RuleContext.h"
+#include "print/AmountInWords.h"
+#include "print/FormText.h"
+#include "print/InvoiceData.h"
+#include "print/PartyLines.h"
+#include "print/Torg12Columns.h"
+#include "report/Render.h"
+
+namespace lv::print {
+
+namespace {
+
+using namespace report;
+
+const Font kSmall{.size = 6.5};
+const Font kNormal{.size = 8};
+const Font kBold{.size = 8, .bold = true};
+
+constexpr double kWidth = 277;
+constexpr double kCodes = 250;   // the column of codes on the right
+
+ReportDef makeLayout()
+{
+    ReportDef d{.name = QStringLiteral("Товарная накладная ТОРГ-12 (широкая)"),
+                .page = {.orientation = Orientation::Landscape, .left = 10, .top = 8, .right = 10, .bottom = 8}};
+    // A party takes up to three lines of name, address and bank details.
+    auto party = [](double y, const char* caption, const char* value, const char* okpo) {
+        return std::vector<Element>{
+            {.y = y, .w = 30, .h = 4, .text = caption, .font = kSmall},
+            {.x = 30, .y = y, .w = 190, .h = 9.5, .values = {param(QLatin1String(value))}, .font = kSmall, .frame = {.bottom = true},
+             .wrap = true},
+            {.x = 222, .y = y, .w = 28, .h = 4, .text = "по ОКПО", .font = kSmall, .align = Align::Right},
+            {.x = kCodes, .y = y, .w = 27, .h = 4, .values = {param(QLatin1String(okpo))}, .font = kSmall, .align = Align::Center,
+             .frame = kBox},
+        };
+    };
+    std::vector<Element> title{
+        {.x = 150, .w = 127, .h = 7, .text = "Унифицированная форма № ТОРГ-12\nУтверждена постановлением Госкомстата России от 25.12.98 № 132",
+         .font = kSmall, .align = Align::Right, .wrap = true},
+        {.x = kCodes, .y = 8, .w = 27, .h = 4, .text = "Коды", .font = kSmall, .align = Align::Center, .frame = kBox},
+        {.x = 200, .y = 12, .w = 50, .h = 4, .text = "Форма по ОКУД", .font = kSmall, .align = Align::Right},
+        {.x = kCodes, .y = 12, .w = 27, .h = 4, .text = "0330212", .font = kSmall, .align = Align::Center, .frame = kBox},
+        {.y = 7.5, .w = 195, .h = 9.5, .values = {param("Consignor")}, .font = kSmall, .frame = {.bottom = true}, .wrap = true},
+        {.y = 17, .w = 195, .h = 3, .text = "грузоотправитель, адрес, номер телефона, банковские реквизиты", .font = kSmall,
+         .align = Align::Center},
+        {.x = 200, .y = 16, .w = 50, .h = 4, .text = "по ОКПО", .font = kSmall, .align = Align::Right},
+        {.x = kCodes, .y = 16, .w = 27, .h = 4, .values = {param("ConsignorOkpo")}, .font = kSmall, .align = Align::Center,
+         .frame = kBox},
+        {.x = 200, .y = 20, .w = 50, .h = 4, .text = "Вид деятельности по ОКДП", .font = kSmall, .align = Align::Right},
+        {.x = kCodes, .y = 20, .w = 27, .h = 4, .font = kSmall, .frame = kBox},
+        {.x = 200, .y = 60, .w = 50, .h = 4, .text = "Вид операции", .font = kSmall, .align = Align::Right},
+        {.x = kCodes, .y = 60, .w = 27, .h = 4, .font = kSmall, .frame = kBox},
+        {.x = 120, .y = 62, .w = 30, .h = 7, .text = "Номер документа", .font = kSmall, .align = Align::Center, .frame = kBox,
+         .wrap = true},
+        {.x = 150, .y = 62, .w = 40, .h = 7, .text = "Дата составления", .font = kSmall, .align = Align::Center, .frame = kBox,
+         .wrap = true},
+        {.x = 30, .y = 69, .w = 90, .h = 6, .text = "ТОВАРНАЯ НАКЛАДНАЯ", .font = {.size = 10, .bold = true}, .align = Align::Right},
+        {.x = 120, .y = 69, .w = 30, .h = 6, .values = {param("Number")}, .font = kBold, .align = Align::Center, .frame = kBox},
+        {.x = 150, .y = 69, .w = 40, .h = 6, .values = {param("Date")}, .font = kBold, .align = Align::Center, .frame = kBox},
+    };
+    for (const auto& [y, caption, value, okpo] : {std::tuple{25.0, "Грузополучатель", "Consignee", "ConsigneeOkpo"},
+                                                  std::tuple{35.0, "Поставщик", "Supplier", "FirmOkpo"},
+                                                  std::tuple{45.0, "Плательщик", "Payer", "PayerOkpo"}})
+        for (Element& e : party(y, caption, value, okpo)) title.push_back(e);
+    for (Element e : std::vector<Element>{
+             {.y = 55, .w = 30, .h = 4, .text = "Основание", .font = kSmall},
+             {.x = 30, .y = 55, .w = 190, .h = 4, .values = {param("Ground")}, .font = kNormal, .frame = {.bottom = true}},
+         })
+        title.push_back(e);
+    d.bands.push_back({.kind = BandKind::Title, .height = 77, .elements = title});
+    // From the second page on the sheet names its document.
+    d.bands.push_back({.kind = BandKind::PageHeader, .height = 8, .elements = {
+        {.w = kWidth, .h = 6, .text = "ТОВАРНАЯ НАКЛАДНАЯ № %1 от %2", .values = {param("ShetNumber"), param("Date")},
+         .font = kBold, .align = Align::Center}},
+        .firstPage = false});
+    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 20, .elements = torg12HeaderCells(Torg12Layout::Wide)});
+    d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = torg12RowCells(Torg12Layout::Wide)});
+    std::vector<Element> footer = torg12TotalCells(Torg12Layout::Wide, Scope::Page, "Итого", "- %1 -");
+    footer.push_back({.x = 177, .y = 5, .w = 100, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()},
+                      .font = kSmall, .align = Align::Right});
+    d.bands.push_back({.kind = BandKind::PageFooter, .height = 10, .elements = footer});
+    std::vector<Element> summary = torg12TotalCells(Torg12Layout::Wide, Scope::Report, "Всего по накладной", "- %1 -");
+    for (Element e : std::vector<Element>{
+             {.y = 7, .w = kWidth, .h = 4.5,
+              .text = "Товарная накладная имеет приложение на %1 листах и содержит %2 порядковых номеров записей",
+              .values = {param("PagesWords"), param("CountWords")}, .font = kNormal},
+             {.y = 13, .w = kWidth, .h = 8, .text = "ВСЕГО отпущено на сумму: %1", .values = {param("Words")}, .font = kBold,
+              .wrap = true},
+             {.y = 23, .w = 135, .h = 5, .text = "Отпуск разрешил  ________  ________  / %1 /", .values = {param("Boss")},
+              .font = kSmall},
+             {.y = 30, .w = 135, .h = 5, .text = "Главный (старший) бухгалтер  ________  / %1 /", .values = {param("Accountant")},
+              .font = kSmall},
+             {.y = 37, .w = 135, .h = 5, .text = "Отпуск груза произвел  ________  ________  ________", .font = kSmall},
+             {.y = 44, .w = 40, .h = 5, .text = "М.П.", .font = kNormal},
+             {.x = 140, .y = 23, .w = 137, .h = 5, .text = "По доверенности № ________ от \"____\" ______________ 20___ г.",
+              .font = kSmall},
+             {.x = 140, .y = 30, .w = 137, .h = 5, .text = "Груз принял  ________  ________  ________", .font = kSmall},
+             {.x = 140, .y = 37, .w = 137, .h = 5, .text = "Груз получил грузополучатель  ________  ________  ________",
+              .font = kSmall},
+             {.x = 140, .y = 44, .w = 40, .h = 5, .text = "М.П.", .font = kNormal},
+             {.x = 180, .y = 44, .w = 97, .h = 5, .text = "\"____\" ______________ 20___ г.", .font = kNormal},
+             {.y = 50, .w = kWidth, .h = 5, .values = {param("Info")}, .font = kSmall, .wrap = true},
+         })
+        summary.push_back(e);
+    d.bands.push_back({.kind = BandKind::Summary, .height = 55, .elements = summary});
+    return d;
+}
+
+const ReportDef& layout()
+{
+    static const ReportDef d = makeLayout();
+    return d;
+}
+
+// The name, two spaces, the address, and the bank details when there are any.
+QString partyLine(const Party& p)
+{
+    return nameAddressAndBank(p, QStringLiteral("  "));
+}
+
+} // namespace
+
+std::optional<PreparedForm> torg12Wide(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions&)
+{
+    const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
+    if (!d) return std::nullopt;
+    const std::vector<InvoiceLine> lines =
+        invoiceLines(ctx.dm.store(), invoice, {.bySum = d->oneColumn, .salesTaxInPrice = !d->paidLater});
+    double total = 0;
+    for (const InvoiceLine& l : lines) total += l.lineSum;
+
+    PreparedForm form;
+    Report r{.def = &layout()};
+    r.source = form.keep(std::make_unique<VectorSource>(torg12RowColumns(), torg12Rows(lines)));
+    const QString date = quotedDateInWords(d->date);
+    r.params = {
+        {"Consignor", partyLine(d->consignor)},
+        {"ConsignorOkpo", d->consignor.okpo},
+        {"Consignee", partyLine(d->consignee)},
+        {"ConsigneeOkpo", d->consignee.okpo},
+        {"Supplier", partyLine(d->seller)},
+        {"FirmOkpo", d->seller.okpo},
+        {"Payer", partyLine(d->buyer)},
+        {"PayerOkpo", d->buyer.okpo},
+        {"Ground", QStringLiteral("товарной накладной № %1 от %2").arg(d->number, date)},
+        {"Number", d->number},
+        {"ShetNumber", d->billNumber},
+        {"Date", date},
+        {"CountWords", countInWords(d->country, int(lines.size()))},
+        {"Words", amountInWords(d->country, total)},
+        {"Boss", d->seller.boss},
+        {"Accountant", d->seller.accountant},
+        {"Info", d->info},
+    };
+    // The sheets are counted with the line that names their number in place:
+    // it takes one line whatever the number, so the count stands.
+    r.params.insert(QStringLiteral("PagesWords"), countInWords(d->country, 1));
+    r.params.insert(QStringLiteral("PagesWords"), countInWords(d->country, countPages(r)));
+    form.reports.push_back(std::move(r));
+    return form;
+}
+
+} // namespace lv::print

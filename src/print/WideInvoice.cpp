@@ -1,0 +1,178 @@
+#include "print/WideInvoice.h"
+
+#include "config/Settings.h"
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RuleContext.h"
+#include "platform/Money.h"
+#include "print/AmountInWords.h"
+#include "print/FormText.h"
+#include "print/InvoiceData.h"
+#include "print/LayoutVariants.h"
+#include "print/RashodLines.h"
+#include "print/ShownTotals.h"
+
+namespace lv::print {
+
+namespace {
+
+using namespace report;
+
+const Font kSmall{.size = 7};
+const Font kNormal{.size = 8};
+const Font kBold{.size = 8, .bold = true};
+
+constexpr double kWidth = 277;
+
+struct Column {
+    double x, w;
+    const char* title;
+    const char* field;
+    int decimals;
+    bool summed;
+};
+constexpr Column kColumns[] = {
+    {0, 9, "№", "No", -1, false},
+    {9, 18, "Код", "Kod", -1, false},
+    {27, 88, "Наименование товара", "Name", -1, false},
+    {115, 12, "Ед. изм.", "Ci", -1, false},
+    {127, 18, "Кол-во", "Kol", -1, false},
+    {145, 20, "Цена без НДС", "CenaNoNds", 2, false},
+    {165, 24, "Сумма без НДС", "SumNoNds", 2, true},
+    {189, 14, "Ставка НДС, %", "Nds", -1, false},
+    {203, 22, "Сумма НДС", "SumNds", 2, true},
+    {225, 24, "Цена с НДС", "Cena", 2, false},
+    {249, 28, "Сумма с НДС", "Sum", 2, true},
+};
+
+std::vector<Element> totalRow(double y, const char* caption, const char* value, bool shown)
+{
+    return {
+        {.x = 165, .y = y, .w = 84, .h = 4.5, .text = caption, .font = kNormal, .align = Align::Right, .white = !shown},
+        {.x = 249, .y = y, .w = 28, .h = 4.5, .values = {param(QLatin1String(value))}, .font = kBold, .align = Align::Right,
+         .frame = kBox, .white = !shown},
+    };
+}
+
+ReportDef makeLayout(unsigned switches)
+{
+    const ShownTotals shown = ShownTotals::of(switches);
+    ReportDef d{.name = QStringLiteral("Накладная в ширину с НДС"),
+                .page = {.orientation = Orientation::Landscape, .left = 10, .top = 10, .right = 10, .bottom = 10}};
+    d.bands.push_back({.kind = BandKind::Title, .height = 36, .elements = {
+        {.w = kWidth, .h = 8, .text = "Поставщик: %1", .values = {param("Seller")}, .font = kNormal, .wrap = true},
+        {.y = 9, .w = kWidth, .h = 8, .text = "Покупатель: %1", .values = {param("Buyer")}, .font = kNormal, .wrap = true},
+        {.x = 60, .y = 19, .w = 80, .h = 8, .text = "НАКЛАДНАЯ № %1", .values = {param("Number")}, .font = {.size = 12, .bold = true},
+         .align = Align::Right},
+        {.x = 142, .y = 19, .w = 80, .h = 8, .values = {param("DateLabel")}, .font = {.size = 12, .bold = true}},
+        {.y = 29, .w = 120, .h = 4.5, .text = "Дата реализации: %1", .values = {param("DateReal")}, .font = kSmall},
+        {.x = 157, .y = 29, .w = 120, .h = 4.5, .values = {param("Method")}, .font = kSmall, .align = Align::Right},
+    }});
+    std::vector<Element> header, row, totals{{.x = 0, .w = 165, .h = 4.5, .text = "Итого:", .font = kBold, .align = Align::Right}};
+    for (size_t i = 0; i < std::size(kColumns); ++i) {
+        const Column& c = kColumns[i];
+        header.push_back({.x = c.x, .w = c.w, .h = 8, .text = c.title, .font = kSmall, .align = Align::Center, .frame = kBox,
+                          .wrap = true});
+        header.push_back({.x = c.x, .y = 8, .w = c.w, .h = 3.5, .text = QString::number(i + 1), .font = {.size = 6},
+                          .align = Align::Center, .frame = kBox});
+        const bool text = c.decimals < 0 && QLatin1String(c.field) != QLatin1String("Kol") && QLatin1String(c.field) != QLatin1String("Nds");
+        row.push_back({.x = c.x, .w = c.w, .h = 4.5, .values = {field(QLatin1String(c.field))}, .decimals = c.decimals,
+                       .blankZero = !text, .font = kNormal, .align = text ? Align::Left : Align::Right, .frame = kBox,
+                       .wrap = QLatin1String(c.field) == QLatin1String("Name")});
+        if (c.summed)
+            totals.push_back({.x = c.x, .w = c.w, .h = 4.5, .values = {sum(QLatin1String(c.field), Scope::Report)}, .decimals = 2,
+                              .blankZero = true, .font = kBold, .align = Align::Right, .frame = kBox});
+    }
+    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 11.5, .elements = header});
+    d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = row});
+
+    std::vector<Element> summary = totals;
+    auto add = [&summary](std::vector<Element> more) { summary.insert(summary.end(), more.begin(), more.end()); };
+    add(totalRow(5, "Сумма без скидки", "ListSum", shown.discount));
+    add(totalRow(9.5, "Скидка", "Discount", shown.discount));
+    add(totalRow(14, "В т.ч. НДС 18%", "Vat20", shown.vat));
+    add(totalRow(18.5, "10%", "Vat10", shown.vat));
+    add({
+        {.x = 165, .y = 23, .w = 60, .h = 4.5, .text = "В т.ч. НП 5%", .font = kNormal, .align = Align::Right, .white = !shown.salesTax},
+        {.x = 225, .y = 23, .w = 24, .h = 4.5, .values = {param("SalesTaxBase")}, .font = kNormal, .align = Align::Right,
+         .white = !shown.salesTax},
+        {.x = 249, .y = 23, .w = 28, .h = 4.5, .values = {param("SalesTax")}, .font = kBold, .align = Align::Right, .frame = kBox,
+         .white = !shown.salesTax},
+    });
+    add({
+        {.y = 5, .w = 160, .h = 12, .values = {param("SumLabel")}, .font = kBold, .wrap = true},
+        {.y = 30, .w = 130, .h = 5, .text = "Отпустил  ______________  / %1 /", .values = {param("Boss")}, .font = kNormal},
+        {.x = 147, .y = 30, .w = 130, .h = 5, .text = "Получил  ______________  ______________", .font = kNormal,
+         .align = Align::Right},
+        {.y = 37, .w = kWidth, .h = 5, .values = {param("Info")}, .font = kSmall, .wrap = true},
+    });
+    d.bands.push_back({.kind = BandKind::Summary, .height = 42, .elements = summary});
+    d.bands.push_back({.kind = BandKind::PageFooter, .height = 5, .elements = {
+        {.x = 177, .w = 100, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()}, .font = kSmall,
+         .align = Align::Right}}});
+    return d;
+}
+
+const ReportDef& layoutFor(unsigned switches)
+{
+    static LayoutVariants variants(&makeLayout);
+    return variants(switches);
+}
+
+QString partyLine(const Party& p)
+{
+    QString text = p.typedName;
+    if (!p.address.isEmpty()) text += QStringLiteral(", ") + p.address;
+    if (!p.inn.isEmpty()) text += QStringLiteral(", ИНН ") + p.inn;
+    return text;
+}
+
+} // namespace
+
+QString wideInvoiceDate(const QDate& date)
+{
+    return QStringLiteral("от ") + dateInWords(date);
+}
+
+QString wideInvoiceSum(int country, double due)
+{
+    const double rounded = platform::roundMoney(due);
+    return QStringLiteral("Сумма: ") + QString::number(rounded, 'f', 2) + QStringLiteral("=(") +
+           amountInWords(country, rounded).toLower() + QStringLiteral(")");
+}
+
+std::optional<PreparedForm> wideInvoice(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions&)
+{
+    const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
+    if (!d) return std::nullopt;
+    std::vector<QVariantList> rows;
+    int no = 0;
+    for (const RashodLine& l : rashodLines(ctx.dm.store(), invoice, d->paidLater))
+        rows.push_back({++no, l.goods, l.name, l.unit, l.quantity, l.priceNoVat, l.sumNoVat, l.vatRate, l.vat, l.price, l.sum});
+    PreparedForm form;
+    Report r{.def = &layoutFor(shownTotals(ctx.settings, *d).bits())};
+    r.source = form.keep(std::make_unique<VectorSource>(
+        QStringList{"No", "Kod", "Name", "Ci", "Kol", "CenaNoNds", "SumNoNds", "Nds", "SumNds", "Cena", "Sum"}, std::move(rows)));
+    r.params = {
+        {"Seller", partyLine(d->seller)},
+        {"Buyer", partyLine(d->buyer)},
+        {"Number", d->number},
+        {"DateLabel", wideInvoiceDate(d->date)},
+        {"DateReal", d->dateReal.toString(QStringLiteral("dd.MM.yyyy"))},
+        {"Method", ctx.settings.checked(QStringLiteral("CheckBoxTip")) && !d->methodName.isEmpty()
+                       ? QStringLiteral("Тип оплаты: ") + d->methodName
+                       : QString()},
+        {"ListSum", amountCell(d->listSum)},
+        {"Discount", amountCell(d->discount)},
+        {"Vat20", amountCell(d->vat20)},
+        {"Vat10", amountCell(d->vat10)},
+        {"SalesTax", amountCell(d->salesTax)},
+        {"SalesTaxBase", amountCell(d->salesTaxBase)},
+        {"SumLabel", wideInvoiceSum(d->country, d->due)},
+        {"Boss", d->seller.boss},
+        {"Info", d->info},
+    };
+    form.reports.push_back(std::move(r));
+    return form;
+}
+
+} // namespace lv::print
