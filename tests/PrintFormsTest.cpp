@@ -111,7 +111,7 @@ TEST_F(PrintFormsTest, PrintingWithoutAWindowWritesThePdfOrSaysWhyNot)
         const char* message;
     } refusals[] = {
         {QStringList{"--print", "nonsense"} + base, "1", app::kPrintUsage, "Неизвестная форма"},
-        {QStringList{"--print", "tax-invoice"} + base, "1", app::kFormNotBuilt, "следующей версии"},
+        {QStringList{"--print", "receipt-2col-internal"} + base, "1", app::kFormNotBuilt, "следующей версии"},
         {QStringList{"--print", "torg12", "--invoice", "999999", "--pdf", file + "2", "--user", QStringLiteral("Администратор")}, "1",
          app::kPrintFailed, "999999"},
         {QStringList{"--print", "torg12", "--pdf", file}, "1", app::kPrintUsage, "Использование"},
