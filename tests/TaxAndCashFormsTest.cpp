@@ -22,6 +22,7 @@
 #include "store/View.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -41,9 +42,11 @@ struct Line {
     const char* name;
     const char* unit;
     double quantity, price, vat;
+    const char* article = "";
 };
 constexpr Line kLines[] = {
-    {"Тетрадь школьная в клетку 48 листов, обложка картонная с глянцевым покрытием, упаковка по десять штук", "шт", 10, 11.80, 18},
+    {"Тетрадь школьная в клетку 48 листов, обложка картонная с глянцевым покрытием, упаковка по десять штук", "шт", 10, 11.80, 18,
+     "А-100"},
     {"Молоко пастеризованное 3,2%", "л", 3, 55.00, 10},
     {"Доставка по городу", "усл", 1, 200.00, 0},
 };
@@ -59,6 +62,7 @@ protected:
         qint64 method = 2;
         double salesTax = 0;
         bool consignor = false;
+        int extraLines = 0;   // 1 × 1.00 each, without VAT
     };
 
     // A client of the demo shop other than the first, to stand as consignor.
@@ -91,8 +95,8 @@ protected:
                  {"Met", o.method},
                  {"Legal", o.legal},
                  {"Oplata", false},
-                 {"Sum_Prodagi", kDue},
-                 {"SumSkid", kDue},
+                 {"Sum_Prodagi", kDue + o.extraLines},
+                 {"SumSkid", kDue + o.extraLines},
                  {"NDS10", 15.0},
                  {"NDS20", 18.0},
                  {"NP5SUM", o.salesTax},
@@ -102,8 +106,13 @@ protected:
         const qint64 invoice = naklad.asInt("Kod");
         store::View rashod(s, store::Db::RedoRazuSpider, QStringLiteral("RASHOD"));
         rashod.open();
-        for (const Line& l : kLines) {
+        std::vector<Line> lines(std::begin(kLines), std::end(kLines));
+        std::vector<QByteArray> names;
+        for (int i = 0; i < o.extraLines; ++i) names.push_back(QStringLiteral("Карандаш простой № %1").arg(i + 1).toUtf8());
+        for (const QByteArray& name : names) lines.push_back({name.constData(), "шт", 1, 1.00, 0});
+        for (const Line& l : lines) {
             rashod.append();
+            rashod.setValue("Artikul", QString::fromUtf8(l.article));
             rashod.setValue("Kod_Nakladnoi", invoice);
             rashod.setValue("Name", QString::fromUtf8(l.name));
             rashod.setValue("Ci", QString::fromUtf8(l.unit));
@@ -189,6 +198,41 @@ TEST_F(TaxAndCashFormsTest, TheFormsCarryTheTotalAndItsWordsAndLeaveZeroAmountsB
     }
 }
 
+TEST_F(TaxAndCashFormsTest, TheColumnsOfEachTableFillThePageWidthWithoutGapsOrOverlaps)
+{
+    const qint64 invoice = makeInvoice({.method = 1});
+    const struct {
+        const char* form;
+        Prepare prepare;
+    } forms[] = {
+        {"simple tax invoice", &print::taxInvoice}, {"summary tax invoice", &print::taxInvoiceSummary},
+        {"wide tax invoice", &print::taxInvoiceWide}, {"sales receipt", &print::salesReceipt},
+        {"bill", &print::bill}, {"state bill", &print::stateBill},
+        {"form 410", &print::form410}, {"form 431", &print::form431}, {"form 434", &print::form434},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.form);
+        std::optional<print::PreparedForm> form = f.prepare(session->rules(), invoice, {});
+        ASSERT_TRUE(form.has_value());
+        const report::ReportDef& def = *form->report().def;
+        const report::PageSetup& page = def.page;
+        const double width = (page.orientation == report::Orientation::Portrait ? 210 : 297) - page.left - page.right;
+        std::vector<const report::Element*> titles;
+        for (const report::Band& b : def.bands)
+            if (b.kind == report::BandKind::ColumnHeader)
+                for (const report::Element& e : b.elements)
+                    if (e.y == 0) titles.push_back(&e);
+        std::sort(titles.begin(), titles.end(), [](auto* a, auto* b) { return a->x < b->x; });
+        ASSERT_FALSE(titles.empty());
+        double edge = 0;
+        for (const report::Element* e : titles) {
+            EXPECT_NEAR(e->x, edge, 0.01) << e->text.toStdString();
+            edge = e->x + e->w;
+        }
+        EXPECT_NEAR(edge, width, 0.01);
+    }
+}
+
 TEST_F(TaxAndCashFormsTest, TheSimpleTaxInvoiceSplitsTheVatByRateAndTotalsTheLines)
 {
     const QString text = all(pagesOf(&print::taxInvoice, makeInvoice({})));
@@ -205,6 +249,19 @@ TEST_F(TaxAndCashFormsTest, TheSimpleTaxInvoiceSplitsTheVatByRateAndTotalsTheLin
     EXPECT_TRUE(line.contains(QStringLiteral("1 2 3 4 5 6 7 8 9 10 11"))) << text.toStdString();
     // A long name wraps within its cell rather than being cut.
     EXPECT_TRUE(line.contains(QStringLiteral("по десять штук")));
+}
+
+TEST_F(TaxAndCashFormsTest, ALongTaxInvoiceNumbersItsSheetsAndTotalsOnTheLast)
+{
+    const QStringList pages = pagesOf(&print::taxInvoice, makeInvoice({.extraLines = 80}));
+    ASSERT_GE(pages.size(), 2);
+    for (int i = 0; i < pages.size(); ++i) {
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Лист %1 из %2").arg(i + 1).arg(pages.size()))) << i;
+        EXPECT_EQ(pages[i].contains(QStringLiteral("Всего к оплате")), i == pages.size() - 1) << i;
+    }
+    EXPECT_TRUE(flat(pages.last()).contains(QStringLiteral("Всего к оплате 33.00 563.00"))) << pages.last().toStdString();
+    EXPECT_TRUE(flat(pages.last()).contains(print::amountInWords(print::kRoubles, 563).simplified()));
+    EXPECT_TRUE(all(pages).contains(QStringLiteral("Карандаш простой № 80")));
 }
 
 TEST_F(TaxAndCashFormsTest, TheSalesTaxPrintsOnlyForItsPaymentMethod)
@@ -272,7 +329,7 @@ TEST_F(TaxAndCashFormsTest, TheSummaryTaxInvoiceNamesTheConsignorOrSaysItIsTheSe
     EXPECT_FALSE(with.contains(QStringLiteral("Он же.")));
 }
 
-TEST_F(TaxAndCashFormsTest, TheSwitchesOfTheSummaryAndWideTaxInvoices)
+TEST_F(TaxAndCashFormsTest, TheSwitchesThatChangeWhatPrints)
 {
     const qint64 invoice = makeInvoice({});
     const struct {
@@ -284,6 +341,7 @@ TEST_F(TaxAndCashFormsTest, TheSwitchesOfTheSummaryAndWideTaxInvoices)
     } cases[] = {
         {"no VAT text", &print::taxInvoiceSummary, nullptr, true, "Без НДС"},
         {"VAT by rate", &print::taxInvoiceSummary, "CheckBoxPrintNDS1018SFQuery", false, "НДС10%=15.00 НДС18=18.00"},
+        {"article in the receipt", &print::salesReceipt, "CheckBoxTradeChek", false, "А-100 Тетрадь школьная"},
         {"payment document", &print::taxInvoiceWide, "CheckBoxQRSFLargRschPlatDok", false,
          "К платежно-расчетному документу № 417 от \"5\" марта 2026 г."},
     };

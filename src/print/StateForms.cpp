@@ -39,8 +39,8 @@ const StateFormText& textOf(Kind kind)
         10,
         {{0, 8, "№ п/п", "No"},
          {8, 58, "Наименование материала", "Name", -1, false, true},
-         {66, 18, "Номенкла-турный номер", "Kod"},
-         {84, 12, "Единица измерения", "Ci", -1, false, true},
+         {66, 18, "Номенкла\u00ADтурный номер", "Kod"},
+         {84, 12, "Еди\u00ADница изме\u00ADрения", "Ci", -1, false, true},
          {96, 18, "Цена", "Cena", 2},
          {114, 18, "Количество", "Kol", 3, true},
          {132, 20, "Сумма", "Sum", 2, true},
@@ -52,8 +52,8 @@ const StateFormText& textOf(Kind kind)
         10,
         {{0, 17, "Дата", "Date"},
          {17, 57, "Наименование материала", "Name", -1, false, true},
-         {74, 18, "Номенкла-турный номер", "Kod"},
-         {92, 12, "Единица измерения", "Ci", -1, false, true},
+         {74, 18, "Номенкла\u00ADтурный номер", "Kod"},
+         {92, 12, "Еди\u00ADница изме\u00ADрения", "Ci", -1, false, true},
          {104, 18, "Цена", "Cena", 2},
          {122, 18, "Отпущено, количество", "Kol", 3, true},
          {140, 22, "Сумма", "Sum", 2, true},
@@ -63,9 +63,9 @@ const StateFormText& textOf(Kind kind)
         "Разрешил  ______________     Отпустил  ______________     Получил  ______________",
         10,
         {{0, 8, "№ п/п", "No"},
-         {8, 20, "Номенкла-турный номер", "Kod"},
+         {8, 20, "Номенкла\u00ADтурный номер", "Kod"},
          {28, 62, "Наименование материала", "Name", -1, false, true},
-         {90, 14, "Единица измерения", "Ci", -1, false, true},
+         {90, 14, "Еди\u00ADница изме\u00ADрения", "Ci", -1, false, true},
          {104, 20, "Затребовано", "Kol", 3},
          {124, 20, "Отпущено", "Kol", 3, true},
          {144, 20, "Цена", "Cena", 2},
@@ -95,7 +95,6 @@ ReportDef makeLayout(Kind kind)
     d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = lineCells(t.columns, 4.5, kNormal)});
     std::vector<Element> s = totalCells(t.columns, Scope::Report, QStringLiteral("Итого"), 4.5, kBold);
     s.push_back({.y = 10, .w = W, .h = 5, .text = t.signatures, .font = kNormal});
-    s.push_back({.y = 16, .w = W, .h = 3, .text = "(подпись)            (расшифровка подписи)", .font = kSmall, .align = Align::Center});
     d.bands.push_back({.kind = BandKind::Summary, .height = 20, .elements = s});
     d.bands.push_back({.kind = BandKind::PageFooter, .height = 5, .elements = {
         {.x = W - 60, .w = 60, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()}, .font = kSmall,

@@ -49,9 +49,11 @@ std::vector<TableColumn> columns(Kind kind, bool salesTaxShown, double width)
     };
     if (kind == Kind::Summary) {
         // No sales tax column: the names take its room.
+        const TableColumn gone = c[9];
         c.erase(c.begin() + 9);
-        c[0].w += 13;
-        for (size_t i = 1; i < c.size(); ++i) c[i].x += 13;
+        c[0].w += gone.w;
+        for (size_t i = 1; i < c.size(); ++i)
+            if (c[i].x < gone.x) c[i].x += gone.w;
     }
     return scaledTo(std::move(c), width);
 }
