@@ -63,6 +63,7 @@ protected:
         double salesTax = 0;
         bool consignor = false;
         int extraLines = 0;   // 1 × 1.00 each, without VAT
+        double vat10 = 15, vat20 = 18;
     };
 
     // A client of the demo shop other than the first, to stand as consignor.
@@ -97,8 +98,8 @@ protected:
                  {"Oplata", false},
                  {"Sum_Prodagi", kDue + o.extraLines},
                  {"SumSkid", kDue + o.extraLines},
-                 {"NDS10", 15.0},
-                 {"NDS20", 18.0},
+                 {"NDS10", o.vat10},
+                 {"NDS20", o.vat20},
                  {"NP5SUM", o.salesTax},
              })
             naklad.setValue(QString::fromLatin1(field), value);
@@ -242,6 +243,10 @@ TEST_F(TaxAndCashFormsTest, TheSimpleTaxInvoiceSplitsTheVatByRateAndTotalsTheLin
         EXPECT_TRUE(text.contains(QString::fromLatin1(figure))) << figure;
     EXPECT_TRUE(line.contains(QStringLiteral("Всего к оплате 33.00 483.00"))) << text.toStdString();
     EXPECT_TRUE(line.contains(QStringLiteral("НДС10% 15.00 НДС18% 18.00"))) << text.toStdString();
+    // Halves of a kopeck round away from zero, as on paper; no VAT, no label.
+    EXPECT_TRUE(flat(all(pagesOf(&print::taxInvoice, makeInvoice({.vat10 = 2.675, .vat20 = 0.125})))).contains(
+        QStringLiteral("НДС10% 2.68 НДС18% 0.13")));
+    EXPECT_FALSE(all(pagesOf(&print::taxInvoice, makeInvoice({.vat10 = 0, .vat20 = 0}))).contains(QStringLiteral("НДС10%")));
     EXPECT_TRUE(text.contains(QStringLiteral("Лист 1 из 1")));
     // The official form's head and its numbered columns.
     EXPECT_TRUE(line.contains(QStringLiteral("СЧЕТ - ФАКТУРА № 417 от 5 марта 2026 г.")));
