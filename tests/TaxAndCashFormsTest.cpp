@@ -363,6 +363,24 @@ TEST_F(TaxAndCashFormsTest, TheSwitchesThatChangeWhatPrints)
     }
 }
 
+TEST_F(TaxAndCashFormsTest, ThePrinterMarginsSwitchSetsTheMarginsOfTheSimpleTaxInvoiceAndTheOrders)
+{
+    const qint64 invoice = makeInvoice({});
+    const Prepare forms[] = {&print::taxInvoice, &print::cashOrderIn, &print::cashOrderInSimple, &print::cashOrderInCertificate,
+                             &print::cashOrderOut};
+    for (const bool printerMargins : {true, false}) {
+        print::PrintOptions options;
+        options.printerMargins = printerMargins;
+        for (Prepare prepare : forms) {
+            std::optional<print::PreparedForm> form = prepare(session->rules(), invoice, options);
+            ASSERT_TRUE(form.has_value());
+            ASSERT_TRUE(form->report().page.has_value());
+            EXPECT_EQ(form->report().page->top, printerMargins ? 0 : 10);
+            EXPECT_EQ(form->report().page->bottom, printerMargins ? 50 : 10);
+        }
+    }
+}
+
 TEST_F(TaxAndCashFormsTest, TheTwoReceiptsAcrossThePageMayBecomeTwoInvoices)
 {
     const qint64 invoice = makeInvoice({});
