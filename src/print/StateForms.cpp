@@ -17,7 +17,7 @@ const Font kSmall{.size = 6.5};
 const Font kNormal{.size = 8};
 const Font kBold{.size = 8, .bold = true};
 
-enum class Kind { IssueList, DrawingCard, Requisition };
+enum class Kind { HandOutList, DrawingCard, Requisition };
 
 const QStringList kRowColumns{"No", "Name", "Kod", "Ci", "Kol", "Cena", "Sum", "Date", "Blank"};
 
@@ -32,7 +32,7 @@ struct StateFormText {
 
 const StateFormText& textOf(Kind kind)
 {
-    static const StateFormText issue{
+    static const StateFormText handOut{
         "Ведомость выдачи материалов. Форма 410", "Форма № 410\nКод по ОКУД 0504210",
         "ВЕДОМОСТЬ № %1\nВЫДАЧИ МАТЕРИАЛОВ НА НУЖДЫ УЧРЕЖДЕНИЯ\nза %2",
         "Материально ответственное лицо  ______________  ______________          Получил  ______________  ______________",
@@ -71,11 +71,11 @@ const StateFormText& textOf(Kind kind)
          {144, 20, "Цена", "Cena", 2},
          {164, 26, "Сумма", "Sum", 2, true}}};
     switch (kind) {
-    case Kind::IssueList: return issue;
+    case Kind::HandOutList: return handOut;
     case Kind::DrawingCard: return card;
     case Kind::Requisition: return requisition;
     }
-    return issue;
+    return handOut;
 }
 
 ReportDef makeLayout(Kind kind)
@@ -104,7 +104,7 @@ ReportDef makeLayout(Kind kind)
 
 const ReportDef& layout(Kind kind)
 {
-    static const ReportDef layouts[] = {makeLayout(Kind::IssueList), makeLayout(Kind::DrawingCard), makeLayout(Kind::Requisition)};
+    static const ReportDef layouts[] = {makeLayout(Kind::HandOutList), makeLayout(Kind::DrawingCard), makeLayout(Kind::Requisition)};
     return layouts[int(kind)];
 }
 
@@ -119,16 +119,16 @@ std::optional<PreparedForm> stateForm(store::rules::RuleContext& ctx, qint64 inv
 {
     const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
     if (!d) return std::nullopt;
-    const QString issued = d->dateReal.toString(QStringLiteral("dd.MM.yyyy"));
+    const QString handedOut = d->dateReal.toString(QStringLiteral("dd.MM.yyyy"));
     std::vector<QVariantList> rows;
     int no = 0;
     for (const InvoiceLine& l : invoiceLines(ctx.dm.store(), invoice, {.bySum = d->oneColumn, .salesTaxInPrice = !d->paidLater}))
-        rows.push_back({++no, l.name, l.goods, l.unit, l.quantity, l.price, l.lineSum, issued, QString()});
+        rows.push_back({++no, l.name, l.goods, l.unit, l.quantity, l.price, l.lineSum, handedOut, QString()});
 
     PreparedForm form;
     Report r{.def = &layout(kind)};
     r.source = form.keep(std::make_unique<VectorSource>(kRowColumns, std::move(rows)));
-    // The issue list and the card cover the invoice's month; the requisition its day.
+    // The hand-out list and the card cover the invoice's month; the requisition its day.
     const QString period = QStringLiteral("%1 %2 г.").arg(monthNominative(d->date.month())).arg(d->date.year());
     r.params = {
         {"Number", d->number},
@@ -144,7 +144,7 @@ std::optional<PreparedForm> stateForm(store::rules::RuleContext& ctx, qint64 inv
 
 std::optional<PreparedForm> form410(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions&)
 {
-    return stateForm(ctx, invoice, Kind::IssueList);
+    return stateForm(ctx, invoice, Kind::HandOutList);
 }
 
 std::optional<PreparedForm> form431(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions&)

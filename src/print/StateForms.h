@@ -1,5 +1,5 @@
 #pragma once
-// The forms state institutions keep for the goods they receive: the issue
+// The forms state institutions keep for the goods they receive: the hand-out
 // list (form 410), the drawing card (form 431) and the requisition invoice
 // (form 434), filled from the invoice's grouped lines.
 
