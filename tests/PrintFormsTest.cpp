@@ -110,15 +110,6 @@ TEST_F(PrintFormsTest, PrintingWithoutAWindowWritesThePdfOrSaysWhyNot)
         EXPECT_TRUE(test::pdfPages(file).join(QString()).contains(title)) << name;
     }
 
-    // A form this version does not print yet, while there is one.
-    QString unbuilt = QStringLiteral("torg12");
-    int unbuiltCode = app::kPrinted;
-    for (const print::InvoiceForm& f : print::invoiceForms())
-        if (*f.name && !f.prepare) {
-            unbuilt = QString::fromUtf8(f.name);
-            unbuiltCode = app::kFormNotBuilt;
-            break;
-        }
     const struct {
         QStringList args;
         QString password;
@@ -126,7 +117,6 @@ TEST_F(PrintFormsTest, PrintingWithoutAWindowWritesThePdfOrSaysWhyNot)
         const char* message;
     } refusals[] = {
         {QStringList{"--print", "nonsense"} + base, "1", app::kPrintUsage, "Неизвестная форма"},
-        {QStringList{"--print", unbuilt} + base, "1", unbuiltCode, unbuiltCode == app::kPrinted ? "" : "следующей версии"},
         {QStringList{"--print", "torg12", "--invoice", "999999", "--pdf", file + "2", "--user", QStringLiteral("Администратор")}, "1",
          app::kPrintFailed, "999999"},
         {QStringList{"--print", "torg12", "--pdf", file}, "1", app::kPrintUsage, "Использование"},

@@ -3,10 +3,15 @@
 #include "config/Settings.h"
 #include "datamodule/rules/RuleContext.h"
 #include "print/InvoiceData.h"
+#include "print/Bills.h"
+#include "print/CashOrderForms.h"
 #include "print/M11.h"
 #include "print/Mx18.h"
 #include "print/OneColumnInvoice.h"
 #include "print/PurchaseInvoice.h"
+#include "print/SalesReceipt.h"
+#include "print/StateForms.h"
+#include "print/TaxInvoice.h"
 #include "print/Torg12.h"
 #include "print/Torg12Wide.h"
 #include "print/Torg13.h"
@@ -100,28 +105,28 @@ const std::vector<InvoiceForm>& invoiceForms()
         {"N234Click", "ttn", "Товарно-транспортная накладная", kInvoicePrintRight, P, &ttn},
         {"N1310Click", "torg13", "Накладная на внутреннее перемещение ТОРГ-13", kInvoicePrintRight, P, &torg13},
         // ---- Tax invoices
-        {"N60Click", "tax-invoice", "Счет-фактура (простая)", kTaxInvoice, S, {}},
-        {"PrintTaxInvoice", "", "Счет-фактура (простая)", kTaxInvoice, S, {}},
-        {"N61Click", "tax-invoice-summary", "Счет-фактура (сводная)", kTaxInvoice, S, {}},
-        {"N232Click", "tax-invoice-wide", "Счет-фактура (широкая)", kTaxInvoice, P, {}},
+        {"N60Click", "tax-invoice", "Счет-фактура (простая)", kTaxInvoice, S, &taxInvoice},
+        {"PrintTaxInvoice", "", "Счет-фактура (простая)", kTaxInvoice, S, &taxInvoice},
+        {"N61Click", "tax-invoice-summary", "Счет-фактура (сводная)", kTaxInvoice, S, &taxInvoiceSummary},
+        {"N232Click", "tax-invoice-wide", "Счет-фактура (широкая)", kTaxInvoice, P, &taxInvoiceWide},
         // ---- Sales receipts
-        {"N146Click", "receipt", "Товарный чек", kSalesReceipt, P, {}},
-        {"PrintSalesReceipt", "", "Товарный чек", kSalesReceipt, S, {}},
+        {"N146Click", "receipt", "Товарный чек", kSalesReceipt, P, &salesReceipt},
+        {"PrintSalesReceipt", "", "Товарный чек", kSalesReceipt, S, &salesReceipt},
         {"N154Click", "receipt-2col", "Товарный чек в две колонки, внешний", kInvoicePrintRight, P, &twoColumnReceiptExternal},
         {"N155Click", "receipt-2col-internal", "Товарный чек в две колонки, внутренний", kInvoicePrintRight, P, &twoColumnReceiptInternal},
-        {"N233Click", "receipt-wide", "Товарный чек, 2-ой в ширину", kSalesReceipt, P, {}},
+        {"N233Click", "receipt-wide", "Товарный чек, 2-ой в ширину", kSalesReceipt, P, &salesReceiptTwice},
         // ---- Cash orders
-        {"N62Click", "cash-in", "Приходный кассовый ордер", kCashIn, P, {}},
-        {"PrintCashOrder", "", "Приходный кассовый ордер", kCashIn, S, {}},
-        {"N63Click", "cash-in-simple", "Приходный кассовый ордер (простой)", kCashIn, P, {}},
-        {"N67Click", "cash-in-certificate", "Приходный кассовый ордер за сертификат", kCashIn, S, {}},
-        {"N52Click", "cash-out", "Расходный кассовый ордер", kCashOut, P, {}},
+        {"N62Click", "cash-in", "Приходный кассовый ордер", kCashIn, P, &cashOrderIn},
+        {"PrintCashOrder", "", "Приходный кассовый ордер", kCashIn, S, &cashOrderIn},
+        {"N63Click", "cash-in-simple", "Приходный кассовый ордер (простой)", kCashIn, P, &cashOrderInSimple},
+        {"N67Click", "cash-in-certificate", "Приходный кассовый ордер за сертификат", kCashIn, S, &cashOrderInCertificate},
+        {"N52Click", "cash-out", "Расходный кассовый ордер", kCashOut, P, &cashOrderOut},
         // ---- Bills and the state institutions' forms
-        {"N213Click", "bill", "Счет на основании расхода", kBill, P, {}},
-        {"N241Click", "bill-state", "Счет для гос. организации", kBill, P, {}},
-        {"N4101Click", "form410", "Ведомость выдачи материалов. Форма 410", 0, P, {}},
-        {"N4311Click", "form431", "Заборная карта. Форма 431", 0, P, {}},
-        {"N4341Click", "form434", "Накладная (требование). Форма 434", 0, P, {}},
+        {"N213Click", "bill", "Счет на основании расхода", kBill, P, &bill},
+        {"N241Click", "bill-state", "Счет для гос. организации", kBill, P, &stateBill},
+        {"N4101Click", "form410", "Ведомость выдачи материалов. Форма 410", 0, P, &form410},
+        {"N4311Click", "form431", "Заборная карта. Форма 431", 0, P, &form431},
+        {"N4341Click", "form434", "Накладная (требование). Форма 434", 0, P, &form434},
     };
     return forms;
 }

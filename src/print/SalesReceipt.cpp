@@ -1,0 +1,188 @@
+#include "print/SalesReceipt.h"
+
+#include "config/Settings.h"
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RuleContext.h"
+#include "print/LinedTable.h"
+#include "print/InvoiceData.h"
+#include "print/InvoiceLines.h"
+#include "store/Store.h"
+#include "store/Value.h"
+#include "store/engine/Engine.h"
+#include "store/schema/Keys.h"
+
+namespace lv::print {
+
+namespace {
+
+using namespace report;
+
+const Font kSmall{.size = 7};
+const Font kNormal{.size = 8};
+const Font kBold{.size = 8, .bold = true};
+
+// ---- One receipt on a portrait page
+
+const std::vector<TableColumn> kReceiptColumns{
+    {0, 8, "№", "No"},
+    {8, 90, "Наименование товара", "Name", -1, false, true},
+    {98, 14, "Ед. изм.", "Ci", -1, false, true},
+    {112, 18, "Кол-во", "Kol", 3},
+    {130, 14, "Мест", "Pak", 2},
+    {144, 22, "Цена", "Cena", 2},
+    {166, 24, "Сумма", "Sum", 2, true},
+};
+
+ReportDef makeReceipt()
+{
+    ReportDef d{.name = QStringLiteral("Товарный чек"), .page = {}};
+    d.bands.push_back({.kind = BandKind::Title, .height = 22, .elements = {
+        {.w = 190, .h = 4, .values = {param("Seller")}, .font = kNormal},
+        {.y = 4, .w = 190, .h = 4, .values = {param("SellerAddress")}, .font = kNormal, .wrap = true},
+        {.y = 11, .w = 190, .h = 7, .text = "Т О В А Р Н Ы Й   Ч Е К  № %1 от %2", .values = {param("Number"), param("Date")},
+         .font = {.size = 12, .bold = true}, .align = Align::Center},
+    }});
+    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 6, .elements = columnTitles(kReceiptColumns, 6, false, kBold)});
+    d.bands.push_back({.kind = BandKind::Detail, .height = 5, .elements = lineCells(kReceiptColumns, 5, kNormal)});
+    std::vector<Element> summary = totalCells(kReceiptColumns, Scope::Report, QStringLiteral("Итого:"), 5, kBold);
+    summary.push_back({.y = 7, .w = 190, .h = 8, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kBold, .wrap = true});
+    summary.push_back({.y = 18, .w = 120, .h = 5, .text = "Продавец  ____________________  (подпись)", .font = kNormal});
+    d.bands.push_back({.kind = BandKind::Summary, .height = 24, .elements = summary});
+    d.bands.push_back({.kind = BandKind::PageFooter, .height = 5, .elements = {
+        {.x = 130, .w = 60, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()}, .font = kSmall,
+         .align = Align::Right}}});
+    return d;
+}
+
+const ReportDef& receiptLayout()
+{
+    static const ReportDef layout = makeReceipt();
+    return layout;
+}
+
+// The number a receipt carries: the invoice's own for a legal entity,
+// else the invoice's code.
+QString receiptNumber(const InvoiceData& d)
+{
+    return d.legal ? d.number : QString::number(d.code);
+}
+
+// ---- Two receipts across a landscape page
+
+constexpr double kHalf = 133;
+constexpr double kSecondHalf = 144;
+
+const std::vector<TableColumn> kHalfColumns{
+    {0, 63, "Наименование товара", "Name", -1, false, true},
+    {63, 12, "Ед. изм.", "Ci", -1, false, true},
+    {75, 16, "Кол-во", "Kol", 3},
+    {91, 20, "Цена", "Cena", 2},
+    {111, 22, "Сумма", "Sum", 2, true},
+};
+
+// The same elements once for each half.
+std::vector<Element> twice(const std::vector<Element>& half)
+{
+    std::vector<Element> out = half;
+    for (Element e : half) {
+        e.x += kSecondHalf;
+        out.push_back(e);
+    }
+    return out;
+}
+
+ReportDef makeTwoReceipts()
+{
+    ReportDef d{.name = QStringLiteral("Товарный чек, 2-ой в ширину"), .page = {.orientation = Orientation::Landscape}};
+    d.bands.push_back({.kind = BandKind::Title, .height = 24, .elements = twice({
+        {.w = kHalf, .h = 4, .values = {param("Seller")}, .font = kNormal},
+        {.y = 5, .w = kHalf, .h = 7, .text = "%1 № %2 от %3", .values = {param("Title"), param("Number"), param("Date")},
+         .font = {.size = 11, .bold = true}, .align = Align::Center},
+        {.y = 13, .w = kHalf, .h = 4, .values = {param("Method")}, .font = kNormal},
+        {.y = 17, .w = kHalf, .h = 4, .values = {param("DateReal")}, .font = kNormal},
+    })});
+    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 6, .elements = twice(columnTitles(kHalfColumns, 6, false, kBold))});
+    d.bands.push_back({.kind = BandKind::Detail, .height = 5, .elements = twice(lineCells(kHalfColumns, 5, kNormal))});
+    std::vector<Element> summary = totalCells(kHalfColumns, Scope::Report, QStringLiteral("Итого:"), 5, kBold);
+    summary.push_back({.y = 6, .w = kHalf, .h = 4, .values = {param("ByUnit")}, .font = kNormal});
+    summary.push_back({.y = 11, .w = kHalf, .h = 8, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kBold, .wrap = true});
+    summary.push_back({.y = 21, .w = kHalf, .h = 5, .text = "Отпустил  ______________     Получил  ______________", .font = kNormal});
+    d.bands.push_back({.kind = BandKind::Summary, .height = 27, .elements = twice(summary)});
+    return d;
+}
+
+const ReportDef& twoReceiptsLayout()
+{
+    static const ReportDef layout = makeTwoReceipts();
+    return layout;
+}
+
+} // namespace
+
+std::optional<PreparedForm> salesReceipt(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions&)
+{
+    const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
+    if (!d) return std::nullopt;
+    const bool withArticle = ctx.settings.checked(QStringLiteral("CheckBoxTradeChek"));
+    std::vector<QVariantList> rows;
+    int no = 0;
+    for (const InvoiceLine& l : invoiceLines(ctx.dm.store(), invoice, {.bySum = d->oneColumn, .salesTaxInPrice = !d->paidLater}))
+        rows.push_back({++no, withArticle ? l.nameWithArticle : l.name, l.unit, l.quantity, l.packages, l.price, l.sum});
+
+    PreparedForm form;
+    Report r{.def = &receiptLayout()};
+    r.source = form.keep(std::make_unique<VectorSource>(QStringList{"No", "Name", "Ci", "Kol", "Pak", "Cena", "Sum"}, std::move(rows)));
+    r.params = {
+        {"Seller", d->legal ? QStringLiteral("Продавец: %1   ИНН %2").arg(d->seller.name, d->seller.inn) : QString()},
+        {"SellerAddress", d->legal && !d->seller.address.isEmpty() ? QStringLiteral("Адрес: ") + d->seller.address : QString()},
+        {"Number", receiptNumber(*d)},
+        {"Date", d->date.toString(QStringLiteral("dd.MM.yyyy"))},
+        {"Words", d->words},
+    };
+    form.reports.push_back(std::move(r));
+    return form;
+}
+
+std::optional<PreparedForm> salesReceiptTwice(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions&)
+{
+    const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
+    if (!d) return std::nullopt;
+    const bool receipt = ctx.prompt.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Товарный чек [Да] - Накладная [нет]?"));
+
+    store::Store& s = ctx.dm.store();
+    // Lines of one name, unit and price read as one, by category and name.
+    auto st = s.engine().prepare(
+        QStringLiteral("SELECT Name, Ci, CenaSkid, SUM(Kol), SUM(SumSkid) FROM %1 WHERE Kod_Nakladnoi = ? "
+                       "GROUP BY Name, Ci, CenaSkid, Kod_Kateg ORDER BY Kod_Kateg, COALESCE(Name, '') COLLATE RU_NOCASE")
+            .arg(s.table(store::keys::Rashod::table.db, store::keys::Rashod::table).qualified()));
+    st->bind(1, invoice);
+    const QString unit = ctx.settings.text(QStringLiteral("EditEI"));
+    double ofUnit = 0;
+    std::vector<QVariantList> rows;
+    while (st->step()) {
+        const QString ci = store::toText(st->column(1));
+        const double quantity = store::toDouble(st->column(3));
+        if (ci == unit) ofUnit += quantity;
+        rows.push_back({store::toText(st->column(0)), ci, quantity, store::toDouble(st->column(2)), store::toDouble(st->column(4))});
+    }
+
+    PreparedForm form;
+    Report r{.def = &twoReceiptsLayout()};
+    r.source = form.keep(std::make_unique<VectorSource>(QStringList{"Name", "Ci", "Kol", "Cena", "Sum"}, std::move(rows)));
+    r.params = {
+        {"Seller", d->seller.name},
+        {"Title", receipt ? QStringLiteral("ТОВАРНЫЙ ЧЕК") : QStringLiteral("НАКЛАДНАЯ")},
+        {"Number", receiptNumber(*d)},
+        {"Date", d->date.toString(QStringLiteral("dd.MM.yyyy"))},
+        {"Method", receipt ? QString() : QStringLiteral("тип оплаты: ") + d->methodName},
+        {"DateReal", receipt ? QString() : QStringLiteral("Дата реализации: ") + d->dateReal.toString(QStringLiteral("dd.MM.yyyy"))},
+        {"ByUnit", ctx.settings.checked(QStringLiteral("CheckBoxEI"))
+                       ? QStringLiteral("в т.ч. %1: %2").arg(unit, QString::number(ofUnit))
+                       : QString()},
+        {"Words", d->words},
+    };
+    form.reports.push_back(std::move(r));
+    return form;
+}
+
+} // namespace lv::print

@@ -1,0 +1,160 @@
+#include "print/StateForms.h"
+
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RuleContext.h"
+#include "print/LinedTable.h"
+#include "print/FormText.h"
+#include "print/InvoiceData.h"
+#include "print/InvoiceLines.h"
+
+namespace lv::print {
+
+namespace {
+
+using namespace report;
+
+const Font kSmall{.size = 6.5};
+const Font kNormal{.size = 8};
+const Font kBold{.size = 8, .bold = true};
+
+enum class Kind { HandOutList, DrawingCard, Requisition };
+
+const QStringList kRowColumns{"No", "Name", "Kod", "Ci", "Kol", "Cena", "Sum", "Date", "Blank"};
+
+struct StateFormText {
+    const char* name;
+    const char* code;      // the form's number and its OKUD code
+    const char* title;     // %1: the number, %2: the date label
+    const char* signatures;
+    double titleHeight;
+    std::vector<TableColumn> columns;
+};
+
+const StateFormText& textOf(Kind kind)
+{
+    static const StateFormText handOut{
+        "Ведомость выдачи материалов. Форма 410", "Форма № 410\nКод по ОКУД 0504210",
+        "ВЕДОМОСТЬ № %1\nВЫДАЧИ МАТЕРИАЛОВ НА НУЖДЫ УЧРЕЖДЕНИЯ\nза %2",
+        "Материально ответственное лицо  ______________  ______________          Получил  ______________  ______________",
+        10,
+        {{0, 8, "№ п/п", "No"},
+         {8, 58, "Наименование материала", "Name", -1, false, true},
+         {66, 18, "Номенкла\u00ADтурный номер", "Kod"},
+         {84, 12, "Еди\u00ADница изме\u00ADрения", "Ci", -1, false, true},
+         {96, 18, "Цена", "Cena", 2},
+         {114, 18, "Количество", "Kol", 3, true},
+         {132, 20, "Сумма", "Sum", 2, true},
+         {152, 17, "Дата выдачи", "Date"},
+         {169, 21, "Расписка в получении", "Blank"}}};
+    static const StateFormText card{
+        "Заборная карта. Форма 431", "Форма № 431\nКод по ОКУД 0504431", "ЗАБОРНАЯ КАРТА № %1\nна %2",
+        "Выдал  ______________  ______________          Получил  ______________  ______________",
+        10,
+        {{0, 17, "Дата", "Date"},
+         {17, 57, "Наименование материала", "Name", -1, false, true},
+         {74, 18, "Номенкла\u00ADтурный номер", "Kod"},
+         {92, 12, "Еди\u00ADница изме\u00ADрения", "Ci", -1, false, true},
+         {104, 18, "Цена", "Cena", 2},
+         {122, 18, "Отпущено, количество", "Kol", 3, true},
+         {140, 22, "Сумма", "Sum", 2, true},
+         {162, 28, "Подпись получателя", "Blank"}}};
+    static const StateFormText requisition{
+        "Накладная (требование). Форма 434", "Форма № 434\nКод по ОКУД 0504204", "НАКЛАДНАЯ (ТРЕБОВАНИЕ) № %1\nот %2",
+        "Разрешил  ______________     Отпустил  ______________     Получил  ______________",
+        10,
+        {{0, 8, "№ п/п", "No"},
+         {8, 20, "Номенкла\u00ADтурный номер", "Kod"},
+         {28, 62, "Наименование материала", "Name", -1, false, true},
+         {90, 14, "Еди\u00ADница изме\u00ADрения", "Ci", -1, false, true},
+         {104, 20, "Затребовано", "Kol", 3},
+         {124, 20, "Отпущено", "Kol", 3, true},
+         {144, 20, "Цена", "Cena", 2},
+         {164, 26, "Сумма", "Sum", 2, true}}};
+    switch (kind) {
+    case Kind::HandOutList: return handOut;
+    case Kind::DrawingCard: return card;
+    case Kind::Requisition: return requisition;
+    }
+    return handOut;
+}
+
+ReportDef makeLayout(Kind kind)
+{
+    const StateFormText& t = textOf(kind);
+    constexpr double W = 190;
+    ReportDef d{.name = QString::fromUtf8(t.name), .page = {}};
+    d.bands.push_back({.kind = BandKind::Title, .height = 38, .elements = {
+        {.x = W - 50, .w = 50, .h = 7, .text = t.code, .font = kSmall, .align = Align::Right, .wrap = true},
+        {.y = 8, .w = W, .h = 13, .text = t.title, .values = {param("Number"), param("DateLabel")}, .font = {.size = 10, .bold = true},
+         .align = Align::Center, .wrap = true},
+        {.y = 22, .w = W, .h = 4, .text = "Учреждение  %1", .values = {param("Institution")}, .font = kNormal, .frame = {.bottom = true}},
+        {.y = 27, .w = W, .h = 4, .text = "Поставщик  %1", .values = {param("Supplier")}, .font = kNormal, .frame = {.bottom = true}},
+        {.y = 32, .w = W, .h = 4, .text = "Структурное подразделение", .font = kNormal, .frame = {.bottom = true}},
+    }});
+    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = t.titleHeight + 4, .elements = columnTitles(t.columns, t.titleHeight, true, kSmall)});
+    d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = lineCells(t.columns, 4.5, kNormal)});
+    std::vector<Element> s = totalCells(t.columns, Scope::Report, QStringLiteral("Итого"), 4.5, kBold);
+    s.push_back({.y = 10, .w = W, .h = 5, .text = t.signatures, .font = kNormal});
+    d.bands.push_back({.kind = BandKind::Summary, .height = 20, .elements = s});
+    d.bands.push_back({.kind = BandKind::PageFooter, .height = 5, .elements = {
+        {.x = W - 60, .w = 60, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()}, .font = kSmall,
+         .align = Align::Right}}});
+    return d;
+}
+
+const ReportDef& layout(Kind kind)
+{
+    static const ReportDef layouts[] = {makeLayout(Kind::HandOutList), makeLayout(Kind::DrawingCard), makeLayout(Kind::Requisition)};
+    return layouts[int(kind)];
+}
+
+QString monthNominative(int month)
+{
+    static const char* const names[] = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
+                                        "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
+    return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
+}
+
+std::optional<PreparedForm> stateForm(store::rules::RuleContext& ctx, qint64 invoice, Kind kind)
+{
+    const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
+    if (!d) return std::nullopt;
+    const QString handedOut = d->dateReal.toString(QStringLiteral("dd.MM.yyyy"));
+    std::vector<QVariantList> rows;
+    int no = 0;
+    for (const InvoiceLine& l : invoiceLines(ctx.dm.store(), invoice, {.bySum = d->oneColumn, .salesTaxInPrice = !d->paidLater}))
+        rows.push_back({++no, l.name, l.goods, l.unit, l.quantity, l.price, l.lineSum, handedOut, QString()});
+
+    PreparedForm form;
+    Report r{.def = &layout(kind)};
+    r.source = form.keep(std::make_unique<VectorSource>(kRowColumns, std::move(rows)));
+    // The hand-out list and the card cover the invoice's month; the requisition its day.
+    const QString period = QStringLiteral("%1 %2 г.").arg(monthNominative(d->date.month())).arg(d->date.year());
+    r.params = {
+        {"Number", d->number},
+        {"DateLabel", kind == Kind::Requisition ? dateInWords(d->date) : period},
+        {"Institution", d->buyer.typedName},
+        {"Supplier", d->seller.name},
+    };
+    form.reports.push_back(std::move(r));
+    return form;
+}
+
+} // namespace
+
+std::optional<PreparedForm> form410(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions&)
+{
+    return stateForm(ctx, invoice, Kind::HandOutList);
+}
+
+std::optional<PreparedForm> form431(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions&)
+{
+    return stateForm(ctx, invoice, Kind::DrawingCard);
+}
+
+std::optional<PreparedForm> form434(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions&)
+{
+    return stateForm(ctx, invoice, Kind::Requisition);
+}
+
+} // namespace lv::print

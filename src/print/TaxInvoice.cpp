@@ -1,0 +1,271 @@
+#include "print/TaxInvoice.h"
+
+#include "config/Settings.h"
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/CalcFormulas.h"
+#include "datamodule/rules/RuleContext.h"
+#include "platform/Money.h"
+#include "print/LinedTable.h"
+#include "print/FormText.h"
+#include "print/InvoiceData.h"
+#include "print/InvoiceLines.h"
+#include "store/Store.h"
+#include "store/Value.h"
+#include "store/View.h"
+#include "store/engine/Engine.h"
+#include "store/schema/Keys.h"
+
+namespace lv::print {
+
+namespace {
+
+using namespace report;
+
+enum class Kind { Simple, Summary, Wide };
+
+const Font kSmall{.size = 6};
+const Font kNormal{.size = 7.5};
+const Font kBold{.size = 8, .bold = true};
+
+const QStringList kRowColumns{"Name", "Ci", "Kol", "Cena", "SumNoNds", "Excise", "Nds", "SumNds", "Sum", "SumNo", "Country", "Gtd"};
+
+// The columns of the unified form, numbered 1 to 11; the sales tax column
+// stands beside the total with VAT and carries no number of its own.
+std::vector<TableColumn> columns(Kind kind, bool salesTaxShown, double width)
+{
+    std::vector<TableColumn> c{
+        {0, 40, "Наименование товара (описание выполненных работ, оказанных услуг)", "Name", -1, false, true},
+        {40, 10, "Еди\u00ADница изме\u00ADрения", "Ci", -1, false, true},
+        {50, 13, "Коли\u00ADчество", "Kol", 3},
+        {63, 15, "Цена (тариф) за единицу измерения", "Cena", 2},
+        {78, 18, "Стоимость товаров (работ, услуг), всего без налога", "SumNoNds", 2},
+        {96, 10, "В том числе акциз", "Excise", 2},
+        {106, 10, "Нало\u00ADговая ставка", "Nds"},
+        {116, 15, "Сумма налога", "SumNds", 2, true},
+        {131, 18, "Стоимость товаров (работ, услуг), всего с учетом налога", "Sum", 2, true},
+        {149, 13, "В том числе налог с продаж", "SumNo", 2, true, false, !salesTaxShown, ""},
+        {162, 12, "Страна проис\u00ADхождения", "Country", -1, false, true, false, "10"},
+        {174, 16, "Номер грузовой таможенной декларации", "Gtd", -1, false, true, false, "11"},
+    };
+    if (kind == Kind::Summary) {
+        // No sales tax column: the names take its room.
+        const TableColumn gone = c[9];
+        c.erase(c.begin() + 9);
+        c[0].w += gone.w;
+        for (size_t i = 1; i < c.size(); ++i)
+            if (c[i].x < gone.x) c[i].x += gone.w;
+    }
+    return scaledTo(std::move(c), width);
+}
+
+// A signature: the post, a line to sign on and the name, with their hints under them.
+void signature(std::vector<Element>& out, double x, double y, double w, const char* post, const Value& name)
+{
+    const double postW = 28, signW = 18;
+    out.push_back({.x = x, .y = y, .w = postW, .h = 4, .text = post, .font = kNormal, .wrap = true});
+    out.push_back({.x = x + postW, .y = y + 3, .w = signW, .h = 4, .frame = {.bottom = true}});
+    out.push_back({.x = x + postW, .y = y + 7, .w = signW, .h = 3, .text = "(подпись)", .font = kSmall, .align = Align::Center});
+    out.push_back({.x = x + postW + signW + 2, .y = y + 3, .w = w - postW - signW - 2, .h = 4, .values = {name}, .font = kNormal,
+                   .frame = {.bottom = true}});
+    out.push_back({.x = x + postW + signW + 2, .y = y + 7, .w = w - postW - signW - 2, .h = 3, .text = "(ф.и.о.)", .font = kSmall,
+                   .align = Align::Center});
+}
+
+ReportDef makeLayout(Kind kind, bool salesTaxShown)
+{
+    const bool wide = kind == Kind::Wide;
+    const double W = wide ? 277 : 190;
+    ReportDef d{.name = QStringLiteral("Счет-фактура"),
+                .page = {.orientation = wide ? Orientation::Landscape : Orientation::Portrait, .left = 10, .top = 10, .right = 10,
+                         .bottom = 10}};
+    const std::vector<TableColumn> cols = columns(kind, salesTaxShown, W);
+
+    d.bands.push_back({.kind = BandKind::Title, .height = 30, .elements = {
+        {.x = W - 100, .w = 100, .h = 12,
+         .text = "Приложение № 1\nк Правилам ведения журналов учета полученных и выставленных счетов-фактур при расчетах по налогу "
+                 "на добавленную стоимость, утвержденным постановлением Правительства Российской Федерации от 2 декабря 2000 г. № 914",
+         .font = kSmall, .wrap = true},
+        {.y = 13, .w = W, .h = 7, .text = "СЧЕТ - ФАКТУРА № %1 от %2", .values = {param("Number"), param("Date")},
+         .font = {.size = 11, .bold = true}, .align = Align::Center},
+        // One block, so a long name or address pushes the table down
+        // instead of running into the next line.
+        {.y = 21, .w = W, .h = 9, .values = {param("Parties")}, .font = {.size = 8}, .wrap = true},
+    }});
+    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 22, .elements = columnTitles(cols, 18, true, kSmall)});
+    d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = lineCells(cols, 4.5, kNormal)});
+    d.bands.push_back({.kind = BandKind::PageFooter, .height = 5, .elements = {
+        {.x = W - 60, .w = 60, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()}, .font = kSmall,
+         .align = Align::Right}}});
+
+    std::vector<Element> summary = totalCells(cols, Scope::Report, QStringLiteral("Всего к оплате"), 5, kBold);
+    for (Element e : std::vector<Element>{
+             {.y = 6, .w = W, .h = 4, .values = {param("VatLabel")}, .font = kNormal},
+             {.y = 10.5, .w = W, .h = 8, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kBold, .wrap = true},
+             {.y = 43, .w = W, .h = 4, .text = "ПРИМЕЧАНИЕ. Первый экземпляр - покупателю, второй экземпляр - продавцу", .font = kSmall},
+         })
+        summary.push_back(e);
+    const double half = W / 2;
+    signature(summary, 0, 21, half - 4, "Руководитель организации", param("Boss"));
+    signature(summary, half, 21, half, "Главный бухгалтер", param("Accountant"));
+    signature(summary, 0, 31, half - 4, "Индивидуальный предприниматель", text(QString()));
+    summary.push_back({.x = half, .y = 31, .w = half, .h = 4, .frame = {.bottom = true}});
+    summary.push_back({.x = half, .y = 35, .w = half, .h = 6,
+                       .text = "(реквизиты свидетельства о государственной регистрации индивидуального предпринимателя)", .font = kSmall,
+                       .align = Align::Center, .wrap = true});
+    d.bands.push_back({.kind = BandKind::Summary, .height = 47, .elements = summary});
+    return d;
+}
+
+const ReportDef& layout(Kind kind, bool salesTaxShown)
+{
+    static const ReportDef simple = makeLayout(Kind::Simple, true);
+    static const ReportDef simpleNoSalesTax = makeLayout(Kind::Simple, false);
+    static const ReportDef summary = makeLayout(Kind::Summary, false);
+    static const ReportDef wide = makeLayout(Kind::Wide, true);
+    switch (kind) {
+    case Kind::Simple: return salesTaxShown ? simple : simpleNoSalesTax;
+    case Kind::Summary: return summary;
+    case Kind::Wide: return wide;
+    }
+    return simple;
+}
+
+QString innKpp(const Party& p)
+{
+    return p.kpp.isEmpty() ? p.inn : p.inn + QLatin1Char('/') + p.kpp;
+}
+
+QString countryName(store::Store& s, qint64 code)
+{
+    if (code == 0) return {};
+    store::View countries(s, store::Db::BuhOVR, QStringLiteral("S_COUNTR"));
+    countries.open();
+    return countries.locate(QStringLiteral("Kod"), code) ? countries.asString(QStringLiteral("Name")).trimmed() : QString();
+}
+
+QString money(double v)
+{
+    return QString::number(platform::roundMoney(v), 'f', 2);
+}
+
+// The VAT rate as the rate cell prints it; an empty rate prints "Без НДС"
+// when the desk asks for it.
+QString rateText(double rate, bool noVatText)
+{
+    if (rate != 0) return QString::number(rate) + QLatin1Char('%');
+    return noVatText ? QStringLiteral("Без НДС") : QString();
+}
+
+struct Texts {
+    QString number, date, payDocument;
+};
+
+QVariantHash headParams(const InvoiceData& d, const Texts& t)
+{
+    const QString consignee =
+        d.consignee.address.isEmpty() ? d.consignee.typedName : d.consignee.typedName + QLatin1Char(' ') + d.consignee.address;
+    const QString consignor = d.hasConsignor ? d.consignor.name + QStringLiteral("  адрес: ") + d.consignor.address : QStringLiteral("Он же.");
+    const QStringList parties{
+        QStringLiteral("Продавец: ") + d.seller.name,
+        QStringLiteral("Адрес: ") + d.seller.address,
+        QStringLiteral("ИНН/КПП продавца: ") + innKpp(d.seller),
+        QStringLiteral("Грузоотправитель и его адрес: ") + consignor,
+        QStringLiteral("Грузополучатель и его адрес: ") + consignee,
+        QStringLiteral("К платежно-расчетному документу ") + t.payDocument,
+        QStringLiteral("Покупатель: ") + d.buyer.typedName,
+        QStringLiteral("Адрес: ") + d.buyer.address,
+        QStringLiteral("ИНН/КПП покупателя: ") + innKpp(d.buyer),
+    };
+    return {
+        {"Number", t.number},
+        {"Date", t.date},
+        {"Parties", parties.join(QLatin1Char('\n'))},
+        {"Words", d.words},
+        {"Boss", d.seller.boss},
+        {"Accountant", d.seller.accountant},
+    };
+}
+
+// The VAT of the summary layouts, for the rates the invoice has.
+QString vatByRate(const InvoiceData& d)
+{
+    QStringList parts;
+    if (!amountCell(d.vat10, true).isEmpty()) parts << QStringLiteral("НДС10%=") + money(d.vat10);
+    if (!amountCell(d.vat20, true).isEmpty()) parts << QStringLiteral("НДС18=") + money(d.vat20);
+    return parts.join(QStringLiteral("  "));
+}
+
+std::optional<PreparedForm> grouped(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions& options, Kind kind)
+{
+    const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
+    if (!d) return std::nullopt;
+    store::Store& s = ctx.dm.store();
+    std::vector<QVariantList> rows;
+    for (const InvoiceLine& l : invoiceLines(s, invoice, {.bySum = d->oneColumn, .salesTaxInPrice = !d->paidLater}))
+        rows.push_back({l.name, l.unit, l.quantity, l.priceNoVat, l.sumNoVat, QVariant(), rateText(l.vatRate, options.noVatText),
+                        l.vat, l.sum, l.salesTax, countryName(s, l.country), l.customsCode});
+
+    PreparedForm form;
+    Report r{.def = &layout(kind, true)};
+    r.source = form.keep(std::make_unique<VectorSource>(kRowColumns, std::move(rows)));
+    const bool wide = kind == Kind::Wide;
+    const QString date = wide ? quotedDateInWords(d->date) : dateInWords(d->date);
+    const bool payDocument = wide && ctx.settings.checked(QStringLiteral("CheckBoxQRSFLargRschPlatDok"));
+    r.params = headParams(*d, {d->number, date,
+                               payDocument ? QStringLiteral("№ %1 от %2").arg(d->number, date) : QStringLiteral("№ ______ от ______")});
+    r.params.insert(QStringLiteral("VatLabel"),
+                    ctx.settings.checked(QStringLiteral("CheckBoxPrintNDS1018SFQuery")) ? vatByRate(*d) : QString());
+    form.reports.push_back(std::move(r));
+    return form;
+}
+
+} // namespace
+
+std::optional<PreparedForm> taxInvoice(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions& options)
+{
+    const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
+    if (!d) return std::nullopt;
+    store::Store& s = ctx.dm.store();
+    using store::keys::Rashod;
+    // The lines as entered, each with its VAT split as the desk shows it.
+    auto st = s.engine().prepare(
+        QStringLiteral("SELECT Name, Ci, Kol, CenaSkid, SumSkid, Nds, \"No\", Met, SumNo, Country, KodTD FROM %1 "
+                       "WHERE Kod_Nakladnoi = ? ORDER BY Kod")
+            .arg(s.table(Rashod::table.db, Rashod::table).qualified()));
+    st->bind(1, invoice);
+    std::vector<QVariantList> rows;
+    while (st->step()) {
+        const double quantity = store::toDouble(st->column(2));
+        const double price = store::toDouble(st->column(3));
+        const double rate = store::toDouble(st->column(5));
+        const auto split = store::rules::vatSplit(price, quantity, rate, store::toDouble(st->column(6)), store::toDouble(st->column(7)),
+                                                  d->paidLater);
+        rows.push_back({store::toText(st->column(0)), store::toText(st->column(1)), quantity, split ? split->cenaNoNds : 0.0,
+                        split ? split->sumNoNds : 0.0, QVariant(), rateText(rate, false), split ? split->sumNds : 0.0,
+                        store::toDouble(st->column(4)), store::toDouble(st->column(8)), countryName(s, store::toInt(st->column(9))),
+                        store::toText(st->column(10))});
+    }
+
+    PreparedForm form;
+    Report r{.def = &layout(Kind::Simple, d->method == 1)};
+    r.source = form.keep(std::make_unique<VectorSource>(kRowColumns, std::move(rows)));
+    r.page = marginsFor(r.def->page, options);
+    r.params = headParams(*d, {d->number, dateInWords(d->date), QStringLiteral("№ ______ от ______")});
+    r.params.insert(QStringLiteral("VatLabel"), d->vat10 + d->vat20 > 0
+                                                    ? QStringLiteral("НДС10% %1  НДС18% %2").arg(money(d->vat10), money(d->vat20))
+                                                    : QString());
+    form.reports.push_back(std::move(r));
+    return form;
+}
+
+std::optional<PreparedForm> taxInvoiceSummary(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions& options)
+{
+    return grouped(ctx, invoice, options, Kind::Summary);
+}
+
+std::optional<PreparedForm> taxInvoiceWide(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions& options)
+{
+    return grouped(ctx, invoice, options, Kind::Wide);
+}
+
+} // namespace lv::print
