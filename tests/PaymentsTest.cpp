@@ -3,6 +3,7 @@
 // the payment and the document as they were.
 
 #include "DemoSession.h"
+#include "PdfText.h"
 #include "ScriptedPrompt.h"
 
 #include "app/startup/Session.h"
@@ -10,9 +11,11 @@
 #include "money/Payments.h"
 #include "money/ui/PaymentWindows.h"
 #include "platform/Money.h"
+#include "report/Render.h"
 #include "store/Store.h"
 #include "store/View.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -108,6 +111,18 @@ TEST_F(PaymentsTest, AnInvoicePaidInTwoPartsKeepsItsPaidTotalAndBalanceAtEverySt
     session->settings().setChecked(QStringLiteral("CheckBoxDataReal"), false);
     ASSERT_TRUE(payments.recalculate(invoice));
     EXPECT_EQ(field("NAKLAD", "Kod", invoice, "DateReal").toDate(), QDate(2026, 3, 5));
+
+    // "П/Ордер": the incoming order of one payment, numbered by it, its sum in words.
+    {
+        QTemporaryDir out;
+        const QString file = QDir(out.path()).filePath(QStringLiteral("order.pdf"));
+        report::renderToPdf(print::cashOrderForm(payments.orderOf(first)).reports, file);
+        const QString text = test::pdfPages(file).join(QString()).simplified();
+        EXPECT_TRUE(text.contains(QStringLiteral("ПРИХОДНЫЙ КАССОВЫЙ ОРДЕР"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("к приходному кассовому ордеру № %1").arg(first)));
+        EXPECT_TRUE(text.contains(QStringLiteral("Сто рублей 00 копеек"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(i.payerName));
+    }
 
     // Deleting both: the paid total follows, the realisation date stays.
     prompt.yesNo = {true, true};

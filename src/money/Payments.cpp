@@ -7,6 +7,7 @@
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
 #include "platform/Money.h"
+#include "print/Parties.h"
 #include "store/Store.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
@@ -265,6 +266,26 @@ PaymentInfo Payments::info(qint64 payment)
         i.balance = platform::roundMoney(i.due - i.paid);
     }
     return i;
+}
+
+print::CashOrderText Payments::orderOf(qint64 payment)
+{
+    const PaymentInfo i = info(payment);
+    const print::Party firm = print::firm(m_ctx.dm.store(), i.firm);
+    const bool sales = m_side == PaymentSide::Sales;
+    QString party = i.payerName;
+    if (!sales && !i.personName.isEmpty()) party = i.personName + QStringLiteral(" (") + i.payerName + QLatin1Char(')');
+    return {.incoming = sales,
+            .firm = firm.name,
+            .okpo = firm.okpo,
+            .number = QString::number(i.code),
+            .date = i.date,
+            .amount = i.sum,
+            .party = party,
+            .ground = i.note,
+            .boss = firm.boss,
+            .accountant = firm.accountant,
+            .country = m_ctx.settings.number(QStringLiteral("SpinEditCountry"))};
 }
 
 QList<qint64> Payments::paymentsOf(qint64 document)

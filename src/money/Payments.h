@@ -12,6 +12,8 @@
 //  3. A payment is opened or deleted only by the user who entered it.
 //  4. A refusal changes nothing and says why, through the prompt.
 
+#include "print/CashOrderForms.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -79,6 +81,10 @@ public:
     bool setSection(qint64 payment, qint64 section);
 
     PaymentInfo info(qint64 payment);
+
+    // The cash order of one payment ("П/Ордер": incoming for a sales
+    // payment, "Р/Ордер": outgoing for a receipt's), numbered by the payment.
+    print::CashOrderText orderOf(qint64 payment);
 
     // The payments of `document`, in the order of their keys.
     QList<qint64> paymentsOf(qint64 document);

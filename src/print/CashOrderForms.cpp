@@ -1,5 +1,7 @@
 #include "print/CashOrderForms.h"
 
+#include "print/AmountInWords.h"
+
 #include "config/Settings.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Money.h"
@@ -293,6 +295,33 @@ std::optional<PreparedForm> cashOrderOut(store::rules::RuleContext& ctx, qint64 
         {"Payee", d->buyer.typedName},
         {"Ground", QString()},
     });
+    form.reports.push_back(std::move(r));
+    return form;
+}
+
+PreparedForm cashOrderForm(const CashOrderText& o)
+{
+    const double amount = platform::roundMoney(o.amount);
+    const qint64 kopecks = std::llround(std::abs(amount) * 100);
+    PreparedForm form;
+    Report r{.def = o.incoming ? &incomingLayout() : &outgoingLayout()};
+    r.params = {
+        {"Firm", o.firm},
+        {"Okpo", o.okpo},
+        {"Date", o.date.toString(QStringLiteral("dd.MM.yyyy"))},
+        {"Amount", amount},
+        {"Roubles", QString::number(amount < 0 ? -(kopecks / 100) : kopecks / 100)},
+        {"Kopecks", QStringLiteral("%1").arg(kopecks % 100, 2, 10, QLatin1Char('0'))},
+        {"Words", amountInWords(o.country, amount)},
+        {"Boss", o.boss},
+        {"Accountant", o.accountant},
+        {"Number", o.number},
+        {"Ground", o.ground},
+        {"Including", o.including},
+        {"DateInWords", quotedDateInWords(o.date)},
+        {"Title", o.incoming ? QStringLiteral("ПРИХОДНЫЙ КАССОВЫЙ ОРДЕР") : QStringLiteral("РАСХОДНЫЙ КАССОВЫЙ ОРДЕР")},
+        {o.incoming ? "Payer" : "Payee", o.party},
+    };
     form.reports.push_back(std::move(r));
     return form;
 }

@@ -6,6 +6,7 @@
 
 #include "print/PreparedForm.h"
 
+#include <QDate>
 #include <optional>
 
 namespace lv::store::rules {
@@ -21,5 +22,20 @@ std::optional<PreparedForm> cashOrderInSimple(store::rules::RuleContext& ctx, qi
 // "За серификат": paid for a certificate.
 std::optional<PreparedForm> cashOrderInCertificate(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions& options = {});
 std::optional<PreparedForm> cashOrderOut(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions& options = {});
+
+// An order of the cash desk, or the order of one payment, on the same forms.
+struct CashOrderText {
+    bool incoming = true;
+    QString firm, okpo;
+    QString number;
+    QDate date;
+    double amount = 0;
+    QString party;       // "Принято от" (incoming) or "Выдать" (outgoing)
+    QString ground;      // "Основание"
+    QString including;   // "В том числе"
+    QString boss, accountant;
+    int country = 1;     // the currency of the amount in words
+};
+PreparedForm cashOrderForm(const CashOrderText& order);
 
 } // namespace lv::print

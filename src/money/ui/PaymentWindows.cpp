@@ -3,6 +3,7 @@
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
+#include "report/ui/PreviewWindow.h"
 #include "store/Store.h"
 #include "store/Value.h"
 #include "store/View.h"
@@ -107,8 +108,9 @@ PaymentWindow::PaymentWindow(const PaymentWindowSetup& setup, qint64 payment, QW
         if (m_payments.recalculate(m_info.document)) showInfo();
     });
     connect(order, &QPushButton::clicked, this, [this] {
-        m_setup.rules.prompt.inform(QStringLiteral("Сообщение"),
-                                    QStringLiteral("Печать кассового ордера по оплате будет доступна в следующей версии программы."));
+        savePending();
+        print::PreparedForm form = print::cashOrderForm(m_payments.orderOf(m_payment));
+        report::PreviewWindow::showModal(form.reports, this);
     });
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
     for (QPushButton* b : {payer, date, recalc, order, exit}) b->setAutoDefault(false);
