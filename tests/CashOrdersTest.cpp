@@ -8,10 +8,13 @@
 #include "app/startup/Session.h"
 #include "money/CashOrders.h"
 #include "money/Payments.h"
+#include "money/ui/CashWindow.h"
 #include "platform/Money.h"
 #include "store/Store.h"
 #include "store/View.h"
 
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -250,6 +253,64 @@ TEST_F(CashOrdersTest, TheDaysCashPaymentsBecomeOneOrderPerPayer)
     EXPECT_EQ(orders.deleteToday({o.asInt("Kod"), outgoing, closed}, true), 1);
     EXPECT_TRUE(orderField(outgoing, "Kod").isValid());
     EXPECT_TRUE(orderField(closed, "Kod").isValid());
+}
+
+} // namespace
+
+namespace {
+
+// The window lists the period's orders and offers only what the current
+// order allows.
+TEST_F(CashOrdersTest, TheWindowListsThePeriodAndOffersWhatTheOrderAllows)
+{
+    const std::vector<qint64> inv = invoicesOwing({600});
+    const qint64 open = order(100);
+    const qint64 closed = order(50);
+    const qint64 old = order(70);
+    setOrderField(old, "Data", QDate::currentDate().addDays(-40));
+    money::CashOrders(session->rules()).toggleFinal({closed}, false);
+
+    app::CashWindow window({session->rules(), [] { return false; }, {}});
+    if (qEnvironmentVariableIsSet("LAVENTA_SHOTS")) {
+        for (const QSize size : {QSize(1280, 1024), QSize(1024, 768)}) {
+            window.resize(size);
+            window.grab().save(qEnvironmentVariable("LAVENTA_SHOTS") + QStringLiteral("/cash-%1x%2.png").arg(size.width()).arg(size.height()));
+        }
+    }
+    QTableWidget* list = window.orders();
+    auto listed = [&] {
+        QList<qint64> out;
+        for (int r = 0; r < list->rowCount(); ++r) out << list->item(r, 5)->text().toLongLong();
+        return out;
+    };
+    EXPECT_EQ(listed(), (QList<qint64>{open, closed}));   // today's, the old one outside the period
+    window.setPeriod(QDate::currentDate().addDays(-41), QDate::currentDate());
+    EXPECT_EQ(listed(), (QList<qint64>{old, open, closed}));
+
+    auto select = [&](qint64 code) {
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->item(r, 5)->text().toLongLong() == code) list->setCurrentCell(r, 0);
+        ASSERT_EQ(window.currentOrder(), code);
+    };
+    auto button = [&](const QString& caption) {
+        for (QPushButton* b : window.findChildren<QPushButton*>())
+            if (b->text() == caption) return b->isEnabled();
+        ADD_FAILURE() << caption.toStdString();
+        return false;
+    };
+    select(open);
+    EXPECT_TRUE(button(QStringLiteral("Удалить")));
+    EXPECT_TRUE(button(QStringLiteral("В накладные >>")));
+    select(closed);
+    EXPECT_FALSE(button(QStringLiteral("Удалить")));
+    EXPECT_FALSE(button(QStringLiteral("В накладные >>")));
+
+    // Spread from the window: asked which way, then paid.
+    select(open);
+    prompt.yesNo = {false};
+    window.payIntoDocuments();
+    EXPECT_DOUBLE_EQ(balanceOf(inv[0]), 500);
+    EXPECT_TRUE(orderField(open, "Chistovik").toBool());
 }
 
 } // namespace

@@ -186,7 +186,60 @@ bool CashOrders::setSum(qint64 order, double sum)
     });
 }
 
-bool CashOrders::payIntoDocuments(qint64 order, PayMode mode, qint64 document)
+bool CashOrders::update(qint64 order, const QVariantHash& fields)
+{
+    static const QStringList editable{"Osnovanie", "Prilogenie", "Kod_Analit", "Shifr_CN", "DT", "KT", "Kod_Klient", "FromFIO", "Kod_Osnovanie"};
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        if (!editable.contains(it.key())) throw store::StoreError(QStringLiteral("Поле ордера %1 так не меняется").arg(it.key()));
+    if (refuseUnlessOwnOpen(order)) return false;
+    return atomically(m_ctx, [&] {
+        ByCode o(m_ctx.dm.store(), Db::BuhOVR, "DOKKASSA", "Kod", order);
+        o.view.edit();
+        for (auto it = fields.begin(); it != fields.end(); ++it) o.view.setValue(it.key(), it.value());
+        o.view.post();
+    });
+}
+
+OrderInfo CashOrders::info(qint64 order)
+{
+    store::Store& s = m_ctx.dm.store();
+    OrderInfo i;
+    ByCode o(s, Db::BuhOVR, "DOKKASSA", "Kod", order);
+    if (!o.found()) return i;
+    store::View& v = o.view;
+    i.code = order;
+    i.number = v.asInt(QStringLiteral("N_Dok"));
+    i.date = v.value(QStringLiteral("Data")).toDate();
+    i.time = v.value(QStringLiteral("Time_")).toTime();
+    i.incoming = v.asBool(QStringLiteral("PlusMinus"));
+    i.firm = v.asBool(QStringLiteral("TipFirmPiepl"));
+    i.final = v.asBool(QStringLiteral("Chistovik"));
+    i.sum = v.asDouble(QStringLiteral("Summa"));
+    i.client = v.asInt(QStringLiteral("Kod_Klient"));
+    i.person = v.asInt(QStringLiteral("FromFIO"));
+    i.article = v.asInt(QStringLiteral("Kod_Osnovanie"));
+    i.cashier = v.asInt(QStringLiteral("Kod_Kassira"));
+    i.ground = v.asString(QStringLiteral("Osnovanie"));
+    i.attachment = v.asString(QStringLiteral("Prilogenie"));
+    i.analytic = v.asString(QStringLiteral("Kod_Analit"));
+    i.debit = v.asString(QStringLiteral("DT"));
+    i.credit = v.asString(QStringLiteral("KT"));
+    i.purpose = v.asInt(QStringLiteral("Shifr_CN"));
+    auto name = [&s](Db db, const char* table, qint64 code, const std::function<QString(store::View&)>& text) {
+        if (code == 0 || !s.tableExists(db, QLatin1String(table))) return QString();
+        ByCode r(s, db, table, "Kod", code);
+        return r.found() ? text(r.view).simplified() : QString();
+    };
+    i.clientName = name(Db::Basa, "KLIENT_", i.client, [](store::View& r) { return r.asString(QStringLiteral("NAME")); });
+    i.personName = name(Db::BuhOVR, "SPRCIVIL", i.person, [](store::View& r) {
+        return r.asString(QStringLiteral("Surname_Fam")) + QLatin1Char(' ') + r.asString(QStringLiteral("Name")) + QLatin1Char(' ') +
+               r.asString(QStringLiteral("Patronymic_Otch"));
+    });
+    i.articleName = name(Db::Account, "FLOW", i.article, [](store::View& r) { return r.asString(QStringLiteral("Name")); });
+    return i;
+}
+
+bool CashOrders::mayPay(qint64 order)
 {
     store::Store& s = m_ctx.dm.store();
     const std::optional<Order> o = readOrder(s, order);
@@ -211,6 +264,22 @@ bool CashOrders::payIntoDocuments(qint64 order, PayMode mode, qint64 document)
         m_ctx.prompt.inform(kMessage, QStringLiteral("В накладные оплачивается только ордер фирмы, не подотчетного лица."));
         return false;
     }
+    store::View d(s, Db::RedoRazuSpider, QLatin1String(kindOf(o->incoming).documents));
+    d.setIndexFieldNames(QStringLiteral("Kod_Klienta;Kod"));
+    d.setRange({o->client}, {o->client});
+    d.open();
+    if (d.isEmpty()) {
+        m_ctx.prompt.inform(kMessage, QStringLiteral("Нет накладных для оплаты!"));
+        return false;
+    }
+    return true;
+}
+
+bool CashOrders::payIntoDocuments(qint64 order, PayMode mode, qint64 document)
+{
+    if (!mayPay(order)) return false;
+    store::Store& s = m_ctx.dm.store();
+    const std::optional<Order> o = readOrder(s, order);
     const Kind& kind = kindOf(o->incoming);
     // The client's documents with what each still owes, oldest first.
     struct Owed {
@@ -227,10 +296,6 @@ bool CashOrders::payIntoDocuments(qint64 order, PayMode mode, qint64 document)
         for (d.first(); !d.eof(); d.next())
             documents.push_back({d.asInt(QStringLiteral("Kod")), d.asInt(QStringLiteral("Kod_Klienta")),
                                  platform::roundMoney(d.asDouble(QLatin1String(kind.due)) - d.asDouble(QStringLiteral("Payment")))});
-    }
-    if (documents.empty()) {
-        m_ctx.prompt.inform(kMessage, QStringLiteral("Нет накладных для оплаты!"));
-        return false;
     }
     std::vector<std::pair<const Owed*, double>> plan;
     if (mode == PayMode::CurrentDocument) {

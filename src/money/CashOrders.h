@@ -18,6 +18,8 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QTime>
+#include <QVariantHash>
 
 namespace lv::store::rules {
 class RuleContext;
@@ -35,6 +37,19 @@ struct NewOrder {
     bool numbered = true;   // false for the orders made from the day's payments
 };
 
+// What the cash window shows of an order.
+struct OrderInfo {
+    qint64 code = 0, number = 0;
+    QDate date;
+    QTime time;
+    bool incoming = true, firm = true, final = false;
+    double sum = 0;
+    qint64 client = 0, person = 0, article = 0, cashier = 0;
+    QString clientName, personName, articleName;
+    QString ground, attachment, analytic, debit, credit;
+    qint64 purpose = 0;   // Shifr_CN
+};
+
 class CashOrders {
 public:
     explicit CashOrders(store::rules::RuleContext& ctx);
@@ -48,6 +63,19 @@ public:
 
     // "Сумма": refused unless above zero or for a final order.
     bool setSum(qint64 order, double sum);
+
+    // The other fields of the detail panel and the choosers (Osnovanie,
+    // Prilogenie, Kod_Analit, Shifr_CN, DT, KT, Kod_Klient, FromFIO,
+    // Kod_Osnovanie), stored together; refused for a final order or another
+    // cashier's.
+    bool update(qint64 order, const QVariantHash& fields);
+
+    OrderInfo info(qint64 order);
+
+    // The checks before paying `order` into documents, each refusal said:
+    // a sum above zero, an open order of this cashier, of the firm, whose
+    // client has documents.
+    bool mayPay(qint64 order);
 
     enum class PayMode { CurrentDocument, ByBalance };
     // "В накладные >>": pays the order into `document` (CurrentDocument), or

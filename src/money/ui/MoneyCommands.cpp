@@ -3,6 +3,7 @@
 #include "datamodule/rules/RuleContext.h"
 #include "datamodule/DataModule.h"
 #include "money/ui/BanknoteWindow.h"
+#include "money/ui/CashWindow.h"
 #include "money/ui/PaymentWindows.h"
 #include "store/View.h"
 #include "widgets/CommandHost.h"
@@ -12,6 +13,7 @@ namespace lv::app {
 namespace {
 
 constexpr int kBanknoteRight = 253;
+constexpr int kCashRight = 200;
 
 qint64 currentInvoice(store::rules::RuleContext& rules)
 {
@@ -41,6 +43,11 @@ MoneyCommands::MoneyCommands(CommandHost& host, store::rules::RuleContext& rules
             return;
         }
         PaymentListWindow window(sales, invoice, m_host.commandWindow());
+        window.exec();
+    });
+    m_host.setCommand(QStringLiteral("N149Click"), [this] {
+        if (!m_rules.checkModule(kCashRight)) return;
+        CashWindow window({m_rules, m_askSupervisor, {}}, m_host.commandWindow());
         window.exec();
     });
     m_host.setCommand(QStringLiteral("Сервис|Купюры"), [this] {

@@ -1,0 +1,73 @@
+#pragma once
+// "Касса": the cash orders of a period, the current order's details and
+// the documents and payments of its client, with the commands that make,
+// number, pay, print, close and delete orders.
+
+#include "money/CashOrders.h"
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace lv::app {
+
+struct CashWindowSetup {
+    store::rules::RuleContext& rules;
+    std::function<bool()> askSupervisor;   // the system password
+    std::function<void(QWidget*)> openAdvanceReports;   // "Работа с подотчетниками"; none: not available
+};
+
+class CashWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit CashWindow(const CashWindowSetup& setup, QWidget* parent = nullptr);
+
+    QTableWidget* orders() const { return m_orders; }
+    qint64 currentOrder() const;
+    void setPeriod(const QDate& from, const QDate& to);
+
+    // The commands, as the buttons and menus run them.
+    void newOrder();
+    void payIntoDocuments();
+    void removeOrder();
+    void closeByHand();
+    void printOrder();
+
+private:
+    void reload();
+    void showOrder();
+    void saveDetails();
+    QList<qint64> ordersFromCurrent() const;
+
+    CashWindowSetup m_setup;
+    money::CashOrders m_cash;
+    money::OrderInfo m_info;
+    QDateEdit* m_from = nullptr;
+    QDateEdit* m_to = nullptr;
+    QCheckBox* m_byDate = nullptr;
+    QTableWidget* m_orders = nullptr;
+    QTableWidget* m_documents = nullptr;
+    QTableWidget* m_payments = nullptr;
+    QLabel* m_head = nullptr;
+    QLineEdit* m_sum = nullptr;
+    QPlainTextEdit* m_ground = nullptr;
+    QLineEdit* m_attachment = nullptr;
+    QLineEdit* m_analytic = nullptr;
+    QLineEdit* m_purpose = nullptr;
+    QLineEdit* m_debit = nullptr;
+    QLineEdit* m_credit = nullptr;
+    QWidget* m_panel = nullptr;
+    QPushButton* m_delete = nullptr;
+    QPushButton* m_pay = nullptr;
+    QPushButton* m_close = nullptr;
+    bool m_loading = false;
+};
+
+} // namespace lv::app
