@@ -3,16 +3,21 @@
 // each refusal leaving every table as it was.
 
 #include "DemoSession.h"
+#include "PdfText.h"
 #include "ScriptedPrompt.h"
 
 #include "app/startup/Session.h"
+#include "money/CashBook.h"
 #include "money/CashOrders.h"
 #include "money/Payments.h"
 #include "money/ui/CashWindow.h"
 #include "platform/Money.h"
+#include "report/Render.h"
 #include "store/Store.h"
 #include "store/View.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -311,6 +316,84 @@ TEST_F(CashOrdersTest, TheWindowListsThePeriodAndOffersWhatTheOrderAllows)
     window.payIntoDocuments();
     EXPECT_DOUBLE_EQ(balanceOf(inv[0]), 500);
     EXPECT_TRUE(orderField(open, "Chistovik").toBool());
+}
+
+} // namespace
+
+namespace {
+
+// The cash book over a hand-worked year: forty earlier days of 10 each,
+// then 1 March +500, 3 March -200 and +100.50.
+TEST_F(CashOrdersTest, TheCashBookCarriesItsBalancesSheetNumbersAndCounts)
+{
+    store::View o(session->store(), store::Db::BuhOVR, QStringLiteral("DOKKASSA"));
+    o.open();
+    auto add = [&](const QDate& date, bool incoming, double sum, int number, const QString& ground) {
+        o.append();
+        o.setValue("Data", date);
+        o.setValue("PlusMinus", incoming);
+        o.setValue("TipFirmPiepl", true);
+        o.setValue("Kod_Klient", kClient);
+        o.setValue("Summa", sum);
+        o.setValue("N_Dok", number);
+        o.setValue("Osnovanie", ground);
+        o.setValue("KT", incoming ? QStringLiteral("62") : QString());
+        o.setValue("DT", incoming ? QString() : QStringLiteral("60"));
+        o.post();
+    };
+    for (int day = 0; day < 40; ++day) add(QDate(2026, 1, 1).addDays(day), true, 10, day + 1, {});
+    add(QDate(2026, 3, 1), true, 500, 41, QStringLiteral("выручка"));
+    add(QDate(2026, 3, 3), false, 200, 1, QStringLiteral("закупка"));
+    add(QDate(2026, 3, 3), true, 100.5, 42, {});
+
+    const std::vector<money::CashBookPage> sheet =
+        money::cashBookPages(session->rules(), money::CashBookForm::Sheet, QDate(2026, 3, 1), QDate(2026, 3, 3));
+    ASSERT_EQ(sheet.size(), 1u);
+    const money::CashBookPage& p = sheet[0];
+    EXPECT_EQ(p.heading, QStringLiteral("КАССА c 1 марта 2026 г. по 3 марта 2026 г."));
+    EXPECT_EQ(p.subheading, QStringLiteral("Вкладной лист кассовой книги"));
+    EXPECT_EQ(p.sheet, QStringLiteral("Лист c 41 по 42"));
+    EXPECT_DOUBLE_EQ(p.opening, 400);
+    EXPECT_DOUBLE_EQ(p.totalIn, 600.5);
+    EXPECT_DOUBLE_EQ(p.totalOut, 200);
+    EXPECT_DOUBLE_EQ(p.closing, 800.5);
+    ASSERT_EQ(p.lines.size(), 3u);
+    // By day, the incoming before the outgoing; the account that answers the cash.
+    EXPECT_EQ(p.lines[1].number, QStringLiteral("42"));
+    EXPECT_EQ(p.lines[2].account, QStringLiteral("60"));
+    EXPECT_TRUE(p.lines[0].party.startsWith(QStringLiteral("Фирма: "))) << p.lines[0].party.toStdString();
+    EXPECT_TRUE(p.lines[0].party.endsWith(QStringLiteral("\nвыручка")));
+    EXPECT_EQ(p.countLine, QStringLiteral("Записи в кассовой книге проверил и документы в количестве Два  приходных и Один  расходных получил."));
+
+    // The book: a page a day with orders, each numbered on.
+    const std::vector<money::CashBookPage> book =
+        money::cashBookPages(session->rules(), money::CashBookForm::Book, QDate(2026, 3, 1), QDate(2026, 3, 3));
+    ASSERT_EQ(book.size(), 2u);
+    EXPECT_EQ(book[0].sheet, QStringLiteral("Лист 41"));
+    EXPECT_EQ(book[1].sheet, QStringLiteral("Лист 42"));
+    EXPECT_DOUBLE_EQ(book[1].opening, 900);
+    EXPECT_EQ(book[0].heading, QStringLiteral("КАССА за 1 марта 2026 г."));
+    EXPECT_EQ(book[0].countLine, QStringLiteral("Записи в кассовой книге проверил и документы в количестве Один  приходных и  - расходных получил."));
+
+    // The cashier's report names the party without its kind; a starting sheet number shifts the sheets.
+    session->settings().setNumber(QStringLiteral("SpinEditKassaNumList"), 5);
+    const money::CashBookPage r =
+        money::cashBookPages(session->rules(), money::CashBookForm::CashierReport, QDate(2026, 3, 3), QDate(2026, 3, 3)).front();
+    EXPECT_EQ(r.subheading, QStringLiteral("Отчёт кассира"));
+    EXPECT_EQ(r.sheet, QStringLiteral("Лист 47"));
+    EXPECT_FALSE(r.lines[0].party.startsWith(QStringLiteral("Фирма")));
+
+    // Printed: both pages of the book, the balances and the day's totals.
+    QTemporaryDir out;
+    const QString file = QDir(out.path()).filePath(QStringLiteral("book.pdf"));
+    report::renderToPdf(money::cashBookReport(book).reports, file);
+    if (qEnvironmentVariableIsSet("LAVENTA_SHOTS")) QFile::copy(file, qEnvironmentVariable("LAVENTA_SHOTS") + QStringLiteral("/cashbook.pdf"));
+    const QStringList pages = test::pdfPages(file);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Лист 42")));
+    EXPECT_TRUE(pages[1].simplified().contains(QStringLiteral("Остаток на начало дня : 900"))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].simplified().contains(QStringLiteral("Остаток на конец дня : 800.5")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("100.50")));
 }
 
 } // namespace

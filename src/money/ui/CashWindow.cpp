@@ -3,6 +3,7 @@
 #include "config/Settings.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
+#include "money/CashBook.h"
 #include "platform/Money.h"
 #include "print/CashOrderForms.h"
 #include "print/Parties.h"
@@ -99,8 +100,20 @@ CashWindow::CashWindow(const CashWindowSetup& setup, QWidget* parent) : QDialog(
         reload();
     });
     QMenu* reports = menu->addMenu(QStringLiteral("Отчеты"));
-    for (const char* caption : {"Кассовый лист", "Кассовая книга", "Отчёт кассира", "Оборотная ведомость по подотчетнику",
-                                "Оборотная ведомость по фирме"})
+    const std::pair<const char*, money::CashBookForm> books[] = {{"Кассовый лист", money::CashBookForm::Sheet},
+                                                                 {"Кассовая книга", money::CashBookForm::Book},
+                                                                 {"Отчёт кассира", money::CashBookForm::CashierReport}};
+    for (const auto& [caption, kind] : books)
+        reports->addAction(QString::fromUtf8(caption), this, [this, kind] {
+            const std::vector<money::CashBookPage> pages = money::cashBookPages(m_setup.rules, kind, m_from->date(), m_to->date());
+            if (pages.empty() || std::all_of(pages.begin(), pages.end(), [](const money::CashBookPage& p) { return p.lines.empty(); })) {
+                m_setup.rules.prompt.inform(kMessage, QStringLiteral("За период нет кассовых ордеров."));
+                return;
+            }
+            print::PreparedForm form = money::cashBookReport(pages);
+            report::PreviewWindow::showModal(form.reports, this);
+        });
+    for (const char* caption : {"Оборотная ведомость по подотчетнику", "Оборотная ведомость по фирме"})
         reports->addAction(QString::fromUtf8(caption), this, [this, caption] {
             m_setup.rules.prompt.inform(kMessage, QStringLiteral("Отчёт «%1» будет доступен в следующей версии программы.").arg(QString::fromUtf8(caption)));
         });
