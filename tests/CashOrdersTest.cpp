@@ -179,7 +179,9 @@ TEST_F(CashOrdersTest, RefusalsLeaveTheOrderAndTheDocumentsAsTheyWere)
         prompt.shown.clear();
         EXPECT_FALSE(c.act()) << c.what;
         EXPECT_EQ(prompt.shown.size(), 1) << c.what;
-        if (!c.message.isEmpty()) EXPECT_TRUE(prompt.shown.value(0).endsWith(c.message)) << c.what << prompt.shown.join('\n').toStdString();
+        if (!c.message.isEmpty()) {
+            EXPECT_TRUE(prompt.shown.value(0).endsWith(c.message)) << c.what << prompt.shown.join('\n').toStdString();
+        }
         EXPECT_DOUBLE_EQ(balanceOf(inv[0]), 600) << c.what;
     }
     EXPECT_DOUBLE_EQ(orderField(zero, "Summa").toDouble(), 0);
