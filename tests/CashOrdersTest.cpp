@@ -5,6 +5,7 @@
 #include "DemoSession.h"
 #include "PdfText.h"
 #include "ScriptedPrompt.h"
+#include "TestSupport.h"
 
 #include "app/startup/Session.h"
 #include "money/CashBook.h"
@@ -396,6 +397,39 @@ TEST_F(CashOrdersTest, TheCashBookCarriesItsBalancesSheetNumbersAndCounts)
     EXPECT_TRUE(pages[1].simplified().contains(QStringLiteral("Остаток на начало дня : 900"))) << pages[1].toStdString();
     EXPECT_TRUE(pages[1].simplified().contains(QStringLiteral("Остаток на конец дня : 800.5")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("100.50")));
+}
+
+} // namespace
+
+namespace {
+
+// Two desks making orders at once never draw one number twice.
+TEST_F(CashOrdersTest, TwoDesksNeverDrawTheSameNumber)
+{
+    constexpr int kEach = 15;
+    const QString folder = data.path();
+    test::Peer other([&](test::Peer& self) {
+        test::ScriptedPrompt quiet;
+        std::unique_ptr<app::Session> desk = app::openSession(folder, 1, QStringLiteral("Администратор"), QStringLiteral("1"), quiet, "other");
+        money::CashOrders orders(desk->rules());
+        self.send('r');
+        for (int i = 0; i < kEach; ++i)
+            if (!orders.create({.incoming = true, .firm = true, .client = kClient, .sum = 1})) return 1;
+        return 0;
+    });
+    ASSERT_EQ(other.receive(), 'r');
+    for (int i = 0; i < kEach; ++i) ASSERT_GT(order(1), 0) << prompt.shown.join('\n').toStdString();
+    ASSERT_EQ(other.wait(), 0);
+
+    store::View o(session->store(), store::Db::BuhOVR, QStringLiteral("DOKKASSA"));
+    o.open();
+    QList<int> numbers;
+    for (o.first(); !o.eof(); o.next())
+        if (o.asBool("PlusMinus") && o.value("Data").toDate() == QDate::currentDate()) numbers << int(o.asInt("N_Dok"));
+    std::sort(numbers.begin(), numbers.end());
+    QList<int> expected;
+    for (int n = 1; n <= 2 * kEach; ++n) expected << n;
+    EXPECT_EQ(numbers, expected);
 }
 
 } // namespace
