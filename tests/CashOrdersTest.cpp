@@ -9,6 +9,7 @@
 
 #include "app/startup/Session.h"
 #include "money/CashBook.h"
+#include "money/CashLists.h"
 #include "money/CashOrders.h"
 #include "money/Payments.h"
 #include "money/ui/CashWindow.h"
@@ -430,6 +431,50 @@ TEST_F(CashOrdersTest, TwoDesksNeverDrawTheSameNumber)
     QList<int> expected;
     for (int n = 1; n <= 2 * kEach; ++n) expected << n;
     EXPECT_EQ(numbers, expected);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CashOrdersTest, ThePeriodListsSumByClientOrListThePersonsOrders)
+{
+    store::View people(session->store(), store::Db::BuhOVR, QStringLiteral("SPRCIVIL"));
+    people.open();
+    people.append();
+    people.setValue("Surname_Fam", QStringLiteral("Петров"));
+    people.setValue("Name", QStringLiteral("Пётр"));
+    people.setValue("Patronymic_Otch", QStringLiteral("Петрович"));
+    people.post();
+    const qint64 person = people.asInt("Kod");
+    money::CashOrders orders(session->rules());
+    ASSERT_GT(orders.create({.incoming = true, .firm = true, .client = kClient, .sum = 100}), 0);
+    ASSERT_GT(orders.create({.incoming = true, .firm = true, .client = kClient, .sum = 50}), 0);
+    ASSERT_GT(orders.create({.incoming = false, .firm = false, .client = kClient, .person = person, .sum = 30}), 0);
+    const QDate today = QDate::currentDate();
+
+    auto rows = [](print::PreparedForm& form, const QStringList& columns) {
+        std::vector<QVariantList> out;
+        report::DataSource& src = *form.report().source;
+        for (src.first(); !src.eof(); src.next()) {
+            QVariantList row;
+            for (const QString& c : columns) row << src.value(c);
+            out.push_back(row);
+        }
+        return out;
+    };
+    print::PreparedForm sums = money::cashList(session->rules(), money::CashList::ByClient, today, today);
+    const auto summed = rows(sums, {"In", "Out"});
+    ASSERT_EQ(summed.size(), 1u);   // one client
+    EXPECT_DOUBLE_EQ(summed[0][0].toDouble(), 150);
+    EXPECT_DOUBLE_EQ(summed[0][1].toDouble(), 30);
+    EXPECT_EQ(sums.report().params.value("Heading").toString(), QStringLiteral("Отчет по кассе за ") + today.toString("dd.MM.yyyy"));
+
+    print::PreparedForm persons = money::cashList(session->rules(), money::CashList::ByPerson, today.addDays(-1), today);
+    const auto listed = rows(persons, {"Name", "Out"});
+    ASSERT_EQ(listed.size(), 1u);   // the firm's orders name no person
+    EXPECT_TRUE(listed[0][0].toString().startsWith(QStringLiteral("Петров Пётр Петрович [")));
+    EXPECT_DOUBLE_EQ(listed[0][1].toDouble(), 30);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "money/CashBook.h"
+#include "money/CashLists.h"
 #include "platform/Money.h"
 #include "print/CashOrderForms.h"
 #include "print/Parties.h"
@@ -182,7 +183,7 @@ CashWindow::CashWindow(const CashWindowSetup& setup, QWidget* parent) : QDialog(
     auto button = [this](const QString& caption, const std::function<void()>& run) {
         auto* b = new QPushButton(caption, this);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, run);
+        if (run) connect(b, &QPushButton::clicked, this, run);
         return b;
     };
     auto chooseInto = [this](const char* field, const std::function<std::optional<qint64>()>& choose) {
@@ -233,9 +234,20 @@ CashWindow::CashWindow(const CashWindowSetup& setup, QWidget* parent) : QDialog(
         if (m_close->isEnabled()) m_close->setEnabled(false);
         else if (m_setup.askSupervisor && m_setup.askSupervisor()) m_close->setEnabled(true);
     });
+    auto* byClient = button(QStringLiteral("]...["), {});
+    byClient->setToolTip(QStringLiteral("суммировать по клиенту"));
+    connect(byClient, &QPushButton::clicked, this, [byClient] {
+        byClient->setText(byClient->text() == QLatin1String("]...[") ? QStringLiteral("[.]") : QStringLiteral("]...["));
+    });
+    auto* list = button(QStringLiteral("Отчет"), [this, byClient] {
+        const money::CashList kind = byClient->text() == QLatin1String("[.]") ? money::CashList::ByClient : money::CashList::ByPerson;
+        print::PreparedForm form = money::cashList(m_setup.rules, kind, m_from->date(), m_to->date());
+        report::PreviewWindow::showModal(form.reports, this);
+    });
     auto* exit = button(QStringLiteral("&Выход"), [this] { accept(); });
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {add, number, groundButton, clientButton, personButton, m_pay, print, m_delete, m_close, lockX}) buttons->addWidget(b);
+    for (QPushButton* b : {add, number, groundButton, clientButton, personButton, m_pay, print, m_delete, list, byClient, m_close, lockX})
+        buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(exit);
 

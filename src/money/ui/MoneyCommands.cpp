@@ -2,10 +2,13 @@
 
 #include "datamodule/rules/RuleContext.h"
 #include "datamodule/DataModule.h"
+#include "money/CashLists.h"
 #include "money/ui/BanknoteWindow.h"
 #include "money/ui/CashWindow.h"
 #include "money/ui/PaymentWindows.h"
+#include "report/ui/PreviewWindow.h"
 #include "store/View.h"
+#include "widgets/Choosers.h"
 #include "widgets/CommandHost.h"
 
 namespace lv::app {
@@ -14,6 +17,7 @@ namespace {
 
 constexpr int kBanknoteRight = 253;
 constexpr int kCashRight = 200;
+constexpr int kOrdersListRight = 224;
 
 qint64 currentInvoice(store::rules::RuleContext& rules)
 {
@@ -49,6 +53,14 @@ MoneyCommands::MoneyCommands(CommandHost& host, store::rules::RuleContext& rules
         if (!m_rules.checkModule(kCashRight)) return;
         CashWindow window({m_rules, m_askSupervisor, {}}, m_host.commandWindow());
         window.exec();
+    });
+    // "Ордера (прочее)": the persons' orders of a period asked in the calendar (a cancelled choice is today).
+    m_host.setCommand(QStringLiteral("Отчеты|Стандартные|Кассовый|Ордера (прочее)"), [this] {
+        if (!m_rules.checkModule(kOrdersListRight)) return;
+        const QDate from = chooseDate(QDate::currentDate(), m_host.commandWindow(), QStringLiteral("Начало периода")).value_or(QDate::currentDate());
+        const QDate to = chooseDate(QDate::currentDate(), m_host.commandWindow(), QStringLiteral("Конец периода")).value_or(QDate::currentDate());
+        print::PreparedForm form = money::cashList(m_rules, money::CashList::ByPerson, from, to);
+        report::PreviewWindow::showModal(form.reports, m_host.commandWindow());
     });
     m_host.setCommand(QStringLiteral("Сервис|Купюры"), [this] {
         if (!m_rules.checkModule(kBanknoteRight)) return;

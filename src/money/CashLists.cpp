@@ -1,0 +1,93 @@
+#include "money/CashLists.h"
+
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RuleContext.h"
+#include "print/ListForm.h"
+#include "store/Store.h"
+#include "store/Value.h"
+#include "store/query/Query.h"
+
+#include <QHash>
+#include <map>
+
+namespace lv::money {
+
+namespace {
+
+using namespace report;
+using store::Db;
+
+constexpr print::ListColumn kByClient[] = {
+    {120, "Кому выданы деньги/От кого приняты", "Name"}, {35, "Приход", "In", 2, true}, {35, "Расход", "Out", 2, true}};
+constexpr print::ListColumn kByPerson[] = {
+    {70, "Подотчетное лицо [клиент]", "Name"}, {16, "№ Док.", "Number"}, {20, "Дата", "Date"},
+    {24, "Приход", "In", 2, true},             {24, "Расход", "Out", 2, true}, {36, "Основание", "Ground"}};
+
+QHash<qint64, QString> namesOf(store::Store& s, Db db, const char* table, const QString& columns)
+{
+    QHash<qint64, QString> out;
+    if (!s.tableExists(db, QLatin1String(table))) return out;
+    store::Query q(s, db, QStringLiteral("SELECT Kod, %1 FROM \"%2.DB\"").arg(columns, QLatin1String(table)));
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList parts;
+        for (int i = 1; i < q.fieldCount(); ++i) parts << store::toText(q.value(i)).trimmed();
+        out.insert(store::toInt(q.value(0)), parts.join(QLatin1Char(' ')).simplified());
+    }
+    return out;
+}
+
+QStringList fields(std::span<const print::ListColumn> columns)
+{
+    QStringList out;
+    for (const print::ListColumn& c : columns) out << QLatin1String(c.field);
+    return out;
+}
+
+} // namespace
+
+print::PreparedForm cashList(store::rules::RuleContext& ctx, CashList kind, const QDate& from, const QDate& to)
+{
+    static const ReportDef byClient = print::listLayout(QStringLiteral("Отчет по кассе"), Orientation::Portrait, kByClient);
+    static const ReportDef byPerson = print::listLayout(QStringLiteral("Отчет по подотчетным лицам"), Orientation::Portrait, kByPerson);
+    store::Store& s = ctx.dm.store();
+    const QHash<qint64, QString> clients = namesOf(s, Db::Basa, "KLIENT_", QStringLiteral("NAME"));
+    const QHash<qint64, QString> people = namesOf(s, Db::BuhOVR, "SPRCIVIL", QStringLiteral("Surname_Fam, Name, Patronymic_Otch"));
+    store::Query q(s, Db::BuhOVR,
+                   QStringLiteral("SELECT N_Dok, Data, Summa, Osnovanie, PlusMinus, FromFIO, Kod_Klient FROM \"DokKassa.DB\" "
+                                  "WHERE (Data>=:B) and (Data<=:E) ORDER BY Data, PlusMinus DESC, N_Dok"));
+    q.setParam(QStringLiteral("B"), from);
+    q.setParam(QStringLiteral("E"), to);
+    q.open();
+    std::vector<QVariantList> rows;
+    if (kind == CashList::ByClient) {
+        // Summed by the client's name, incoming before outgoing.
+        std::map<QString, std::pair<double, double>> sums;
+        for (q.first(); !q.eof(); q.next()) {
+            auto& [in, out] = sums[clients.value(q.asInt(QStringLiteral("Kod_Klient")))];
+            (store::toBool(q.value(QStringLiteral("PlusMinus"))) ? in : out) += q.asDouble(QStringLiteral("Summa"));
+        }
+        for (const auto& [name, sum] : sums) rows.push_back({name, sum.first, sum.second});
+    } else {
+        for (q.first(); !q.eof(); q.next()) {
+            const qint64 person = q.asInt(QStringLiteral("FromFIO"));
+            if (!people.contains(person)) continue;   // an order without a person is not theirs
+            const bool in = store::toBool(q.value(QStringLiteral("PlusMinus")));
+            const double sum = q.asDouble(QStringLiteral("Summa"));
+            rows.push_back({people.value(person) + QStringLiteral(" [") + clients.value(q.asInt(QStringLiteral("Kod_Klient"))) + QLatin1Char(']'),
+                            q.asInt(QStringLiteral("N_Dok")), store::toDate(q.value(QStringLiteral("Data"))).toString(QStringLiteral("dd.MM.yyyy")),
+                            in ? sum : 0.0, in ? 0.0 : sum, q.asString(QStringLiteral("Osnovanie")).trimmed()});
+        }
+    }
+    const QString title = kind == CashList::ByClient ? QStringLiteral("Отчет по кассе") : QStringLiteral("Отчет по подотчетным лицам");
+    const QString period = from == to ? QStringLiteral(" за ") + from.toString(QStringLiteral("dd.MM.yyyy"))
+                                      : QStringLiteral(" c %1 по %2").arg(from.toString(QStringLiteral("dd.MM.yyyy")), to.toString(QStringLiteral("dd.MM.yyyy")));
+    print::PreparedForm form;
+    Report r{.def = kind == CashList::ByClient ? &byClient : &byPerson};
+    r.source = form.keep(std::make_unique<VectorSource>(kind == CashList::ByClient ? fields(kByClient) : fields(kByPerson), std::move(rows)));
+    r.params = {{"Heading", title + period}};
+    form.reports.push_back(std::move(r));
+    return form;
+}
+
+} // namespace lv::money

@@ -1,0 +1,21 @@
+#pragma once
+// The cash desk's period lists: the orders summed by client ("Отчет по
+// кассе"), and the orders of accountable persons one by one ("Отчет по
+// подотчетным лицам").
+
+#include "print/PreparedForm.h"
+
+#include <QDate>
+
+namespace lv::store::rules {
+class RuleContext;
+}
+
+namespace lv::money {
+
+enum class CashList { ByClient, ByPerson };
+
+// The list over `from`..`to`; its rows are empty when the period has none.
+print::PreparedForm cashList(store::rules::RuleContext& ctx, CashList kind, const QDate& from, const QDate& to);
+
+} // namespace lv::money
