@@ -10,8 +10,6 @@
 #include "store/Value.h"
 #include "store/query/Query.h"
 
-#include <QHash>
-#include <map>
 
 namespace lv::money {
 
@@ -22,41 +20,63 @@ using store::Db;
 
 struct Order {
     QDate date;
-    QString number, debit, credit, ground;
+    QString number, debit, credit, ground, name;
     double sum = 0;
     bool incoming = false, firm = false;
-    qint64 client = 0, person = 0;
 };
 
-// Every order up to `to`, by date, incoming before outgoing, by number.
-std::vector<Order> ordersUpTo(store::Store& s, const QDate& to)
+// The period's orders with their client's or person's name, by date,
+// incoming before outgoing, by number.
+std::vector<Order> ordersOf(store::Store& s, const QDate& from, const QDate& to)
 {
+    const bool people = s.tableExists(Db::BuhOVR, QStringLiteral("SPRCIVIL"));
     store::Query q(s, Db::BuhOVR,
-                   QStringLiteral("SELECT N_Dok, Data, DT, KT, Summa, TipFirmPiepl, Osnovanie, PlusMinus, FromFIO, Kod_Klient "
-                                  "FROM \"DokKassa.DB\" WHERE Data<=:E ORDER BY Data, PlusMinus DESC, N_Dok"));
+                   QStringLiteral("SELECT D.N_Dok, D.Data, D.DT, D.KT, D.Summa, D.TipFirmPiepl, D.Osnovanie, D.PlusMinus, K.NAME%1 "
+                                  "FROM \"DokKassa.DB\" D LEFT JOIN \":Basa:Klient_.DB\" K ON K.Kod = D.Kod_Klient%2 "
+                                  "WHERE (D.Data>=:B) and (D.Data<=:E) ORDER BY D.Data, D.PlusMinus DESC, D.N_Dok")
+                       .arg(people ? QStringLiteral(", P.Surname_Fam, P.Name PName, P.Patronymic_Otch") : QString(),
+                            people ? QStringLiteral(" LEFT JOIN \"SprCivil.DB\" P ON P.Kod = D.FromFIO") : QString()));
+    q.setParam(QStringLiteral("B"), from);
     q.setParam(QStringLiteral("E"), to);
     q.open();
     std::vector<Order> out;
-    for (q.first(); !q.eof(); q.next())
-        out.push_back({store::toDate(q.value(QStringLiteral("Data"))), QString::number(q.asInt(QStringLiteral("N_Dok"))),
-                       q.asString(QStringLiteral("DT")).trimmed(), q.asString(QStringLiteral("KT")).trimmed(),
-                       q.asString(QStringLiteral("Osnovanie")).trimmed(), q.asDouble(QStringLiteral("Summa")),
-                       store::toBool(q.value(QStringLiteral("PlusMinus"))), store::toBool(q.value(QStringLiteral("TipFirmPiepl"))),
-                       q.asInt(QStringLiteral("Kod_Klient")), q.asInt(QStringLiteral("FromFIO"))});
+    for (q.first(); !q.eof(); q.next()) {
+        Order o{store::toDate(q.value(QStringLiteral("Data"))), QString::number(q.asInt(QStringLiteral("N_Dok"))),
+                q.asString(QStringLiteral("DT")).trimmed(), q.asString(QStringLiteral("KT")).trimmed(),
+                q.asString(QStringLiteral("Osnovanie")).trimmed(), {}, q.asDouble(QStringLiteral("Summa")),
+                store::toBool(q.value(QStringLiteral("PlusMinus"))), store::toBool(q.value(QStringLiteral("TipFirmPiepl")))};
+        o.name = o.firm || !people ? q.asString(QStringLiteral("NAME")).trimmed()
+                                   : (q.asString(QStringLiteral("Surname_Fam")) + QLatin1Char(' ') + q.asString(QStringLiteral("PName")) +
+                                      QLatin1Char(' ') + q.asString(QStringLiteral("Patronymic_Otch")))
+                                         .simplified();
+        out.push_back(std::move(o));
+    }
     return out;
 }
 
-QHash<qint64, QString> namesOf(store::Store& s, Db db, const char* table, const QString& columns)
+// What the cash held before `day`: every incoming order less every outgoing one.
+double balanceBefore(store::Store& s, const QDate& day)
 {
-    QHash<qint64, QString> out;
-    if (!s.tableExists(db, QLatin1String(table))) return out;
-    store::Query q(s, db, QStringLiteral("SELECT Kod, %1 FROM \"%2.DB\"").arg(columns, QLatin1String(table)));
+    store::Query q(s, Db::BuhOVR, QStringLiteral("SELECT PlusMinus, SUM(Summa) S FROM \"DokKassa.DB\" WHERE Data<:B GROUP BY PlusMinus"));
+    q.setParam(QStringLiteral("B"), day);
     q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList parts;
-        for (int i = 1; i < q.fieldCount(); ++i) parts << store::toText(q.value(i)).trimmed();
-        out.insert(store::toInt(q.value(0)), parts.join(QLatin1Char(' ')).simplified());
-    }
+    double balance = 0;
+    for (q.first(); !q.eof(); q.next())
+        balance += store::toBool(q.value(QStringLiteral("PlusMinus"))) ? q.asDouble(QStringLiteral("S")) : -q.asDouble(QStringLiteral("S"));
+    return balance;
+}
+
+// The dates from `first` to `to` whose orders do not sum to zero: the book's sheets.
+std::vector<QDate> sheetDates(store::Store& s, const QDate& first, const QDate& to)
+{
+    store::Query q(s, Db::BuhOVR,
+                   QStringLiteral("SELECT Data, SUM(Summa) S FROM \"DokKassa.DB\" WHERE (Data>=:B) and (Data<=:E) GROUP BY Data ORDER BY Data"));
+    q.setParam(QStringLiteral("B"), first);
+    q.setParam(QStringLiteral("E"), to);
+    q.open();
+    std::vector<QDate> out;
+    for (q.first(); !q.eof(); q.next())
+        if (platform::roundMoney(q.asDouble(QStringLiteral("S"))) != 0) out.push_back(store::toDate(q.value(QStringLiteral("Data"))));
     return out;
 }
 
@@ -149,61 +169,57 @@ QString balanceText(double v)
 std::vector<CashBookPage> cashBookPages(store::rules::RuleContext& ctx, CashBookForm form, const QDate& from, const QDate& to)
 {
     store::Store& s = ctx.dm.store();
-    const std::vector<Order> orders = ordersUpTo(s, to);
-    const QHash<qint64, QString> clients = namesOf(s, Db::Basa, "KLIENT_", QStringLiteral("NAME"));
-    const QHash<qint64, QString> people = namesOf(s, Db::BuhOVR, "SPRCIVIL", QStringLiteral("Surname_Fam, Name, Patronymic_Otch"));
+    const std::vector<Order> orders = ordersOf(s, from, to);
     const int country = ctx.settings.number(QStringLiteral("SpinEditCountry"));
     const int start = std::max(0, ctx.settings.number(QStringLiteral("SpinEditKassaNumList")));
     const bool report = form == CashBookForm::CashierReport;
 
-    // Dates with a non-zero total: the book's sheets.
-    std::map<QDate, double> dayTotals;
-    for (const Order& o : orders)
-        if (o.date.year() == from.year() || o.date >= from) dayTotals[o.date] += o.sum;
+    // The sheets this year before the period, and the period's own.
     int before = 0;
     std::vector<QDate> sheets;
-    for (const auto& [date, total] : dayTotals) {
-        if (platform::roundMoney(total) == 0) continue;
-        if (date >= QDate(from.year(), 1, 1) && date < from) ++before;
-        if (date >= from && date <= to) sheets.push_back(date);
+    for (const QDate& date : sheetDates(s, QDate(from.year(), 1, 1), to)) {
+        if (date < from) ++before;
+        else sheets.push_back(date);
     }
 
-    auto page = [&](const QDate& a, const QDate& b) {
+    // One page over `a`..`b`, opening on `opening`.
+    auto page = [&](const QDate& a, const QDate& b, double opening) {
         CashBookPage p{.from = a, .to = b};
         p.heading = a == b ? QStringLiteral("КАССА за ") + dayText(a) : QStringLiteral("КАССА c ") + dayText(a) + QStringLiteral(" по ") + dayText(b);
         p.subheading = report ? QStringLiteral("Отчёт кассира") : QStringLiteral("Вкладной лист кассовой книги");
+        p.opening = platform::roundMoney(opening);
         int in = 0, out = 0;
         for (const Order& o : orders) {
-            if (o.date < a) {
-                p.opening += o.incoming ? o.sum : -o.sum;
-                continue;
-            }
-            if (o.date > b) continue;
+            if (o.date < a || o.date > b) continue;
             // Every order of the day is listed, a person's as well as a client's.
-            const QString name = o.firm ? clients.value(o.client) : people.value(o.person);
-            QString party = report ? name : (o.firm ? QStringLiteral("Фирма: ") : QStringLiteral("Подотчетник: ")) + name;
+            QString party = report ? o.name : (o.firm ? QStringLiteral("Фирма: ") : QStringLiteral("Подотчетник: ")) + o.name;
             if (!o.ground.isEmpty()) party += QLatin1Char('\n') + o.ground;
             p.lines.push_back({o.number, party, o.incoming ? o.credit : o.debit, o.incoming ? o.sum : 0, o.incoming ? 0 : o.sum});
             (o.incoming ? p.totalIn : p.totalOut) += o.sum;
             ++(o.incoming ? in : out);
         }
-        p.opening = platform::roundMoney(p.opening);
         p.closing = platform::roundMoney(p.opening + p.totalIn - p.totalOut);
         p.countLine = countLine(country, in, out);
         return p;
     };
 
     std::vector<CashBookPage> pages;
+    const double opening = balanceBefore(s, from);
     if (form == CashBookForm::Book) {
+        // A page a day with orders; each opens on the day before's close.
+        double running = opening;
         int k = 0;
         for (const QDate& date : sheets) {
-            CashBookPage p = page(date, date);
+            for (const Order& o : orders)
+                if (o.date >= from && o.date < date && (pages.empty() || o.date > pages.back().to)) running += o.incoming ? o.sum : -o.sum;
+            CashBookPage p = page(date, date, running);
+            running = p.closing;
             p.sheet = QStringLiteral("Лист %1").arg(before + start + ++k);
             pages.push_back(std::move(p));
         }
         return pages;
     }
-    CashBookPage p = page(from, to);
+    CashBookPage p = page(from, to, opening);
     const int days = int(sheets.size());
     p.sheet = from == to ? QStringLiteral("Лист %1").arg(before + start + days)
                          : QStringLiteral("Лист c %1 по %2").arg(before + start + 1).arg(before + start + days);
