@@ -825,6 +825,7 @@ void benchWriteOffBare(benchmark::State& state, const lv::bench::BigShop& shop);
 void registerCatalogueShopBenchmarks(const lv::bench::BigShop& shop);
 // Receipts entered, posted and recalculated, and the document sums (ReceiptBench.cpp).
 void registerReceiptBenchmarks(const lv::bench::BigShop& shop);
+void registerMoneyBenchmarks(const lv::bench::BigShop& shop);
 
 int main(int argc, char** argv)
 {
@@ -870,6 +871,7 @@ int main(int argc, char** argv)
 
     registerCatalogueShopBenchmarks(g_shop);
     registerReceiptBenchmarks(g_shop);
+    registerMoneyBenchmarks(g_shop);
 
     PairedReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -71,6 +71,14 @@ std::optional<Order> readOrder(store::Store& s, qint64 code)
                  v.value(QStringLiteral("Data")).toDate()};
 }
 
+// Opens `view` on no rows (no record has code -1): it only takes new ones.
+void standOnNothing(store::View& view)
+{
+    view.setIndexFieldNames(QStringLiteral("Kod"));
+    view.setRange({qint64(-1)}, {qint64(-1)});
+    view.open();
+}
+
 // Runs `body` as one transaction; a failure rolls everything back and is said.
 bool atomically(store::rules::RuleContext& ctx, const std::function<void()>& body)
 {
@@ -121,7 +129,7 @@ qint64 CashOrders::create(const NewOrder& order)
     qint64 code = 0;
     atomically(m_ctx, [&] {
         store::View o(m_ctx.dm.store(), Db::BuhOVR, QStringLiteral("DOKKASSA"));
-        o.open();
+        standOnNothing(o);
         o.append();
         o.setValue(QStringLiteral("Data"), QDate::currentDate());
         o.setValue(QStringLiteral("Time_"), QTime::currentTime());
@@ -137,7 +145,7 @@ qint64 CashOrders::create(const NewOrder& order)
         // Drawn inside the writing transaction: two desks never get one number.
         o.setValue(QStringLiteral("N_Dok"), order.numbered ? nextNumber(m_ctx.dm.store(), order.incoming) : 0);
         o.post();
-        code = o.asInt(QStringLiteral("Kod"));
+        code = o.postedId();
     });
     return code;
 }
@@ -328,7 +336,7 @@ bool CashOrders::payIntoDocuments(qint64 order, PayMode mode, qint64 document)
     const bool sales = o->incoming;
     return atomically(m_ctx, [&] {
         store::View pay(s, Db::RedoRazuSpider, QLatin1String(kind.payments));
-        pay.open();
+        standOnNothing(pay);
         const QString text = QString::fromUtf8(kind.paymentText) + QString::number(o->number) + QStringLiteral(" от ") +
                              o->date.toString(QStringLiteral("dd.MM.yyyy"));
         for (const auto& [doc, amount] : plan) {
@@ -417,9 +425,9 @@ int CashOrders::generateFromPayments(bool incoming, const QDate& day)
     }
     int made = 0;
     atomically(m_ctx, [&] {
+        store::View o(m_ctx.dm.store(), Db::BuhOVR, QStringLiteral("DOKKASSA"));
+        standOnNothing(o);
         for (const Row& r : rows) {
-            store::View o(m_ctx.dm.store(), Db::BuhOVR, QStringLiteral("DOKKASSA"));
-            o.open();
             o.append();
             o.setValue(QStringLiteral("Data"), QDate::currentDate());
             o.setValue(QStringLiteral("Time_"), QTime::currentTime());

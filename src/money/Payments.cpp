@@ -77,7 +77,10 @@ qint64 Payments::add(qint64 document)
             return 0;
         }
         const double balance = platform::roundMoney(doc.view.asDouble(QLatin1String(side.due)) - doc.view.asDouble(QStringLiteral("Payment")));
+        // Opened on no rows: the new record is all it holds.
         store::View pay(s, Db::RedoRazuSpider, QLatin1String(side.payments));
+        pay.setIndexFieldNames(QStringLiteral("KOD"));
+        pay.setRange({qint64(-1)}, {qint64(-1)});
         pay.open();
         pay.append();
         store::rules::applyPaymentDefaults(m_ctx, pay, m_side == PaymentSide::Sales);
@@ -86,7 +89,7 @@ qint64 Payments::add(qint64 document)
         pay.setValue(QStringLiteral("DATA"), QDate::currentDate());
         pay.setValue(QStringLiteral("SUM"), balance);
         pay.post();
-        const qint64 code = pay.asInt(QStringLiteral("KOD"));
+        const qint64 code = pay.postedId();   // the record lies outside the view's range
         store::rules::recomputeDocumentPayment(m_ctx, m_side == PaymentSide::Sales, document);
         tx.commit();
         return code;

@@ -30,8 +30,10 @@ void recomputePayment(RuleContext& ctx, qint64 code)
     if (code <= 0) return;
     const double sum = paymentsOf(ctx, Payments::table.db, Payments::table, code);
     View doc(ctx.dm.store(), Document::table.db, Document::table);
+    doc.setIndexFieldNames(QStringLiteral("Kod"));
+    doc.setRange({code}, {code});
     doc.open();
-    if (!doc.locate(Document::Kod, code)) return;   // the document is gone: nothing to keep in step
+    if (doc.isEmpty()) return;   // the document is gone: nothing to keep in step
     if (platform::roundMoney(doc.asDouble(Document::Payment)) == sum) return;
     doc.edit();
     doc.setValue(Document::Payment, sum);
@@ -95,10 +97,14 @@ void advanceTotals(RuleContext& ctx, View& report, bool post)
 
 double paymentsOf(RuleContext& ctx, Db db, const QString& paymentTable, qint64 documentCode)
 {
-    Query q(ctx.dm.store(), db, QStringLiteral("SELECT SUM(\"SUM\") S FROM \"%1.DB\" WHERE KOD_SHETA = :K").arg(paymentTable));
-    q.setParam(QStringLiteral("K"), documentCode);
-    q.open();
-    return platform::roundMoney(q.asDouble(QStringLiteral("S")));
+    // Written as the table's index on the document is, so the sum reads only its payments.
+    Store& s = ctx.dm.store();
+    Statement& st = s.engine().cached(QStringLiteral("SELECT SUM(\"SUM\") FROM %1 WHERE COALESCE(\"KOD_SHETA\",0) = ?")
+                                          .arg(s.table(db, paymentTable).qualified()));
+    st.bind(1, documentCode);
+    const double sum = st.step() ? toDouble(st.column(0)) : 0;
+    st.reset();
+    return platform::roundMoney(sum);
 }
 
 void recomputeDocumentPayment(RuleContext& ctx, bool sales, qint64 code)
