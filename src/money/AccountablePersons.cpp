@@ -1,0 +1,46 @@
+#include "money/AccountablePersons.h"
+
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RuleContext.h"
+#include "platform/Error.h"
+#include "store/Store.h"
+#include "store/Transaction.h"
+#include "store/View.h"
+
+namespace lv::money {
+
+const char* const kPersonFields[] = {"Surname_Fam", "Name",      "Patronymic_Otch", "Telephone",  "Birthday",
+                                     "INN",         "Series_Dok", "Num_Dok",        "Given_Dok",  "Data_Dok",
+                                     "Otdel",       "DateBeginJob", "DateEndJob"};
+const int kPersonFieldCount = int(std::size(kPersonFields));
+
+qint64 savePerson(store::rules::RuleContext& ctx, qint64 code, const QVariantMap& fields)
+{
+    store::Transaction tx(ctx.dm.store());
+    try {
+        store::View p(ctx.dm.store(), store::Db::BuhOVR, QStringLiteral("SPRCIVIL"));
+        p.setIndexFieldNames(QStringLiteral("Kod"));
+        if (code > 0) p.setRange({code}, {code});
+        p.open();
+        if (code > 0) {
+            if (p.isEmpty()) throw platform::Error(QStringLiteral("Сотрудник удален другим пользователем."));
+            p.edit();
+        } else {
+            p.append();
+        }
+        for (int i = 0; i < kPersonFieldCount; ++i) {
+            const QString f = QLatin1String(kPersonFields[i]);
+            if (fields.contains(f)) p.setValue(f, fields.value(f));
+        }
+        p.post();
+        const qint64 saved = p.asInt(QStringLiteral("Kod"));
+        tx.commit();
+        return saved;
+    } catch (const platform::Error& e) {
+        tx.rollback();
+        ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
+        return 0;
+    }
+}
+
+} // namespace lv::money
