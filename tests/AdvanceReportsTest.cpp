@@ -19,6 +19,7 @@
 #include "store/View.h"
 #include "store/query/Query.h"
 
+#include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -360,6 +361,8 @@ TEST_F(AdvanceReportsTest, ThePrintedReportCarriesItsTotalsAndTheAmountInWords)
     ASSERT_EQ(form.reports.size(), 2u);
     const QString file = data.filePath(QStringLiteral("ao1.pdf"));
     report::renderToPdf(form.reports, file);
+    if (const QByteArray shots = qgetenv("LV_SCREENSHOTS"); !shots.isEmpty())
+        QFile::copy(file, QString::fromLocal8Bit(shots) + QStringLiteral("/ao1.pdf"));
     const QStringList pages = test::pdfPages(file);
     ASSERT_EQ(pages.size(), 2);
     const QString front = pages[0].simplified(), back = pages[1].simplified();
@@ -395,12 +398,15 @@ TEST_F(AdvanceReportsTest, TheWindowShowsThePersonsReportAndItsBalance)
         w.resize(size);
         w.show();
         QApplication::processEvents();
-        if (!shots.isEmpty())
-            for (int page = 0; page < 2; ++page) {
-                w.findChild<QTabWidget*>(QStringLiteral("pages"))->setCurrentIndex(page);
-                QApplication::processEvents();
-                w.grab().save(QStringLiteral("%1/advance-%2-%3.png").arg(QString::fromLocal8Bit(shots)).arg(size.width()).arg(page));
-            }
+        if (shots.isEmpty()) continue;
+        // The employees, then each side of the report.
+        const std::pair<int, int> views[] = {{0, 0}, {1, 0}, {1, 1}, {1, 2}};
+        for (auto [page, side] : views) {
+            w.findChild<QTabWidget*>(QStringLiteral("pages"))->setCurrentIndex(page);
+            w.findChild<QTabWidget*>(QStringLiteral("sides"))->setCurrentIndex(side);
+            QApplication::processEvents();
+            w.grab().save(QStringLiteral("%1/advance-%2-%3%4.png").arg(QString::fromLocal8Bit(shots)).arg(size.width()).arg(page).arg(side));
+        }
     }
 }
 

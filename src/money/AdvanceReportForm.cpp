@@ -34,43 +34,48 @@ Element value(double x, double y, double w, double h, const char* name, Font fon
     return {.x = x, .y = y, .w = w, .h = h, .values = {param(QString::fromUtf8(name))}, .font = font, .align = align, .frame = frame};
 }
 
-// The received and spent table: caption, sum column. Rows of 5 mm from `y`.
+// The received and spent table: caption, the balance rows' heading, sum.
+// Rows of 5 mm from `y`.
 void moneyTable(std::vector<Element>& e, double y)
 {
-    const double x = 0, cap = 120, sum = 40;
-    e.push_back(label(x, y, cap, 5, "Наименование показателя", kBold, Align::Center, kBox));
-    e.push_back(label(x + cap, y, sum, 5, "Сумма, руб. коп.", kBold, Align::Center, kBox));
+    const double cap = 100, head = 22, sum = 40;
+    e.push_back(label(0, y, cap + head, 5, "Наименование показателя", kBold, Align::Center, kBox));
+    e.push_back(label(cap + head, y, sum, 5, "Сумма, руб. коп.", kBold, Align::Center, kBox));
     struct Row {
         const char* caption;
         const char* param;
         bool bold;
+        bool balance;   // the first of a balance's two rows
     };
     const Row rows[] = {
-        {"Предыдущий аванс", "OpenRest", false},
-        {"", "OpenOver", false},
-        {"Получен аванс 1. %1", "Slot1", false},
-        {"                      2. %1", "Slot2", false},
-        {"                      3. %1", "Slot3", false},
-        {"Итого получено", "Received", true},
-        {"Израсходовано", "Spent", false},
-        {"Остаток после отчета", "CloseRest", false},
-        {"", "CloseOver", false},
+        {"Предыдущий аванс", "OpenRest", false, true},
+        {"", "OpenOver", false, false},
+        {"Получен аванс 1. %1", "Slot1", false, false},
+        {"                      2. %1", "Slot2", false, false},
+        {"                      3. %1", "Slot3", false, false},
+        {"Итого получено", "Received", true, false},
+        {"Израсходовано", "Spent", false, false},
+        {"Остаток после отчета", "CloseRest", false, true},
+        {"", "CloseOver", false, false},
     };
     double r = y + 5;
+    bool headed = false;   // the row under a balance's heading
     for (const Row& row : rows) {
-        Element c{.x = x, .y = r, .w = cap, .h = 5, .text = QString::fromUtf8(row.caption),
+        const bool plain = !row.balance && !headed;
+        Element c{.x = 0, .y = r, .w = plain ? cap + head : cap, .h = 5, .text = QString::fromUtf8(row.caption),
                   .font = row.bold ? kBold : kNormal, .frame = kBox};
         if (QString::fromUtf8(row.caption).contains(QLatin1String("%1")))
             c.values = {param(QString::fromUtf8(row.param) + QStringLiteral("From"))};
         e.push_back(c);
-        e.push_back(value(x + cap, r, sum, 5, row.param, row.bold ? kBold : kNormal, Align::Right, kBox));
+        // Both rows of a balance share one heading cell, one word a row.
+        if (row.balance) {
+            Element heading = label(cap, r, head, 10, "остаток перерасход", kNormal, Align::Center, kBox);
+            heading.wrap = true;
+            e.push_back(heading);
+        }
+        e.push_back(value(cap + head, r, sum, 5, row.param, row.bold ? kBold : kNormal, Align::Right, kBox));
+        headed = row.balance;
         r += 5;
-    }
-    // The two balances are each headed as the form heads them.
-    for (double at : {y + 5, y + 5 + 7 * 5}) {
-        Element heading = label(x + cap - 16, at + 0.5, 15, 9, "остаток перерасход", kSmall, Align::Right);
-        heading.wrap = true;
-        e.push_back(heading);
     }
 }
 
@@ -105,8 +110,8 @@ ReportDef makeFront()
     e.push_back(label(0, 46, 40, 4, "Структурное подразделение", kSmall));
     e.push_back(value(40, 46, 110, 4, "Department"));
     e.push_back(label(0, 51, 40, 4, "Подотчетное лицо", kSmall));
-    e.push_back(value(40, 51, 110, 4, "Person"));
-    e.push_back(label(152, 51, 20, 4, "Табельный номер", kTiny));
+    e.push_back(value(40, 51, 100, 4, "Person"));
+    e.push_back(label(144, 51, 28, 4, "Табельный номер", kSmall, Align::Right));
     e.push_back(value(172, 51, 18, 4, "PersonCode", kNormal, Align::Center, kBox));
     e.push_back(label(0, 56, 40, 4, "Назначение аванса", kSmall));
     e.push_back(value(40, 56, 150, 4, "Purpose"));
@@ -118,8 +123,8 @@ ReportDef makeFront()
     e.push_back(label(40, 121, 80, 4, "в сумме ________ руб. ___ коп. по кассовому ордеру № ____ от ________", kTiny));
     e.push_back({.x = 0, .y = 129, .w = 190, .h = 5, .text = QStringLiteral("Утверждаю отчет в сумме %1 руб. %2 коп."),
                  .values = {param("Roubles"), param("Kopecks")}, .font = kBold});
-    e.push_back({.x = 0, .y = 135, .w = 190, .h = 9, .values = {param("Words1")}, .font = kNormal, .frame = kUnder, .wrap = true});
-    e.push_back({.x = 0, .y = 146, .w = 190, .h = 9, .values = {param("Words2")}, .font = kNormal, .frame = kUnder, .wrap = true});
+    e.push_back({.x = 0, .y = 136, .w = 190, .h = 5, .values = {param("Words1")}, .font = kNormal, .frame = kUnder, .wrap = true});
+    e.push_back({.x = 0, .y = 143, .w = 190, .h = 5, .values = {param("Words2")}, .font = kNormal, .frame = kUnder, .wrap = true});
     e.push_back(label(0, 160, 95, 4, "Главный бухгалтер ______________ ______________________", kSmall));
     e.push_back(label(0, 166, 95, 4, "Бухгалтер ______________ ______________________", kSmall));
     e.push_back(label(100, 160, 90, 4, "Подотчетное лицо ______________", kSmall));
@@ -160,6 +165,7 @@ ReportDef makeBack()
                      .wrap = QLatin1String(c.field) == QLatin1String("Contents")};
         cell.values = {QLatin1String(c.field) == QLatin1String("Number") ? count(Scope::Report) : field(QString::fromUtf8(c.field))};
         cell.decimals = c.decimals;
+        cell.blankZero = QLatin1String(c.field) == QLatin1String("Num_Dok");   // a document without a number
         row.push_back(cell);
     }
     d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 10, .elements = header});

@@ -298,7 +298,10 @@ QWidget* AdvanceWindow::buildFront()
     }
     m_documents = new QSpinBox(w);
     m_sheets = new QSpinBox(w);
-    for (QSpinBox* s : {m_documents, m_sheets}) s->setRange(0, 9999);
+    for (QSpinBox* s : {m_documents, m_sheets}) {
+        s->setRange(0, 9999);
+        s->setMaximumWidth(s->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 40);
+    }
     grid->addWidget(new QLabel(QStringLiteral("Документов:"), w), 5, 0);
     grid->addWidget(m_documents, 5, 1);
     grid->addWidget(new QLabel(QStringLiteral("Листов:"), w), 5, 2);
