@@ -10,7 +10,16 @@ class RuleContext;
 
 namespace lv::money {
 
-// The card fields the window edits.
+// The card fields the window edits, with the codes its books give.
+struct CardBook {
+    const char* caption;   // the white caption that opens the book
+    const char* view;      // the book's data-module view
+    const char* bookId;    // its columns, as the reference books describe it
+    const char* field;     // the card field that keeps the chosen code
+    const char* code;      // the book's field that code is
+};
+extern const CardBook kCardBooks[13];
+
 extern const char* const kPersonFields[];
 extern const int kPersonFieldCount;
 

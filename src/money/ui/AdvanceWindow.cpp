@@ -7,6 +7,8 @@
 #include "platform/Money.h"
 #include "report/ui/PreviewWindow.h"
 #include "store/Store.h"
+#include "stock/ReferenceBooks.h"
+#include "stock/ui/ReferenceBookWindow.h"
 #include "store/View.h"
 #include "widgets/Choosers.h"
 
@@ -171,9 +173,13 @@ void AdvanceWindow::buildPersonsPage(QWidget* page)
     auto* split = new QHBoxLayout(page);
     m_persons = table(page, {QStringLiteral("Код"), QStringLiteral("Фамилия"), QStringLiteral("Имя"), QStringLiteral("Отчество"),
                              QStringLiteral("День рожд.")});
-    split->addWidget(m_persons, 3);
+    split->addWidget(m_persons, 2);
     auto* card = new QGroupBox(QStringLiteral("Карточка сотрудника"), page);
-    auto* form = new QFormLayout(card);
+    auto* columns = new QHBoxLayout(card);
+    auto* form = new QFormLayout;
+    auto* books = new QFormLayout;
+    columns->addLayout(form, 3);
+    columns->addLayout(books, 2);
     m_personCode = new QLabel(card);
     form->addRow(QStringLiteral("Код:"), m_personCode);
     for (const CardField& f : kCardText) {
@@ -193,7 +199,19 @@ void AdvanceWindow::buildPersonsPage(QWidget* page)
     buttons->addWidget(add);
     buttons->addWidget(save);
     form->addRow(buttons);
-    split->addWidget(card, 2);
+    // The white captions open their books for choosing and editing.
+    for (const CardBook& b : kCardBooks) {
+        auto* caption = new QPushButton(QString::fromUtf8(b.caption), card);
+        caption->setFlat(true);
+        caption->setAutoFillBackground(true);
+        caption->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #c0c0c0; padding: 2px 6px; text-align: left; }"));
+        auto* shown = new QLabel(card);
+        shown->setMinimumWidth(shown->fontMetrics().horizontalAdvance(QStringLiteral("000000")));
+        books->addRow(caption, shown);
+        m_bookCodes.push_back({b.field, shown});
+        connect(caption, &QPushButton::clicked, this, [this, &b] { openBook(b); });
+    }
+    split->addWidget(card, 3);
     connect(m_persons, &QTableWidget::currentCellChanged, this, [this] {
         if (!m_loading) personChanged();
     });
@@ -458,6 +476,7 @@ void AdvanceWindow::personChanged()
     const bool found = code && !p.isEmpty();
     m_personCode->setText(found ? QString::number(code) : QString());
     for (auto& [field, edit] : m_card) edit->setText(found ? p.value(QLatin1String(field)).toString() : QString());
+    for (auto& [field, shown] : m_bookCodes) shown->setText(found ? p.value(QLatin1String(field)).toString() : QString());
     showDate(m_birthday, found ? p.asDate(QStringLiteral("Birthday")) : QDate());
     showDate(m_hired, found ? p.asDate(QStringLiteral("DateBeginJob")) : QDate());
     showDate(m_dismissed, found ? p.asDate(QStringLiteral("DateEndJob")) : QDate());
@@ -466,6 +485,21 @@ void AdvanceWindow::personChanged()
                                              p.asString(QStringLiteral("Patronymic_Otch")), dateText(p.asDate(QStringLiteral("Birthday"))))
                                   : QString());
     loadReports();
+}
+
+void AdvanceWindow::openBook(const CardBook& book)
+{
+    const qint64 person = currentPerson();
+    store::View* view = m_rules.dm.find(QLatin1String(book.view));
+    const stock::ReferenceBook* described = stock::findBook(book.bookId);
+    if (!person || !view || !described) return;
+    if (!view->isOpen()) view->open();
+    using N = app::ViewNavigator;
+    app::ReferenceBookWindow window(*view, QString::fromUtf8(book.caption), described->columns,
+                                    {N::Prior, N::Next, N::Insert, N::Edit, N::Post, N::Refresh}, m_rules.prompt, this);
+    window.exec();
+    if (window.tag() != 1) return;
+    if (money::savePerson(m_rules, person, {{QLatin1String(book.field), view->value(QLatin1String(book.code))}})) personChanged();
 }
 
 void AdvanceWindow::savePerson()

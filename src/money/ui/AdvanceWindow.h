@@ -4,6 +4,7 @@
 // and the balance panel. Every change goes through money::AdvanceReports;
 // the window only gathers input and shows the stored result again.
 
+#include "money/AccountablePersons.h"
 #include "money/AdvanceReports.h"
 
 #include <QDialog>
@@ -52,6 +53,7 @@ private:
     void loadOrders();
 
     void savePerson();
+    void openBook(const CardBook& book);
     void saveFront();
     void saveLine();
     void setLine(const QVariantMap& values);
@@ -70,6 +72,7 @@ private:
     QDateEdit* m_hired = nullptr;
     QDateEdit* m_dismissed = nullptr;
     QLabel* m_personCode = nullptr;
+    std::vector<std::pair<const char*, QLabel*>> m_bookCodes;
     // Reports.
     QLabel* m_personHeader = nullptr;
     QTableWidget* m_list = nullptr;
