@@ -19,7 +19,7 @@
 #include "store/View.h"
 #include "store/query/Query.h"
 
-#include <QFile>
+#include <QDir>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -361,8 +361,6 @@ TEST_F(AdvanceReportsTest, ThePrintedReportCarriesItsTotalsAndTheAmountInWords)
     ASSERT_EQ(form.reports.size(), 2u);
     const QString file = data.filePath(QStringLiteral("ao1.pdf"));
     report::renderToPdf(form.reports, file);
-    if (const QByteArray shots = qgetenv("LV_SCREENSHOTS"); !shots.isEmpty())
-        QFile::copy(file, QString::fromLocal8Bit(shots) + QStringLiteral("/ao1.pdf"));
     const QStringList pages = test::pdfPages(file);
     ASSERT_EQ(pages.size(), 2);
     const QString front = pages[0].simplified(), back = pages[1].simplified();
@@ -393,21 +391,34 @@ TEST_F(AdvanceReportsTest, TheWindowShowsThePersonsReportAndItsBalance)
     EXPECT_EQ(w.currentReport(), r);
     EXPECT_EQ(w.shownTotals(), (QStringList{"1000.00", "300.00", "700.00"}));
     EXPECT_EQ(w.openOrderCount(), 1);
-    const QByteArray shots = qgetenv("LV_SCREENSHOTS");
+}
+
+// The window at both screen sizes, each page and side, and the printed АО-1.
+TEST_F(AdvanceReportsTest, Shots)
+{
+    const QString folder = qEnvironmentVariable("LAVENTA_SHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "LAVENTA_SHOTS not set";
+    QDir().mkpath(folder);
+    money::AdvanceReports reports(session->rules());
+    const qint64 r = reportWith(QDate::currentDate(), {300, 120.5});
+    ASSERT_TRUE(reports.setFields(r, {{"SumPolucheno1", 1000}, {"Polucheno1", "из кассы"}, {"Naznachenie", "Командировка в Екатеринбург"},
+                                      {"KolDok", 2}, {"KolPages", 2}}));
+    order(40, false, QDate::currentDate());
+    money::AdvanceWindow w(session->rules());
+    w.showPerson(person);
     for (QSize size : {QSize(1280, 1024), QSize(1024, 768)}) {
         w.resize(size);
         w.show();
-        QApplication::processEvents();
-        if (shots.isEmpty()) continue;
         // The employees, then each side of the report.
         const std::pair<int, int> views[] = {{0, 0}, {1, 0}, {1, 1}, {1, 2}};
         for (auto [page, side] : views) {
             w.findChild<QTabWidget*>(QStringLiteral("pages"))->setCurrentIndex(page);
             w.findChild<QTabWidget*>(QStringLiteral("sides"))->setCurrentIndex(side);
             QApplication::processEvents();
-            w.grab().save(QStringLiteral("%1/advance-%2-%3%4.png").arg(QString::fromLocal8Bit(shots)).arg(size.width()).arg(page).arg(side));
+            w.grab().save(QStringLiteral("%1/advance-%2-%3%4.png").arg(folder).arg(size.width()).arg(page).arg(side));
         }
     }
+    report::renderToPdf(money::advanceReportForm(session->store(), r).reports, folder + QStringLiteral("/advance-ao1.pdf"));
 }
 
 } // namespace
