@@ -1,6 +1,8 @@
 #include "money/AdvanceReports.h"
 
 #include "datamodule/DataModule.h"
+#include "datamodule/rules/Defaults.h"
+#include "datamodule/rules/Documents.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
 #include "platform/Money.h"
@@ -85,27 +87,13 @@ double sumOf(store::Store& s, Db db, const QString& sql, const QVariantMap& para
     return q.isEmpty() ? 0 : platform::roundMoney(q.asDouble(QStringLiteral("S")));
 }
 
-// The totals of the report the view stands on, written into its edit buffer.
-void fillTotals(store::Store& s, store::View& report)
-{
-    const double spent = sumOf(s, Db::Account, QStringLiteral("SELECT SUM(\"Sum\") S FROM \"Document.DB\" WHERE KodSource = :K"),
-                               {{QStringLiteral("K"), report.asInt(QStringLiteral("Kod"))}});
-    double received = 0;
-    for (const Slot& slot : kSlots) received += report.asDouble(QLatin1String(slot.sum));
-    received = platform::roundMoney(received);
-    report.setValue(QStringLiteral("SumItogoPolucheno"), received);
-    report.setValue(QStringLiteral("SumRashod"), spent);
-    report.setValue(QStringLiteral("SumOstatokClose"),
-                    platform::roundMoney(report.asDouble(QStringLiteral("SumOstatokOpen")) + received - spent));
-}
-
 // Re-reads the report by key and writes its totals; inside the caller's transaction.
 void writeTotals(store::rules::RuleContext& ctx, qint64 code)
 {
     Report r(ctx.dm.store(), code);
     if (!r.found()) throw store::StoreError(kGone);
     r.view.edit();
-    fillTotals(ctx.dm.store(), r.view);
+    store::rules::fillAdvanceTotals(ctx, r.view);
     r.view.post();
 }
 
@@ -137,16 +125,14 @@ qint64 AdvanceReports::create(qint64 person)
         store::View r(m_ctx.dm.store(), Db::Account, QStringLiteral("AVANSKXO"));
         r.open();
         r.append();
+        store::rules::applyDefaultsOf(m_ctx, QStringLiteral("AvansKXO"), r);
         const QDate today = QDate::currentDate();
         r.setValue(QStringLiteral("KodRabotnika"), person);
-        r.setValue(QStringLiteral("Operator"), m_ctx.userCode());
-        r.setValue(QStringLiteral("Data"), today);
-        r.setValue(QStringLiteral("DataPolucheno1"), today);
         r.setValue(QStringLiteral("DataOpen"), today);
         r.setValue(QStringLiteral("TimeOpen"), QTime::currentTime());
         // Drawn inside the writing transaction: two desks never get one number.
         r.setValue(QStringLiteral("Num"), nextNumber(m_ctx.dm.store(), today));
-        fillTotals(m_ctx.dm.store(), r);
+        store::rules::fillAdvanceTotals(m_ctx, r);
         r.post();
         code = r.asInt(QStringLiteral("Kod"));
     });
@@ -193,7 +179,7 @@ bool AdvanceReports::setFields(qint64 report, const QVariantMap& values)
         r.view.edit();
         for (auto it = values.begin(); it != values.end(); ++it) r.view.setValue(it.key(), it.value());
         stamp(m_ctx, r.view);
-        fillTotals(m_ctx.dm.store(), r.view);
+        store::rules::fillAdvanceTotals(m_ctx, r.view);
         r.view.post();
     });
 }
@@ -265,7 +251,7 @@ bool AdvanceReports::takeOrder(qint64 report, qint64 order)
         r.view.setValue(QLatin1String(free->date), o.view.value(QStringLiteral("Data")));
         r.view.setValue(QLatin1String(free->from), kFromDesk);
         stamp(m_ctx, r.view);
-        fillTotals(s, r.view);
+        store::rules::fillAdvanceTotals(m_ctx, r.view);
         r.view.post();
         o.view.edit();
         o.view.setValue(QStringLiteral("Chistovik"), true);
@@ -285,15 +271,9 @@ qint64 AdvanceReports::addLine(qint64 report, qint64 copyFrom)
         store::View l(s, Db::Account, QStringLiteral("DOCUMENT"));
         l.open();
         l.append();
-        const QDate today = QDate::currentDate();
+        store::rules::applyDefaultsOf(m_ctx, QStringLiteral("AvansKXODocument"), l);
         l.setValue(QStringLiteral("KodSource"), report);
-        l.setValue(QStringLiteral("PlusMinus"), false);
-        l.setValue(QStringLiteral("TimeDocument"), QTime::currentTime());
-        for (const char* f : {"DataControl", "DateDocument", "DateClose", "Data"}) l.setValue(QLatin1String(f), today);
-        l.setValue(QStringLiteral("Valuta"), 1);
-        l.setValue(QStringLiteral("Currency"), 1);
-        l.setValue(QStringLiteral("KodSubSystem"), kAdvanceSubsystem);
-        l.setValue(QStringLiteral("KodUser"), m_ctx.userCode());
+        // The report's own person, wherever the window's employee list stands.
         l.setValue(QStringLiteral("KodRabotnik"), r.view.asInt(QStringLiteral("KodRabotnika")));
         if (copyFrom > 0) {
             Line from(s, copyFrom);
@@ -402,7 +382,7 @@ bool AdvanceReports::balance(qint64 report)
         r.view.edit();
         r.view.setValue(QStringLiteral("SumOstatokOpen"), opening);
         stamp(m_ctx, r.view);
-        fillTotals(m_ctx.dm.store(), r.view);
+        store::rules::fillAdvanceTotals(m_ctx, r.view);
         r.view.post();
     });
 }

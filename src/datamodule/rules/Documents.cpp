@@ -74,20 +74,9 @@ void cashLimit(RuleContext& ctx, View& naklad)
 void advanceTotals(RuleContext& ctx, View& report, bool post)
 {
     if (!openView(ctx, "AvansKXO") || !openView(ctx, "AvansKXODocument")) return;
-    using keys::AvansKXO;
-    const qint64 code = report.asInt(AvansKXO::Kod);
-    Query q(ctx.dm.store(), Db::Account, QStringLiteral("SELECT SUM(\"Sum\") S FROM \"Document.DB\" WHERE KodSource = :K"));
-    q.setParam(QStringLiteral("K"), code);
-    q.open();
-    const double spent = platform::roundMoney(q.asDouble(QStringLiteral("S")));
     const bool editing = report.state() != ViewState::Browse;
     if (!editing) report.edit();
-    const double received = report.asDouble(AvansKXO::SumPolucheno1) + report.asDouble(AvansKXO::SumPolucheno2) +
-                            report.asDouble(AvansKXO::SumPolucheno3);
-    report.setValue(AvansKXO::SumItogoPolucheno, platform::roundMoney(received));
-    report.setValue(AvansKXO::SumRashod, spent);
-    report.setValue(AvansKXO::SumOstatokClose,
-                    platform::roundMoney(report.asDouble(AvansKXO::SumOstatokOpen) + received - spent));
+    fillAdvanceTotals(ctx, report);
     if (post && !editing) report.post();
 }
 
@@ -99,6 +88,21 @@ double paymentsOf(RuleContext& ctx, Db db, const QString& paymentTable, qint64 d
     q.setParam(QStringLiteral("K"), documentCode);
     q.open();
     return platform::roundMoney(q.asDouble(QStringLiteral("S")));
+}
+
+void fillAdvanceTotals(RuleContext& ctx, View& report)
+{
+    using keys::AvansKXO;
+    Query q(ctx.dm.store(), Db::Account, QStringLiteral("SELECT SUM(\"Sum\") S FROM \"Document.DB\" WHERE KodSource = :K"));
+    q.setParam(QStringLiteral("K"), report.asInt(AvansKXO::Kod));
+    q.open();
+    const double spent = platform::roundMoney(q.asDouble(QStringLiteral("S")));
+    const double received = report.asDouble(AvansKXO::SumPolucheno1) + report.asDouble(AvansKXO::SumPolucheno2) +
+                            report.asDouble(AvansKXO::SumPolucheno3);
+    report.setValue(AvansKXO::SumItogoPolucheno, platform::roundMoney(received));
+    report.setValue(AvansKXO::SumRashod, spent);
+    report.setValue(AvansKXO::SumOstatokClose,
+                    platform::roundMoney(report.asDouble(AvansKXO::SumOstatokOpen) + received - spent));
 }
 
 void recomputeDocumentPayment(RuleContext& ctx, bool sales, qint64 code)
