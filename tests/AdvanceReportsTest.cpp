@@ -275,6 +275,10 @@ TEST_F(AdvanceReportsTest, RefusalsLeaveEveryTableAsItWas)
         EXPECT_EQ(said, c.said) << c.what;
         EXPECT_EQ(snapshot(), before) << c.what;
     }
+    // With its mark cleared the posted line goes, and its sum with it.
+    ASSERT_TRUE(reports.setLineFields(posted, {{"MetMark", false}}));
+    EXPECT_TRUE(reports.removeLine(posted));
+    EXPECT_DOUBLE_EQ(report(mine, "SumRashod").toDouble(), 100);
 }
 
 TEST_F(AdvanceReportsTest, DeletingAReportTakesItsLinesAndFreesItsOrdersOrNothing)

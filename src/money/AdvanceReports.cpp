@@ -43,7 +43,7 @@ const QStringList kHeaderFields{"Data",         "Naznachenie",    "PS",         
 const QStringList kLineFields{"Num_Dok",  "DateDocument", "DateClose", "Data",       "DataControl", "Sum",
                               "SumAvans", "SumNDS",       "Kol",       "Contents",   "DT",          "KT",
                               "KodFirm",  "KodModule",    "TypeFlow",  "KodSubFlow", "TypeDocument", "TipOper",
-                              "KodKlienta", "Currency",   "Valuta",    "PlusMinus"};
+                              "KodKlienta", "Currency",   "Valuta",    "PlusMinus", "MetMark"};
 // What "++" carries over to the new line.
 const char* const kCopied[] = {"KodFirm", "TypeDocument", "KodModule", "KodKlienta", "KodSubFlow", "TypeFlow", "Contents"};
 

@@ -12,6 +12,7 @@
 #include "store/View.h"
 #include "widgets/Choosers.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -162,6 +163,12 @@ AdvanceWindow::AdvanceWindow(store::rules::RuleContext& rules, QWidget* parent)
     connect(m_opening, &QDoubleSpinBox::editingFinished, this, [this] {
         const qint64 r = currentReport();
         if (m_loading || !r) return;
+        // Leaving the field unchanged writes nothing.
+        store::View stored(m_rules.dm.store(), Db::Account, QStringLiteral("AVANSKXO"));
+        stored.open();
+        if (stored.locate(QStringLiteral("Kod"), r) &&
+            platform::roundMoney(stored.asDouble(QStringLiteral("SumOstatokOpen"))) == platform::roundMoney(m_opening->value()))
+            return;
         m_reports.setFields(r, {{QStringLiteral("SumOstatokOpen"), platform::roundMoney(m_opening->value())}});
         loadReports(r);
     });
@@ -374,7 +381,10 @@ QWidget* AdvanceWindow::buildBack()
     auto* save = new QPushButton(QStringLiteral("Записать"), m_lineEdits);
     int col = 0;
     for (QPushButton* b : {client, dt, kt, from, to, control, save}) grid->addWidget(b, 2, col++);
-    grid->addWidget(m_lineInfo, 3, 0, 1, 8);
+    // The posting mark: a posted line is not deleted until it is cleared.
+    m_posted = new QCheckBox(QStringLiteral("Разнесена"), m_lineEdits);
+    grid->addWidget(m_posted, 3, 0);
+    grid->addWidget(m_lineInfo, 3, 1, 1, 7);
     grid->setColumnStretch(3, 1);
     v->addWidget(m_lineEdits);
 
@@ -630,11 +640,11 @@ void AdvanceWindow::lineChanged()
     m_sumAvans->setValue(found ? l.asDouble(QStringLiteral("SumAvans")) : 0);
     m_vat->setValue(found ? l.asDouble(QStringLiteral("SumNDS")) : 0);
     m_rate->setValue(found ? l.asDouble(QStringLiteral("Currency")) : 0);
-    m_lineInfo->setText(found ? QStringLiteral("Клиент: %1   Дата контроля: %2   В валюте: %3   %4")
+    m_posted->setChecked(found && l.asBool(QStringLiteral("MetMark")));
+    m_lineInfo->setText(found ? QStringLiteral("Клиент: %1   Дата контроля: %2   В валюте: %3")
                                     .arg(l.asInt(QStringLiteral("KodKlienta")))
                                     .arg(dateText(l.asDate(QStringLiteral("DataControl"))),
-                                         money(l.asDouble(QStringLiteral("SumCurrency"))),
-                                         l.asBool(QStringLiteral("MetMark")) ? QStringLiteral("разнесена") : QString())
+                                         money(l.asDouble(QStringLiteral("SumCurrency"))))
                               : QString());
     // Another user's line can be viewed here, not changed.
     m_lineEdits->setEnabled(found && l.asInt(QStringLiteral("KodUser")) == m_rules.userCode());
@@ -655,7 +665,8 @@ void AdvanceWindow::saveLine()
              {QStringLiteral("Sum"), platform::roundMoney(m_sum->value())},
              {QStringLiteral("SumAvans"), platform::roundMoney(m_sumAvans->value())},
              {QStringLiteral("SumNDS"), platform::roundMoney(m_vat->value())},
-             {QStringLiteral("Currency"), m_rate->value()}});
+             {QStringLiteral("Currency"), m_rate->value()},
+             {QStringLiteral("MetMark"), m_posted->isChecked()}});
 }
 
 void AdvanceWindow::loadOrders()

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QVariantMap>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QDateEdit;
@@ -99,6 +100,7 @@ private:
     QDoubleSpinBox* m_vat = nullptr;
     QDoubleSpinBox* m_rate = nullptr;
     QLabel* m_lineInfo = nullptr;
+    QCheckBox* m_posted = nullptr;
     // Orders.
     QTableWidget* m_orders = nullptr;
     // Balance panel.
