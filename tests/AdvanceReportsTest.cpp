@@ -156,8 +156,20 @@ TEST_F(AdvanceReportsTest, BalanceCountsEachCashMovementOnce)
 
 TEST_F(AdvanceReportsTest, TotalsMoveWithEveryChangeAndOrdersFillTheSlotsInTurn)
 {
+    // A line of another subsystem, in no report: no report counts it.
+    {
+        store::View d(session->store(), store::Db::Account, QStringLiteral("DOCUMENT"));
+        d.open();
+        d.append();
+        d.setValue("Sum", 77.0);
+        d.setValue("KodSubSystem", 1);
+        d.setValue("KodSource", 0);
+        d.post();
+    }
     money::AdvanceReports reports(session->rules());
     const qint64 r = reports.create(person);
+    EXPECT_DOUBLE_EQ(report(r, "SumRashod").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(report(r, "SumOstatokClose").toDouble(), 0);
     const QDate today = QDate::currentDate();
     const qint64 orders[] = {order(100, false, today), order(200, false, today), order(300, false, today),
                              order(400, false, today)};

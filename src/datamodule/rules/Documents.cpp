@@ -93,10 +93,16 @@ double paymentsOf(RuleContext& ctx, Db db, const QString& paymentTable, qint64 d
 void fillAdvanceTotals(RuleContext& ctx, View& report)
 {
     using keys::AvansKXO;
-    Query q(ctx.dm.store(), Db::Account, QStringLiteral("SELECT SUM(\"Sum\") S FROM \"Document.DB\" WHERE KodSource = :K"));
-    q.setParam(QStringLiteral("K"), report.asInt(AvansKXO::Kod));
-    q.open();
-    const double spent = platform::roundMoney(q.asDouble(QStringLiteral("S")));
+    // A report not yet stored has no code and so no lines: code 0 would sum
+    // the lines of other subsystems, which belong to no report.
+    const qint64 code = report.asInt(AvansKXO::Kod);
+    double spent = 0;
+    if (code > 0) {
+        Query q(ctx.dm.store(), Db::Account, QStringLiteral("SELECT SUM(\"Sum\") S FROM \"Document.DB\" WHERE KodSource = :K"));
+        q.setParam(QStringLiteral("K"), code);
+        q.open();
+        spent = platform::roundMoney(q.asDouble(QStringLiteral("S")));
+    }
     const double received = report.asDouble(AvansKXO::SumPolucheno1) + report.asDouble(AvansKXO::SumPolucheno2) +
                             report.asDouble(AvansKXO::SumPolucheno3);
     report.setValue(AvansKXO::SumItogoPolucheno, platform::roundMoney(received));
