@@ -170,6 +170,12 @@ const std::vector<Default>& defaults()
 
 } // namespace
 
+void applyDefaultsOf(RuleContext& ctx, const QString& view, View& record)
+{
+    for (const Default& d : defaults())
+        if (view == QLatin1String(d.view)) d.rule(ctx, record);
+}
+
 void bindDefaults(RuleContext& ctx)
 {
     for (const Default& d : defaults()) {

@@ -76,20 +76,9 @@ void cashLimit(RuleContext& ctx, View& naklad)
 void advanceTotals(RuleContext& ctx, View& report, bool post)
 {
     if (!openView(ctx, "AvansKXO") || !openView(ctx, "AvansKXODocument")) return;
-    using keys::AvansKXO;
-    const qint64 code = report.asInt(AvansKXO::Kod);
-    Query q(ctx.dm.store(), Db::Account, QStringLiteral("SELECT SUM(\"Sum\") S FROM \"Document.DB\" WHERE KodSource = :K"));
-    q.setParam(QStringLiteral("K"), code);
-    q.open();
-    const double spent = platform::roundMoney(q.asDouble(QStringLiteral("S")));
     const bool editing = report.state() != ViewState::Browse;
     if (!editing) report.edit();
-    const double received = report.asDouble(AvansKXO::SumPolucheno1) + report.asDouble(AvansKXO::SumPolucheno2) +
-                            report.asDouble(AvansKXO::SumPolucheno3);
-    report.setValue(AvansKXO::SumItogoPolucheno, platform::roundMoney(received));
-    report.setValue(AvansKXO::SumRashod, spent);
-    report.setValue(AvansKXO::SumOstatokClose,
-                    platform::roundMoney(report.asDouble(AvansKXO::SumOstatokOpen) + received - spent));
+    fillAdvanceTotals(ctx, report);
     if (post && !editing) report.post();
 }
 
@@ -105,6 +94,27 @@ double paymentsOf(RuleContext& ctx, Db db, const QString& paymentTable, qint64 d
     const double sum = st.step() ? toDouble(st.column(0)) : 0;
     st.reset();
     return platform::roundMoney(sum);
+}
+
+void fillAdvanceTotals(RuleContext& ctx, View& report)
+{
+    using keys::AvansKXO;
+    // A report not yet stored has no code and so no lines: code 0 would sum
+    // the lines of other subsystems, which belong to no report.
+    const qint64 code = report.asInt(AvansKXO::Kod);
+    double spent = 0;
+    if (code > 0) {
+        Query q(ctx.dm.store(), Db::Account, QStringLiteral("SELECT SUM(\"Sum\") S FROM \"Document.DB\" WHERE KodSource = :K"));
+        q.setParam(QStringLiteral("K"), code);
+        q.open();
+        spent = platform::roundMoney(q.asDouble(QStringLiteral("S")));
+    }
+    const double received = report.asDouble(AvansKXO::SumPolucheno1) + report.asDouble(AvansKXO::SumPolucheno2) +
+                            report.asDouble(AvansKXO::SumPolucheno3);
+    report.setValue(AvansKXO::SumItogoPolucheno, platform::roundMoney(received));
+    report.setValue(AvansKXO::SumRashod, spent);
+    report.setValue(AvansKXO::SumOstatokClose,
+                    platform::roundMoney(report.asDouble(AvansKXO::SumOstatokOpen) + received - spent));
 }
 
 void recomputeDocumentPayment(RuleContext& ctx, bool sales, qint64 code)

@@ -21,6 +21,11 @@ double paymentsOf(RuleContext& ctx, Db db, const QString& paymentTable, qint64 d
 // payments; for code that writes payments through views of its own.
 void recomputeDocumentPayment(RuleContext& ctx, bool sales, qint64 code);
 
+// Writes the advance report's totals into `report`, which is being edited:
+// received = the three slots, spent = its lines' Sum by key, closing =
+// opening + received − spent.
+void fillAdvanceTotals(RuleContext& ctx, View& report);
+
 // "Удалена оплата в накладной №…": what deleting a sales payment of
 // `amount` from `invoice` says, naming the invoice's own client.
 QString deletedPaymentText(RuleContext& ctx, qint64 invoice, const QString& amount);
