@@ -71,4 +71,33 @@ std::vector<Element> formTotalCells(std::span<const FormColumn> columns, Scope s
     return out;
 }
 
+std::vector<Element> unifiedHeadCells(const UnifiedHead& h)
+{
+    const Font small{.size = 6.5}, normal{.size = 8};
+    const double codes = h.codesX, cw = h.codesW, lx = h.labelX, lw = h.labelW;
+    return {
+        {.x = h.headingX, .w = h.headingW, .h = 7, .text = h.heading, .font = small, .align = Align::Right, .wrap = true},
+        {.x = codes, .y = 8, .w = cw, .h = 4, .text = "Коды", .font = small, .align = Align::Center, .frame = kBox},
+        {.x = lx, .y = 12, .w = lw, .h = 4, .text = "Форма по ОКУД", .font = small, .align = Align::Right},
+        {.x = codes, .y = 12, .w = cw, .h = 4, .text = h.okud, .font = small, .align = Align::Center, .frame = kBox},
+        {.y = 9, .w = lx, .h = 6, .values = {param("Firm")}, .font = normal, .frame = {.bottom = true}, .wrap = true},
+        {.y = 15, .w = lx, .h = 3, .text = "организация", .font = small, .align = Align::Center},
+        {.x = lx, .y = 16, .w = lw, .h = 4, .text = "по ОКПО", .font = small, .align = Align::Right},
+        {.x = codes, .y = 16, .w = cw, .h = 4, .values = {param("FirmOkpo")}, .font = small, .align = Align::Center, .frame = kBox},
+        {.y = 19, .w = lx, .h = 4, .font = normal, .frame = {.bottom = true}},
+        {.y = 23, .w = lx, .h = 3, .text = "структурное подразделение", .font = small, .align = Align::Center},
+        {.x = lx, .y = 20, .w = lw, .h = 4, .text = "Вид деятельности по ОКДП", .font = small, .align = Align::Right},
+        {.x = codes, .y = 20, .w = cw, .h = 4, .frame = kBox},
+        {.x = lx, .y = 24, .w = lw, .h = 4, .text = "Вид операции", .font = small, .align = Align::Right},
+        {.x = codes, .y = 24, .w = cw, .h = 4, .frame = kBox},
+    };
+}
+
+void signatureCells(std::vector<Element>& out, double x, double y, double w, const char* text, std::vector<Value> values)
+{
+    out.push_back({.x = x, .y = y, .w = w, .h = 5, .text = text, .values = std::move(values), .font = {.size = 6.5}});
+    out.push_back({.x = x, .y = y + 4, .w = w, .h = 3, .text = "должность                      подпись                      расшифровка подписи",
+                   .font = {.size = 5}, .align = Align::Center});
+}
+
 } // namespace lv::print

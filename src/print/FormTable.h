@@ -30,4 +30,22 @@ std::vector<report::Element> formRowCells(std::span<const FormColumn> columns, d
 // of them, and the columns after it that are not summed crossed out.
 std::vector<report::Element> formTotalCells(std::span<const FormColumn> columns, report::Scope scope, const char* caption);
 
+// The head of a unified form: its name and approval at the top right, the
+// "Коды" column with the OKUD code and the firm's OKPO (parameter
+// "FirmOkpo"), the firm (parameter "Firm") over "организация", the
+// structural subdivision, and the activity and operation code boxes. The
+// firm's line runs from the left margin to `labelX`.
+struct UnifiedHead {
+    const char* heading;   // "Унифицированная форма № …\nУтверждена …"
+    const char* okud;
+    double headingX, headingW;
+    double labelX, labelW;   // the code captions
+    double codesX, codesW;   // the code boxes
+};
+std::vector<report::Element> unifiedHeadCells(const UnifiedHead& head);
+
+// A signature line, and under it the small captions of its blanks.
+void signatureCells(std::vector<report::Element>& out, double x, double y, double w, const char* text,
+                    std::vector<report::Value> values = {});
+
 } // namespace lv::print

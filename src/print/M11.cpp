@@ -84,16 +84,8 @@ const ReportDef& layout()
             {.x = 177, .y = 1, .w = 100, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()}, .font = kSmall,
              .align = Align::Right}}});
         std::vector<Element> summary = formTotalCells(kColumns, Scope::Report, "Итого");
-        for (Element e : std::vector<Element>{
-                 {.y = 9, .w = 135, .h = 5, .text = "Отпустил  ______________  ______________  / %1 /", .values = {param("Boss")},
-                  .font = kSmall},
-                 {.y = 13, .w = 135, .h = 3, .text = "должность                      подпись                      расшифровка подписи",
-                  .font = {.size = 5}, .align = Align::Center},
-                 {.x = 142, .y = 9, .w = 135, .h = 5, .text = "Получил  ______________  ______________  ______________", .font = kSmall},
-                 {.x = 142, .y = 13, .w = 135, .h = 3, .text = "должность                      подпись                      расшифровка подписи",
-                  .font = {.size = 5}, .align = Align::Center},
-             })
-            summary.push_back(e);
+        signatureCells(summary, 0, 9, 135, "Отпустил  ______________  ______________  / %1 /", {param("Boss")});
+        signatureCells(summary, 142, 9, 135, "Получил  ______________  ______________  ______________");
         def.bands.push_back({.kind = BandKind::Summary, .height = 18, .elements = summary});
         return def;
     }();

@@ -39,37 +39,26 @@ const ReportDef& layout()
     static const ReportDef d = [] {
         ReportDef def{.name = QStringLiteral("Накладная на передачу MX-18"),
                       .page = {.orientation = Orientation::Portrait, .left = 10, .top = 8, .right = 10, .bottom = 8}};
-        def.bands.push_back({.kind = BandKind::Title, .height = 60, .elements = {
-            {.x = 90, .w = 100, .h = 7, .text = "Унифицированная форма № MX-18\nУтверждена постановлением Госкомстата России от 09.08.99 № 66",
-             .font = kSmall, .align = Align::Right, .wrap = true},
-            {.x = kCodes, .y = 8, .w = 25, .h = 4, .text = "Коды", .font = kSmall, .align = Align::Center, .frame = kBox},
-            {.x = 120, .y = 12, .w = 45, .h = 4, .text = "Форма по ОКУД", .font = kSmall, .align = Align::Right},
-            {.x = kCodes, .y = 12, .w = 25, .h = 4, .text = "0335018", .font = kSmall, .align = Align::Center, .frame = kBox},
-            {.y = 9, .w = 120, .h = 6, .values = {param("Firm")}, .font = kNormal, .frame = {.bottom = true}, .wrap = true},
-            {.y = 15, .w = 120, .h = 3, .text = "организация", .font = kSmall, .align = Align::Center},
-            {.x = 120, .y = 16, .w = 45, .h = 4, .text = "по ОКПО", .font = kSmall, .align = Align::Right},
-            {.x = kCodes, .y = 16, .w = 25, .h = 4, .values = {param("FirmOkpo")}, .font = kSmall, .align = Align::Center,
-             .frame = kBox},
-            {.y = 19, .w = 120, .h = 4, .frame = {.bottom = true}},
-            {.y = 23, .w = 120, .h = 3, .text = "структурное подразделение", .font = kSmall, .align = Align::Center},
-            {.x = 120, .y = 20, .w = 45, .h = 4, .text = "Вид деятельности по ОКДП", .font = kSmall, .align = Align::Right},
-            {.x = kCodes, .y = 20, .w = 25, .h = 4, .frame = kBox},
-            {.x = 120, .y = 24, .w = 45, .h = 4, .text = "Вид операции", .font = kSmall, .align = Align::Right},
-            {.x = kCodes, .y = 24, .w = 25, .h = 4, .frame = kBox},
-            {.x = 100, .y = 30, .w = 30, .h = 7, .text = "Номер документа", .font = kSmall, .align = Align::Center, .frame = kBox,
-             .wrap = true},
-            {.x = 130, .y = 30, .w = 30, .h = 7, .text = "Дата составления", .font = kSmall, .align = Align::Center, .frame = kBox,
-             .wrap = true},
-            {.x = 20, .y = 37, .w = 80, .h = 6, .text = "Н А К Л А Д Н А Я  №", .font = {.size = 10, .bold = true}, .align = Align::Right},
-            {.x = 100, .y = 37, .w = 30, .h = 6, .values = {param("Number")}, .font = kBold, .align = Align::Center, .frame = kBox},
-            {.x = 130, .y = 37, .w = 30, .h = 6, .values = {param("Date")}, .font = kBold, .align = Align::Center, .frame = kBox},
-            {.y = 43, .w = kWidth, .h = 5, .text = "на передачу готовой продукции в места хранения", .font = kBold,
-             .align = Align::Center},
-            {.y = 49, .w = 95, .h = 4, .text = "Сдал", .font = kSmall, .align = Align::Center, .frame = kBox},
-            {.x = 95, .y = 49, .w = 95, .h = 4, .text = "Принял", .font = kSmall, .align = Align::Center, .frame = kBox},
-            {.y = 53, .w = 95, .h = 6.5, .values = {param("Sender")}, .font = kSmall, .frame = kBox, .wrap = true},
-            {.x = 95, .y = 53, .w = 95, .h = 6.5, .values = {param("Receiver")}, .font = kSmall, .frame = kBox, .wrap = true},
-        }});
+        std::vector<Element> title = unifiedHeadCells(
+            {"Унифицированная форма № MX-18\nУтверждена постановлением Госкомстата России от 09.08.99 № 66",
+             "0335018", 90, 100, 120, 45, kCodes, 25});
+        for (Element e : std::vector<Element>{
+                 {.x = 100, .y = 30, .w = 30, .h = 7, .text = "Номер документа", .font = kSmall, .align = Align::Center, .frame = kBox,
+                  .wrap = true},
+                 {.x = 130, .y = 30, .w = 30, .h = 7, .text = "Дата составления", .font = kSmall, .align = Align::Center, .frame = kBox,
+                  .wrap = true},
+                 {.x = 20, .y = 37, .w = 80, .h = 6, .text = "Н А К Л А Д Н А Я  №", .font = {.size = 10, .bold = true}, .align = Align::Right},
+                 {.x = 100, .y = 37, .w = 30, .h = 6, .values = {param("Number")}, .font = kBold, .align = Align::Center, .frame = kBox},
+                 {.x = 130, .y = 37, .w = 30, .h = 6, .values = {param("Date")}, .font = kBold, .align = Align::Center, .frame = kBox},
+                 {.y = 43, .w = kWidth, .h = 5, .text = "на передачу готовой продукции в места хранения", .font = kBold,
+                  .align = Align::Center},
+                 {.y = 49, .w = 95, .h = 4, .text = "Сдал", .font = kSmall, .align = Align::Center, .frame = kBox},
+                 {.x = 95, .y = 49, .w = 95, .h = 4, .text = "Принял", .font = kSmall, .align = Align::Center, .frame = kBox},
+                 {.y = 53, .w = 95, .h = 6.5, .values = {param("Sender")}, .font = kSmall, .frame = kBox, .wrap = true},
+                 {.x = 95, .y = 53, .w = 95, .h = 6.5, .values = {param("Receiver")}, .font = kSmall, .frame = kBox, .wrap = true},
+             })
+            title.push_back(e);
+        def.bands.push_back({.kind = BandKind::Title, .height = 60, .elements = title});
         def.bands.push_back({.kind = BandKind::ColumnHeader, .height = 18, .elements = formHeaderCells(kColumns, 14)});
         def.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = formRowCells(kColumns)});
         std::vector<Element> footer = formTotalCells(kColumns, Scope::Page, "Итого");
@@ -81,14 +70,10 @@ const ReportDef& layout()
                  {.y = 7, .w = kWidth, .h = 4.5, .text = "Накладная содержит %1 порядковых номеров записей",
                   .values = {param("CountWords")}, .font = kNormal},
                  {.y = 12, .w = kWidth, .h = 8, .text = "на сумму %1", .values = {param("Words")}, .font = kBold, .wrap = true},
-                 {.y = 22, .w = 92, .h = 5, .text = "Сдал  ____________  ____________  / %1 /", .values = {param("Boss")}, .font = kSmall},
-                 {.x = 98, .y = 22, .w = 92, .h = 5, .text = "Принял  ____________  ____________  ____________", .font = kSmall},
-                 {.y = 26, .w = 92, .h = 3, .text = "должность             подпись             расшифровка подписи", .font = {.size = 5},
-                  .align = Align::Center},
-                 {.x = 98, .y = 26, .w = 92, .h = 3, .text = "должность             подпись             расшифровка подписи",
-                  .font = {.size = 5}, .align = Align::Center},
              })
             summary.push_back(e);
+        signatureCells(summary, 0, 22, 92, "Сдал  ____________  ____________  / %1 /", {param("Boss")});
+        signatureCells(summary, 98, 22, 92, "Принял  ____________  ____________  ____________");
         def.bands.push_back({.kind = BandKind::Summary, .height = 30, .elements = summary});
         return def;
     }();

@@ -41,37 +41,26 @@ const ReportDef& layout()
     static const ReportDef d = [] {
         ReportDef def{.name = QStringLiteral("Накладная на внутреннее перемещение ТОРГ-13"),
                       .page = {.orientation = Orientation::Landscape, .left = 10, .top = 8, .right = 10, .bottom = 8}};
-        def.bands.push_back({.kind = BandKind::Title, .height = 62, .elements = {
-            {.x = 150, .w = 127, .h = 7, .text = "Унифицированная форма № ТОРГ-13\nУтверждена постановлением Госкомстата России от 25.12.98 № 132",
-             .font = kSmall, .align = Align::Right, .wrap = true},
-            {.x = kCodes, .y = 8, .w = 27, .h = 4, .text = "Коды", .font = kSmall, .align = Align::Center, .frame = kBox},
-            {.x = 200, .y = 12, .w = 50, .h = 4, .text = "Форма по ОКУД", .font = kSmall, .align = Align::Right},
-            {.x = kCodes, .y = 12, .w = 27, .h = 4, .text = "0330213", .font = kSmall, .align = Align::Center, .frame = kBox},
-            {.y = 9, .w = 200, .h = 6, .values = {param("Firm")}, .font = kNormal, .frame = {.bottom = true}, .wrap = true},
-            {.y = 15, .w = 200, .h = 3, .text = "организация", .font = kSmall, .align = Align::Center},
-            {.x = 200, .y = 16, .w = 50, .h = 4, .text = "по ОКПО", .font = kSmall, .align = Align::Right},
-            {.x = kCodes, .y = 16, .w = 27, .h = 4, .values = {param("FirmOkpo")}, .font = kSmall, .align = Align::Center,
-             .frame = kBox},
-            {.y = 19, .w = 200, .h = 4, .font = kNormal, .frame = {.bottom = true}},
-            {.y = 23, .w = 200, .h = 3, .text = "структурное подразделение", .font = kSmall, .align = Align::Center},
-            {.x = 200, .y = 20, .w = 50, .h = 4, .text = "Вид деятельности по ОКДП", .font = kSmall, .align = Align::Right},
-            {.x = kCodes, .y = 20, .w = 27, .h = 4, .frame = kBox},
-            {.x = 200, .y = 24, .w = 50, .h = 4, .text = "Вид операции", .font = kSmall, .align = Align::Right},
-            {.x = kCodes, .y = 24, .w = 27, .h = 4, .frame = kBox},
-            {.x = 120, .y = 30, .w = 30, .h = 7, .text = "Номер документа", .font = kSmall, .align = Align::Center, .frame = kBox,
-             .wrap = true},
-            {.x = 150, .y = 30, .w = 30, .h = 7, .text = "Дата составления", .font = kSmall, .align = Align::Center, .frame = kBox,
-             .wrap = true},
-            {.x = 40, .y = 37, .w = 80, .h = 6, .text = "НАКЛАДНАЯ", .font = {.size = 10, .bold = true}, .align = Align::Right},
-            {.x = 120, .y = 37, .w = 30, .h = 6, .values = {param("Number")}, .font = kBold, .align = Align::Center, .frame = kBox},
-            {.x = 150, .y = 37, .w = 30, .h = 6, .values = {param("Date")}, .font = kBold, .align = Align::Center, .frame = kBox},
-            {.x = 20, .y = 43, .w = 180, .h = 5, .text = "НА ВНУТРЕННЕЕ ПЕРЕМЕЩЕНИЕ, ПЕРЕДАЧУ ТОВАРОВ, ТАРЫ",
+        std::vector<Element> title = unifiedHeadCells(
+            {"Унифицированная форма № ТОРГ-13\nУтверждена постановлением Госкомстата России от 25.12.98 № 132",
+             "0330213", 150, 127, 200, 50, kCodes, 27});
+        for (Element e : std::vector<Element>{
+                 {.x = 120, .y = 30, .w = 30, .h = 7, .text = "Номер документа", .font = kSmall, .align = Align::Center, .frame = kBox,
+                  .wrap = true},
+                 {.x = 150, .y = 30, .w = 30, .h = 7, .text = "Дата составления", .font = kSmall, .align = Align::Center, .frame = kBox,
+                  .wrap = true},
+                 {.x = 40, .y = 37, .w = 80, .h = 6, .text = "НАКЛАДНАЯ", .font = {.size = 10, .bold = true}, .align = Align::Right},
+                 {.x = 120, .y = 37, .w = 30, .h = 6, .values = {param("Number")}, .font = kBold, .align = Align::Center, .frame = kBox},
+                 {.x = 150, .y = 37, .w = 30, .h = 6, .values = {param("Date")}, .font = kBold, .align = Align::Center, .frame = kBox},
+                 {.x = 20, .y = 43, .w = 180, .h = 5, .text = "НА ВНУТРЕННЕЕ ПЕРЕМЕЩЕНИЕ, ПЕРЕДАЧУ ТОВАРОВ, ТАРЫ",
              .font = {.size = 9, .bold = true}, .align = Align::Center},
-            {.y = 50, .w = 138, .h = 4, .text = "Отправитель", .font = kSmall, .align = Align::Center, .frame = kBox},
-            {.x = 138, .y = 50, .w = 139, .h = 4, .text = "Получатель", .font = kSmall, .align = Align::Center, .frame = kBox},
-            {.y = 54, .w = 138, .h = 7, .values = {param("Sender")}, .font = kSmall, .frame = kBox, .wrap = true},
-            {.x = 138, .y = 54, .w = 139, .h = 7, .values = {param("Receiver")}, .font = kSmall, .frame = kBox, .wrap = true},
-        }});
+                 {.y = 50, .w = 138, .h = 4, .text = "Отправитель", .font = kSmall, .align = Align::Center, .frame = kBox},
+                 {.x = 138, .y = 50, .w = 139, .h = 4, .text = "Получатель", .font = kSmall, .align = Align::Center, .frame = kBox},
+                 {.y = 54, .w = 138, .h = 7, .values = {param("Sender")}, .font = kSmall, .frame = kBox, .wrap = true},
+                 {.x = 138, .y = 54, .w = 139, .h = 7, .values = {param("Receiver")}, .font = kSmall, .frame = kBox, .wrap = true},
+             })
+            title.push_back(e);
+        def.bands.push_back({.kind = BandKind::Title, .height = 62, .elements = title});
         def.bands.push_back({.kind = BandKind::ColumnHeader, .height = 20, .elements = formHeaderCells(kColumns, 16)});
         def.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = formRowCells(kColumns)});
         std::vector<Element> footer = formTotalCells(kColumns, Scope::Page, "Итого");
@@ -79,16 +68,8 @@ const ReportDef& layout()
                           .font = kSmall, .align = Align::Right});
         def.bands.push_back({.kind = BandKind::PageFooter, .height = 10, .elements = footer});
         std::vector<Element> summary = formTotalCells(kColumns, Scope::Report, "Всего");
-        for (Element e : std::vector<Element>{
-                 {.y = 9, .w = 135, .h = 5, .text = "Отпустил  ______________  ______________  / %1 /", .values = {param("Boss")},
-                  .font = kSmall},
-                 {.y = 13, .w = 135, .h = 3, .text = "должность                      подпись                      расшифровка подписи",
-                  .font = {.size = 5}, .align = Align::Center},
-                 {.x = 142, .y = 9, .w = 135, .h = 5, .text = "Получил  ______________  ______________  ______________", .font = kSmall},
-                 {.x = 142, .y = 13, .w = 135, .h = 3, .text = "должность                      подпись                      расшифровка подписи",
-                  .font = {.size = 5}, .align = Align::Center},
-             })
-            summary.push_back(e);
+        signatureCells(summary, 0, 9, 135, "Отпустил  ______________  ______________  / %1 /", {param("Boss")});
+        signatureCells(summary, 142, 9, 135, "Получил  ______________  ______________  ______________");
         def.bands.push_back({.kind = BandKind::Summary, .height = 18, .elements = summary});
         return def;
     }();

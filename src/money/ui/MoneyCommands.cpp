@@ -3,6 +3,7 @@
 #include "datamodule/rules/RuleContext.h"
 #include "datamodule/DataModule.h"
 #include "money/CashLists.h"
+#include "money/ui/AdvanceWindow.h"
 #include "money/ui/BanknoteWindow.h"
 #include "money/ui/CashWindow.h"
 #include "money/ui/PaymentWindows.h"
@@ -51,7 +52,8 @@ MoneyCommands::MoneyCommands(CommandHost& host, store::rules::RuleContext& rules
     });
     m_host.setCommand(QStringLiteral("N149Click"), [this] {
         if (!m_rules.checkModule(kCashRight)) return;
-        CashWindow window({m_rules, m_askSupervisor, {}}, m_host.commandWindow());
+        CashWindow window({m_rules, m_askSupervisor, [this](QWidget* parent) { money::openAdvanceReports(m_rules, parent); }},
+                          m_host.commandWindow());
         window.exec();
     });
     // "Ордера (прочее)": the persons' orders of a period asked in the calendar (a cancelled choice is today).
