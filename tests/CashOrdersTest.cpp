@@ -478,3 +478,58 @@ TEST_F(CashOrdersTest, ThePeriodListsSumByClientOrListThePersonsOrders)
 }
 
 } // namespace
+
+namespace {
+
+// A person took 1000 and 500, brought 200 back and handed in a report of
+// 700 within March; before March they had taken 300 and reported 100.
+TEST_F(CashOrdersTest, APersonsTurnoverCountsTheirOrdersAndReportsOnce)
+{
+    store::View people(session->store(), store::Db::BuhOVR, QStringLiteral("SPRCIVIL"));
+    people.open();
+    people.append();
+    people.setValue("Surname_Fam", QStringLiteral("Сидоров"));
+    people.post();
+    const qint64 person = people.asInt("Kod");
+    store::View o(session->store(), store::Db::BuhOVR, QStringLiteral("DOKKASSA"));
+    o.open();
+    auto add = [&](const QDate& date, bool incoming, double sum, bool firm = false) {
+        o.append();
+        o.setValue("Data", date);
+        o.setValue("PlusMinus", incoming);
+        o.setValue("TipFirmPiepl", firm);
+        o.setValue("FromFIO", person);
+        o.setValue("Kod_Klient", kClient);
+        o.setValue("Summa", sum);
+        o.post();
+    };
+    add(QDate(2026, 2, 10), false, 300);
+    add(QDate(2026, 3, 2), false, 1000);
+    add(QDate(2026, 3, 5), false, 500);
+    add(QDate(2026, 3, 9), true, 200);
+    add(QDate(2026, 3, 9), true, 9999, true);   // the firm's order: not the person's
+    store::View reports(session->store(), store::Db::Account, QStringLiteral("AVANSKXO"));
+    reports.open();
+    for (const auto& [date, sum] : {std::pair{QDate(2026, 2, 20), 100.0}, std::pair{QDate(2026, 3, 20), 700.0}}) {
+        reports.append();
+        reports.setValue("data", date);
+        reports.setValue("SumRashod", sum);
+        reports.setValue("KodRabotnika", person);
+        reports.post();
+    }
+
+    const money::CashBookPage p = money::personTurnover(session->rules(), person, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    EXPECT_EQ(p.heading, QStringLiteral("ОБОРОТНАЯ ВЕДОМОСТЬ c 1 марта 2026 г. по 31 марта 2026 г."));
+    EXPECT_DOUBLE_EQ(p.opening, -200);     // -300 taken, +100 reported
+    EXPECT_DOUBLE_EQ(p.totalIn, 900);      // 200 back, the 700 report
+    EXPECT_DOUBLE_EQ(p.totalOut, 1500);
+    EXPECT_DOUBLE_EQ(p.closing, -800);
+    EXPECT_EQ(p.lines.size(), 4u);
+    EXPECT_TRUE(p.countLine.endsWith(QStringLiteral("Один  авансовых отчетов получил."))) << p.countLine.toStdString();
+
+    const money::CashBookPage firm = money::clientTurnover(session->rules(), kClient, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    EXPECT_EQ(firm.lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(firm.totalIn, 9999);
+}
+
+} // namespace

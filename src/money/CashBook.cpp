@@ -96,10 +96,10 @@ QString countWords(int country, int count)
     return cut < 0 ? QString() : words.left(cut);
 }
 
-QString countLine(int country, int in, int out)
+QString countLine(int country, int in, int out, const QString& opening = QStringLiteral("Записи в кассовой книге"))
 {
     const QString x = countWords(country, in), y = countWords(country, out);
-    return QStringLiteral("Записи в кассовой книге проверил и документы в количестве ") +
+    return opening + QStringLiteral(" проверил и документы в количестве ") +
            (x.isEmpty() ? QStringLiteral("- приходных и ") : x + QStringLiteral(" приходных и ")) +
            (y.isEmpty() ? QStringLiteral(" - расходных получил.") : y + QStringLiteral(" расходных получил."));
 }
@@ -136,7 +136,7 @@ ReportDef makeLayout()
         row.push_back({.x = c.x, .w = c.w, .h = 5, .values = {field(QLatin1String(c.field))}, .decimals = c.amount ? 2 : -1,
                        .blankZero = true, .font = normal, .align = c.amount ? Align::Right : Align::Left, .frame = kBox, .wrap = !c.amount});
     }
-    title.push_back({.x = 20, .y = 29, .w = 114, .h = 5, .text = "Остаток на начало дня :", .font = bold, .frame = kBox});
+    title.push_back({.x = 20, .y = 29, .w = 114, .h = 5, .values = {param("OpeningCaption")}, .font = bold, .frame = kBox});
     title.push_back({.x = 134, .y = 29, .w = 28, .h = 5, .values = {param("Opening")}, .font = bold, .align = Align::Right, .frame = kBox});
     d.bands.push_back({.kind = BandKind::Title, .height = 34, .elements = title});
     d.bands.push_back({.kind = BandKind::PageHeader, .height = 10, .elements = header, .firstPage = false});
@@ -144,12 +144,12 @@ ReportDef makeLayout()
     d.bands.push_back({.kind = BandKind::Summary,
                        .height = 44,
                        .elements = {
-                           {.x = 20, .w = 114, .h = 5, .text = "Итого за день:", .font = bold, .frame = kBox},
+                           {.x = 20, .w = 114, .h = 5, .values = {param("TotalCaption")}, .font = bold, .frame = kBox},
                            {.x = 134, .w = 28, .h = 5, .values = {sum(QStringLiteral("In"), Scope::Report)}, .decimals = 2, .blankZero = true,
                             .font = bold, .align = Align::Right, .frame = kBox},
                            {.x = 162, .w = 28, .h = 5, .values = {sum(QStringLiteral("Out"), Scope::Report)}, .decimals = 2, .blankZero = true,
                             .font = bold, .align = Align::Right, .frame = kBox},
-                           {.x = 20, .y = 5, .w = 114, .h = 5, .text = "Остаток на конец дня :", .font = bold, .frame = kBox},
+                           {.x = 20, .y = 5, .w = 114, .h = 5, .values = {param("ClosingCaption")}, .font = bold, .frame = kBox},
                            {.x = 134, .y = 5, .w = 28, .h = 5, .values = {param("Closing")}, .font = bold, .align = Align::Right, .frame = kBox},
                            {.y = 13, .w = 190, .h = 8, .values = {param("Count")}, .font = normal, .wrap = true},
                            {.y = 24, .w = 190, .h = 5, .text = "Кассир  ________________", .font = normal},
@@ -227,6 +227,101 @@ std::vector<CashBookPage> cashBookPages(store::rules::RuleContext& ctx, CashBook
     return pages;
 }
 
+namespace {
+
+// A subject's orders (a person's, or the firm's with a client): the balance
+// before `from`, and the period's lines.
+CashBookPage turnover(store::rules::RuleContext& ctx, const QString& subject, qint64 code, const QDate& from, const QDate& to)
+{
+    store::Store& s = ctx.dm.store();
+    CashBookPage p{.from = from, .to = to};
+    p.heading = QStringLiteral("ОБОРОТНАЯ ВЕДОМОСТЬ c ") + dayText(from) + QStringLiteral(" по ") + dayText(to);
+    p.openingCaption = QStringLiteral("Входящий остаток");
+    p.closingCaption = QStringLiteral("Исходящий остаток");
+    p.totalCaption = QStringLiteral("Итого:");
+    store::Query before(s, Db::BuhOVR,
+                        QStringLiteral("SELECT PlusMinus, SUM(Summa) S FROM \"DokKassa.DB\" WHERE (Data<:B) and %1 GROUP BY PlusMinus").arg(subject));
+    before.setParam(QStringLiteral("B"), from);
+    before.setParam(QStringLiteral("K"), code);
+    before.open();
+    for (before.first(); !before.eof(); before.next())
+        p.opening += store::toBool(before.value(QStringLiteral("PlusMinus"))) ? before.asDouble(QStringLiteral("S")) : -before.asDouble(QStringLiteral("S"));
+    store::Query lines(s, Db::BuhOVR,
+                       QStringLiteral("SELECT D.N_Dok, D.Data, D.DT, D.KT, D.Summa, D.Osnovanie, D.PlusMinus, K.NAME FROM \"DokKassa.DB\" D "
+                                      "LEFT JOIN \":Basa:Klient_.DB\" K ON K.Kod = D.Kod_Klient "
+                                      "WHERE (D.Data>=:B) and (D.Data<=:E) and %1 ORDER BY D.Data, D.PlusMinus DESC, D.N_Dok")
+                           .arg(QString(subject).replace(QLatin1String("TipFirmPiepl"), QLatin1String("D.TipFirmPiepl"))
+                                    .replace(QLatin1String("FromFIO"), QLatin1String("D.FromFIO"))
+                                    .replace(QLatin1String("Kod_Klient"), QLatin1String("D.Kod_Klient"))));
+    lines.setParam(QStringLiteral("B"), from);
+    lines.setParam(QStringLiteral("E"), to);
+    lines.setParam(QStringLiteral("K"), code);
+    lines.open();
+    int in = 0, out = 0;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const bool incoming = store::toBool(lines.value(QStringLiteral("PlusMinus")));
+        const double sum = lines.asDouble(QStringLiteral("Summa"));
+        QString text = store::toDate(lines.value(QStringLiteral("Data"))).toString(QStringLiteral("dd.MM.yy")) + QStringLiteral("  ") +
+                       lines.asString(QStringLiteral("NAME")).trimmed();
+        if (const QString ground = lines.asString(QStringLiteral("Osnovanie")).trimmed(); !ground.isEmpty()) text += QLatin1Char('\n') + ground;
+        p.lines.push_back({QString::number(lines.asInt(QStringLiteral("N_Dok"))), text,
+                           (incoming ? lines.asString(QStringLiteral("KT")) : lines.asString(QStringLiteral("DT"))).trimmed(),
+                           incoming ? sum : 0, incoming ? 0 : sum});
+        (incoming ? p.totalIn : p.totalOut) += sum;
+        ++(incoming ? in : out);
+    }
+    p.countLine = countLine(ctx.settings.number(QStringLiteral("SpinEditCountry")), in, out, QStringLiteral("Записи в оборотной ведомости"));
+    return p;
+}
+
+} // namespace
+
+CashBookPage personTurnover(store::rules::RuleContext& ctx, qint64 person, const QDate& from, const QDate& to)
+{
+    CashBookPage p = turnover(ctx, QStringLiteral("(TipFirmPiepl<>True) and (FromFIO=:K)"), person, from, to);
+    // The person's advance reports settle what they took: they count as coming in.
+    store::Store& s = ctx.dm.store();
+    int reports = 0;
+    if (s.tableExists(Db::Account, QStringLiteral("AVANSKXO"))) {
+        store::Query before(s, Db::Account,
+                            QStringLiteral("SELECT SUM(SumRashod) S FROM \"AvansKXO.DB\" WHERE (data<:B) and (KodRabotnika=:K)"));
+        before.setParam(QStringLiteral("B"), from);
+        before.setParam(QStringLiteral("K"), person);
+        before.open();
+        if (!before.isEmpty()) p.opening += before.asDouble(QStringLiteral("S"));
+        store::Query q(s, Db::Account,
+                       QStringLiteral("SELECT Num, SumRashod, data, Naznachenie FROM \"AvansKXO.DB\" WHERE (SumRashod>0) and (data>=:B) "
+                                      "and (data<=:E) and (KodRabotnika=:K) ORDER BY data, Num"));
+        q.setParam(QStringLiteral("B"), from);
+        q.setParam(QStringLiteral("E"), to);
+        q.setParam(QStringLiteral("K"), person);
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            const double sum = q.asDouble(QStringLiteral("SumRashod"));
+            p.lines.push_back({store::toText(q.value(QStringLiteral("Num"))),
+                               store::toDate(q.value(QStringLiteral("data"))).toString(QStringLiteral("dd.MM.yy")) +
+                                   QStringLiteral("  Авансовый отчет\n") + q.asString(QStringLiteral("Naznachenie")).trimmed() +
+                                   QStringLiteral(" Авансовый отчет "),
+                               QString(), sum, 0});
+            p.totalIn += sum;
+            ++reports;
+        }
+    }
+    p.opening = platform::roundMoney(p.opening);
+    p.closing = platform::roundMoney(p.opening + p.totalIn - p.totalOut);
+    const QString z = countWords(ctx.settings.number(QStringLiteral("SpinEditCountry")), reports);
+    p.countLine += z.isEmpty() ? QStringLiteral(" - авансовых отчетов получил.") : QLatin1Char(' ') + z + QStringLiteral(" авансовых отчетов получил.");
+    return p;
+}
+
+CashBookPage clientTurnover(store::rules::RuleContext& ctx, qint64 client, const QDate& from, const QDate& to)
+{
+    CashBookPage p = turnover(ctx, QStringLiteral("(TipFirmPiepl=True) and (Kod_Klient=:K)"), client, from, to);
+    p.opening = platform::roundMoney(p.opening);
+    p.closing = platform::roundMoney(p.opening + p.totalIn - p.totalOut);
+    return p;
+}
+
 const ReportDef& cashBookLayout()
 {
     static const ReportDef layout = makeLayout();
@@ -241,8 +336,15 @@ print::PreparedForm cashBookReport(const std::vector<CashBookPage>& pages)
         for (const CashBookLine& l : p.lines) rows.push_back({l.number, l.party, l.account, l.in, l.out});
         Report r{.def = &cashBookLayout()};
         r.source = form.keep(std::make_unique<VectorSource>(QStringList{"Number", "Party", "Account", "In", "Out"}, std::move(rows)));
-        r.params = {{"Sheet", p.sheet},     {"Heading", p.heading}, {"Subheading", p.subheading},
-                    {"Opening", balanceText(p.opening)}, {"Closing", balanceText(p.closing)}, {"Count", p.countLine}};
+        r.params = {{"Sheet", p.sheet},
+                    {"Heading", p.heading},
+                    {"Subheading", p.subheading},
+                    {"Opening", balanceText(p.opening)},
+                    {"Closing", balanceText(p.closing)},
+                    {"Count", p.countLine},
+                    {"OpeningCaption", p.openingCaption},
+                    {"ClosingCaption", p.closingCaption},
+                    {"TotalCaption", p.totalCaption}};
         form.reports.push_back(std::move(r));
     }
     return form;

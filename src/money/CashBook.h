@@ -35,11 +35,22 @@ struct CashBookPage {
     double totalIn = 0, totalOut = 0;
     double closing = 0;   // "Остаток на конец дня :"
     QString countLine;    // "Записи в кассовой книге проверил и документы в количестве …"
+    // The captions of the balances and the totals.
+    QString openingCaption = QStringLiteral("Остаток на начало дня :");
+    QString closingCaption = QStringLiteral("Остаток на конец дня :");
+    QString totalCaption = QStringLiteral("Итого за день:");
 };
 
 // The page of the cash sheet or the cashier's report over `from`..`to`,
 // or the cash book's pages, one per date with orders.
 std::vector<CashBookPage> cashBookPages(store::rules::RuleContext& ctx, CashBookForm form, const QDate& from, const QDate& to);
+
+// The turnover statement ("ОБОРОТНАЯ ВЕДОМОСТЬ") of accountable person
+// `person` (their own orders and advance reports) or of client `client`
+// (the firm's orders with them) over `from`..`to`; the balances count only
+// the subject's orders.
+CashBookPage personTurnover(store::rules::RuleContext& ctx, qint64 person, const QDate& from, const QDate& to);
+CashBookPage clientTurnover(store::rules::RuleContext& ctx, qint64 client, const QDate& from, const QDate& to);
 
 const report::ReportDef& cashBookLayout();
 

@@ -114,10 +114,25 @@ CashWindow::CashWindow(const CashWindowSetup& setup, QWidget* parent) : QDialog(
             print::PreparedForm form = money::cashBookReport(pages);
             report::PreviewWindow::showModal(form.reports, this);
         });
-    for (const char* caption : {"Оборотная ведомость по подотчетнику", "Оборотная ведомость по фирме"})
-        reports->addAction(QString::fromUtf8(caption), this, [this, caption] {
-            m_setup.rules.prompt.inform(kMessage, QStringLiteral("Отчёт «%1» будет доступен в следующей версии программы.").arg(QString::fromUtf8(caption)));
-        });
+    auto turnover = [this](bool person) {
+        const qint64 order = currentOrder();
+        const money::OrderInfo i = order ? m_cash.info(order) : money::OrderInfo{};
+        if (person ? i.person == 0 : i.client == 0) {
+            m_setup.rules.prompt.inform(kMessage, person ? QStringLiteral("У текущего ордера нет подотчетного лица.")
+                                                         : QStringLiteral("У текущего ордера нет клиента."));
+            return;
+        }
+        const money::CashBookPage page = person ? money::personTurnover(m_setup.rules, i.person, m_from->date(), m_to->date())
+                                                : money::clientTurnover(m_setup.rules, i.client, m_from->date(), m_to->date());
+        if (page.lines.empty()) {
+            m_setup.rules.prompt.inform(kMessage, QStringLiteral("За период нет ордеров."));
+            return;
+        }
+        print::PreparedForm form = money::cashBookReport({page});
+        report::PreviewWindow::showModal(form.reports, this);
+    };
+    reports->addAction(QStringLiteral("Оборотная ведомость по подотчетнику"), this, [turnover] { turnover(true); });
+    reports->addAction(QStringLiteral("Оборотная ведомость по фирме"), this, [turnover] { turnover(false); });
     QMenu* advance = menu->addMenu(QStringLiteral("Авансовые отчеты"));
     advance->addAction(QStringLiteral("Работа с подотчетниками"), this, [this] {
         if (m_setup.openAdvanceReports) m_setup.openAdvanceReports(this);
