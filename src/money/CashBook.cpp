@@ -8,6 +8,7 @@
 #include "print/FormText.h"
 #include "store/Store.h"
 #include "store/Value.h"
+#include "store/engine/Engine.h"
 #include "store/query/Query.h"
 
 
@@ -29,26 +30,26 @@ struct Order {
 // incoming before outgoing, by number.
 std::vector<Order> ordersOf(store::Store& s, const QDate& from, const QDate& to)
 {
+    // One prepared statement over the attached files, read column by column:
+    // a month holds thousands of orders.
     const bool people = s.tableExists(Db::BuhOVR, QStringLiteral("SPRCIVIL"));
-    store::Query q(s, Db::BuhOVR,
-                   QStringLiteral("SELECT D.N_Dok, D.Data, D.DT, D.KT, D.Summa, D.TipFirmPiepl, D.Osnovanie, D.PlusMinus, K.NAME%1 "
-                                  "FROM \"DokKassa.DB\" D LEFT JOIN \":Basa:Klient_.DB\" K ON K.Kod = D.Kod_Klient%2 "
-                                  "WHERE (D.Data>=:B) and (D.Data<=:E) ORDER BY D.Data, D.PlusMinus DESC, D.N_Dok")
-                       .arg(people ? QStringLiteral(", P.Surname_Fam, P.Name PName, P.Patronymic_Otch") : QString(),
-                            people ? QStringLiteral(" LEFT JOIN \"SprCivil.DB\" P ON P.Kod = D.FromFIO") : QString()));
-    q.setParam(QStringLiteral("B"), from);
-    q.setParam(QStringLiteral("E"), to);
-    q.open();
+    auto st = s.engine().prepare(
+        QStringLiteral("SELECT D.N_Dok, D.Data, D.DT, D.KT, D.Summa, D.TipFirmPiepl, D.Osnovanie, D.PlusMinus, K.NAME%1 "
+                       "FROM %2 D LEFT JOIN %3 K ON K.Kod = D.Kod_Klient%4 "
+                       "WHERE D.Data >= ? AND D.Data <= ? ORDER BY D.Data, D.PlusMinus DESC, D.N_Dok")
+            .arg(people ? QStringLiteral(", TRIM(COALESCE(P.Surname_Fam,'') || ' ' || COALESCE(P.Name,'') || ' ' || COALESCE(P.Patronymic_Otch,''))")
+                        : QStringLiteral(", ''"),
+                 s.table(Db::BuhOVR, QStringLiteral("DOKKASSA")).qualified(), s.table(Db::Basa, QStringLiteral("KLIENT_")).qualified(),
+                 people ? QStringLiteral(" LEFT JOIN %1 P ON P.Kod = D.FromFIO").arg(s.table(Db::BuhOVR, QStringLiteral("SPRCIVIL")).qualified())
+                        : QString()));
+    st->bind(1, from);
+    st->bind(2, to);
     std::vector<Order> out;
-    for (q.first(); !q.eof(); q.next()) {
-        Order o{store::toDate(q.value(QStringLiteral("Data"))), QString::number(q.asInt(QStringLiteral("N_Dok"))),
-                q.asString(QStringLiteral("DT")).trimmed(), q.asString(QStringLiteral("KT")).trimmed(),
-                q.asString(QStringLiteral("Osnovanie")).trimmed(), {}, q.asDouble(QStringLiteral("Summa")),
-                store::toBool(q.value(QStringLiteral("PlusMinus"))), store::toBool(q.value(QStringLiteral("TipFirmPiepl")))};
-        o.name = o.firm || !people ? q.asString(QStringLiteral("NAME")).trimmed()
-                                   : (q.asString(QStringLiteral("Surname_Fam")) + QLatin1Char(' ') + q.asString(QStringLiteral("PName")) +
-                                      QLatin1Char(' ') + q.asString(QStringLiteral("Patronymic_Otch")))
-                                         .simplified();
+    while (st->step()) {
+        Order o{store::toDate(st->column(1)), QString::number(store::toInt(st->column(0))), store::toText(st->column(2)).trimmed(),
+                store::toText(st->column(3)).trimmed(), store::toText(st->column(6)).trimmed(), {}, store::toDouble(st->column(4)),
+                store::toBool(st->column(7)), store::toBool(st->column(5))};
+        o.name = (o.firm ? store::toText(st->column(8)) : store::toText(st->column(9))).simplified();
         out.push_back(std::move(o));
     }
     return out;
