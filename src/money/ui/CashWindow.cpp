@@ -260,11 +260,17 @@ CashWindow::CashWindow(const CashWindowSetup& setup, QWidget* parent) : QDialog(
         report::PreviewWindow::showModal(form.reports, this);
     });
     auto* exit = button(QStringLiteral("&Выход"), [this] { accept(); });
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {add, number, groundButton, clientButton, personButton, m_pay, print, m_delete, list, byClient, m_close, lockX})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(exit);
+    // Two rows, so the window fits a 1024-pixel screen.
+    auto* buttons = new QVBoxLayout;
+    auto* making = new QHBoxLayout;
+    auto* using_ = new QHBoxLayout;
+    for (QPushButton* b : {add, number, groundButton, clientButton, personButton, m_pay}) making->addWidget(b);
+    making->addStretch();
+    for (QPushButton* b : {print, m_delete, list, byClient, m_close, lockX}) using_->addWidget(b);
+    using_->addStretch();
+    using_->addWidget(exit);
+    buttons->addLayout(making);
+    buttons->addLayout(using_);
 
     m_documents = table({QStringLiteral("Код"), QStringLiteral("Дата"), QStringLiteral("Сумма"), QStringLiteral("Оплачено"), QStringLiteral("Долг")},
                         this);
@@ -275,6 +281,7 @@ CashWindow::CashWindow(const CashWindowSetup& setup, QWidget* parent) : QDialog(
     rl->setContentsMargins(0, 0, 0, 0);
     rl->addWidget(m_head);
     rl->addWidget(m_panel);
+    rl->addStretch();
     auto* top = new QSplitter(Qt::Horizontal, this);
     top->addWidget(m_orders);
     top->addWidget(right);
