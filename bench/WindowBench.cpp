@@ -6,8 +6,13 @@
 // Run: QT_QPA_PLATFORM=offscreen ./build/bench/window_bench
 
 #include "BareSqlite.h"
+#include "BenchPrompt.h"
 #include "BenchRules.h"
 #include "BigShop.h"
+
+#include "app/startup/AliasRegistry.h"
+#include "app/ui/StartupWindows.h"
+#include "platform/PathMapper.h"
 
 #include "print/Torg12.h"
 #include "report/DataSource.h"
@@ -19,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -120,6 +126,44 @@ void Torg12Preview(benchmark::State& state)
     }
 }
 
+// The start-up's windows with the trading point chosen the moment the
+// selection is asked for; the progress window is the program's own.
+class PointChosenAtOnce : public app::StartupWindows {
+public:
+    using StartupWindows::StartupWindows;
+    void runSelection(app::SelectionModel& model, bool) override
+    {
+        model.choose();   // the first point, the big shop's
+        chosen.start();
+    }
+    QElapsedTimer chosen;
+};
+
+// From the point chosen to the start-up done: the progress window shown, the
+// four databases bound, the data module's views opened with the window
+// stepped for each, and the window closed. What comes before the choice
+// (the flash-drive question, BOX) is not counted.
+void StartupChosenPoint(benchmark::State& state)
+{
+    Shop& s = *g_shop;
+    const platform::PathMapper paths(s.data.dataFolder);
+    bench::SilentPrompt prompt;   // "Работаем с флешки?" — no
+    app::AliasRegistry aliases(*s.registry);
+    int views = 0;
+    for (auto _ : state) {
+        store::Store store;
+        PointChosenAtOnce ui(prompt, aliases, paths);
+        app::Startup startup(store, paths, *s.registry, prompt, ui);
+        if (!startup.run(s.data.dataFolder)) {
+            state.SkipWithError(("the start-up stopped: " + prompt.last.toStdString()).c_str());
+            break;
+        }
+        state.SetIterationTime(double(ui.chosen.nsecsElapsed()) / 1e9);
+        views = startup.dataModule().count();
+    }
+    state.counters["views"] = views;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -143,6 +187,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("CatalogueWindowOpen_Bare", CatalogueWindowOpen_Bare)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Torg12ToPdf", Torg12ToPdf)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Torg12Preview", Torg12Preview)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StartupChosenPoint", StartupChosenPoint)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

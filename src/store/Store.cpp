@@ -1,6 +1,7 @@
 #include "store/Store.h"
 
 #include "platform/Prompt.h"
+#include "store/ColumnIndexes.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
 #include "store/Value.h"
@@ -113,6 +114,7 @@ QString Store::schemaForDirectory(const QString& directory, IfMissing ifMissing)
         throw StoreError(QStringLiteral("Файл %1 не содержит таблиц программы").arg(QDir::toNativeSeparators(file)));
     }
     tablefile::ensureMetadata(*m_engine, schema);
+    addMissingColumnIndexes(*m_engine, schema);
     m_schemaByDir.insert(dir, schema);
     // Commits of other copies count from here: nothing of the file is read yet.
     if (const std::optional<quint64> v = m_engine->dataVersion(schema)) m_seenVersions.insert(schema, *v);

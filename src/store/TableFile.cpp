@@ -1,5 +1,6 @@
 #include "store/TableFile.h"
 
+#include "store/ColumnIndexes.h"
 #include "store/StoreError.h"
 #include "store/Value.h"
 
@@ -211,6 +212,7 @@ void create(Engine& engine, const QString& schema, const TableDef& def)
     const QString table = sv(def.name);
     engine.createTable(schema, table, sv(def.key), cols);
     createIndexes(engine, schema, table, fields, indexes);
+    createColumnIndexes(engine, schema, table);
     record(engine, schema, table, sv(def.key), fields, indexes);
 }
 

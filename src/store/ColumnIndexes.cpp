@@ -1,0 +1,64 @@
+#include "store/ColumnIndexes.h"
+
+#include "platform/Error.h"
+#include "store/engine/Engine.h"
+
+#include <QSet>
+
+namespace lv::store {
+
+namespace {
+
+// The dates every period report filters on.
+constexpr ColumnIndexDef kColumnIndexes[] = {
+    {"RASHOD", "Data"},   {"NAKLAD", "Data"},  {"DOK", "Data"},      {"DETAIL", "Data"},
+    {"HISTORY", "DATA"},  {"HISTORYP", "DATA"}, {"DOKKASSA", "Data"},
+};
+
+QString sv(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+void createOne(Engine& engine, const QString& schema, const QString& table, const ColumnIndexDef& def)
+{
+    engine.createIndex(schema, table, columnIndexName(def.column), {Engine::quote(sv(def.column))});
+}
+
+} // namespace
+
+std::span<const ColumnIndexDef> columnIndexes()
+{
+    return kColumnIndexes;
+}
+
+QString columnIndexName(std::string_view column)
+{
+    return QStringLiteral("col_") + sv(column);
+}
+
+void createColumnIndexes(Engine& engine, const QString& schema, const QString& table)
+{
+    for (const ColumnIndexDef& def : kColumnIndexes)
+        if (table.compare(sv(def.table), Qt::CaseInsensitive) == 0) createOne(engine, schema, table, def);
+}
+
+void addMissingColumnIndexes(Engine& engine, const QString& schema)
+{
+    QSet<QString> present;
+    for (const QString& t : engine.tables(schema)) present.insert(t.toUpper());
+    for (const ColumnIndexDef& def : kColumnIndexes) {
+        const QString table = sv(def.table);
+        if (!present.contains(table)) continue;
+        try {
+            createOne(engine, schema, table, def);
+        } catch (const platform::Error&) {
+            // The index only speeds up reading: a file it cannot be added to
+            // (read-only, busy past the wait, a table of an older layout
+            // without the column) works as before and is tried again at the
+            // next attach.
+        }
+    }
+}
+
+} // namespace lv::store
