@@ -826,6 +826,7 @@ void registerCatalogueShopBenchmarks(const lv::bench::BigShop& shop);
 // Receipts entered, posted and recalculated, and the document sums (ReceiptBench.cpp).
 void registerReceiptBenchmarks(const lv::bench::BigShop& shop);
 void registerMoneyBenchmarks(const lv::bench::BigShop& shop);
+void registerInvoiceListBenchmarks(const lv::bench::BigShop& shop);
 
 int main(int argc, char** argv)
 {
@@ -872,6 +873,7 @@ int main(int argc, char** argv)
     registerCatalogueShopBenchmarks(g_shop);
     registerReceiptBenchmarks(g_shop);
     registerMoneyBenchmarks(g_shop);
+    registerInvoiceListBenchmarks(g_shop);
 
     PairedReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

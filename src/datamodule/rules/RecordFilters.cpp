@@ -186,6 +186,28 @@ namespace {
 // reads only the lots that can pass instead of every lot of the point.
 // The name test is the engine's: it finds the names holding the text among
 // the distinct names rather than testing every lot.
+// The invoice list's switches in SQL: the engine reads only the invoices
+// they let through (the date on its index), and the rule above confirms.
+View::Prefilter nakladPrefilter(const RuleContext& ctx)
+{
+    View::Prefilter p;
+    const bool legal = ctx.switches.flag(sw::NakladLegal);
+    const bool onToday = ctx.switches.flag(sw::NakladToday);
+    if (!legal && !onToday) return p;
+    QStringList conditions;
+    if (legal) conditions << QStringLiteral("COALESCE(\"Legal\",0) <> 0");
+    if (onToday) {
+        conditions << QStringLiteral("\"Data\" = ?");
+        p.params << QDate::currentDate();
+    }
+    if (ctx.switches.flag(sw::NakladOperator)) {
+        conditions << QStringLiteral("COALESCE(\"Operator\",0) = ?");
+        p.params << ctx.userCode();
+    }
+    p.sql = conditions.join(QStringLiteral(" AND "));
+    return p;
+}
+
 View::Prefilter stockListPrefilter(const RuleContext& ctx, View& stock)
 {
     View::Prefilter p;
@@ -236,6 +258,7 @@ void bindRecordFilters(RuleContext& ctx)
     bind(ctx, "ZAKAZCAR", [c](View& v) { return zakazCarRule(*c, v); });
     bind(ctx, "SprCar", [c](View& v) { return sprCarRule(*c, v); });
     if (View* stock = ctx.dm.find(QStringLiteral("KartaOborot"))) stock->prefilter = [c, stock] { return stockListPrefilter(*c, *stock); };
+    if (View* invoices = ctx.dm.find(QStringLiteral("Naklad"))) invoices->prefilter = [c] { return nakladPrefilter(*c); };
 }
 
 } // namespace lv::store::rules
