@@ -735,14 +735,18 @@ TEST_F(WriteOffTest, ADeskKilledWhileSellingLeavesEverySaleWholeOrAbsent)
             test::OtherDesk other(folder, user, invoice, lot);
             if (!other.found) return 10;
             sales::WriteOff w(other.ctx, *other.lots, other.questions);
+            // Each sale waits for the go-ahead, so at most one is under way
+            // when the kill comes, however slow the machine.
             for (;;) {
                 if (w.sell(invoice, lot, 1.0) == 0) return 11;
                 self.send('S');
+                if (self.receive() != 'g') return 0;
             }
         });
         for (int i = 0; i < 2 + round; ++i) {
             ASSERT_EQ(desk.receive(), 'S') << "round " << round;
             ++reported;
+            desk.send('g');
         }
         desk.kill();   // somewhere inside the next sale
     }

@@ -208,6 +208,57 @@ View::Prefilter nakladPrefilter(const RuleContext& ctx)
     return p;
 }
 
+// SQL forms of the other rules. A prefilter may let through more than its
+// rule (the rule confirms every record) but never less.
+View::Prefilter equalTo(const char* column, const QVariant& value)
+{
+    return {QStringLiteral("COALESCE(%1,0) = ?").arg(Engine::quote(QLatin1String(column))), {value}};
+}
+
+View::Prefilter onDate(const char* column, const QDate& day)
+{
+    return {QStringLiteral("%1 = ?").arg(Engine::quote(QLatin1String(column))), {day}};
+}
+
+// The records whose text column holds `text`, as the rule's case-insensitive contains.
+View::Prefilter containing(RuleContext& ctx, View& v, const char* column, const QString& text)
+{
+    if (text.isEmpty()) return {};
+    const TableInfo& t = ctx.dm.store().table(v.db(), v.tableName());
+    const SqlCondition c = ctx.dm.store().engine().containsCondition(t.schema, t.name, t.idColumn(), QLatin1String(column), text);
+    return {c.sql, c.params};
+}
+
+// A number written out holds `text`: the digits of a code. A wider match
+// (a number stored with a fraction) is confirmed by the rule.
+View::Prefilter digitsOf(const char* column, const QString& text)
+{
+    if (text.isEmpty()) return {};
+    return {QStringLiteral("instr(CAST(%1 AS TEXT), ?) > 0").arg(Engine::quote(QLatin1String(column))), {text}};
+}
+
+View::Prefilter clientPrefilter(RuleContext& ctx, View& v)
+{
+    const QString mode = ctx.switches.text(sw::KlientSearchMode);
+    const QString text = ctx.switches.text(sw::KlientSearchText);
+    if (mode.isEmpty() || mode == QString::fromUtf8(kModeName)) return containing(ctx, v, "NAME", text);
+    if (mode == QString::fromUtf8(kModeCode)) return digitsOf("Kod", text);
+    if (mode == QString::fromUtf8(kModeInn)) return containing(ctx, v, "INN", text);
+    return {};   // the rule says what is wrong with the mode
+}
+
+View::Prefilter detailPrefilter(RuleContext& ctx, View& v)
+{
+    const QString text = ctx.switches.text(sw::DetailSearchText);
+    if (ctx.switches.text(sw::DetailSearchMode) == QString::fromUtf8(kModeCode)) return digitsOf("Kod_Tovar", text);
+    return containing(ctx, v, "NAME", text);
+}
+
+void prefilterBy(RuleContext& ctx, const char* view, std::function<View::Prefilter(View&)> condition)
+{
+    if (View* v = ctx.dm.find(QLatin1String(view))) v->prefilter = [v, condition = std::move(condition)] { return condition(*v); };
+}
+
 View::Prefilter stockListPrefilter(const RuleContext& ctx, View& stock)
 {
     View::Prefilter p;
@@ -259,6 +310,23 @@ void bindRecordFilters(RuleContext& ctx)
     bind(ctx, "SprCar", [c](View& v) { return sprCarRule(*c, v); });
     if (View* stock = ctx.dm.find(QStringLiteral("KartaOborot"))) stock->prefilter = [c, stock] { return stockListPrefilter(*c, *stock); };
     if (View* invoices = ctx.dm.find(QStringLiteral("Naklad"))) invoices->prefilter = [c] { return nakladPrefilter(*c); };
+    // The same conditions as bound SQL, so a list reads only the records they let through.
+    prefilterBy(ctx, "OstatDay", [](View&) { return onDate("Date", QDate::currentDate()); });
+    prefilterBy(ctx, "Poruch", [](View&) { return onDate("Data", QDate::currentDate()); });
+    for (const char* love : {"Love", "RashodLove", "SkladLove"})
+        prefilterBy(ctx, love, [c](View&) { return equalTo("KodSklad", c->pointCode()); });
+    prefilterBy(ctx, "DokKassaAvansKXO", [c](View&) { return equalTo("FromFIO", currentPerson(*c)); });
+    prefilterBy(ctx, "ZDetail", [c](View& v) {
+        return c->switches.flag(sw::ZDetailSearchOn) ? containing(*c, v, "Name", c->switches.text(sw::ZDetailSearchText)) : View::Prefilter{};
+    });
+    prefilterBy(ctx, "Klient_", [c](View& v) { return clientPrefilter(*c, v); });
+    prefilterBy(ctx, "Detail", [c](View& v) { return detailPrefilter(*c, v); });
+    prefilterBy(ctx, "Produkt", [c](View& v) { return containing(*c, v, "NAME", c->switches.text(sw::ProduktSearchText)); });
+    prefilterBy(ctx, "Gurnal", [c](View& v) { return containing(*c, v, "InfoOld", c->switches.text(sw::GurnalSearchText).trimmed()); });
+    // Left to their rules alone: "Rashod" (the production line's goods, read
+    // from another view's current record), "ZAKAZCAR" and "SprCar" (sums and
+    // products of several columns compared with a tolerance, which SQL would
+    // round differently).
 }
 
 } // namespace lv::store::rules
