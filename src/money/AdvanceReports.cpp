@@ -1,5 +1,7 @@
 #include "money/AdvanceReports.h"
 
+#include "money/Records.h"
+
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/Defaults.h"
 #include "datamodule/rules/Documents.h"
@@ -47,16 +49,6 @@ const QStringList kLineFields{"Num_Dok",  "DateDocument", "DateClose", "Data",  
 // What "++" carries over to the new line.
 const char* const kCopied[] = {"KodFirm", "TypeDocument", "KodModule", "KodKlienta", "KodSubFlow", "TypeFlow", "Contents"};
 
-struct ByCode {
-    ByCode(store::Store& s, Db db, const char* table, const char* key, qint64 code) : view(s, db, QLatin1String(table))
-    {
-        view.setIndexFieldNames(QLatin1String(key));
-        view.setRange({code}, {code});
-        view.open();
-    }
-    bool found() { return !view.isEmpty(); }
-    store::View view;
-};
 
 struct Report : ByCode {
     Report(store::Store& s, qint64 code) : ByCode(s, Db::Account, "AVANSKXO", "Kod", code) {}
@@ -65,19 +57,6 @@ struct Line : ByCode {
     Line(store::Store& s, qint64 code) : ByCode(s, Db::Account, "DOCUMENT", "Kod", code) {}
 };
 
-bool atomically(store::rules::RuleContext& ctx, const std::function<void()>& body)
-{
-    store::Transaction tx(ctx.dm.store());
-    try {
-        body();
-        tx.commit();
-        return true;
-    } catch (const platform::Error& e) {
-        tx.rollback();
-        ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
-        return false;
-    }
-}
 
 double sumOf(store::Store& s, Db db, const QString& sql, const QVariantMap& params)
 {

@@ -1,5 +1,7 @@
 #include "money/CashLists.h"
 
+#include "money/Records.h"
+
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "print/ListForm.h"
@@ -23,19 +25,6 @@ constexpr print::ListColumn kByPerson[] = {
     {70, "Подотчетное лицо [клиент]", "Name"}, {16, "№ Док.", "Number"}, {20, "Дата", "Date"},
     {24, "Приход", "In", 2, true},             {24, "Расход", "Out", 2, true}, {36, "Основание", "Ground"}};
 
-QHash<qint64, QString> namesOf(store::Store& s, Db db, const char* table, const QString& columns)
-{
-    QHash<qint64, QString> out;
-    if (!s.tableExists(db, QLatin1String(table))) return out;
-    store::Query q(s, db, QStringLiteral("SELECT Kod, %1 FROM \"%2.DB\"").arg(columns, QLatin1String(table)));
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList parts;
-        for (int i = 1; i < q.fieldCount(); ++i) parts << store::toText(q.value(i)).trimmed();
-        out.insert(store::toInt(q.value(0)), parts.join(QLatin1Char(' ')).simplified());
-    }
-    return out;
-}
 
 QStringList fields(std::span<const print::ListColumn> columns)
 {
@@ -51,8 +40,8 @@ print::PreparedForm cashList(store::rules::RuleContext& ctx, CashList kind, cons
     static const ReportDef byClient = print::listLayout(QStringLiteral("Отчет по кассе"), Orientation::Portrait, kByClient);
     static const ReportDef byPerson = print::listLayout(QStringLiteral("Отчет по подотчетным лицам"), Orientation::Portrait, kByPerson);
     store::Store& s = ctx.dm.store();
-    const QHash<qint64, QString> clients = namesOf(s, Db::Basa, "KLIENT_", QStringLiteral("NAME"));
-    const QHash<qint64, QString> people = namesOf(s, Db::BuhOVR, "SPRCIVIL", QStringLiteral("Surname_Fam, Name, Patronymic_Otch"));
+    const QHash<qint64, QString> clients = namesByCode(s, Db::Basa, "KLIENT_", QStringLiteral("NAME"));
+    const QHash<qint64, QString> people = namesByCode(s, Db::BuhOVR, "SPRCIVIL", QStringLiteral("Surname_Fam, Name, Patronymic_Otch"));
     store::Query q(s, Db::BuhOVR,
                    QStringLiteral("SELECT N_Dok, Data, Summa, Osnovanie, PlusMinus, FromFIO, Kod_Klient FROM \"DokKassa.DB\" "
                                   "WHERE (Data>=:B) and (Data<=:E) ORDER BY Data, PlusMinus DESC, N_Dok"));

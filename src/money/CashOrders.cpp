@@ -1,5 +1,7 @@
 #include "money/CashOrders.h"
 
+#include "money/Records.h"
+
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/Defaults.h"
 #include "datamodule/rules/Documents.h"
@@ -37,16 +39,6 @@ constexpr Kind kIncoming{"NAKLAD", "SumSkid", "HISTORYP", "Оплата за т�
 constexpr Kind kOutgoing{"DOK", "SUM_Sertifikat", "HISTORY", "Оплата за товар по расходному ордеру № "};
 const Kind& kindOf(bool incoming) { return incoming ? kIncoming : kOutgoing; }
 
-struct ByCode {
-    ByCode(store::Store& s, Db db, const char* table, const char* key, qint64 code) : view(s, db, QLatin1String(table))
-    {
-        view.setIndexFieldNames(QLatin1String(key));
-        view.setRange({code}, {code});
-        view.open();
-    }
-    bool found() { return !view.isEmpty(); }
-    store::View view;
-};
 
 struct Order {
     qint64 code = 0, number = 0, client = 0, cashier = 0;
@@ -79,20 +71,6 @@ void standOnNothing(store::View& view)
     view.open();
 }
 
-// Runs `body` as one transaction; a failure rolls everything back and is said.
-bool atomically(store::rules::RuleContext& ctx, const std::function<void()>& body)
-{
-    store::Transaction tx(ctx.dm.store());
-    try {
-        body();
-        tx.commit();
-        return true;
-    } catch (const platform::Error& e) {
-        tx.rollback();
-        ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
-        return false;
-    }
-}
 
 qint64 nextNumber(store::Store& s, bool incoming)
 {

@@ -1,5 +1,7 @@
 #include "money/Payments.h"
 
+#include "money/Records.h"
+
 #include "config/Settings.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/Defaults.h"
@@ -36,17 +38,6 @@ constexpr Side kSides[] = {
     {"HISTORY", "DOK", "SUM_Sertifikat", 74, {201, 203, 205}, "У Вас нет прав изменения оплаты, введенной через кассу!"},
 };
 
-// One record by its key, through a view of its own.
-struct ByCode {
-    ByCode(store::Store& s, Db db, const char* table, const char* key, qint64 code) : view(s, db, QLatin1String(table))
-    {
-        view.setIndexFieldNames(QLatin1String(key));
-        view.setRange({code}, {code});
-        view.open();
-    }
-    bool found() { return !view.isEmpty(); }
-    store::View view;
-};
 
 QString lookup(store::Store& s, Db db, const char* table, qint64 code, const char* field)
 {

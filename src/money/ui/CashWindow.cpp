@@ -1,5 +1,7 @@
 #include "money/ui/CashWindow.h"
 
+#include "money/Records.h"
+
 #include "config/Settings.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
@@ -61,19 +63,6 @@ QString money(double v)
     return QString::number(v, 'f', 2);
 }
 
-QHash<qint64, QString> names(store::Store& s, store::Db db, const char* table, const QString& columns)
-{
-    QHash<qint64, QString> out;
-    if (!s.tableExists(db, QLatin1String(table))) return out;
-    store::Query q(s, db, QStringLiteral("SELECT Kod, %1 FROM \"%2.DB\"").arg(columns, QLatin1String(table)));
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList parts;
-        for (int i = 1; i < q.fieldCount(); ++i) parts << store::toText(q.value(i)).trimmed();
-        out.insert(store::toInt(q.value(0)), parts.join(QLatin1Char(' ')).simplified());
-    }
-    return out;
-}
 
 } // namespace
 
@@ -328,8 +317,8 @@ void CashWindow::reload()
     if (m_loading) return;
     const qint64 keep = currentOrder();
     store::Store& s = m_setup.rules.dm.store();
-    const QHash<qint64, QString> clients = names(s, store::Db::Basa, "KLIENT_", QStringLiteral("NAME"));
-    const QHash<qint64, QString> people = names(s, store::Db::BuhOVR, "SPRCIVIL", QStringLiteral("Surname_Fam, Name, Patronymic_Otch"));
+    const QHash<qint64, QString> clients = money::namesByCode(s, store::Db::Basa, "KLIENT_", QStringLiteral("NAME"));
+    const QHash<qint64, QString> people = money::namesByCode(s, store::Db::BuhOVR, "SPRCIVIL", QStringLiteral("Surname_Fam, Name, Patronymic_Otch"));
     QString sql = QStringLiteral("SELECT Kod, PlusMinus, N_Dok, Data, Summa, TipFirmPiepl, Kod_Klient, FromFIO FROM \"DokKassa.DB\"");
     if (m_byDate->isChecked()) sql += QStringLiteral(" WHERE (Data>=:B) and (Data<=:E)");
     sql += QStringLiteral(" ORDER BY Data, Kod");

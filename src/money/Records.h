@@ -1,0 +1,64 @@
+#pragma once
+// What the money code repeats: one record by its key, the names of a
+// directory by code, and a change made as one transaction.
+
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RuleContext.h"
+#include "platform/Error.h"
+#include "store/Store.h"
+#include "store/Transaction.h"
+#include "store/Value.h"
+#include "store/View.h"
+#include "store/query/Query.h"
+
+#include <QHash>
+#include <QStringList>
+#include <functional>
+
+namespace lv::money {
+
+// The record of `table` whose `key` is `code`, through a view of its own.
+struct ByCode {
+    ByCode(store::Store& s, store::Db db, const char* table, const char* key, qint64 code) : view(s, db, QLatin1String(table))
+    {
+        view.setIndexFieldNames(QLatin1String(key));
+        view.setRange({code}, {code});
+        view.open();
+    }
+    bool found() { return !view.isEmpty(); }
+    store::View view;
+};
+
+// Kod → `columns` of `table` joined by spaces ("Surname_Fam, Name,
+// Patronymic_Otch" gives a person's full name); empty when the table is missing.
+inline QHash<qint64, QString> namesByCode(store::Store& s, store::Db db, const char* table, const QString& columns)
+{
+    QHash<qint64, QString> out;
+    if (!s.tableExists(db, QLatin1String(table))) return out;
+    store::Query q(s, db, QStringLiteral("SELECT Kod, %1 FROM \"%2.DB\"").arg(columns, QLatin1String(table)));
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList parts;
+        for (int i = 1; i < q.fieldCount(); ++i) parts << store::toText(q.value(i)).trimmed();
+        out.insert(store::toInt(q.value(0)), parts.join(QLatin1Char(' ')).simplified());
+    }
+    return out;
+}
+
+// Runs `body` as one transaction; a failure rolls everything back and is
+// said through the prompt.
+inline bool atomically(store::rules::RuleContext& ctx, const std::function<void()>& body)
+{
+    store::Transaction tx(ctx.dm.store());
+    try {
+        body();
+        tx.commit();
+        return true;
+    } catch (const platform::Error& e) {
+        tx.rollback();
+        ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
+        return false;
+    }
+}
+
+} // namespace lv::money
