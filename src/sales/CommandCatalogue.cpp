@@ -245,6 +245,8 @@ const std::vector<CommandDef>& commandCatalogue()
         {B, "Б Д", "ButtonBDClick"},
         {B, "Р&еализация до", "Button11Click", 11},
         {B, "Новая оплата", "Button22Click", 75},
+        // The desk's twin of "Документы › Накладная › С закупкой": the same right.
+        {B, "С &закупкой", "Button8Click", 9},
         {B, "Список оплат", "Button24Click", 75},
         {B, "[супер фильтр по накладным]", "LabelFilterClick", 5},
         {B, "Строка +", "ButtonAddClick", 11},

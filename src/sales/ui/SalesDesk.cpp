@@ -540,7 +540,7 @@ QWidget* SalesDesk::buildTabs()
         row1->addLayout(lines);
         static const std::pair<const char*, const char*> prints[] = {
             {"Нак&ладная", "PrintInvoice"},   {"С&/фактура", "PrintTaxInvoice"}, {"Товарный чек", "PrintSalesReceipt"},
-            {"Серти&фикаты", "N68Click"},     {"При&ходный ордер", "PrintCashOrder"}, {"С &закупкой", "N56Click"},
+            {"Серти&фикаты", "N68Click"},     {"При&ходный ордер", "PrintCashOrder"}, {"С &закупкой", "Button8Click"},
             {"Отчёт DOS", "Reporttxt1Click"}, {"2-ой Т.Ч.", "N233Click"},
         };
         for (const auto& [caption, handler] : prints) {
