@@ -359,10 +359,31 @@ QString expectedFirstGoodsName(const BigShopSize& size)
 
 } // namespace
 
+int benchScale()
+{
+    bool ok = false;
+    const int scale = qEnvironmentVariableIntValue("LAVENTA_BENCH_SCALE", &ok);
+    return ok && scale > 1 ? scale : 1;
+}
+
+BigShopSize benchShopSize()
+{
+    const int k = benchScale();
+    BigShopSize size;
+    size.goods *= k;
+    size.clients *= k;
+    size.lots *= k;
+    size.invoices *= k;
+    size.lines *= k;
+    return size;
+}
+
 QString benchDataFolder()
 {
     const QString env = qEnvironmentVariable("LAVENTA_BENCH_DATA");
-    return env.isEmpty() ? QStringLiteral("/tmp/laventa-bench-bigshop") : env;
+    if (!env.isEmpty()) return env;
+    const int k = benchScale();
+    return k == 1 ? QStringLiteral("/tmp/laventa-bench-bigshop") : QStringLiteral("/tmp/laventa-bench-bigshop-x%1").arg(k);
 }
 
 void bindShop(Store& store, const BigShop& shop)

@@ -34,12 +34,19 @@ struct BigShop {
     double generateSeconds = 0;
 };
 
-// $LAVENTA_BENCH_DATA, else /tmp/laventa-bench-bigshop.
+// The big shop, or a multiple of it on request: LAVENTA_BENCH_SCALE=10
+// gives ten times the goods, clients, lots, invoices and lines (1,000,000
+// lots, 10,000,000 lines) over the same categories.
+int benchScale();
+BigShopSize benchShopSize();
+
+// $LAVENTA_BENCH_DATA, else /tmp/laventa-bench-bigshop (with "-x10" and
+// the like for a larger scale, so the sizes never share a folder).
 QString benchDataFolder();
 
 // Makes sure the data folder holds the big shop, generating it when the
 // installation is missing or its row counts differ. Throws on failure.
-BigShop prepareBigShop(const QString& dataFolder = benchDataFolder(), const BigShopSize& size = {});
+BigShop prepareBigShop(const QString& dataFolder = benchDataFolder(), const BigShopSize& size = benchShopSize());
 
 // Binds every logical database of `store` to the shop's folder, as the
 // program does at start.
