@@ -4,7 +4,7 @@
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "print/InvoiceData.h"
-#include "print/InvoiceRows.h"
+#include "print/RashodLines.h"
 
 namespace lv::print {
 
@@ -113,10 +113,12 @@ std::optional<PreparedForm> oneColumn(store::rules::RuleContext& ctx, qint64 inv
     const config::Settings& settings = ctx.settings;
     PreparedForm form;
     Report r{.def = &oneColumnLayout(external)};
+    std::vector<QVariantList> rows;
+    for (const RashodLine& l : rashodLines(ctx.dm.store(), invoice, d->paidLater))
+        rows.push_back({qint64(rows.size() + 1), l.goods, l.name, l.packages, l.unit, l.quantity, l.price, l.sum, l.listPrice});
     QStringList columns;
-    for (const Column& c : kColumns)
-        if (QLatin1String(c.field) != QLatin1String("No")) columns << QLatin1String(c.field);
-    r.source = form.keep(invoiceRows(ctx.dm.store(), invoice, columns));
+    for (const Column& c : kColumns) columns << QLatin1String(c.field);
+    r.source = form.keep(std::make_unique<VectorSource>(columns, std::move(rows)));
     QString docName = settings.caption(QStringLiteral("CheckBoxLargDok")).toUpper();
     if (docName.isEmpty()) docName = QStringLiteral("НАКЛАДНАЯ");
     auto money = [](double v) { return QString::number(v, 'f', 2); };

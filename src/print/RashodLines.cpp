@@ -29,6 +29,9 @@ std::vector<RashodLine> rashodLines(store::Store& store, qint64 invoice, bool sa
         l.cost = v.asDouble(Rashod::Cena);
         l.costSum = v.asDouble(Rashod::Sum);
         l.vatRate = v.asDouble(Rashod::Nds);
+        l.salesTax = v.asDouble(Rashod::SumNo);
+        l.country = v.asInt(Rashod::Country);
+        l.customsCode = v.asString(Rashod::KodTD).trimmed();
         if (const auto split = store::rules::vatSplit(l.price, l.quantity, l.vatRate, v.asDouble(Rashod::No),
                                                       v.asDouble(Rashod::Met), salesTaxOnTop)) {
             l.priceNoVat = split->cenaNoNds;

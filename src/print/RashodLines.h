@@ -25,6 +25,9 @@ struct RashodLine {
     double cost = 0;          // Cena: the purchase price
     double costSum = 0;       // Sum
     double vatRate = 0;       // Nds
+    double salesTax = 0;      // SumNo
+    qint64 country = 0;       // Country
+    QString customsCode;      // KodTD
     // The price and sum without VAT (and without the sales tax a cash line
     // carries inside its price), and the VAT of the line.
     double priceNoVat = 0;    // CenaNoNds

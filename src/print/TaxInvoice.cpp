@@ -1,5 +1,7 @@
 #include "print/TaxInvoice.h"
 
+#include "print/RashodLines.h"
+
 #include "config/Settings.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/CalcFormulas.h"
@@ -226,25 +228,11 @@ std::optional<PreparedForm> taxInvoice(store::rules::RuleContext& ctx, qint64 in
     const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
     if (!d) return std::nullopt;
     store::Store& s = ctx.dm.store();
-    using store::keys::Rashod;
     // The lines as entered, each with its VAT split as the desk shows it.
-    auto st = s.engine().prepare(
-        QStringLiteral("SELECT Name, Ci, Kol, CenaSkid, SumSkid, Nds, \"No\", Met, SumNo, Country, KodTD FROM %1 "
-                       "WHERE Kod_Nakladnoi = ? ORDER BY Kod")
-            .arg(s.table(Rashod::table.db, Rashod::table).qualified()));
-    st->bind(1, invoice);
     std::vector<QVariantList> rows;
-    while (st->step()) {
-        const double quantity = store::toDouble(st->column(2));
-        const double price = store::toDouble(st->column(3));
-        const double rate = store::toDouble(st->column(5));
-        const auto split = store::rules::vatSplit(price, quantity, rate, store::toDouble(st->column(6)), store::toDouble(st->column(7)),
-                                                  d->paidLater);
-        rows.push_back({store::toText(st->column(0)), store::toText(st->column(1)), quantity, split ? split->cenaNoNds : 0.0,
-                        split ? split->sumNoNds : 0.0, QVariant(), rateText(rate, false), split ? split->sumNds : 0.0,
-                        store::toDouble(st->column(4)), store::toDouble(st->column(8)), countryName(s, store::toInt(st->column(9))),
-                        store::toText(st->column(10))});
-    }
+    for (const RashodLine& l : rashodLines(s, invoice, d->paidLater))
+        rows.push_back({l.name, l.unit, l.quantity, l.priceNoVat, l.sumNoVat, QVariant(), rateText(l.vatRate, false), l.vat, l.sum,
+                        l.salesTax, countryName(s, l.country), l.customsCode});
 
     PreparedForm form;
     Report r{.def = &layout(Kind::Simple, d->method == 1)};
