@@ -25,7 +25,7 @@ int layerOf(const QString& top)
         {"platform", 0}, {"store", 1},    {"config", 2},     {"datamodule", 3}, {"access", 4},
         {"widgets", 5},  {"sales", 6},    {"receipts", 6},   {"stock", 6},      {"money", 6},
         {"reports", 6},  {"print", 6},    {"exchange", 6},   {"production", 6}, {"orders", 6},
-        {"goods", 6},    {"report", 5},   {"app", 8},
+        {"goods", 6},    {"maintenance", 6}, {"report", 5}, {"app", 8},
     };
     return ranks.value(top, -1);
 }
