@@ -25,6 +25,8 @@ public:
         // The file's name indexes are ordered by this collation; without it
         // the engine cannot read them.
         registerRussianText(m_db);
+        // The page cache the store gives every file, so both read alike.
+        exec("PRAGMA cache_size=-32768");
     }
     ~Bare()
     {

@@ -539,26 +539,37 @@ void LotListSearchKeystroke(benchmark::State& state)
 // The same in plain SQL: the first lot in the list's order (category, name)
 // whose name begins with the text and whose remainder is not 0 (and, with the
 // filter, whose name contains it), then the rows around it in that order.
+// The best plain SQL for each: the first lot asked of each category in turn
+// (the categories listed by seeks on the order's index), and each page as
+// the parts of the keyset that each seek on that index.
 void LotListSearchKeystroke_Bare(benchmark::State& state)
 {
     const bool filterOn = state.range(0) == 1;
     Bare bare(g_shop.tablesFile);
-    const std::string order = "COALESCE(\"Kod_Kategorii\",0), COALESCE(\"NAME\",'') COLLATE RU_NOCASE";
-    const std::string shown = "(COALESCE(\"Ostatok_Kol_SkladN1\",0) + COALESCE(\"Ostatok_Kol_SkladN2\",0)) <> 0" +
-                              std::string(filterOn ? " AND instr(upper(\"NAME\"), upper(?2)) > 0" : "");
+    const std::string category = "COALESCE(\"Kod_Kategorii\",0)";
     const std::string name = "COALESCE(\"NAME\",'') COLLATE RU_NOCASE";
-    sqlite3_stmt* first = bare.prepare("SELECT rowid, COALESCE(\"Kod_Kategorii\",0), COALESCE(\"NAME\",'') FROM \"KARTA\" WHERE " +
-                                       name + " >= ?1 AND " + name + " < ?6 AND ru_prefix(\"NAME\", ?1) AND " + shown +
-                                       " ORDER BY " + order + ", rowid LIMIT 1");
-    // Keyset pages on the list's order, as the lexicographic predicate a view seeks with.
+    const std::string shown = "(COALESCE(\"Ostatok_Kol_SkladN1\",0) + COALESCE(\"Ostatok_Kol_SkladN2\",0)) <> 0" +
+                              std::string(filterOn ? " AND ru_contains(\"NAME\", ?2)" : "");
+    sqlite3_stmt* first = bare.prepare(
+        "WITH RECURSIVE c(k) AS (SELECT MIN(" + category + ") FROM \"KARTA\" UNION ALL SELECT (SELECT " + category +
+        " FROM \"KARTA\" WHERE " + category + " > c.k ORDER BY 1 LIMIT 1) FROM c WHERE c.k IS NOT NULL) "
+        "SELECT hit, k FROM (SELECT k, (SELECT rowid FROM \"KARTA\" WHERE " + category + " = c.k AND " + name + " >= ?1 AND " + name +
+        " < ?6 AND ru_prefix(\"NAME\", ?1) AND " + shown + " ORDER BY " + name + ", rowid LIMIT 1) AS hit FROM c WHERE k IS NOT NULL) "
+        "WHERE hit IS NOT NULL ORDER BY k LIMIT 1");
+    sqlite3_stmt* nameOf = bare.prepare("SELECT COALESCE(\"NAME\",'') FROM \"KARTA\" WHERE rowid = ?1");
+    // (category, name, code) past the key: same name and later code, then a
+    // later name in the category, then later categories.
     auto page = [&](bool down, int limit) {
-        const std::string loose = down ? "<=" : ">=", strict = down ? "<" : ">";
-        const std::string seek = "COALESCE(\"Kod_Kategorii\",0) " + loose + " ?3 AND (COALESCE(\"Kod_Kategorii\",0) " + strict +
-                                 " ?3 OR (" + name + " " + loose + " ?4 AND (" + name + " " + strict + " ?4 OR rowid " +
-                                 (down ? "<" : ">=") + " ?5)))";
-        return bare.prepare("SELECT " + allColumns("KARTA") + " FROM \"KARTA\" WHERE " + shown + " AND " + seek + " ORDER BY " +
-                            (down ? "COALESCE(\"Kod_Kategorii\",0) DESC, " + name + " DESC, rowid DESC" : order + ", rowid") +
-                            " LIMIT " + std::to_string(limit));
+        const std::string lt = down ? "<" : ">", dir = down ? " DESC" : "";
+        const std::string cols = allColumns("KARTA");
+        const std::string by = " ORDER BY ";
+        const std::string lim = " LIMIT " + std::to_string(limit);
+        return bare.prepare(
+            "SELECT * FROM (SELECT " + cols + " FROM \"KARTA\" WHERE " + shown + " AND " + category + " = ?3 AND " + name +
+            " = ?4 AND rowid " + (down ? "<" : ">=") + " ?5" + by + "rowid" + dir + lim + ") UNION ALL SELECT * FROM (SELECT " + cols +
+            " FROM \"KARTA\" WHERE " + shown + " AND " + category + " = ?3 AND " + name + " " + lt + " ?4" + by + name + dir +
+            ", rowid" + dir + lim + ") UNION ALL SELECT * FROM (SELECT " + cols + " FROM \"KARTA\" WHERE " + shown + " AND " +
+            category + " " + lt + " ?3" + by + category + dir + ", " + name + dir + ", rowid" + dir + lim + ")" + lim);
     };
     sqlite3_stmt* after = page(false, 64);
     sqlite3_stmt* before = page(true, 32);
@@ -578,7 +589,10 @@ void LotListSearchKeystroke_Bare(benchmark::State& state)
         ++found;
         const qint64 id = sqlite3_column_int64(first, 0);
         const double category = sqlite3_column_double(first, 1);
-        const QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(first, 2)));
+        sqlite3_reset(nameOf);
+        sqlite3_bind_int64(nameOf, 1, id);
+        Bare::step(nameOf);
+        const QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(nameOf, 0)));
         for (sqlite3_stmt* st : {after, before}) {
             sqlite3_reset(st);
             if (filterOn) sqlite3_bind_text(st, 2, text.constData(), int(text.size()), SQLITE_STATIC);

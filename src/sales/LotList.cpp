@@ -228,9 +228,25 @@ qint64 LotList::firstByName(const QString& prefix)
         for (const QString& f : index->fields) fields.push_back(t.fieldIndex(f));
     store::ViewOrder order;
     order.set(t, fields);
-    store::Statement& st = v.store().engine().cached(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                                                         .arg(t.idColumn(), t.qualified(), conds.join(QStringLiteral(" AND ")),
-                                                              order.orderBy(0, false)));
+    const QString where = conds.join(QStringLiteral(" AND "));
+    QString sql;
+    const auto& cols = order.columns();
+    if (cols.size() >= 3 && cols[0].field == t.fieldIndex(Karta::Kod_Kategorii) && cols[1].field == t.fieldIndex(Karta::NAME)) {
+        // In category order a short prefix matches lots of every category,
+        // and sorting them all costs far more than asking each category in
+        // turn: the categories are listed by seeks on the order's index
+        // (there are few), and in each the first lot of the name range is
+        // one more seek.
+        const QString category = cols[0].expression;
+        sql = QStringLiteral("WITH RECURSIVE c(k) AS (SELECT MIN(%1) FROM %2 UNION ALL "
+                             "SELECT (SELECT %1 FROM %2 WHERE %1 > c.k ORDER BY %1 LIMIT 1) FROM c WHERE c.k IS NOT NULL) "
+                             "SELECT hit FROM (SELECT k, (SELECT %3 FROM %2 WHERE %1 = c.k AND %4 ORDER BY %5 LIMIT 1) AS hit "
+                             "FROM c WHERE k IS NOT NULL) WHERE hit IS NOT NULL ORDER BY k LIMIT 1")
+                  .arg(category, t.qualified(), t.idColumn(), where, order.orderBy(1, false));
+    } else {
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1").arg(t.idColumn(), t.qualified(), where, order.orderBy(0, false));
+    }
+    store::Statement& st = v.store().engine().cached(sql);
     for (int i = 0; i < params.size(); ++i) st.bind(i + 1, params[i]);
     qint64 id = 0;
     try {

@@ -331,8 +331,13 @@ private:
 
     // SQL pieces
     QString baseWhere(QVariantList& params, int& fixed) const;
+    // The rows past `key` in the order (before it when `seek` is Before), the
+    // seek split into parts that each seek on an index (ViewOrder::seekParts).
+    std::vector<Row> fetchPast(const QString& where, const QVariantList& params, Seek seek, int fixed, const QVariantList& key,
+                               int limit);
     std::vector<Row> fetch(const QString& extraWhere, const QVariantList& extraParams, bool descending, int limit,
                            int fixed);
+    std::vector<Row> readRows(const QString& sql, const QVariantList& params);
     Row readRow(Statement& st) const;
     QVariantList orderKey(const Row& row) const;
     QVariantList orderKeyOf(qint64 id, const std::vector<QVariant>& values) const;

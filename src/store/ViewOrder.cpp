@@ -49,4 +49,27 @@ QString ViewOrder::seekPredicate(Seek seek, int fixed, const QVariantList& key, 
     return QLatin1Char('(') + inner + QLatin1Char(')');
 }
 
+std::vector<ViewOrder::SeekPart> ViewOrder::seekParts(Seek seek, int fixed, const QVariantList& key) const
+{
+    const bool down = seek == Seek::Before;
+    const int last = int(m_columns.size()) - 1;
+    std::vector<SeekPart> parts;
+    for (int k = last; k >= fixed; --k) {
+        SeekPart part;
+        part.pinned = k;
+        QStringList conds;
+        for (int i = fixed; i < k; ++i) {
+            conds << m_columns[size_t(i)].expression + QStringLiteral(" = ?");
+            part.params << key.value(i);
+        }
+        const bool loose = seek == Seek::AtOrAfter && k == last;
+        conds << QStringLiteral("%1 %2 ?").arg(m_columns[size_t(k)].expression,
+                                              down ? QStringLiteral("<") : loose ? QStringLiteral(">=") : QStringLiteral(">"));
+        part.params << key.value(k);
+        part.predicate = conds.join(QStringLiteral(" AND "));
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
 } // namespace lv::store

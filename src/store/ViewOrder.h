@@ -32,6 +32,19 @@ public:
     // skipping the `fixed` leading columns; appends its parameters.
     QString seekPredicate(Seek seek, int fixed, const QVariantList& key, QVariantList& params) const;
 
+    // The same seek split into parts an engine can each seek on an index of
+    // the order: part k pins the columns before it by equality and bounds
+    // column k strictly (loosely for the last column of an AtOrAfter seek).
+    // Read one after the other, the parts list the rows past the key in the
+    // order; the one predicate above only bounds the first column, so its
+    // engine walks every row sharing that column's value.
+    struct SeekPart {
+        QString predicate;
+        QVariantList params;
+        int pinned = 0;   // leading columns the part fixes by equality
+    };
+    std::vector<SeekPart> seekParts(Seek seek, int fixed, const QVariantList& key) const;
+
 private:
     std::vector<OrderColumn> m_columns;
 };

@@ -35,6 +35,36 @@ bool View::stillAsRead(const Row& row) const
            m_store.engine().lastWriteOf(m_info->schema, m_info->name, row.id) <= row.readMark;
 }
 
+std::vector<View::Row> View::fetchPast(const QString& where, const QVariantList& params, Seek seek, int fixed,
+                                       const QVariantList& key, int limit)
+{
+    const bool down = seek == Seek::Before;
+    const std::vector<ViewOrder::SeekPart> parts = m_order.seekParts(seek, fixed, key);
+    if (parts.size() == 1) {
+        QVariantList p = params;
+        p += parts.front().params;
+        return fetch(where.isEmpty() ? parts.front().predicate : where + QStringLiteral(" AND ") + parts.front().predicate, p,
+                     down, limit, fixed);
+    }
+    // The parts one after the other under one LIMIT: the engine runs them in
+    // turn and stops as soon as the page is full.
+    QStringList selects;
+    QVariantList all;
+    for (const ViewOrder::SeekPart& part : parts) {
+        QString sql = m_info->selectRow + QStringLiteral(" WHERE ") +
+                      (where.isEmpty() ? part.predicate : where + QStringLiteral(" AND ") + part.predicate);
+        const QString ob = m_order.orderBy(part.pinned, down);
+        if (!ob.isEmpty()) sql += QStringLiteral(" ORDER BY ") + ob;
+        if (limit > 0) sql += QStringLiteral(" LIMIT %1").arg(limit);
+        selects << QStringLiteral("SELECT * FROM (") + sql + QLatin1Char(')');
+        all += params;
+        all += part.params;
+    }
+    QString sql = selects.join(QStringLiteral(" UNION ALL "));
+    if (limit > 0) sql += QStringLiteral(" LIMIT %1").arg(limit);
+    return readRows(sql, all);
+}
+
 std::vector<View::Row> View::fetch(const QString& extraWhere, const QVariantList& extraParams, bool descending,
                                    int limit, int fixed)
 {
@@ -43,8 +73,13 @@ std::vector<View::Row> View::fetch(const QString& extraWhere, const QVariantList
     const QString ob = m_order.orderBy(fixed, descending);
     if (!ob.isEmpty()) sql += QStringLiteral(" ORDER BY ") + ob;
     if (limit > 0) sql += QStringLiteral(" LIMIT %1").arg(limit);
+    return readRows(sql, extraParams);
+}
+
+std::vector<View::Row> View::readRows(const QString& sql, const QVariantList& params)
+{
     Statement& st = m_store.engine().cached(sql);
-    for (int i = 0; i < extraParams.size(); ++i) st.bind(i + 1, extraParams[i]);
+    for (int i = 0; i < params.size(); ++i) st.bind(i + 1, params[i]);
     std::vector<Row> rows;
     try {
         while (st.step()) rows.push_back(readRow(st));
@@ -96,14 +131,10 @@ bool View::loadFrom(Seek seek, const QVariantList& key)
     QVariantList from = key;
     bool exhausted = false;
     while (int(accepted.size()) < kPage && !exhausted) {
-        QVariantList p = params;
-        QString w = where;
-        if (!from.isEmpty()) {
-            const QString pred = m_order.seekPredicate(accepted.empty() ? seek : (down ? Seek::Before : Seek::After),
-                                                       fixed, from, p);
-            w = w.isEmpty() ? pred : w + QStringLiteral(" AND ") + pred;
-        }
-        std::vector<Row> rows = fetch(w, p, down, kPage, fixed);
+        std::vector<Row> rows = from.isEmpty()
+                                    ? fetch(where, params, down, kPage, fixed)
+                                    : fetchPast(where, params, accepted.empty() ? seek : (down ? Seek::Before : Seek::After),
+                                                fixed, from, kPage);
         exhausted = int(rows.size()) < kPage;
         if (rows.empty()) break;
         from = orderKey(rows.back());
@@ -165,10 +196,8 @@ void View::reposition(const QVariantList& key)
         // Is there anything before? Cheap check by one row.
         QVariantList p;
         int fixed = 0;
-        QString w = baseWhere(p, fixed);
-        const QString pred = m_order.seekPredicate(Seek::Before, fixed, orderKey(m_page.front()), p);
-        w = w.isEmpty() ? pred : w + QStringLiteral(" AND ") + pred;
-        m_hasMoreBefore = !fetch(w, p, true, 1, fixed).empty();
+        const QString w = baseWhere(p, fixed);
+        m_hasMoreBefore = !fetchPast(w, p, Seek::Before, fixed, orderKey(m_page.front()), 1).empty();
         if (!m_hasMoreBefore) m_bof = true;
         return;
     }

@@ -1,6 +1,7 @@
 #include "store/engine/RussianText.h"
 
 #include <algorithm>
+#include <string>
 // Built twice: into the program, against the linked engine, and into the
 // loadable module that lends these functions to the engine's own shell.
 #ifdef LAVENTA_SQLITE_EXTENSION
@@ -52,6 +53,101 @@ bool ruEquals(const QString& a, const QString& b)
 
 namespace {
 
+// The UTF-16 units of UTF-8 text, case folded, read one at a time without
+// copying: collation and the search functions run for every row a search
+// or an index seek touches. Anything but well-formed text of one to three
+// bytes a character (the whole of the Russian and Latin alphabets) sets
+// `bad`, and the caller falls back to QString, so the result is always the
+// one QString gives.
+struct FoldedUnits {
+    const unsigned char* p;
+    const unsigned char* e;
+    bool bad = false;
+
+    FoldedUnits(const char* s, int n) : p(reinterpret_cast<const unsigned char*>(s)), e(p + (n > 0 ? n : 0)) {}
+
+    // The next unit, or -1 at the end (or on bad text).
+    int next()
+    {
+        if (p >= e) return -1;
+        const unsigned c = *p;
+        if (c < 0x80) {
+            ++p;
+            return c >= 'A' && c <= 'Z' ? int(c + 32) : int(c);
+        }
+        char32_t u;
+        if ((c & 0xE0) == 0xC0 && e - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            u = ((c & 0x1F) << 6) | (p[1] & 0x3F);
+            if (u < 0x80) return fail();
+            p += 2;
+        } else if ((c & 0xF0) == 0xE0 && e - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            u = ((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+            if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF)) return fail();
+            p += 3;
+        } else {
+            return fail();
+        }
+        return int(QChar::toCaseFolded(u));
+    }
+    int fail()
+    {
+        bad = true;
+        p = e;
+        return -1;
+    }
+};
+
+inline uint foldedWeight(int f)
+{
+    return f == 0x0451 ? 0x0435u * 2 + 1 : uint(f) * 2;
+}
+
+// Folds UTF-8 text into `out`; false when the text needs QString's own rules.
+bool foldInto(const char* s, int n, std::u16string& out)
+{
+    out.clear();
+    FoldedUnits u(s, n);
+    for (int c = u.next(); c >= 0; c = u.next()) out.push_back(char16_t(c));
+    return !u.bad;
+}
+
+} // namespace
+
+int ruCompareUtf8(const char* a, int na, const char* b, int nb)
+{
+    FoldedUnits x(a, na), y(b, nb);
+    for (;;) {
+        const int cx = x.next(), cy = y.next();
+        if (x.bad || y.bad) break;
+        if (cx < 0 || cy < 0) return cx == cy ? 0 : (cx < 0 ? -1 : 1);
+        const uint wx = foldedWeight(cx), wy = foldedWeight(cy);
+        if (wx != wy) return wx < wy ? -1 : 1;
+    }
+    return ruCompare(QString::fromUtf8(a, na), QString::fromUtf8(b, nb));
+}
+
+bool ruContainsUtf8(const char* text, int nt, const char* part, int np)
+{
+    thread_local std::u16string t, q;
+    if (foldInto(text, nt, t) && foldInto(part, np, q)) return t.find(q) != std::u16string::npos;
+    return QString::fromUtf8(text, nt).contains(QString::fromUtf8(part, np), Qt::CaseInsensitive);
+}
+
+bool ruStartsWithUtf8(const char* text, int nt, const char* prefix, int np)
+{
+    FoldedUnits x(text, nt), y(prefix, np);
+    for (;;) {
+        const int cy = y.next();
+        const int cx = cy < 0 ? 0 : x.next();
+        if (x.bad || y.bad) break;
+        if (cy < 0) return true;
+        if (cx != cy) return false;
+    }
+    return ruStartsWith(QString::fromUtf8(text, nt), QString::fromUtf8(prefix, np));
+}
+
+namespace {
+
 bool likeFrom(const QChar* p, const QChar* pe, const QChar* t, const QChar* te, QChar esc)
 {
     while (p < pe) {
@@ -85,6 +181,13 @@ QString argText(sqlite3_value* v)
 {
     const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
     return s ? QString::fromUtf8(s, sqlite3_value_bytes(v)) : QString();
+}
+
+// The value's UTF-8 text; an empty field is empty text.
+const char* argBytes(sqlite3_value* v)
+{
+    const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return s ? s : "";
 }
 
 void resultText(sqlite3_context* ctx, const QString& s)
@@ -125,20 +228,24 @@ void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 void sqlPrefix(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     // An empty field is the empty text: every prefix test treats it so.
-    sqlite3_result_int(ctx, ruStartsWith(argText(argv[0]), argText(argv[1])) ? 1 : 0);
+    sqlite3_result_int(ctx, ruStartsWithUtf8(argBytes(argv[0]), sqlite3_value_bytes(argv[0]), argBytes(argv[1]),
+                                             sqlite3_value_bytes(argv[1]))
+                                ? 1
+                                : 0);
 }
 
 // ru_contains(text, part): case-insensitive containment; an empty field is empty text.
 void sqlContains(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    sqlite3_result_int(ctx, argText(argv[0]).contains(argText(argv[1]), Qt::CaseInsensitive) ? 1 : 0);
+    sqlite3_result_int(ctx, ruContainsUtf8(argBytes(argv[0]), sqlite3_value_bytes(argv[0]), argBytes(argv[1]),
+                                           sqlite3_value_bytes(argv[1]))
+                                ? 1
+                                : 0);
 }
 
 int collateNoCase(void*, int la, const void* a, int lb, const void* b)
 {
-    const QString sa = QString::fromUtf8(static_cast<const char*>(a), la);
-    const QString sb = QString::fromUtf8(static_cast<const char*>(b), lb);
-    return ruCompare(sa, sb);
+    return ruCompareUtf8(static_cast<const char*>(a), la, static_cast<const char*>(b), lb);
 }
 
 } // namespace

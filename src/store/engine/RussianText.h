@@ -14,6 +14,11 @@ bool ruStartsWith(const QString& text, const QString& prefix);
 // Case-insensitive order of RU_NOCASE; "ё" sorts right after "е".
 int ruCompare(const QString& a, const QString& b);
 bool ruEquals(const QString& a, const QString& b);
+// The same on UTF-8 bytes without making strings: what the engine calls
+// for every row and every index comparison.
+int ruCompareUtf8(const char* a, int na, const char* b, int nb);
+bool ruContainsUtf8(const char* text, int nt, const char* part, int np);
+bool ruStartsWithUtf8(const char* text, int nt, const char* prefix, int np);
 // SQL LIKE with % and _, case-insensitive for every alphabet.
 bool ruLike(const QString& pattern, const QString& text, QChar escape = QChar());
 

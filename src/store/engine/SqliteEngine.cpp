@@ -295,6 +295,11 @@ void SqliteEngine::attachDirectory(const QString& schema, const QString& directo
     exec(QStringLiteral("PRAGMA %1.journal_mode=WAL").arg(s));
     // FULL: a committed record survives a power cut, not only a crash of the program.
     exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(s));
+    // Searches and lists of a big shop touch the same index and table pages
+    // keystroke after keystroke: a page cache of 32 MB a file (the engine's
+    // default is 2 MB) keeps them here instead of copying them from the
+    // system's cache each time. It fills only as pages are read.
+    exec(QStringLiteral("PRAGMA %1.cache_size=-32768").arg(s));
 }
 
 void SqliteEngine::detach(const QString& schema)
