@@ -9,6 +9,7 @@
 #include "maintenance/Archive.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -100,5 +101,7 @@ int main(int argc, char** argv)
     PairedReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // The shop's folder is kept for the other benchmarks; its archive is not.
+    QFile::remove(maintenance::archivePath(g_directory));
     return 0;
 }

@@ -367,14 +367,20 @@ TEST_F(PeriodEndTest, Shots)
     if (folder.isEmpty()) GTEST_SKIP() << "LAVENTA_SHOTS not set";
     QDir().mkpath(folder);
     maintenance::MaintenanceWindow w(session->rules(), pointDirectory());
+    for (bool archived : {false, true}) {
+        if (archived) {
+            prompt.yesNo = {true};
+            w.button(1)->click();
+        }
     for (QSize size : {QSize(1280, 1024), QSize(1024, 768)}) {
         w.resize(size);
         w.show();
         for (int page = 0; page < 2; ++page) {
             w.findChild<QTabWidget*>(QStringLiteral("pages"))->setCurrentIndex(page);
             QApplication::processEvents();
-            w.grab().save(QStringLiteral("%1/maintenance-%2-%3.png").arg(folder).arg(size.width()).arg(page));
+            w.grab().save(QStringLiteral("%1/maintenance-%2-%3%4.png").arg(folder).arg(size.width()).arg(page).arg(archived ? "-archived" : ""));
         }
+    }
     }
 }
 

@@ -7,7 +7,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QFormLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -76,13 +75,20 @@ MaintenanceWindow::MaintenanceWindow(store::rules::RuleContext& ctx, const QStri
     m_gauge = std::make_unique<Gauge>(m_bar);
 
     auto* outer = new QVBoxLayout(this);
-    auto* dateRow = new QFormLayout;
+    auto* dateRow = new QHBoxLayout;
     auto* dateLabel = new QLabel(QStringLiteral("2. Дата конца периода"), this);
     dateLabel->setBuddy(m_date);
-    dateRow->addRow(dateLabel, m_date);
-    dateRow->addRow(QString(), m_useDate);
+    dateRow->addWidget(dateLabel);
+    dateRow->addWidget(m_date);
+    dateRow->addSpacing(16);
+    dateRow->addWidget(m_useDate);
+    dateRow->addStretch(1);
     outer->addLayout(dateRow);
     outer->addWidget(button(1));
+    m_hint = new QLabel(QStringLiteral("Кнопки 2, 4 и 5 станут доступны после проверенной архивации баз данных."), this);
+    m_hint->setObjectName(QStringLiteral("ArchiveHint"));
+    m_hint->setStyleSheet(QStringLiteral("color: #555555;"));
+    outer->addWidget(m_hint);
 
     auto* pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("pages"));
@@ -138,6 +144,7 @@ void MaintenanceWindow::archive()
     if (!made) return;
     for (int n : kAfterArchive) button(n)->setEnabled(true);
     button(1)->setEnabled(false);
+    m_hint->setText(QStringLiteral("Архив сформирован и проверен."));
     button(2)->setFocus();
 }
 

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QDateEdit;
+class QLabel;
 class QProgressBar;
 class QPushButton;
 
@@ -45,6 +46,7 @@ private:
     QDateEdit* m_date;
     QCheckBox* m_useDate;
     QProgressBar* m_bar;
+    QLabel* m_hint;
     std::unique_ptr<Gauge> m_gauge;
     std::array<QPushButton*, 7> m_buttons{};
 };
