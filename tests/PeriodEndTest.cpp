@@ -2,6 +2,7 @@
 // the stock cards, the deletion of old receipts and sales, and the window
 // that keeps them behind a verified archive.
 
+#include "BareCommandHost.h"
 #include "DemoSession.h"
 #include "ScriptedPrompt.h"
 
@@ -9,7 +10,9 @@
 #include "maintenance/Archive.h"
 #include "maintenance/MonthStart.h"
 #include "maintenance/OldDocuments.h"
+#include "maintenance/ui/MaintenanceCommands.h"
 #include "maintenance/ui/MaintenanceWindow.h"
+#include "sales/CommandCatalogue.h"
 #include "platform/Error.h"
 #include "store/Store.h"
 #include "store/Value.h"
@@ -359,6 +362,34 @@ TEST_F(PeriodEndTest, TheDestructiveButtonsWaitForAVerifiedArchive)
     EXPECT_EQ(prompt.of("inform")[0],
               QStringLiteral("Функция «3. Снять отчет \"Дебиторы-Кредиторы\" на эту дату» будет доступна в следующей версии программы."));
     for (const QString& text : prompt.of("inform")) EXPECT_TRUE(text.endsWith(QStringLiteral("в следующей версии программы."))) << text.toStdString();
+}
+
+// The menu's entries reach these commands, behind the rights they name;
+// the archive at exit asks like the menu's and writes nothing on No.
+TEST_F(PeriodEndTest, TheCommandsStandBehindTheirMenuEntries)
+{
+    test::BareCommandHost host;
+    app::MaintenanceCommands commands(host, session->rules(), [] { return false; });
+    const std::pair<const char*, int> entries[] = {
+        {"Сервис|Управление Базой Данных|Архив", 219},
+        {"Сервис|Управление Базой Данных|Регламент БД", 15},
+        {"Сервис|Управление Базой Данных|Пересчет в приходе", 232},
+    };
+    for (const auto& [handler, right] : entries) {
+        EXPECT_TRUE(host.commands.contains(QString::fromUtf8(handler))) << handler;
+        const sales::CommandDef* def = sales::findCommand(handler);
+        ASSERT_TRUE(def) << handler;
+        EXPECT_EQ(def->module, right) << handler;
+    }
+    ASSERT_TRUE(host.commands.contains(QStringLiteral("ArchiveAtExit")));
+    prompt.yesNo = {false};
+    host.commands.value(QStringLiteral("ArchiveAtExit"))();
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("ask|Сформировать АРХИВ БД?|") + QDir::toNativeSeparators(pointDirectory())});
+    EXPECT_FALSE(QFile::exists(maintenance::archivePath(pointDirectory())));
+    // The recalculation refused by the password opens nothing.
+    prompt.shown.clear();
+    host.commands.value(QStringLiteral("Сервис|Управление Базой Данных|Пересчет в приходе"))();
+    EXPECT_TRUE(prompt.shown.isEmpty());
 }
 
 TEST_F(PeriodEndTest, Shots)
