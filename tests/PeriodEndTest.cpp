@@ -239,7 +239,7 @@ protected:
     // A document with a line, the line's distribution row, a payment and a note.
     qint64 document(const Side& side, const QDate& date, qint64 client)
     {
-        const qint64 doc = add(side.documents, {{"Data", date}, {"Kod_Klienta", client}});
+        const qint64 doc = add(side.documents, {{"Data", date.isValid() ? QVariant(date) : QVariant()}, {"Kod_Klienta", client}});
         const qint64 line = add(side.lines, {{side.lineLink, doc}});
         add(side.distribution, {{"KodPrihoda", line}, {"Kol", 1.0}});
         add(side.payments, {{"KOD_SHETA", doc}, {"SUM", 10.0}});
@@ -283,6 +283,7 @@ TEST_F(OldDocumentsTest, EverythingOfTheDocumentsUpToTheDayGoesAndNothingAfterIt
         const qint64 onTheDay = document(side, day, kKnownClient);
         const qint64 after = document(side, day.addDays(1), kKnownClient);
         const qint64 afterOrphan = document(side, day.addDays(1), kMissingClient);
+        const qint64 undated = document(side, QDate(), kKnownClient);
         const size_t cards = rows("KARTA").size();
         ASSERT_EQ(recordsOf(side, after), 5);
 
@@ -299,6 +300,7 @@ TEST_F(OldDocumentsTest, EverythingOfTheDocumentsUpToTheDayGoesAndNothingAfterIt
         EXPECT_EQ(int(counts.size()), r.documents);
         EXPECT_EQ(recordsOf(side, after), 5);
         EXPECT_EQ(recordsOf(side, afterOrphan), 5);
+        EXPECT_EQ(recordsOf(side, undated), 5);
         EXPECT_EQ(rows("KARTA").size(), cards);
         EXPECT_EQ(journal(side.journal + QStringLiteral("30.06.2026 Включительно в БД:<") + pointDirectory() + QStringLiteral(">{")).size(), 1);
     }

@@ -104,8 +104,8 @@ DeletionResult deleteDocumentsUpTo(store::rules::RuleContext& ctx, DocumentSide 
         Deleter deleter(s, side);
         for (qint64 document : deleter.documentsUpTo(day)) {
             deleter.remove(document);
-            if (counted) counted(++deleted);
-            else ++deleted;
+            ++deleted;
+            if (counted) counted(deleted);
         }
     });
     if (!result.done) return result;
