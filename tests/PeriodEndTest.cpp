@@ -342,8 +342,16 @@ TEST_F(PeriodEndTest, TheDestructiveButtonsWaitForAVerifiedArchive)
     maintenance::MaintenanceWindow w(session->rules(), pointDirectory());
     EXPECT_EQ(w.periodEnd().date, QDate::currentDate());
     w.show();
-    // By the keyboard: the archive button takes Space.
-    w.button(1)->setFocus();
+    // By the keyboard: from the date, past its check box, to the archive, which takes Space.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(QApplication::focusWidget(), w.findChild<QWidget*>(QStringLiteral("DateEnd")));
+    // Tab walks the date's day, month and year first.
+    for (int i = 0; i < 4 && QApplication::focusWidget() == w.findChild<QWidget*>(QStringLiteral("DateEnd")); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.findChild<QWidget*>(QStringLiteral("UseDateEnd")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w.button(1));
     prompt.yesNo = {true};
     QTest::keyClick(w.button(1), Qt::Key_Space);
     EXPECT_EQ(destructiveEnabled(w), (QList<bool>{true, true, true}));

@@ -69,6 +69,7 @@ void snapshotStore(const QString& from, const QString& to)
     sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE) fail(dst);
     sqlite3_close(src);
+    src = nullptr;
     if (sqlite3_close(dst) != SQLITE_OK) fail(dst);
 }
 

@@ -117,6 +117,11 @@ MaintenanceWindow::MaintenanceWindow(store::rules::RuleContext& ctx, const QStri
     connect(button(2), &QPushButton::clicked, this, &MaintenanceWindow::transfer);
     connect(button(4), &QPushButton::clicked, this, [this] { deleteDocuments(4); });
     connect(button(5), &QPushButton::clicked, this, [this] { deleteDocuments(5); });
+    // By the keyboard: the date and its check box, the archive, then each page's steps in order.
+    QWidget* chain[] = {m_date, m_useDate, button(1), pages, button(2), button(3), button(4), button(5), button(6), button(7), close};
+    for (size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
+    m_date->setFocus();
+
     // Reports of another part of the program, not made yet: they say so.
     for (int n : {3, 6, 7}) connect(button(n), &QPushButton::clicked, this, [this, n] { notBuilt(n); });
     resize(640, 420);
