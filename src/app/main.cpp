@@ -15,6 +15,7 @@
 #include "sales/LotList.h"
 #include "sales/ui/SalesCommands.h"
 #include "money/ui/MoneyCommands.h"
+#include "maintenance/ui/MaintenanceCommands.h"
 #include "print/ui/DocumentPrintCommands.h"
 #include "print/ui/PrintCommands.h"
 #include "receipts/ui/ReceiptCommands.h"
@@ -172,6 +173,7 @@ int main(int argc, char** argv)
     lv::app::PrintCommands printing(w, *rules);
     lv::app::DocumentPrintCommands documentPrinting(w, *rules);
     lv::app::MoneyCommands money(w, *rules, [&access] { return access->askSupervisor(); });
+    lv::app::MaintenanceCommands maintenance(w, *rules, [&access] { return access->askSupervisor(); });
     lv::app::CatalogueCommands catalogue(w, *rules, referenceBooks, &registry, QCoreApplication::applicationFilePath());
     salesCommands.questions().goodsCatalogue = [&catalogue](QWidget* parent) { return catalogue.choose(parent); };
     lv::app::ReceiptCommands receipts(

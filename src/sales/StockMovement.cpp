@@ -84,12 +84,19 @@ LotStock readLotStockBy(const std::function<double(const QString&)>& number)
     return lot;
 }
 
+std::vector<std::pair<QString, double>> lotStockColumns(const LotStock& lot)
+{
+    std::vector<std::pair<QString, double>> out;
+    for (const Column& c : kColumns) {
+        out.emplace_back(c.set1, lot.n1.*c.member);
+        out.emplace_back(c.set2, lot.n2.*c.member);
+    }
+    return out;
+}
+
 void writeLotStock(store::View& karta, const LotStock& lot)
 {
-    for (const Column& c : kColumns) {
-        karta.setValue(c.set1, lot.n1.*c.member);
-        karta.setValue(c.set2, lot.n2.*c.member);
-    }
+    for (const auto& [field, value] : lotStockColumns(lot)) karta.setValue(field, value);
     karta.setValue(Karta::Old, false);
 }
 

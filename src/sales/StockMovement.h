@@ -22,6 +22,8 @@ class View;
 #include <QString>
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace lv::sales {
 
@@ -66,5 +68,8 @@ LotStock readLotStock(Record& karta)
 }
 // Writes every column and Old = false into the lot in edit.
 void writeLotStock(store::View& karta, const LotStock& lot);
+// Every stock column of both sets with the lot's value, as writeLotStock
+// stores them (Old aside): for writers that store a lot without a view.
+std::vector<std::pair<QString, double>> lotStockColumns(const LotStock& lot);
 
 } // namespace lv::sales

@@ -1,0 +1,129 @@
+#include "maintenance/MonthStart.h"
+
+#include "datamodule/Journal.h"
+#include "sales/StockMovement.h"
+#include "stock/Operation.h"
+#include "store/RecordUpdate.h"
+#include "store/Store.h"
+#include "store/Value.h"
+#include "store/View.h"
+
+#include <QHash>
+
+namespace lv::maintenance {
+
+namespace {
+
+using store::Db;
+
+const QString kTable = QStringLiteral("KARTA");
+
+// Read of each card: its stock columns, then these.
+const QStringList kOwnFields{QStringLiteral("Kod"), QStringLiteral("Data"), QStringLiteral("Begin_kol"),
+                             QStringLiteral("Prihod_kol"), QStringLiteral("Rashod_kol")};
+
+struct Columns {
+    QStringList read;
+    QStringList write;
+    QHash<QString, int> at;   // read field → position
+};
+
+Columns columns()
+{
+    Columns c;
+    for (const auto& [field, value] : sales::lotStockColumns(sales::LotStock{})) c.write << field;
+    c.write << QStringLiteral("Old");
+    c.read = c.write.mid(0, c.write.size() - 1) + QStringList{QStringLiteral("Cena_Pokup")} + kOwnFields;
+    for (int i = 0; i < c.read.size(); ++i) c.at.insert(c.read[i], i);
+    return c;
+}
+
+void removeCard(store::View& card, qint64 kod)
+{
+    card.setRange({kod}, {kod});
+    if (!card.isOpen()) card.open();
+    if (!card.isEmpty()) card.remove();
+}
+
+} // namespace
+
+void refreshStockCards(store::rules::RuleContext& ctx)
+{
+    for (const char* name : {"Karta", "KartaOborot"})
+        if (store::View* v = ctx.dm.find(QLatin1String(name)); v && v->isOpen()) v->refresh();
+}
+
+TransferResult transferRemainders(store::rules::RuleContext& ctx, const PeriodEnd& period, platform::Progress* progress)
+{
+    TransferResult result;
+    if (!stock::confirm(ctx, QStringLiteral("Это процедура необратима, делается один раз в месяц?"))) {
+        refreshStockCards(ctx);
+        return result;
+    }
+    store::Store& s = ctx.dm.store();
+    TransferResult counted;
+    result.done = stock::runAtomically(ctx, [&] {
+        counted = {};
+        if (store::View* g = ctx.dm.find(QStringLiteral("Gurnal")))
+            store::writeJournal(*g,
+                                QStringLiteral("Удаление складских карт кол-во=0 в БД:<") + s.directory(Db::RedoRazuSpider) +
+                                    QStringLiteral(">{") + store::journalStamp() + QStringLiteral("}[") + ctx.userName() +
+                                    QLatin1Char(']'),
+                                ctx.pointCode());
+        // Every card, whatever the stock list's filter shows.
+        store::View all(s, Db::RedoRazuSpider, kTable);
+        all.setIndexFieldNames(QStringLiteral("Kod"));
+        all.open();
+        const std::vector<qint64> ids = all.shownIds();
+        all.close();
+
+        const Columns c = columns();
+        store::RecordUpdate card(s, s.table(Db::RedoRazuSpider, kTable), c.read, c.write);
+        store::View removal(s, Db::RedoRazuSpider, kTable);
+        removal.setIndexFieldNames(QStringLiteral("Kod"));
+        if (progress) {
+            progress->setLabel(QStringLiteral("Перенос остатков на начало"));
+            progress->setValue(0);
+        }
+        int done = 0, shown = 0;
+        for (qint64 id : ids) {
+            if (card.read(id)) {
+                const auto number = [&](const QString& f) { return card.asDouble(c.at.value(f)); };
+                sales::LotStock lot = sales::readLotStockBy(number);
+                const bool empty = lot.storedRemainder() == 0 &&
+                                   number(QStringLiteral("Begin_kol")) + number(QStringLiteral("Prihod_kol")) -
+                                           number(QStringLiteral("Rashod_kol")) <= 0;
+                if (empty) {
+                    const QDate date = store::toDate(card.value(c.at.value(QStringLiteral("Data"))));
+                    if (period.counts && date > period.date) {
+                        ++counted.kept;
+                    } else {
+                        removeCard(removal, store::toInt(card.value(c.at.value(QStringLiteral("Kod")))));
+                        ++counted.deleted;
+                    }
+                } else {
+                    sales::foldIntoSet2(lot);
+                    QVariantList values;
+                    for (const auto& [field, value] : sales::lotStockColumns(lot)) values << value;
+                    values << false;
+                    card.write(values);
+                    ++counted.folded;
+                }
+            }
+            // The gauge runs over the cards, in whole percents.
+            const int now = int(++done * 100LL / qint64(ids.size()));
+            if (progress && now != shown) progress->setValue(shown = now);
+        }
+    });
+    if (result.done) {
+        result.folded = counted.folded;
+        result.deleted = counted.deleted;
+        result.kept = counted.kept;
+        ctx.prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("Перенос остатков товара на начало месяца завершен!"));
+    }
+    if (progress) progress->setValue(0);
+    refreshStockCards(ctx);
+    return result;
+}
+
+} // namespace lv::maintenance
