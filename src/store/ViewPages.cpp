@@ -121,6 +121,8 @@ std::optional<bool> View::loadById(Seek seek)
 
 bool View::loadFrom(Seek seek, const QVariantList& key)
 {
+    // A detail of a master without a record holds nothing: no need to ask.
+    if (linkedToNothing()) return false;
     if (key.isEmpty())
         if (const std::optional<bool> loaded = loadById(seek)) return *loaded;
     QVariantList params;
