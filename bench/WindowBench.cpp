@@ -10,7 +10,12 @@
 #include "BenchRules.h"
 #include "BigShop.h"
 
+#include "access/Access.h"
+#include "app/MainWindow.h"
 #include "app/startup/AliasRegistry.h"
+#include "config/Settings.h"
+#include "datamodule/rules/RecordRules.h"
+#include "datamodule/rules/RuleContext.h"
 #include "app/ui/StartupWindows.h"
 #include "platform/PathMapper.h"
 
@@ -164,6 +169,48 @@ void StartupChosenPoint(benchmark::State& state)
     state.counters["views"] = views;
 }
 
+// The same, on to the main window built and shown as the program builds it
+// after the start-up: the rules bound, the user's rights, the window with
+// its desk, painted once.
+void StartupToMainWindow(benchmark::State& state)
+{
+    Shop& s = *g_shop;
+    const platform::PathMapper paths(s.data.dataFolder);
+    bench::SilentPrompt prompt;
+    app::AliasRegistry aliases(*s.registry);
+    config::Settings settings(*s.registry, QStringLiteral("bench"));
+    for (auto _ : state) {
+        store::Store store;
+        PointChosenAtOnce ui(prompt, aliases, paths);
+        std::unique_ptr<access::Access> rights;
+        std::unique_ptr<store::rules::RuleContext> rules;
+        app::Startup startup(store, paths, *s.registry, prompt, ui);
+        startup.setSettings(&settings);
+        startup.setOnDataModuleCreated([&](store::DataModule& dm) {
+            rules = std::make_unique<store::rules::RuleContext>(dm, prompt, settings);
+            rules->pointCode = [&startup] { return startup.pointCode(); };
+            rules->checkModule = [&rights](int module) { return rights && rights->checkModule(module); };
+            store::rules::bindRecordRules(*rules);
+        });
+        if (!startup.run(s.data.dataFolder)) {
+            state.SkipWithError(("the start-up stopped: " + prompt.last.toStdString()).c_str());
+            break;
+        }
+        rights = std::make_unique<access::Access>(startup.dataModule(), prompt, [&startup] { return startup.pointCode(); },
+                                                  [&startup] { return startup.pointDirectory(); });
+        auto window = std::make_unique<app::MainWindow>(startup, ui, *rights, settings, prompt, *rules, *s.registry,
+                                                        QStringLiteral("/opt/laventa/laventa"));
+        window->resize(1280, 1024);
+        window->show();
+        QApplication::processEvents();
+        state.SetIterationTime(double(ui.chosen.nsecsElapsed()) / 1e9);
+        state.PauseTiming();
+        window->hide();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,6 +235,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Torg12ToPdf", Torg12ToPdf)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Torg12Preview", Torg12Preview)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("StartupChosenPoint", StartupChosenPoint)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StartupToMainWindow", StartupToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

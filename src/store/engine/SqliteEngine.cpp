@@ -217,6 +217,12 @@ SqliteEngine::SqliteEngine()
     registerRussianText(m_db);
     sqlite3_update_hook(m_db, &SqliteEngine::noteWrite, this);
     sqlite3_set_authorizer(m_db, &SqliteEngine::authorize, this);
+    if (getenv("LV_PROF")) sqlite3_trace_v2(m_db, SQLITE_TRACE_PROFILE, [](unsigned, void*, void* p, void* x) -> int {
+        const double ms = double(*static_cast<sqlite3_int64*>(x)) / 1e6;
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+        fprintf(stderr, "PROF %.3f ms %.3000s\n", ms, sql ? sql : "?");
+        sqlite3_free(sql);
+        return 0; }, nullptr);
 }
 
 int SqliteEngine::authorize(void* self, int action, const char* table, const char*, const char* schema, const char*)
