@@ -173,3 +173,27 @@ TEST_F(ContainsSearchTest, ATableMadeAgainIsTrackedAgain)
     EXPECT_EQ(found(QStringLiteral("хлеб")), QList<qint64>{2});
     EXPECT_EQ(kept(), counted());
 }
+
+// Parts of three letters or more are found through the trigram index of the
+// kept texts; every answer must be the records the one-by-one test finds,
+// also after the texts changed under the index.
+TEST_F(ContainsSearchTest, TheTrigramIndexFindsWhatTheTestFinds)
+{
+    const char* names[] = {"Молоко 3,2%", "МОЛОКО топлёное", "Ёжик в тумане", "ежевика", "Сок \"Добрый\" 1 л", "Coffee MOLOKO",
+                           "Ωmega 3", "кефир", "", "Пломбир ёлочка"};
+    for (const char* n : names) insert(engine(), QString::fromUtf8(n));
+    const char* parts[] = {"олок", "ЁЖИ", "ёлоч", "ежи", "\"добрый\"", "3,2%", "moloko", "Ωme", "мега", "окот", "л", "фир", "ир "};
+    auto check = [&] {
+        for (const char* p : parts) {
+            const QString part = QString::fromUtf8(p);
+            SCOPED_TRACE(p);
+            EXPECT_EQ(found(part), testedOneByOne(part));
+        }
+    };
+    check();
+    exec(engine(), QStringLiteral("UPDATE %1 SET \"Name\" = 'Кефир домашний' WHERE \"Name\" = 'кефир'").arg(goods().qualified()));
+    exec(engine(), QStringLiteral("DELETE FROM %1 WHERE \"Name\" = 'ежевика'").arg(goods().qualified()));
+    insert(engine(), QStringLiteral("Ежевичный джем"));
+    check();
+    EXPECT_EQ(kept(), counted());
+}

@@ -31,6 +31,22 @@ Form formFor(qint64 c, qint64 n)
     return Form::Test;
 }
 
+// Whether the trigram index finds every text holding `text`: a part of three
+// letters or more, of the Latin and Cyrillic alphabets, digits, signs and
+// spaces, where the index folds case as the program does. Other parts are
+// tested text by text.
+bool byGrams(const QString& text)
+{
+    if (text.size() < 3) return false;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        const bool latin = u >= 0x20 && u < 0x7F;
+        const bool cyrillic = u >= 0x0410 && u <= 0x044F;
+        if (!latin && !cyrillic && u != 0x0401 && u != 0x0451) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 struct ContainsSearch::Names {
@@ -41,6 +57,7 @@ struct ContainsSearch::Names {
     {
         texts = s + QLatin1Char('.') + Engine::quote(prefix + QStringLiteral("_texts"));
         gen = s + QLatin1Char('.') + Engine::quote(prefix + QStringLiteral("_gen"));
+        grams = s + QLatin1Char('.') + Engine::quote(prefix + QStringLiteral("_grams"));
         const QString temp = QStringLiteral("_match_") + schema + QLatin1Char('_') + table + QLatin1Char('_') + column;
         foundName = temp + QStringLiteral("_texts");
         idsName = temp + QStringLiteral("_ids");
@@ -52,16 +69,16 @@ struct ContainsSearch::Names {
     QString prefix;   // of the objects in the file
     QString slot;     // of this search in the state table
     QString s;        // quoted schema
-    QString texts, gen, found, ids;
+    QString texts, gen, grams, found, ids;
     QString foundName, idsName;   // the TEMP tables, unquoted
 };
 
 bool ContainsSearch::ensureTracked(const Names& n, const QString& table, const QString& idColumn, const QString& column)
 {
-    Statement& st = m_engine.cached(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE name IN (?, ?, ?, ?, ?)").arg(n.s));
-    const char* objects[] = {"_texts", "_gen", "_ins", "_del", "_upd"};
-    for (int i = 0; i < 5; ++i) st.bind(i + 1, n.object(objects[i]));
-    const bool complete = st.step() && st.column(0).toInt() == 5;
+    Statement& st = m_engine.cached(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE name IN (?, ?, ?, ?, ?, ?, ?, ?)").arg(n.s));
+    const char* objects[] = {"_texts", "_gen", "_ins", "_del", "_upd", "_grams", "_gramsin", "_gramsout"};
+    for (int i = 0; i < 8; ++i) st.bind(i + 1, n.object(objects[i]));
+    const bool complete = st.step() && st.column(0).toInt() == 8;
     st.reset();
     if (complete) return true;
     try {
@@ -86,19 +103,32 @@ void ContainsSearch::build(const Names& n, const QString& table, const QString& 
         const QString c = Engine::quote(column);
         const QString texts = Engine::quote(n.object("_texts"));
         const QString gen = Engine::quote(n.object("_gen"));
-        for (const char* trigger : {"_ins", "_del", "_upd"})
+        for (const char* trigger : {"_ins", "_del", "_upd", "_gramsin", "_gramsout"})
             m_engine.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1.%2").arg(n.s, Engine::quote(n.object(trigger))));
         m_engine.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(n.texts));
         m_engine.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(n.gen));
-        m_engine.exec(QStringLiteral("CREATE TABLE %1(text TEXT PRIMARY KEY, lots INTEGER NOT NULL) WITHOUT ROWID").arg(n.texts));
+        m_engine.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(n.grams));
+        // Each distinct text has a code of its own, the row of the trigram
+        // index (the engine's own full-text index, cut into every run of
+        // three letters, case folded) that finds the texts holding a part
+        // of three letters or more without testing them all.
+        m_engine.exec(QStringLiteral("CREATE TABLE %1(text TEXT PRIMARY KEY, lots INTEGER NOT NULL, code INTEGER UNIQUE) WITHOUT ROWID")
+                          .arg(n.texts));
         m_engine.exec(QStringLiteral("CREATE TABLE %1(gen INTEGER NOT NULL, lots INTEGER NOT NULL)").arg(n.gen));
-        m_engine.exec(QStringLiteral("INSERT INTO %1(text, lots) SELECT COALESCE(%2,''), count(*) FROM %3 GROUP BY 1").arg(n.texts, c, t));
+        m_engine.exec(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(text, tokenize = 'trigram')").arg(n.grams));
+        m_engine.exec(QStringLiteral("CREATE TRIGGER %1.%2 AFTER INSERT ON %3 BEGIN INSERT INTO %4(rowid, text) VALUES(new.code, new.text); END")
+                          .arg(n.s, Engine::quote(n.object("_gramsin")), texts, Engine::quote(n.object("_grams"))));
+        m_engine.exec(QStringLiteral("CREATE TRIGGER %1.%2 AFTER DELETE ON %3 BEGIN DELETE FROM %4 WHERE rowid = old.code; END")
+                          .arg(n.s, Engine::quote(n.object("_gramsout")), texts, Engine::quote(n.object("_grams"))));
+        m_engine.exec(QStringLiteral("INSERT INTO %1(text, lots, code) SELECT COALESCE(%2,''), count(*), row_number() OVER () FROM %3 GROUP BY 1")
+                          .arg(n.texts, c, t));
         // A generation of a structure built again must not meet one of the
         // structure before it, which a reader may still hold.
         m_engine.exec(QStringLiteral("INSERT INTO %1(gen, lots) SELECT abs(random() % 1000000000000), count(*) FROM %2").arg(n.gen, t));
         const QString oldText = QStringLiteral("COALESCE(old.%1,'')").arg(c);
         const QString newText = QStringLiteral("COALESCE(new.%1,'')").arg(c);
-        const QString add = QStringLiteral("INSERT INTO %1(text, lots) VALUES(%2, 1) ON CONFLICT(text) DO UPDATE SET lots = lots + 1;")
+        const QString add = QStringLiteral("INSERT INTO %1(text, lots, code) VALUES(%2, 1, (SELECT COALESCE(MAX(code), 0) + 1 FROM %1)) "
+                                           "ON CONFLICT(text) DO UPDATE SET lots = lots + 1;")
                                 .arg(texts, newText);
         const QString remove = QStringLiteral("UPDATE %1 SET lots = lots - 1 WHERE text = %2; DELETE FROM %1 WHERE text = %2 AND lots <= 0;")
                                    .arg(texts, oldText);
@@ -203,7 +233,16 @@ SqlCondition ContainsSearch::condition(const QString& schema, const QString& tab
             run(QStringLiteral("DELETE FROM %1 WHERE NOT ru_contains(text, ?)").arg(n.found), {text});
         } else {
             run(QStringLiteral("DELETE FROM %1").arg(n.found), {});
-            run(QStringLiteral("INSERT INTO %1(text, lots) SELECT text, lots FROM %2 WHERE ru_contains(text, ?)").arg(n.found, n.texts), {text});
+            if (byGrams(text)) {
+                // The index proposes, the program's own test decides.
+                run(QStringLiteral("INSERT INTO %1(text, lots) SELECT text, lots FROM %2 WHERE code IN "
+                                   "(SELECT rowid FROM %3 WHERE text MATCH ?) AND ru_contains(text, ?)")
+                        .arg(n.found, n.texts, n.grams),
+                    {QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'), text});
+            } else {
+                run(QStringLiteral("INSERT INTO %1(text, lots) SELECT text, lots FROM %2 WHERE ru_contains(text, ?)").arg(n.found, n.texts),
+                    {text});
+            }
         }
         Statement& sum = m_engine.cached(QStringLiteral("SELECT COALESCE(SUM(lots),0) FROM %1").arg(n.found));
         lots = sum.step() ? sum.column(0).toLongLong() : 0;

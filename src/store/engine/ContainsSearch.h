@@ -14,6 +14,10 @@
 // a file made before it existed, or after the table was dropped and made
 // again (the triggers go with the table).
 //
+// The distinct texts carry a code, the row of a trigram index of the
+// engine's full-text module over them (kept by triggers on the texts), so a
+// part of three letters or more finds its texts without testing them all.
+//
 // A search tests the distinct texts only, and keeps its result in TEMP
 // tables of this connection under the generation it was made at: the
 // matching texts and, unless a large part of the table holds them, the

@@ -234,7 +234,7 @@ int SqliteEngine::authorize(void* self, int action, const char* table, const cha
     auto* e = static_cast<SqliteEngine*>(self);
     if (action != SQLITE_DELETE) {
         e->m_dropping = action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE || action == SQLITE_DROP_VIEW ||
-                        action == SQLITE_DROP_TEMP_VIEW;
+                        action == SQLITE_DROP_TEMP_VIEW || action == SQLITE_DROP_VTABLE;
         return SQLITE_OK;
     }
     if (std::exchange(e->m_dropping, false)) return SQLITE_OK;
