@@ -144,6 +144,9 @@ TEST_F(ContainsSearchTest, EachWayOfFindingTheHoldersKeepsTheSameRecords)
         {"КОФЕ 15", Lookup},
         {"чай 5", Lookup},     // a text not holding the previous one finds them afresh
         {"ъ", None},
+        {"й", Test},           // one letter most records hold: told by a sample, not by listing every text
+        {"фе", Walk},          // a sample shows it rare: listed as before
+        {"фе 1", Lookup},      // and narrowed as before
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

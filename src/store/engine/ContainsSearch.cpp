@@ -228,7 +228,18 @@ SqlCondition ContainsSearch::condition(const QString& schema, const QString& tab
     if (!have || madeAt != gen || madeFor != text) {
         // The state goes first: a search that fails half-way leaves none.
         run(QStringLiteral("DELETE FROM %1 WHERE slot = ?").arg(kState), {n.slot});
-        if (have && madeAt == gen && text.contains(madeFor, Qt::CaseInsensitive)) {
+        if (!byGrams(text) && heldByMany(n, text, total)) {
+            // A letter or two that many records hold: testing the records
+            // the reader walks fills its page soonest, and listing every
+            // text that holds it would cost more than the whole read. The
+            // found texts are not kept (lots -1), so nothing narrows them.
+            run(QStringLiteral("DELETE FROM %1").arg(n.found), {});
+            run(QStringLiteral("DELETE FROM %1").arg(n.ids), {});
+            run(QStringLiteral("INSERT INTO %1(slot, text, gen, lots, form) VALUES(?, ?, ?, -1, ?)").arg(kState),
+                {n.slot, text, gen, int(Form::Test)});
+            return test;
+        }
+        if (have && madeAt == gen && lots >= 0 && text.contains(madeFor, Qt::CaseInsensitive)) {
             // Typing on: every text holding the new one held the old one.
             run(QStringLiteral("DELETE FROM %1 WHERE NOT ru_contains(text, ?)").arg(n.found), {text});
         } else {
@@ -268,6 +279,36 @@ SqlCondition ContainsSearch::condition(const QString& schema, const QString& tab
     case Form::Test: break;
     }
     return test;
+}
+
+bool ContainsSearch::heldByMany(const Names& n, const QString& text, qint64 total)
+{
+    // Texts spread evenly over the codes (given in the texts' order when the
+    // structure is built) tell the share of the records holding the text; a
+    // share well above where testing the records wins (one in twenty, see
+    // formFor) is taken as many. A small table is simply listed.
+    constexpr qint64 kSample = 1000;
+    qint64 top = 0;
+    {
+        Statement& st = m_engine.cached(QStringLiteral("SELECT COALESCE(MAX(code),0) FROM %1").arg(n.texts));
+        if (st.step()) top = st.column(0).toLongLong();
+        st.reset();
+    }
+    if (top < 4 * kSample) return false;
+    Statement& st = m_engine.cached(QStringLiteral("WITH RECURSIVE s(c) AS (SELECT ?1 UNION ALL SELECT c + ?1 FROM s WHERE c + ?1 <= ?2) "
+                                                   "SELECT COALESCE(SUM(t.lots),0), COALESCE(SUM(CASE WHEN ru_contains(t.text, ?3) "
+                                                   "THEN t.lots END),0) FROM s JOIN %1 AS t ON t.code = s.c")
+                                        .arg(n.texts));
+    st.bind(1, top / kSample);
+    st.bind(2, top);
+    st.bind(3, text);
+    qint64 sampled = 0, holding = 0;
+    if (st.step()) {
+        sampled = st.column(0).toLongLong();
+        holding = st.column(1).toLongLong();
+    }
+    st.reset();
+    return sampled > 0 && sampled < total && holding * 10 >= sampled;
 }
 
 void ContainsSearch::forget()

@@ -48,6 +48,8 @@ private:
     bool ensureTracked(const Names& n, const QString& table, const QString& idColumn, const QString& column);
     void build(const Names& n, const QString& table, const QString& idColumn, const QString& column);
     void ensureTemp(const Names& n);
+    // Whether a sample of the texts shows a large share of the records holding `text`.
+    bool heldByMany(const Names& n, const QString& text, qint64 total);
 
     Engine& m_engine;
 };
