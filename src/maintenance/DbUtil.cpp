@@ -93,7 +93,10 @@ TableDescription describeInstallationTable(store::Store& store, const QString& d
             const int n = info.fieldIndex(f);
             text = text || (n >= 0 && store::isTextType(info.fields[size_t(n)].type));
         }
-        d.indexes.push_back({i.name, i.fields.join(QLatin1Char(';')), text ? QStringLiteral("ixCaseInsensitive") : QString()});
+        // An order declared by its fields alone is named as the store names it:
+        // an empty name is the primary index's.
+        const QString name = i.name.isEmpty() ? QStringLiteral("by_") + i.fields.join(QLatin1Char('_')) : i.name;
+        d.indexes.push_back({name, i.fields.join(QLatin1Char(';')), text ? QStringLiteral("ixCaseInsensitive") : QString()});
     }
     return d;
 }
