@@ -231,6 +231,12 @@ TEST_F(LegacyImportTest, FailureOrNonEmptyTargetLeavesTheDataFolderAsItWas)
              Store store;
              createInstallation(store, t.paths);
          }, "уже есть установка"},
+        {"a code twice in one table", [](LegacyImportTest& t) {
+             const TableDef* karteg = findTable(Db::Basa, "KARTEG");
+             lv::test::writeParadox(OldInstallation::fileOf(t.source.path(), *karteg),
+                                    {{"KOD", pxfAutoInc, 4}, {"NAME", pxfAlpha, 20}}, 1,
+                                    {{5, QStringLiteral("Хлеб")}, {5, QStringLiteral("Молоко")}});
+         }, "KARTEG.DB: запись с кодом 5 встречается дважды"},
         {"no BOX in the source", [](LegacyImportTest& t) {
              QFile::remove(t.source.filePath("c/super.db/db/BOX.DB"));
          }, "BOX.DB"},

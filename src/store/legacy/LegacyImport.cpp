@@ -4,6 +4,7 @@
 #include "store/Store.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
+#include "store/Value.h"
 #include "store/View.h"
 #include "store/legacy/LegacyTable.h"
 #include "store/schema/Catalogue.h"
@@ -197,56 +198,80 @@ private:
         int width;
     };
 
+    // Each record is written by the statement a view's post of a new record
+    // uses, with the code it had (what View::appendWithKey() stores), and
+    // the same refusal of a code the table already holds: the staging store
+    // has no open view to keep in step, and a view's post re-reads its page
+    // after every record.
     void importTable(Store& store, Db db, const TableDef& def, const QString& path)
     {
         auto table = LegacyTable::open(path);
         const QString name = text(def.name);
         Transaction tx(store);
-        View view(store, db, name);
-        view.open();
-        const TableInfo* info = &store.table(db, name);
-        const int keySource = info->autoKey ? table->fieldIndex(info->key) : -1;
+        const TableInfo& info = store.table(db, name);
+        const int keySource = info.autoKey ? table->fieldIndex(info.key) : -1;
+        const int keyTarget = info.autoKey ? info.fieldIndex(info.key) : -1;
 
         std::vector<Column> columns;
         for (int i = 0; i < int(table->fields().size()); ++i) {
             const QString& field = table->fields()[size_t(i)].name;
             if (i == keySource) continue;
-            const int target = info->fieldIndex(field);
+            const int target = info.fieldIndex(field);
             if (target < 0) {
                 note(QStringLiteral("Поле %1 таблицы %2 неизвестно программе: не перенесено").arg(field, path));
                 continue;
             }
-            const FieldInfo& f = info->fields[size_t(target)];
+            const FieldInfo& f = info.fields[size_t(target)];
             // A clear password goes to its hash field when the table has one.
-            const int hashField = isSecretField(name, field) ? info->fieldIndex(field + QStringLiteral("Hash")) : -1;
-            if (hashField >= 0) columns.push_back({i, hashField, true, FieldType::Alpha, 0});
+            const int hashField = isSecretField(name, field) ? info.fieldIndex(field + QStringLiteral("Hash")) : -1;
+            if (hashField >= 0) columns.push_back({i, hashField, true, FieldType::Alpha, info.fields[size_t(hashField)].width});
             else if (f.type != FieldType::AutoInc) columns.push_back({i, target, false, f.type, f.width});
         }
 
+        Engine& engine = store.engine();
         std::vector<QVariant> values;
+        std::vector<QVariant> row(info.fields.size());
+        std::string written(info.fields.size(), '\0');
         qint64 count = 0;
         int truncated = 0;
         for (int r = 0; r < table->recordCount(); ++r) {
             if (!table->read(r, values)) continue;
-            const qint64 key = keySource >= 0 ? values[size_t(keySource)].toLongLong() : 0;
-            if (key > 0) view.appendWithKey(key);
-            else view.append();
+            std::fill(row.begin(), row.end(), QVariant());
+            if (keySource >= 0) {
+                const qint64 key = values[size_t(keySource)].toLongLong();
+                if (key > 0) {
+                    Statement& exists = engine.cached(info.existsById);
+                    exists.bind(1, key);
+                    const bool taken = exists.step();
+                    exists.reset();
+                    if (taken)
+                        throw StoreError(QStringLiteral("Таблица %1: запись с кодом %2 встречается дважды. Перенос не выполнен.")
+                                             .arg(path).arg(key));
+                    row[size_t(keyTarget)] = key;
+                }
+            }
             for (const Column& c : columns) {
                 const QVariant& v = values[size_t(c.source)];
                 if (v.isNull()) continue;
+                const QString& fieldName = info.fields[size_t(c.target)].name;
                 if (c.hashed) {
-                    view.setValue(c.target, m_hooks.hash(clearPassword(v)));
+                    row[size_t(c.target)] = normalizeForField(m_hooks.hash(clearPassword(v)), c.type, c.width, fieldName);
                     continue;
                 }
                 if (c.type == FieldType::Alpha && v.typeId() == QMetaType::QString &&
                     v.toString().size() > effectiveWidth(c.type, c.width))
                     ++truncated;
-                view.setValue(c.target, v);
+                row[size_t(c.target)] = normalizeForField(v, c.type, c.width, fieldName);
             }
-            view.post();
+            for (size_t i = 0; i < row.size(); ++i) written[i] = !isEmptyValue(row[i]);
+            Statement& insert = engine.cached(info.insertText(written));
+            int p = 1;
+            for (size_t i = 0; i < row.size(); ++i)
+                if (written[i]) insert.bind(p++, toStorage(row[i], info.fields[i].type));
+            insert.step();
+            insert.reset();
             ++count;
         }
-        view.close();
         tx.commit();
         if (truncated > 0)
             note(QStringLiteral("Таблица %1: в %2 значениях текст длиннее поля и укорочен").arg(path).arg(truncated));
