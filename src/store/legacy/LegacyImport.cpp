@@ -192,7 +192,7 @@ private:
 
     struct Column {
         int source;        // field of the old file
-        int target;        // field of the view
+        int target;        // field of the table
         bool hashed;       // a clear password: its hash goes to `target`
         FieldType type;
         int width;

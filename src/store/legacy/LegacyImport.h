@@ -15,8 +15,9 @@
 //     target as it was. Staging avoids holding one transaction over five
 //     database files, and the installation marker moves last, so even an
 //     interrupted move never looks like a complete installation.
-//  3. Every record keeps its code; the AutoInc counters continue past the
-//     largest imported code (the store's keyed append).
+//  3. Every record keeps its code, written as View::appendWithKey() writes
+//     one, so the AutoInc counters continue past the largest imported code;
+//     a code met twice in a table stops the transfer.
 //  4. A password found in clear is stored only as a hash made by `hash`
 //     (the caller's password hashing); the clear field stays empty.
 //  5. Tables and fields the catalogue does not know, and texts longer than
