@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 using namespace lv::maintenance;
@@ -73,6 +74,50 @@ TEST(DbUtilWindow, InstallationTableAndOldFileAreShownSideBySide)
             QApplication::processEvents();
             w.grab().save(QStringLiteral("%1/dbutil-%2x%3.png").arg(qEnvironmentVariable("LAVENTA_SHOTS")).arg(size.width()).arg(size.height()));
         }
+    }
+}
+
+TEST(DbUtilWindow, StructureStorePageRecordsATableAndCreatesItAgain)
+{
+    lv::test::TempStore ts;
+    const lv::platform::PathMapper paths(ts.path("data"));
+    const QString dir = paths.map("C:\\Ziviz.Db\\Db");
+    QDir().mkpath(dir);
+    ts.store->bind(Db::Basa, dir, Store::IfMissing::Create);
+    ts.store->createTable(Db::Basa, lv::test::goodsTable());
+
+    lv::test::ScriptedPrompt prompt;
+    DbUtilWindow w({.store = *ts.store, .paths = paths, .prompt = prompt, .hashPassword = {}, .chooseFolder = {}});
+    w.chooseDirectory(0);
+    w.connectStore();
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown[0].endsWith(QStringLiteral("структуры БД нет!"))) << prompt.shown[0].toStdString();
+
+    prompt.yesNo = {true};
+    w.createStore();
+    ASSERT_TRUE(w.structures().isConnected());
+    w.chooseFile("GOODS.DB");
+    w.recordTable(false);
+    const auto dbs = w.structures().databases();
+    ASSERT_EQ(dbs.size(), 1u);
+    const auto tables = w.structures().tables(dbs[0].kod);
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0].name, "GOODS.DB");
+    const TableDescription recorded = w.structures().table(tables[0].kod);
+    ASSERT_FALSE(recorded.indexes.empty());
+    EXPECT_EQ(recorded.indexes[0].options, "ixPrimary, ixUnique");
+
+    if (qEnvironmentVariableIsSet("LAVENTA_SHOTS")) {
+        auto* tabs = w.findChild<QTabWidget*>();
+        ASSERT_TRUE(tabs);
+        tabs->setCurrentIndex(1);
+        const auto lists = w.findChildren<QListWidget*>();
+        for (QListWidget* l : lists)
+            if (l->count() > 0 && l->item(0)->text() == "GOODS.DB" && l->isVisibleTo(tabs->currentWidget())) l->setCurrentRow(0);
+        w.show();
+        w.resize(1024, 768);
+        QApplication::processEvents();
+        w.grab().save(qEnvironmentVariable("LAVENTA_SHOTS") + QStringLiteral("/dbutil-store-1024x768.png"));
     }
 }
 

@@ -153,6 +153,9 @@ QWidget* DbUtilWindow::makeStorePage()
     auto* note = new QLabel(QStringLiteral("Печать списков структуры в этой версии не сделана."), page);
     buttons->addWidget(note, 4, 0, 1, 2);
     grid->addLayout(buttons, 3, 0, 1, 3);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 2);
     connect(m_dbList, &QListWidget::currentRowChanged, this, [this] {
         m_tableList->clear();
         if (!m_structures.isConnected() || currentDatabase() == 0) return;
@@ -177,17 +180,12 @@ void DbUtilWindow::fillDirectories()
         const QString dir = m_setup.store.directory(db);
         if (m_directories.contains(dir)) continue;
         m_directories << dir;
-        QString shown = dir;
-        try {
-            shown = m_setup.paths.toWindows(dir);
-        } catch (const platform::Error&) {
-        }
-        m_dirList->addItem(shown);
+        m_dirList->addItem(shownPath(dir));
     }
     m_dirList->addItem(m_folder.isEmpty() ? QStringLiteral("Папка с таблицами Paradox/dBASE...")
                                           : QStringLiteral("Paradox/dBASE: ") + m_folder);
     m_dirList->blockSignals(false);
-    m_storeLabel->setText(QStringLiteral("Структура БД: ") + storeDirectory());
+    m_storeLabel->setText(QStringLiteral("Структура БД: ") + shownPath(storeDirectory()));
 }
 
 void DbUtilWindow::chooseDirectory(int row)
@@ -282,8 +280,9 @@ std::optional<TableDescription> DbUtilWindow::describeCurrent()
 
 void DbUtilWindow::showTable(Pane& pane, const TableDescription& table, bool indexes)
 {
-    const QString kind = table.tableType.isEmpty() ? QStringLiteral("Таблица установки")
-                                                   : QStringLiteral("Файл ") + (table.tableType == QLatin1String("ttBase") ? QStringLiteral("dBASE") : QStringLiteral("Paradox"));
+    const QString kind = &pane == &m_stored          ? QStringLiteral("Структура БД")
+                         : table.tableType.isEmpty() ? QStringLiteral("Таблица установки")
+                                                     : QStringLiteral("Файл ") + (table.tableType == QLatin1String("ttBase") ? QStringLiteral("dBASE") : QStringLiteral("Paradox"));
     pane.title->setText(kind + QStringLiteral(": ") + table.name);
     pane.fields->clear();
     pane.fields->addItems(structureLines(table));
@@ -402,10 +401,19 @@ qint64 DbUtilWindow::currentStoreTable() const
     return item ? item->data(Qt::UserRole).toLongLong() : 0;
 }
 
+QString DbUtilWindow::shownPath(const QString& local) const
+{
+    try {
+        return m_setup.paths.toWindows(local);
+    } catch (const platform::Error&) {
+        return local;
+    }
+}
+
 void DbUtilWindow::refreshStore()
 {
     m_dbList->clear();
-    m_storeLabel->setText(QStringLiteral("Структура БД: ") + storeDirectory());
+    m_storeLabel->setText(QStringLiteral("Структура БД: ") + shownPath(storeDirectory()));
     if (!m_structures.isConnected()) return;
     for (const StructureStore::Row& d : m_structures.databases()) {
         auto* item = new QListWidgetItem(d.name, m_dbList);

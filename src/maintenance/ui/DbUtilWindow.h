@@ -81,6 +81,8 @@ private:
     qint64 currentDatabase() const;
     qint64 currentStoreTable() const;
     QString storeDirectory() const;
+    // A local path as "C:\..." when it lies in the data folder.
+    QString shownPath(const QString& local) const;
 
     Setup m_setup;
     StructureStore m_structures;
