@@ -6,6 +6,7 @@
 #include <shapefil.h>
 
 #include <QDateTime>
+#include <QtEndian>
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
@@ -80,7 +81,15 @@ void writeParadox(const QString& path, const std::vector<PxField>& fields, int k
             case pxfAlpha: case pxfMemoBLOb: case pxfFmtMemoBLOb:
                 keep[i] = store::legacy::toCp1251(x.toString());
                 break;
-            case pxfGraphic: case pxfBLOb: case pxfBytes:
+            case pxfGraphic: {
+                // A graphic is stored after eight bytes of its own: the second
+                // four hold the picture's length.
+                const QByteArray picture = x.toByteArray();
+                keep[i] = QByteArray(8, '\0') + picture;
+                qToLittleEndian<quint32>(quint32(picture.size()), keep[i].data() + 4);
+                break;
+            }
+            case pxfBLOb: case pxfBytes:
                 keep[i] = x.toByteArray();
                 break;
             case pxfDate: v->value.lval = days(x.toDate()); break;

@@ -271,22 +271,25 @@ private:
     }
 
     // The leader keeps the start of the blob; the last ten bytes point into
-    // the .MB file (offset, length, modification number).
+    // the .MB file (offset, length, modification number). A graphic's stored
+    // length counts eight bytes of its own header before the picture.
     bool blob(const pxfield_t& f, const char* data, int field, int recno, QByteArray& out)
     {
         const int leader = f.px_flen - 10;
         if (leader < 0) return false;
         const quint32 offset = qFromLittleEndian<quint32>(data + leader);
         const quint32 length = qFromLittleEndian<quint32>(data + leader + 4);
-        if (length == 0) return false;
-        if (offset == 0 && length <= quint32(leader)) {
-            out = QByteArray(data, qsizetype(length));
+        const quint32 header = f.px_ftype == pxfGraphic ? 8 : 0;
+        if (length <= header) return false;
+        if (length - header <= quint32(leader)) {
+            out = QByteArray(data, qsizetype(length - header));
             return true;
         }
         if (!m_blobs.isLoaded())
             fail(QStringLiteral("нет файла %1.MB с содержимым поля %2").arg(QFileInfo(m_path).completeBaseName(), m_fields[size_t(field)].name));
         if (!m_blobs.read(offset, length, out))
             fail(QStringLiteral("поле %1 записи %2 указывает за пределы файла %3").arg(m_fields[size_t(field)].name).arg(recno + 1).arg(QFileInfo(m_blobPath).fileName()));
+        out.remove(0, qsizetype(header));
         return true;
     }
 
