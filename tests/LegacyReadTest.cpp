@@ -85,6 +85,34 @@ TEST_F(LegacyReadTest, ParadoxTableGivesItsStructureKeyAndEveryValueAsStored)
     }
 }
 
+// Dates and timestamps as pxlib's own formatting reads the stored values, so
+// the day count's origin is not only the fixture writer's.
+TEST_F(LegacyReadTest, DatesAndTimestampsAgreeWithPxlibsOwnReading)
+{
+    lv::test::writeParadox(path("D.DB"), {{"Data", pxfDate, 4}, {"Moment", pxfTimestamp, 8}}, 0,
+                           {{QDate(1999, 12, 31), QDateTime(QDate(2007, 3, 14), QTime(18, 5, 7))},
+                            {QDate(2024, 2, 29), QDateTime(QDate(1900, 1, 1), QTime(0, 0, 1))}});
+    auto t = LegacyTable::open(path("D.DB"));
+    pxdoc_t* doc = PX_new();
+    ASSERT_GE(PX_open_file(doc, QFile::encodeName(path("D.DB")).constData()), 0);
+    std::vector<QVariant> ours;
+    for (int r = 0; r < 2; ++r) {
+        ASSERT_TRUE(t->read(r, ours));
+        pxval_t** theirs = PX_retrieve_record(doc, r);
+        ASSERT_TRUE(theirs);
+        char* date = PX_date2string(doc, theirs[0]->value.lval, "Y-m-d");
+        char* moment = PX_timestamp2string(doc, theirs[1]->value.dval, "Y-m-d H:i:s");
+        EXPECT_EQ(ours[0].toDate().toString("yyyy-MM-dd"), QString::fromLatin1(date));
+        EXPECT_EQ(ours[1].toDateTime().toString("yyyy-MM-dd HH:mm:ss"), QString::fromLatin1(moment));
+        doc->free(doc, date);
+        doc->free(doc, moment);
+        for (int i = 0; i < 2; ++i) doc->free(doc, theirs[i]);
+        doc->free(doc, theirs);
+    }
+    PX_close(doc);
+    PX_delete(doc);
+}
+
 TEST_F(LegacyReadTest, DbaseTableGivesItsStructureAndCyrillicText)
 {
     lv::test::writeDbase(path("klient.dbf"), {{"NAME", 'C', 40}, {"SUMMA", 'N', 12, 2}, {"KOL", 'N', 6}, {"EST", 'L', 1}, {"DATA", 'D', 8}},
