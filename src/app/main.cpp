@@ -4,6 +4,7 @@
 //   laventa --init          create (or complete) the installation and exit
 //   laventa --init --demo   the same, and fill a fresh installation with a demo shop
 //   laventa --print FORM …  one printed form of an invoice to PDF (see --help)
+//   laventa --import DIR    move an older installation's Paradox tables into an empty data folder
 
 #include "app/CommandLinePrint.h"
 #include "app/MainWindow.h"
@@ -29,6 +30,9 @@
 #include "platform/SettingsStore.h"
 #include "app/DemoShop.h"
 #include "store/Installer.h"
+#include "store/legacy/LegacyImport.h"
+#include "maintenance/ui/DbUtilWindow.h"
+#include "platform/PasswordHash.h"
 #include "store/Store.h"
 #include "store/StoreError.h"
 #include "datamodule/rules/RecordRules.h"
@@ -63,6 +67,20 @@ int initOnly(const lv::platform::PathMapper& paths, bool demo)
     return 0;
 }
 
+int importOnly(const QString& source, const lv::platform::PathMapper& paths)
+{
+    QTextStream out(stdout);
+    lv::store::legacy::ImportHooks hooks;
+    hooks.hash = [](const QString& password) { return lv::platform::hashPassword(password); };
+    hooks.progress = [&out](const QString& line) { out << line << Qt::endl; };
+    const lv::store::legacy::ImportResult r = lv::store::legacy::importInstallation(source, paths, hooks);
+    out << QStringLiteral("Каталог данных: %1\n").arg(paths.dataFolder());
+    out << QStringLiteral("Перенесено таблиц: %1, записей: %2\n").arg(r.tables).arg(r.records);
+    if (!r.notes.isEmpty()) out << QStringLiteral("Не перенесено:\n  ") << r.notes.join(QStringLiteral("\n  ")) << '\n';
+    out << QStringLiteral("Отчет о переносе: %1\n").arg(r.reportFile);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,6 +93,7 @@ int main(int argc, char** argv)
         QTextStream out(stdout);
         out << QStringLiteral("laventa                 запуск программы\n"
                               "laventa --init [--demo] создать установку (и заполнить демонстрационный магазин)\n"
+                              "laventa --import КАТАЛОГ перенести установку прежней версии (таблицы Paradox) в пустой каталог данных\n"
                               "laventa --print ФОРМА --invoice КОД --pdf ФАЙЛ --user ИМЯ [--point N]\n"
                               "                        форма накладной в PDF; пароль — первая строка стандартного ввода\n"
                               "Формы:\n  ")
@@ -89,6 +108,19 @@ int main(int argc, char** argv)
         QTextStream input(stdin);
         QTextStream errors(stderr);
         return lv::app::printFromCommandLine(args, paths, input, errors);
+    }
+    if (const qsizetype at = args.indexOf(QStringLiteral("--import")); at >= 0) {
+        QCoreApplication core(argc, argv);
+        if (at + 1 >= args.size()) {
+            std::fprintf(stderr, "%s\n", QStringLiteral("Укажите каталог прежней установки: laventa --import КАТАЛОГ").toLocal8Bit().constData());
+            return 2;
+        }
+        try {
+            return importOnly(args[at + 1], paths);
+        } catch (const lv::platform::Error& e) {
+            std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+            return 1;
+        }
     }
     if (args.contains(QStringLiteral("--init"))) {
         QCoreApplication core(argc, argv);
@@ -189,6 +221,11 @@ int main(int argc, char** argv)
                                  },
                                  .registry = &registry,
                                  .programPath = QCoreApplication::applicationFilePath()});
+    // "Создание БД" is "Работа с БД" of the selection window: the same password, the same utility.
+    w.setCommand(QStringLiteral("Сервис|Управление Базой Данных|Создание БД"), [&] {
+        if (!startup.selection().askAdminPassword()) return;
+        lv::maintenance::openTableUtility(store, paths, prompt, &w);
+    });
     w.setInvoices(&salesCommands.invoices());
     w.showMaximized();
     if (!w.firstLogin()) return 0;

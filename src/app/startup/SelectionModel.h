@@ -39,6 +39,7 @@ public:
     QString flashRoot() const { return m_flashRoot; }
     QString boxDirectory() const { return m_boxDir; }
     store::View& box() { return *m_box; }
+    store::Store& store() { return m_store; }
 
     // Moving over BOX; each move applies the reference directory rule.
     void first();

@@ -2,10 +2,12 @@
 
 #include "app/startup/SelectionModel.h"
 #include "app/ui/AliasWindow.h"
+#include "maintenance/ui/DbUtilWindow.h"
 #include "widgets/ViewTableModel.h"
 #include "store/StoreError.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -245,8 +247,10 @@ void SelectionWindow::onNavigate(int action)
 void SelectionWindow::onDatabaseWork()
 {
     if (!m_model.askAdminPassword()) return;
-    m_prompt.inform(QStringLiteral("Сообщение"),
-                    QStringLiteral("Табличная утилита пока недоступна в этой версии программы."));
+    // The utility may change the current directory; the choice here stays as it was.
+    const QString current = QDir::currentPath();
+    maintenance::openTableUtility(m_model.store(), m_paths, m_prompt, this);
+    QDir::setCurrent(current);
 }
 
 void SelectionWindow::onSettings()
