@@ -105,7 +105,9 @@ TEST_F(LegacyImportTest, EveryTableAndValueIsCarriedWithItsCodeAndCountersContin
         // Records without a code of their own are compared as a whole, in any order.
         QStringList expectedRows, gotRows;
         for (int r = 0; r < OldInstallation::rows(); ++r) {
-            if (keyed) ASSERT_TRUE(v.locate(text(t.key), OldInstallation::codes()[size_t(r)]));
+            if (keyed) {
+                ASSERT_TRUE(v.locate(text(t.key), OldInstallation::codes()[size_t(r)]));
+            }
             QStringList expectedRow;
             for (const FieldDef& f : t.fields) {
                 const QString field = text(f.name);
