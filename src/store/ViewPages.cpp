@@ -107,7 +107,12 @@ std::optional<bool> View::loadById(Seek seek)
     const bool byIdentity = field < 0 || (m_info->autoKey && field == m_info->fieldIndex(m_info->key));
     const int type = keys[0].value.typeId();
     if (!byIdentity || (type != QMetaType::LongLong && type != QMetaType::Int)) return std::nullopt;
-    std::optional<StoredRecord> stored = readStored(m_store, *m_info, keys[0].value.toLongLong());
+    // Codes are assigned from 1 up: a negative one (the empty range of a
+    // view opened only to add records) names no record, and asking costs a
+    // statement in every sale.
+    const qint64 code = keys[0].value.toLongLong();
+    if (code < 0) return false;
+    std::optional<StoredRecord> stored = readStored(m_store, *m_info, code);
     if (!stored) return false;
     Row row = rowOf(std::move(*stored));
     stamp(row);
