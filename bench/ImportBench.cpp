@@ -68,28 +68,6 @@ QString text(std::string_view s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-test::PxField pxField(const store::FieldDef& f)
-{
-    const char* n = f.name.data();
-    switch (f.type) {
-    case F::AutoInc: return {n, pxfAutoInc, 4};
-    case F::Alpha: return {n, pxfAlpha, f.width ? f.width : 20};
-    case F::Number: return {n, pxfNumber, 8};
-    case F::Money: return {n, pxfCurrency, 8};
-    case F::Short: return {n, pxfShort, 2};
-    case F::Long: return {n, pxfLong, 4};
-    case F::Logical: return {n, pxfLogical, 1};
-    case F::Date: return {n, pxfDate, 4};
-    case F::Time: return {n, pxfTime, 4};
-    case F::Timestamp: return {n, pxfTimestamp, 8};
-    case F::Memo: return {n, pxfMemoBLOb, 11};
-    case F::FmtMemo: return {n, pxfFmtMemoBLOb, 11};
-    case F::Graphic: return {n, pxfGraphic, 11};
-    case F::Binary: return {n, pxfBLOb, 11};
-    }
-    return {n, pxfAlpha, 20};
-}
-
 QString fileOf(const QString& folder, const store::TableDef& t)
 {
     return platform::PathMapper(folder).map(store::defaultDirectory(t.db)) + QLatin1Char('/') + text(t.name).toUpper() +
@@ -145,7 +123,7 @@ bool prepareSource(const QString& folder)
         std::vector<const store::FieldDef*> fields;
         for (const store::FieldDef& f : t->fields)
             if (!text(f.name).endsWith(QLatin1String("Hash"))) {
-                px.push_back(pxField(f));
+                px.push_back(test::pxFieldOf(f));
                 fields.push_back(&f);
             }
         const int rows = table.rows * (table.rows > 1 ? scale() : 1);

@@ -15,6 +15,27 @@
 
 namespace lv::test {
 
+PxField pxFieldOf(const store::FieldDef& f)
+{
+    switch (f.type) {
+    case store::F::AutoInc: return {f.name.data(), pxfAutoInc, 4};
+    case store::F::Alpha: return {f.name.data(), pxfAlpha, f.width ? f.width : 20};
+    case store::F::Number: return {f.name.data(), pxfNumber, 8};
+    case store::F::Money: return {f.name.data(), pxfCurrency, 8};
+    case store::F::Short: return {f.name.data(), pxfShort, 2};
+    case store::F::Long: return {f.name.data(), pxfLong, 4};
+    case store::F::Logical: return {f.name.data(), pxfLogical, 1};
+    case store::F::Date: return {f.name.data(), pxfDate, 4};
+    case store::F::Time: return {f.name.data(), pxfTime, 4};
+    case store::F::Timestamp: return {f.name.data(), pxfTimestamp, 8};
+    case store::F::Memo: return {f.name.data(), pxfMemoBLOb, 11};
+    case store::F::FmtMemo: return {f.name.data(), pxfFmtMemoBLOb, 11};
+    case store::F::Graphic: return {f.name.data(), pxfGraphic, 11};
+    case store::F::Binary: return {f.name.data(), pxfBLOb, 11};
+    }
+    return {f.name.data(), pxfAlpha, 20};
+}
+
 namespace {
 
 constexpr long kEpoch = 1721425;

@@ -2,6 +2,8 @@
 // Table files of an older installation written by the tests themselves:
 // Paradox through pxlib, dBASE through shapelib.
 
+#include "store/schema/TableDef.h"
+
 #include <QString>
 #include <QVariant>
 #include <vector>
@@ -13,6 +15,9 @@ struct PxField {
     char type;   // pxlib's pxf… codes
     int length;  // record bytes (Alpha: the width; memo: 10 + leader)
 };
+
+// The Paradox field an older installation kept for a catalogue field.
+PxField pxFieldOf(const store::FieldDef& f);
 
 using Rows = std::vector<std::vector<QVariant>>;
 

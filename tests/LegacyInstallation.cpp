@@ -19,27 +19,6 @@ QString text(std::string_view s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-PxField pxField(const FieldDef& f)
-{
-    switch (f.type) {
-    case F::AutoInc: return {f.name.data(), pxfAutoInc, 4};
-    case F::Alpha: return {f.name.data(), pxfAlpha, f.width ? f.width : 20};
-    case F::Number: return {f.name.data(), pxfNumber, 8};
-    case F::Money: return {f.name.data(), pxfCurrency, 8};
-    case F::Short: return {f.name.data(), pxfShort, 2};
-    case F::Long: return {f.name.data(), pxfLong, 4};
-    case F::Logical: return {f.name.data(), pxfLogical, 1};
-    case F::Date: return {f.name.data(), pxfDate, 4};
-    case F::Time: return {f.name.data(), pxfTime, 4};
-    case F::Timestamp: return {f.name.data(), pxfTimestamp, 8};
-    case F::Memo: return {f.name.data(), pxfMemoBLOb, 11};
-    case F::FmtMemo: return {f.name.data(), pxfFmtMemoBLOb, 11};
-    case F::Graphic: return {f.name.data(), pxfGraphic, 11};
-    case F::Binary: return {f.name.data(), pxfBLOb, 11};
-    }
-    return {f.name.data(), pxfAlpha, 20};
-}
-
 // The older files had no hash columns: the passwords were kept in clear.
 bool inOldFile(const FieldDef& f)
 {
@@ -113,7 +92,7 @@ void OldInstallation::write(const QString& folder)
         std::vector<const FieldDef*> defs;
         for (const FieldDef& f : t.fields)
             if (inOldFile(f)) {
-                fields.push_back(pxField(f));
+                fields.push_back(pxFieldOf(f));
                 defs.push_back(&f);
             }
         Rows rows;
