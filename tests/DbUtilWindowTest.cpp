@@ -6,7 +6,11 @@
 #include "ScriptedPrompt.h"
 #include "TestSupport.h"
 
+#include "PdfText.h"
+
+#include "maintenance/StructurePrints.h"
 #include "maintenance/ui/DbUtilWindow.h"
+#include "report/Render.h"
 #include "platform/PathMapper.h"
 #include "store/legacy/Pxlib.h"
 
@@ -15,6 +19,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace lv::maintenance;
@@ -119,6 +124,44 @@ TEST(DbUtilWindow, StructureStorePageRecordsATableAndCreatesItAgain)
         QApplication::processEvents();
         w.grab().save(qEnvironmentVariable("LAVENTA_SHOTS") + QStringLiteral("/dbutil-store-1024x768.png"));
     }
+}
+
+// The printed field list gives each type the size the old engine printed;
+// "Структура+Индексы" over a run of tables prints each one's fields, then
+// its indexes.
+TEST(DbUtilWindow, StructurePrintsListFieldsWithTheOldSizesAndThenTheIndexes)
+{
+    const struct {
+        const char* type;
+        int size;
+        const char* printed;
+    } sizes[] = {{"ftString", 30, "30"}, {"ftString", 0, ""},  {"ftInteger", 0, "8"},      {"ftMemo", 1, "11"},
+                 {"ftBlob", 0, "Blob"},  {"ftCursor", 0, "Cursor"}, {"ftUnknown", 0, ""}, {"ftAutoInc", 0, "4"}};
+    for (const auto& c : sizes) EXPECT_EQ(printedSize(QString::fromUtf8(c.type), c.size), QString::fromUtf8(c.printed)) << c.type;
+
+    TableDescription goods{.name = "GOODS.DB", .tableType = {},
+                           .fields = {{"Kod", "ftAutoInc", 0}, {"Name", "ftString", 30}, {"Note", "ftMemo", 1}},
+                           .indexes = {{"", "Kod", "ixPrimary, ixUnique"}, {"Name_", "Name", "ixCaseInsensitive"}}};
+    TableDescription rest{.name = "REST.DB", .tableType = {}, .fields = {{"Qty", "ftInteger", 0}}, .indexes = {}};
+    lv::print::PreparedForm form = structureAndIndexes({goods, rest});
+    ASSERT_EQ(form.reports.size(), 4u);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("structure.pdf");
+    lv::report::renderToPdf(form.reports, file);
+    if (const QString shots = qEnvironmentVariable("LAVENTA_SHOTS"); !shots.isEmpty())
+        QFile::copy(file, QDir(shots).filePath("structure-and-indexes.pdf"));
+    const QString text = lv::test::pdfPages(file).join(QLatin1Char('\n')).simplified();
+    const qsizetype goodsFields = text.indexOf("Структура таблицы GOODS.DB");
+    const qsizetype goodsIndexes = text.indexOf("Индексы таблицы GOODS.DB");
+    const qsizetype restFields = text.indexOf("Структура таблицы REST.DB");
+    ASSERT_GE(goodsFields, 0);
+    EXPECT_GT(goodsIndexes, goodsFields);
+    EXPECT_GT(restFields, goodsIndexes);
+    EXPECT_TRUE(text.contains("2 Name String 30")) << text.toStdString();
+    EXPECT_TRUE(text.contains("3 Note Memo 11"));
+    EXPECT_TRUE(text.contains("Name_ Name ixCaseInsensitive"));
+    EXPECT_TRUE(text.contains("Kod ixPrimary, ixUnique"));
+    EXPECT_TRUE(text.contains("1 Qty Integer 8"));
 }
 
 } // namespace

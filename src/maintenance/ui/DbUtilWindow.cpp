@@ -1,5 +1,8 @@
 #include "maintenance/ui/DbUtilWindow.h"
 
+#include "maintenance/StructurePrints.h"
+#include "report/ui/PreviewWindow.h"
+
 #include "platform/Error.h"
 #include "platform/PathMapper.h"
 #include "platform/Prompt.h"
@@ -19,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <optional>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -150,8 +154,16 @@ QWidget* DbUtilWindow::makeStorePage()
     buttons->addWidget(button(QStringLiteral("Создать таблицы =>>"), page, [this] { createTables(true); }), 2, 1);
     buttons->addWidget(button(QStringLiteral("Del>"), page, [this] { removeTables(false); }), 3, 0);
     buttons->addWidget(button(QStringLiteral("Del>>"), page, [this] { removeTables(true); }), 3, 1);
-    auto* note = new QLabel(QStringLiteral("Печать списков структуры в этой версии не сделана."), page);
-    buttons->addWidget(note, 4, 0, 1, 2);
+    // The four lists, and the structure with the indexes of the current
+    // table or of the tables from the current one to the last.
+    auto* prints = new QGridLayout;
+    prints->addWidget(button(QStringLiteral("Печать"), page, [this] { printStore(StorePrint::Databases); }), 0, 0);
+    prints->addWidget(button(QStringLiteral("Печать"), page, [this] { printStore(StorePrint::Tables); }), 0, 1);
+    prints->addWidget(button(QStringLiteral("Структура+Индексы"), page, [this] { printStore(StorePrint::RunOfTables); }), 1, 1);
+    prints->addWidget(button(QStringLiteral("Печать"), page, [this] { printStore(StorePrint::Fields); }), 0, 2);
+    prints->addWidget(button(QStringLiteral("Печать"), page, [this] { printStore(StorePrint::Indexes); }), 0, 3);
+    prints->addWidget(button(QStringLiteral("Структура+Индексы"), page, [this] { printStore(StorePrint::Table); }), 1, 2, 1, 2);
+    buttons->addLayout(prints, 4, 0, 1, 2);
     grid->addLayout(buttons, 3, 0, 1, 3);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
@@ -488,6 +500,39 @@ void DbUtilWindow::createTables(bool all)
         m_setup.prompt.error(QString::fromUtf8(kCaption), e.message());
     }
     fillFiles();
+}
+
+void DbUtilWindow::printStore(StorePrint what)
+{
+    if (!m_structures.isConnected()) return;
+    try {
+        std::optional<print::PreparedForm> form;
+        switch (what) {
+        case StorePrint::Databases: form = databasesList(m_structures); break;
+        case StorePrint::Tables:
+            if (currentDatabase() != 0) form = tablesList(m_structures, currentDatabase());
+            break;
+        case StorePrint::Fields:
+            if (currentStoreTable() != 0) form = fieldsList(m_structures.table(currentStoreTable()));
+            break;
+        case StorePrint::Indexes:
+            if (currentStoreTable() != 0) form = indexesList(m_structures.table(currentStoreTable()));
+            break;
+        case StorePrint::Table:
+            if (currentStoreTable() != 0) form = structureAndIndexes({m_structures.table(currentStoreTable())});
+            break;
+        case StorePrint::RunOfTables: {
+            std::vector<TableDescription> run;
+            for (int row = std::max(m_tableList->currentRow(), 0); row < m_tableList->count(); ++row)
+                run.push_back(m_structures.table(m_tableList->item(row)->data(Qt::UserRole).toLongLong()));
+            if (!run.empty()) form = structureAndIndexes(run);
+            break;
+        }
+        }
+        if (form) report::PreviewWindow::showModal(form->reports, this);
+    } catch (const platform::Error& e) {
+        m_setup.prompt.error(QString::fromUtf8(kCaption), e.message());
+    }
 }
 
 void DbUtilWindow::removeTables(bool all)

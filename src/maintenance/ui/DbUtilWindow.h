@@ -60,6 +60,9 @@ public:
     void recordTable(bool all);
     void createTables(bool all);
     void removeTables(bool all);
+    enum class StorePrint { Databases, Tables, Fields, Indexes, Table, RunOfTables };
+    // Shows the chosen list of the structure store in the preview.
+    void printStore(StorePrint what);
 
 private:
     struct Pane {
