@@ -241,7 +241,7 @@ qint64 LotList::firstByName(const QString& prefix)
         sql = QStringLiteral("WITH RECURSIVE c(k) AS (SELECT MIN(%1) FROM %2 UNION ALL "
                              "SELECT (SELECT %1 FROM %2 WHERE %1 > c.k ORDER BY %1 LIMIT 1) FROM c WHERE c.k IS NOT NULL) "
                              "SELECT hit FROM (SELECT k, (SELECT %3 FROM %2 WHERE %1 = c.k AND %4 ORDER BY %5 LIMIT 1) AS hit "
-                             "FROM c WHERE k IS NOT NULL) WHERE hit IS NOT NULL ORDER BY k LIMIT 1")
+                             "FROM c WHERE k IS NOT NULL) AS firsts WHERE hit IS NOT NULL ORDER BY k LIMIT 1")
                   .arg(category, t.qualified(), t.idColumn(), where, order.orderBy(1, false));
     } else {
         sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1").arg(t.idColumn(), t.qualified(), where, order.orderBy(0, false));

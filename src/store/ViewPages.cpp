@@ -56,7 +56,8 @@ std::vector<View::Row> View::fetchPast(const QString& where, const QVariantList&
         const QString ob = m_order.orderBy(part.pinned, down);
         if (!ob.isEmpty()) sql += QStringLiteral(" ORDER BY ") + ob;
         if (limit > 0) sql += QStringLiteral(" LIMIT %1").arg(limit);
-        selects << QStringLiteral("SELECT * FROM (") + sql + QLatin1Char(')');
+        // Named, as a server engine requires of a subquery in FROM.
+        selects << QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") AS part%1").arg(selects.size());
         all += params;
         all += part.params;
     }

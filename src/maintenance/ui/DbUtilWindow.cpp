@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <optional>
 #include <QPushButton>
@@ -154,17 +155,26 @@ QWidget* DbUtilWindow::makeStorePage()
     buttons->addWidget(button(QStringLiteral("Создать таблицы =>>"), page, [this] { createTables(true); }), 2, 1);
     buttons->addWidget(button(QStringLiteral("Del>"), page, [this] { removeTables(false); }), 3, 0);
     buttons->addWidget(button(QStringLiteral("Del>>"), page, [this] { removeTables(true); }), 3, 1);
-    // The four lists, and the structure with the indexes of the current
-    // table or of the tables from the current one to the last.
-    auto* prints = new QGridLayout;
-    prints->addWidget(button(QStringLiteral("Печать"), page, [this] { printStore(StorePrint::Databases); }), 0, 0);
-    prints->addWidget(button(QStringLiteral("Печать"), page, [this] { printStore(StorePrint::Tables); }), 0, 1);
-    prints->addWidget(button(QStringLiteral("Структура+Индексы"), page, [this] { printStore(StorePrint::RunOfTables); }), 1, 1);
-    prints->addWidget(button(QStringLiteral("Печать"), page, [this] { printStore(StorePrint::Fields); }), 0, 2);
-    prints->addWidget(button(QStringLiteral("Печать"), page, [this] { printStore(StorePrint::Indexes); }), 0, 3);
-    prints->addWidget(button(QStringLiteral("Структура+Индексы"), page, [this] { printStore(StorePrint::Table); }), 1, 2, 1, 2);
-    buttons->addLayout(prints, 4, 0, 1, 2);
-    grid->addLayout(buttons, 3, 0, 1, 3);
+    // Each list's "Печать" under it; "Структура+Индексы" under the tables
+    // (from the current one to the last) and under the current table.
+    auto printButton = [this, page](const char* caption, const char* tip, StorePrint what) {
+        QPushButton* b = button(QString::fromUtf8(caption), page, [this, what] { printStore(what); });
+        b->setToolTip(QString::fromUtf8(tip));
+        return b;
+    };
+    auto* dbPrints = new QHBoxLayout;
+    dbPrints->addWidget(printButton("Печать", "Печать списка баз данных", StorePrint::Databases));
+    auto* tablePrints = new QHBoxLayout;
+    tablePrints->addWidget(printButton("Печать", "Печать списка таблиц", StorePrint::Tables));
+    tablePrints->addWidget(printButton("Структура+Индексы", "Поля и индексы таблиц от текущей до последней", StorePrint::RunOfTables));
+    auto* fieldPrints = new QHBoxLayout;
+    fieldPrints->addWidget(printButton("Печать", "Печать полей текущей таблицы", StorePrint::Fields));
+    fieldPrints->addWidget(printButton("Печать", "Печать индексов текущей таблицы", StorePrint::Indexes));
+    fieldPrints->addWidget(printButton("Структура+Индексы", "Поля и индексы текущей таблицы", StorePrint::Table));
+    grid->addLayout(dbPrints, 3, 0);
+    grid->addLayout(tablePrints, 3, 1);
+    grid->addLayout(fieldPrints, 3, 2);
+    grid->addLayout(buttons, 4, 0, 1, 3);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 2);
