@@ -326,6 +326,7 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
     std::optional<double> offered;   // the remainder the quantity dialog showed
     const bool asking = start == Start::Typed && !typed;
     LotQuantityAsk ask;
+    bool seenJustNow = false;   // the lot was read in this step, with no question asked since
     {
         // The lot's record as just read, unless the list moved to another.
         store::Store& s = m_ctx.dm.store();
@@ -333,6 +334,7 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
         std::optional<store::StoredRow> other;
         if (!same) other.emplace(s, keys::Karta::table.db, keys::Karta::table, lot);
         const store::StoredRow& v = same ? *fresh : *other;
+        seenJustNow = v.found() && !asking;
         if (v.found()) {
             const LotStock stock = readLotStock(v);
             if (stock.available() <= 0) {
@@ -374,9 +376,11 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
     }
 
     reads.reset();
-    // A lot the list shows but the store no longer has. A lot named by its
-    // code is refused inside the transaction ("Товар не найден на складе!").
-    if (fromList && !lotExists(lot)) {
+    // A lot the list shows but the store no longer has (deleted while the
+    // operator answered). A lot named by its code, or one gone in the
+    // moment since it was read, is refused inside the transaction ("Товар
+    // не найден на складе!").
+    if (fromList && !seenJustNow && !lotExists(lot)) {
         const QString text = QStringLiteral("Ошибка в БД:<") + m_ctx.dm.store().directory(Db::RedoRazuSpider) + QStringLiteral(">{") +
                              store::journalStamp() + QStringLiteral("}[") + m_ctx.userName() + QStringLiteral("] ") +
                              QStringLiteral("DM_DB.KartaKOD.Value<>DM_DB.KartaOborotKod.Value:=0<>") + QString::number(lot);
