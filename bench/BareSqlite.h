@@ -83,4 +83,23 @@ private:
     std::vector<sqlite3_stmt*> m_stmts;
 };
 
+// A plain connection that commits as the store does (synchronous=FULL) and
+// waits for the store's locks: the twin of a case that writes.
+class CommittingBare : public Bare {
+public:
+    explicit CommittingBare(const QString& file) : Bare(file)
+    {
+        exec("PRAGMA synchronous=FULL");
+        sqlite3_busy_timeout(handle(), 5000);
+    }
+    // The first column of the first row as a number, 0 when there is none.
+    qint64 scalar(const std::string& sql)
+    {
+        sqlite3_stmt* st = prepare(sql);
+        const qint64 v = step(st) ? sqlite3_column_int64(st, 0) : 0;
+        sqlite3_reset(st);
+        return v;
+    }
+};
+
 } // namespace lv::bench

@@ -33,21 +33,7 @@ using namespace lv;
 
 constexpr int kOrdersPerDay = 100;
 
-class Raw : public bench::Bare {
-public:
-    explicit Raw(const QString& file) : Bare(file)
-    {
-        exec("PRAGMA synchronous=FULL");
-        sqlite3_busy_timeout(handle(), 5000);
-    }
-    qint64 scalar(const std::string& sql)
-    {
-        sqlite3_stmt* st = prepare(sql);
-        const qint64 v = step(st) ? sqlite3_column_int64(st, 0) : 0;
-        sqlite3_reset(st);
-        return v;
-    }
-};
+using Raw = bench::CommittingBare;
 
 struct MoneyDesk {
     const bench::BigShop& shop;

@@ -47,21 +47,7 @@ using namespace store::keys;
 const QString kPoint2 = QStringLiteral("C:\\Ziviz.Db\\BenchPoint2");
 constexpr int kLines = 100;
 
-class Raw : public bench::Bare {
-public:
-    explicit Raw(const QString& file) : Bare(file)
-    {
-        exec("PRAGMA synchronous=FULL");
-        sqlite3_busy_timeout(handle(), 5000);
-    }
-    qint64 scalar(const std::string& sql)
-    {
-        sqlite3_stmt* st = prepare(sql);
-        qint64 v = step(st) ? sqlite3_column_int64(st, 0) : 0;
-        sqlite3_reset(st);
-        return v;
-    }
-};
+using Raw = bench::CommittingBare;
 
 // The receipt desk on the shop, with a second trading point beside it.
 // Everything the cases add is removed when it goes.

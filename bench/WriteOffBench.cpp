@@ -40,22 +40,7 @@ using store::View;
 
 using lv::bench::SilentPrompt;
 
-// A plain connection on the shop's file, committing as the store does.
-class Raw : public bench::Bare {
-public:
-    explicit Raw(const QString& file) : Bare(file)
-    {
-        exec("PRAGMA synchronous=FULL");
-        sqlite3_busy_timeout(handle(), 5000);
-    }
-    qint64 number(const std::string& sql)
-    {
-        sqlite3_stmt* st = prepare(sql);
-        const qint64 v = step(st) ? sqlite3_column_int64(st, 0) : 0;
-        sqlite3_reset(st);
-        return v;
-    }
-};
+using Raw = bench::CommittingBare;
 
 const char* const kLotColumns[] = {
     "Kol_SkladN1", "Sum_SkladN1", "Kol_SkladN2", "Sum_SkladN2", "Rashod_Kol_SkladN1", "Rashod_Sum_SkladN1",
@@ -77,11 +62,11 @@ struct Stage {
     explicit Stage(const bench::BigShop& shop)
     {
         Raw raw(shop.tablesFile);
-        lot = raw.number("SELECT Kod FROM KARTA WHERE Kod_Tovar > 0 ORDER BY Kod LIMIT 1");
-        client = raw.number("SELECT Kod FROM KLIENT_ ORDER BY Kod LIMIT 1");
-        lastLine = raw.number("SELECT COALESCE(MAX(Kod),0) FROM RASHOD");
-        lastInvoice = raw.number("SELECT COALESCE(MAX(Kod),0) FROM NAKLAD");
-        lastJournal = raw.number("SELECT COALESCE(MAX(Kod),0) FROM GURNAL");
+        lot = raw.scalar("SELECT Kod FROM KARTA WHERE Kod_Tovar > 0 ORDER BY Kod LIMIT 1");
+        client = raw.scalar("SELECT Kod FROM KLIENT_ ORDER BY Kod LIMIT 1");
+        lastLine = raw.scalar("SELECT COALESCE(MAX(Kod),0) FROM RASHOD");
+        lastInvoice = raw.scalar("SELECT COALESCE(MAX(Kod),0) FROM NAKLAD");
+        lastJournal = raw.scalar("SELECT COALESCE(MAX(Kod),0) FROM GURNAL");
         std::string cols;
         for (const char* c : kLotColumns) cols += std::string(cols.empty() ? "" : ", ") + "quote(\"" + c + "\")";
         sqlite3_stmt* st = raw.prepare("SELECT " + cols + ", quote(Rashod) FROM KARTA, KLIENT_ WHERE KARTA.Kod = " +

@@ -2,12 +2,14 @@
 
 #include "money/Records.h"
 
+#include "config/Settings.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/Defaults.h"
 #include "datamodule/rules/Documents.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
 #include "platform/Money.h"
+#include "print/Parties.h"
 #include "store/Store.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
@@ -184,6 +186,25 @@ bool CashOrders::update(qint64 order, const QVariantHash& fields)
         for (auto it = fields.begin(); it != fields.end(); ++it) o.view.setValue(it.key(), it.value());
         o.view.post();
     });
+}
+
+print::CashOrderText CashOrders::orderText(qint64 order)
+{
+    const OrderInfo i = info(order);
+    const print::Party firm = print::firm(m_ctx.dm.store(), 1);
+    QString party = i.clientName;
+    if (!i.personName.isEmpty()) party = i.personName + (party.isEmpty() ? QString() : QStringLiteral(" (") + party + QLatin1Char(')'));
+    return {.incoming = i.incoming,
+            .firm = firm.name,
+            .okpo = firm.okpo,
+            .number = QString::number(i.number),
+            .date = i.date,
+            .amount = i.sum,
+            .party = party,
+            .ground = i.ground,
+            .boss = firm.boss,
+            .accountant = firm.accountant,
+            .country = m_ctx.settings.number(QStringLiteral("SpinEditCountry"))};
 }
 
 OrderInfo CashOrders::info(qint64 order)

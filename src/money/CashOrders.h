@@ -15,6 +15,8 @@
 //     password was given (closing by hand).
 //  5. Numbers run per calendar year and per kind of order.
 
+#include "print/CashOrderForms.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -71,6 +73,8 @@ public:
     bool update(qint64 order, const QVariantHash& fields);
 
     OrderInfo info(qint64 order);
+    // The text of the printed order (КО-1 / КО-2), firm 1 issuing it.
+    print::CashOrderText orderText(qint64 order);
 
     // The checks before paying `order` into documents, each refusal said:
     // a sum above zero, an open order of this cashier, of the firm, whose

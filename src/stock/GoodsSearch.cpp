@@ -31,17 +31,10 @@ store::View::Prefilter filterInSql(RuleContext& ctx)
     }
     store::View::Prefilter p;
     if (text.isEmpty()) return p;
-    if (field == QString(Goods::Name)) {
-        // Names through the engine's search of kept texts and their trigram
-        // index: a part of three letters finds its items without reading
-        // every item of a big catalogue.
-        const store::View& goods = ctx.dm.view(QStringLiteral("Tovar"));
-        const store::TableInfo& t = goods.info();
-        const store::SqlCondition c = ctx.dm.store().engine().containsCondition(t.schema, t.name, t.idColumn(), field, text);
-        p.sql = c.sql;
-        p.params = c.params;
-        return p;
-    }
+    // Names through the engine's search of kept texts and their trigram
+    // index: a part of three letters finds its items without reading every
+    // item of a big catalogue.
+    if (field == QString(Goods::Name)) return store::rules::containingText(ctx, ctx.dm.view(QStringLiteral("Tovar")), field, text);
     p.sql = QStringLiteral("instr(upper(COALESCE(%1, '')), ?) > 0").arg(store::Engine::quote(field));
     p.params << store::ruUpper(text);
     return p;

@@ -12,6 +12,14 @@
 
 namespace lv::store::rules {
 
+View::Prefilter containingText(RuleContext& ctx, const View& v, const QString& column, const QString& text)
+{
+    if (text.isEmpty()) return {};
+    const TableInfo& t = ctx.dm.store().table(v.db(), v.tableName());
+    const SqlCondition c = ctx.dm.store().engine().containsCondition(t.schema, t.name, t.idColumn(), column, text);
+    return {c.sql, c.params};
+}
+
 namespace {
 
 using namespace keys;
@@ -220,13 +228,9 @@ View::Prefilter onDate(const char* column, const QDate& day)
     return {QStringLiteral("%1 = ?").arg(Engine::quote(QLatin1String(column))), {day}};
 }
 
-// The records whose text column holds `text`, as the rule's case-insensitive contains.
 View::Prefilter containing(RuleContext& ctx, View& v, const char* column, const QString& text)
 {
-    if (text.isEmpty()) return {};
-    const TableInfo& t = ctx.dm.store().table(v.db(), v.tableName());
-    const SqlCondition c = ctx.dm.store().engine().containsCondition(t.schema, t.name, t.idColumn(), QLatin1String(column), text);
-    return {c.sql, c.params};
+    return containingText(ctx, v, QLatin1String(column), text);
 }
 
 // A number written out holds `text`: the digits of a code. A wider match

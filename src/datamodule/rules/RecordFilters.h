@@ -9,6 +9,10 @@
 // others are filtered while their window switches the view's filtering on.
 // Text tests are case-insensitive containment: both sides upper-cased.
 
+#include "store/View.h"
+
+#include <QString>
+
 namespace lv::store::rules {
 
 class RuleContext;
@@ -84,6 +88,10 @@ inline constexpr const char* kModeInn = ">>ИНН==>";
 
 // Shown when the client search cannot test a record (an unknown mode).
 inline constexpr const char* kBadSearchParameter = "Неправильное значение параметра поиска!";
+
+// The records of `v`'s table whose text `column` holds `text`, as the rules'
+// case-insensitive contains, found through the engine's search of kept texts.
+View::Prefilter containingText(RuleContext& ctx, const View& v, const QString& column, const QString& text);
 
 // Chains every record filter into its view's onFilterRecord and switches
 // filtering on for the views filtered always. Bind before the views open.

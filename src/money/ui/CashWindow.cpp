@@ -9,7 +9,6 @@
 #include "money/CashLists.h"
 #include "platform/Money.h"
 #include "print/CashOrderForms.h"
-#include "print/Parties.h"
 #include "report/ui/PreviewWindow.h"
 #include "store/Store.h"
 #include "store/Value.h"
@@ -518,21 +517,7 @@ void CashWindow::printOrder()
     saveDetails();
     const qint64 order = currentOrder();
     if (!order) return;
-    const money::OrderInfo i = m_cash.info(order);
-    const print::Party firm = print::firm(m_setup.rules.dm.store(), 1);
-    QString party = i.clientName;
-    if (!i.personName.isEmpty()) party = i.personName + (party.isEmpty() ? QString() : QStringLiteral(" (") + party + QLatin1Char(')'));
-    print::PreparedForm form = print::cashOrderForm({.incoming = i.incoming,
-                                                     .firm = firm.name,
-                                                     .okpo = firm.okpo,
-                                                     .number = QString::number(i.number),
-                                                     .date = i.date,
-                                                     .amount = i.sum,
-                                                     .party = party,
-                                                     .ground = i.ground,
-                                                     .boss = firm.boss,
-                                                     .accountant = firm.accountant,
-                                                     .country = m_setup.rules.settings.number(QStringLiteral("SpinEditCountry"))});
+    print::PreparedForm form = print::cashOrderForm(m_cash.orderText(order));
     report::PreviewWindow::showModal(form.reports, this);
 }
 
