@@ -1,0 +1,139 @@
+#pragma once
+// The server engine: one connection to a database server. Every table
+// directory is a schema of that one database, named from the directory's
+// own name (the last part of its path, folded to lower case), so copies on
+// machines that mount the share under different paths meet in the same
+// schema. The store's SQL is written for schema aliases ("d1"."Goods");
+// statements are translated on preparing: aliases become the directories'
+// schemas, table names their lower-case form, ? and :Name placeholders the
+// server's $n.
+//
+// Stored values keep the embedded engine's forms: integers, doubles, text
+// (dates as ISO text) and bytes, so a column reads back exactly as there.
+// The name order RU_NOCASE and NOCASE are collations of the server kept in
+// the engine's own schema, found through the search path; upper, lower,
+// ru_prefix and ru_contains are functions there, taking precedence over
+// the server's own upper and lower.
+
+#include "store/engine/Engine.h"
+
+#include <QHash>
+#include <QMap>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace lv::store {
+
+class PgEngine;
+
+class PgStatement final : public Statement {
+public:
+    PgStatement(PgEngine& engine, QString sql, int parameterCount, QStringList parameterNames, bool readOnly);
+    ~PgStatement() override;
+    void bind(int index, const QVariant& value) override;
+    int parameterCount() const override { return m_parameterCount; }
+    QString parameterName(int index) const override;
+    bool step() override;
+    void reset() override;
+    int columnCount() const override;
+    QString columnName(int column) const override;
+    QVariant column(int column) const override;
+    bool readOnly() const override { return m_readOnly; }
+
+private:
+    void run();
+
+    PgEngine& m_engine;
+    QString m_sql;   // as the server reads it
+    int m_parameterCount;
+    QStringList m_parameterNames;   // by index - 1; empty for ?
+    bool m_readOnly;
+    struct Bound {
+        QByteArray bytes;
+        bool null = true;
+        bool binary = false;
+    };
+    std::vector<Bound> m_bound;
+    pg_result* m_result = nullptr;
+    int m_row = -1;
+    bool m_ran = false;
+};
+
+class PgEngine final : public Engine {
+public:
+    // `connection`: a libpq connection string or postgresql:// address.
+    // Throws StoreError, naming the server without its password, when the
+    // server cannot be reached.
+    explicit PgEngine(const QString& connection);
+    ~PgEngine() override;
+
+    // The schema a directory's tables live in.
+    static QString schemaNameFor(const QString& directory);
+    // The server's schema behind an alias, or nothing.
+    QString schemaOf(const QString& alias) const { return m_schemas.value(alias); }
+    // The store's SQL as the server reads it, with its parameters' names
+    // (empty for ?): what prepare() runs.
+    struct Translated {
+        QString sql;
+        QStringList parameterNames;
+    };
+    Translated translate(const QString& sql) const;
+
+    void attachDirectory(const QString& schema, const QString& directory) override;
+    void detach(const QString& schema) override;
+    QString fileNameInDirectory() const override { return {}; }
+
+    std::unique_ptr<Statement> prepare(const QString& sql) override;
+    Statement& cached(const QString& sql) override;
+    void exec(const QString& sql) override;
+    qint64 lastInsertId() const override;
+    int changes() const override { return m_changes; }
+
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    void savepoint(const QString& name) override;
+    void release(const QString& name) override;
+    void rollbackTo(const QString& name) override;
+    bool inTransaction() const override;
+    void beginReads() override;
+    void endReads() override;
+
+    bool tableExists(const QString& schema, const QString& table) override;
+    QStringList tables(const QString& schema) override;
+    void createTable(const QString& schema, const QString& table, const QString& key,
+                     const std::vector<ColumnSpec>& columns) override;
+    void createIndex(const QString& schema, const QString& table, const QString& indexName,
+                     const QStringList& orderExpressions) override;
+    void rebuildIndexes(const QString& schema, const QString& table) override;
+    void pack(const QString& schema, const QString& table) override;
+    SqlCondition containsCondition(const QString& schema, const QString& table, const QString& idColumn,
+                                   const QString& column, const QString& text) override;
+
+    // The connection string with its password left out, for messages.
+    static QString describe(const QString& connection);
+
+private:
+    friend class PgStatement;
+    // Runs text of the engine's own, not translated; throws on failure.
+    void run(const QString& sql);
+    void runInOne(const QString& sql);
+    [[noreturn]] void fail(pg_result* result, const QString& what) const;
+    QString realSchema(const QString& alias) const;
+    QString qualified(const QString& alias, const QString& table) const;
+    void prepareServerObjects();
+    bool idle() const;
+
+    pg_conn* m_conn = nullptr;
+    QString m_password;   // kept out of every message
+    QHash<QString, QString> m_schemas;   // alias -> the server's schema
+    QHash<QString, std::shared_ptr<Statement>> m_cache;
+    int m_changes = 0;
+    bool m_readsGrouped = false;
+    // A savepoint made outside a transaction opens one; its release commits it.
+    QString m_openingSavepoint;
+};
+
+} // namespace lv::store
