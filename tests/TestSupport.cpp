@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "TestEngines.h"
 
 #include "store/View.h"
 
@@ -6,7 +7,13 @@ namespace lv::test {
 
 using namespace lv::store;
 
-TempStore::TempStore() : store(std::make_unique<Store>()) {}
+std::function<std::unique_ptr<Engine>()>& engineForTempStores()
+{
+    static std::function<std::unique_ptr<Engine>()> make;
+    return make;
+}
+
+TempStore::TempStore() : store(std::make_unique<Store>(engineForTempStores() ? engineForTempStores()() : nullptr)) {}
 
 void TempStore::bindAll(const QString& sub)
 {

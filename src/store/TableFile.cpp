@@ -148,7 +148,11 @@ void record(Engine& engine, const QString& schema, const QString& table, const Q
 {
     const QString s = Engine::quote(schema);
     {
-        auto st = engine.prepare(QStringLiteral("INSERT OR REPLACE INTO %1._tables(tbl, key) VALUES(?, ?)").arg(s));
+        // Replaced by a delete and an insert: both engines speak that.
+        auto del = engine.prepare(QStringLiteral("DELETE FROM %1._tables WHERE tbl = ?").arg(s));
+        del->bind(1, table);
+        del->step();
+        auto st = engine.prepare(QStringLiteral("INSERT INTO %1._tables(tbl, key) VALUES(?, ?)").arg(s));
         st->bind(1, table);
         st->bind(2, key);
         st->step();
