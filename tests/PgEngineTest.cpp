@@ -285,6 +285,37 @@ TEST_F(PgEngineTest, RecordCodesAreNeverGivenTwice)
     }
 }
 
+// The store learns of every row this connection writes as it happens, and
+// within a transaction which rows were written last.
+TEST_F(PgEngineTest, WritesAreToldAsTheyHappen)
+{
+    pg->createTable(QStringLiteral("d1"), QStringLiteral("Goods"), QStringLiteral("Kod"),
+                    {{QStringLiteral("Kod"), FieldType::AutoInc}, {QStringLiteral("N"), FieldType::Long}});
+    QStringList told;
+    pg->setWriteListener([&](const QString& schema, const QString& table, qint64 id) {
+        told << QStringLiteral("%1.%2.%3").arg(schema, table).arg(id);
+    });
+    const QString t = QStringLiteral("\"d1\".\"Goods\"");
+    pg->begin();
+    pg->exec(QStringLiteral("INSERT INTO %1(\"N\") VALUES (1), (2)").arg(t));
+    const quint64 afterInsert = pg->writeMark();
+    EXPECT_EQ(told, (QStringList{QStringLiteral("d1.goods.1"), QStringLiteral("d1.goods.2")}));
+    pg->exec(QStringLiteral("UPDATE %1 SET \"N\" = 5 WHERE \"Kod\" = 2").arg(t));
+    EXPECT_GT(pg->lastWriteOf(QStringLiteral("d1"), QStringLiteral("GOODS"), 2), afterInsert);
+    EXPECT_LE(pg->lastWriteOf(QStringLiteral("d1"), QStringLiteral("Goods"), 1), afterInsert);
+    EXPECT_EQ(pg->lastWriteOf(QStringLiteral("d1"), QStringLiteral("Goods"), 3), 0u);
+    pg->exec(QStringLiteral("UPDATE %1 SET \"Kod\" = 7 WHERE \"Kod\" = 1").arg(t));
+    pg->exec(QStringLiteral("DELETE FROM %1 WHERE \"Kod\" = 2").arg(t));
+    pg->commit();
+    EXPECT_EQ(told, (QStringList{QStringLiteral("d1.goods.1"), QStringLiteral("d1.goods.2"), QStringLiteral("d1.goods.2"),
+                                 QStringLiteral("d1.goods.1"), QStringLiteral("d1.goods.7"), QStringLiteral("d1.goods.2")}));
+    EXPECT_EQ(pg->lastWriteOf(QStringLiteral("d1"), QStringLiteral("Goods"), 2), 0u) << "kept past the commit";
+    // Another copy's writes are not this connection's.
+    told.clear();
+    otherCopy()->exec(QStringLiteral("INSERT INTO \"d7\".\"Goods\"(\"N\") VALUES (3)"));
+    EXPECT_TRUE(told.isEmpty());
+}
+
 TEST_F(PgEngineTest, TablesAreFoundWhateverTheSpelling)
 {
     pg->createTable(QStringLiteral("d1"), QStringLiteral("Goods"), QStringLiteral("Kod"),

@@ -351,11 +351,12 @@ PgEngine::PgEngine(const QString& connection)
         m_conn = nullptr;
         throw StoreError(QStringLiteral("Не удается подключиться к серверу базы данных %1: %2").arg(describe(connection), why));
     }
-    // Notices (an index that exists already) are not the program's output.
-    PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+    // Notices tell the rows written; the server's own ones (an index that
+    // exists already) are not the program's output.
+    PQsetNoticeReceiver(m_conn, &PgEngine::noticed, this);
     run(QStringLiteral("SET client_encoding TO 'UTF8'"));
     run(QStringLiteral("SET DateStyle TO ISO, YMD"));
-    run(QStringLiteral("SET client_min_messages TO warning"));
+    run(QStringLiteral("SET client_min_messages TO notice"));
     prepareServerObjects();
     run(QStringLiteral("SET search_path TO %1, pg_catalog").arg(kOwnSchema));
 }
@@ -419,6 +420,50 @@ void PgEngine::runInOne(const QString& sql)
         PQclear(PQexec(m_conn, "ROLLBACK"));
         throw;
     }
+}
+
+// The notice a table's trigger raises for each row written.
+constexpr char kWrittenState[] = "LVW01";
+
+void PgEngine::noticed(void* self, const PGresult* notice)
+{
+    const char* state = PQresultErrorField(notice, PG_DIAG_SQLSTATE);
+    if (!state || qstrcmp(state, kWrittenState) != 0) return;
+    const char* id = PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY);
+    const char* table = PQresultErrorField(notice, PG_DIAG_MESSAGE_DETAIL);
+    const char* schema = PQresultErrorField(notice, PG_DIAG_MESSAGE_HINT);
+    if (!id || !table || !schema) return;
+    static_cast<PgEngine*>(self)->noteWrite(QString::fromUtf8(schema), QString::fromUtf8(table), QByteArray(id).toLongLong());
+}
+
+void PgEngine::noteWrite(const QString& realSchema, const QString& table, qint64 id)
+{
+    ++m_writeMark;
+    for (auto a = m_schemas.cbegin(); a != m_schemas.cend(); ++a) {
+        if (*a != realSchema) continue;
+        std::vector<WrittenRow>& rows = m_written[id];
+        const auto same = std::find_if(rows.begin(), rows.end(),
+                                       [&](const WrittenRow& r) { return r.schema == a.key() && r.table == table; });
+        WrittenRow& row = same != rows.end() ? *same : rows.emplace_back(WrittenRow{a.key(), table, 0});
+        row.mark = m_writeMark;
+        if (m_writeListener) m_writeListener(a.key(), table, id);
+    }
+}
+
+quint64 PgEngine::lastWriteOf(const QString& schema, const QString& table, qint64 id) const
+{
+    if (m_written.isEmpty()) return 0;
+    const auto it = m_written.constFind(id);
+    if (it == m_written.cend()) return 0;
+    const QString canonical = canonicalTable(table);
+    for (const WrittenRow& r : *it)
+        if (r.schema == schema && r.table == canonical) return r.mark;
+    return 0;
+}
+
+void PgEngine::transactionEnded()
+{
+    m_written.clear();
 }
 
 bool PgEngine::idle() const
@@ -593,6 +638,7 @@ qint64 PgEngine::lastInsertId() const
 void PgEngine::begin()
 {
     endReads();
+    transactionEnded();
     run(QStringLiteral("BEGIN"));
 }
 
@@ -600,6 +646,7 @@ void PgEngine::commit()
 {
     run(QStringLiteral("COMMIT"));
     m_openingSavepoint.clear();
+    transactionEnded();
 }
 
 void PgEngine::rollback()
@@ -607,6 +654,7 @@ void PgEngine::rollback()
     m_readsGrouped = false;
     m_openingSavepoint.clear();
     if (!idle()) run(QStringLiteral("ROLLBACK"));
+    transactionEnded();
 }
 
 void PgEngine::savepoint(const QString& name)
@@ -702,6 +750,7 @@ void PgEngine::createTable(const QString& schema, const QString& table, const QS
     const QString base = canonicalTable(table);
     const QString sequence = quote(real) + QLatin1Char('.') + quote(fitIdentifier(base + QStringLiteral("__id")));
     const QString function = quote(real) + QLatin1Char('.') + quote(fitIdentifier(base + QStringLiteral("__key")));
+    const QString written = quote(real) + QLatin1Char('.') + quote(fitIdentifier(base + QStringLiteral("__written")));
     const QString id = QStringLiteral("NEW.") + quote(idColumn);
     // Codes come from a sequence and are never given twice, also after the
     // last record is deleted; a code written explicitly moves the sequence
@@ -716,7 +765,18 @@ void PgEngine::createTable(const QString& schema, const QString& table, const QS
                           "PERFORM set_config('laventa.last_insert_id', %2::text, false); "
                           "RETURN NEW; END $f$")
                .arg(function, id, quoteLiteral(sequence), sequence)
-        << QStringLiteral("CREATE TRIGGER \"key\" BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION %2()").arg(target, function);
+        << QStringLiteral("CREATE TRIGGER \"key\" BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION %2()").arg(target, function)
+        // Every row written is told to the connection writing it, at once.
+        << QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                          "IF TG_OP <> 'INSERT' AND (TG_OP = 'DELETE' OR OLD.%2 IS DISTINCT FROM NEW.%2) THEN "
+                          "RAISE NOTICE USING ERRCODE = '%3', MESSAGE = OLD.%2::text, DETAIL = TG_TABLE_NAME, HINT = TG_TABLE_SCHEMA; "
+                          "END IF; "
+                          "IF TG_OP <> 'DELETE' THEN "
+                          "RAISE NOTICE USING ERRCODE = '%3', MESSAGE = NEW.%2::text, DETAIL = TG_TABLE_NAME, HINT = TG_TABLE_SCHEMA; "
+                          "END IF; RETURN NULL; END $f$")
+               .arg(written, quote(idColumn), QLatin1String(kWrittenState))
+        << QStringLiteral("CREATE TRIGGER \"written\" AFTER INSERT OR UPDATE OR DELETE ON %1 FOR EACH ROW EXECUTE FUNCTION %2()")
+               .arg(target, written);
     runInOne(ddl.join(QStringLiteral("; ")));
     m_cache.clear();
 }

@@ -100,6 +100,9 @@ public:
     bool inTransaction() const override;
     void beginReads() override;
     void endReads() override;
+    quint64 writeMark() const override { return m_writeMark; }
+    quint64 lastWriteOf(const QString& schema, const QString& table, qint64 id) const override;
+    void setWriteListener(WriteListener listener) override { m_writeListener = std::move(listener); }
 
     bool tableExists(const QString& schema, const QString& table) override;
     QStringList tables(const QString& schema) override;
@@ -125,6 +128,9 @@ private:
     QString qualified(const QString& alias, const QString& table) const;
     void prepareServerObjects();
     bool idle() const;
+    void transactionEnded();
+    static void noticed(void* self, const pg_result* notice);
+    void noteWrite(const QString& realSchema, const QString& table, qint64 id);
 
     pg_conn* m_conn = nullptr;
     QString m_password;   // kept out of every message
@@ -134,6 +140,16 @@ private:
     bool m_readsGrouped = false;
     // A savepoint made outside a transaction opens one; its release commits it.
     QString m_openingSavepoint;
+    // Rows written since the outermost transaction began, told by the
+    // tables' triggers as notices while the statement runs.
+    struct WrittenRow {
+        QString schema;   // the alias
+        QString table;
+        quint64 mark = 0;
+    };
+    QHash<qint64, std::vector<WrittenRow>> m_written;
+    quint64 m_writeMark = 0;
+    WriteListener m_writeListener;
 };
 
 } // namespace lv::store
