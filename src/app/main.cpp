@@ -33,6 +33,7 @@
 #include "store/legacy/LegacyImport.h"
 #include "maintenance/ui/DbUtilWindow.h"
 #include "platform/PasswordHash.h"
+#include "store/Database.h"
 #include "store/Store.h"
 #include "store/StoreError.h"
 #include "datamodule/rules/RecordRules.h"
@@ -53,9 +54,11 @@ namespace {
 int initOnly(const lv::platform::PathMapper& paths, bool demo)
 {
     QTextStream out(stdout);
-    lv::store::Store store;
+    lv::store::Store store(lv::store::openEngine(lv::store::databaseSetting(paths)));
     const lv::store::InstallReport r = lv::store::createInstallation(store, paths);
     out << QStringLiteral("Каталог данных: %1\n").arg(paths.dataFolder());
+    if (const lv::store::DatabaseSetting db = lv::store::databaseSetting(paths); db.onServer())
+        out << QStringLiteral("База данных: %1\n").arg(db.shown());
     out << QStringLiteral("Создано таблиц: %1, уже было: %2\n").arg(r.tablesCreated).arg(r.tablesPresent);
     if (r.boxRecordAdded) out << QStringLiteral("Добавлена торговая точка 1\n");
     if (demo) {
@@ -75,6 +78,8 @@ int importOnly(const QString& source, const lv::platform::PathMapper& paths)
     hooks.progress = [&out](const QString& line) { out << line << Qt::endl; };
     const lv::store::legacy::ImportResult r = lv::store::legacy::importInstallation(source, paths, hooks);
     out << QStringLiteral("Каталог данных: %1\n").arg(paths.dataFolder());
+    if (const lv::store::DatabaseSetting db = lv::store::databaseSetting(paths); db.onServer())
+        out << QStringLiteral("База данных: %1\n").arg(db.shown());
     out << QStringLiteral("Перенесено таблиц: %1, записей: %2\n").arg(r.tables).arg(r.records);
     if (!r.notes.isEmpty()) out << QStringLiteral("Не перенесено:\n  ") << r.notes.join(QStringLiteral("\n  ")) << '\n';
     out << QStringLiteral("Отчет о переносе: %1\n").arg(r.reportFile);
@@ -142,7 +147,14 @@ int main(int argc, char** argv)
         QApplication::installTranslator(&qtTranslator);
     lv::app::MessagePrompt prompt;
 
-    lv::store::Store store;
+    std::unique_ptr<lv::store::Engine> engine;
+    try {
+        engine = lv::store::openEngine(lv::store::databaseSetting(paths));
+    } catch (const lv::platform::Error& e) {
+        prompt.error(QStringLiteral("Ошибка"), e.message());
+        return 1;
+    }
+    lv::store::Store store(std::move(engine));
     lv::platform::SettingsStore registry(paths.dataFolder());
     lv::config::Settings settings(registry, QCoreApplication::applicationFilePath());
     settings.onError = [&prompt](const QString& text) { prompt.error(QStringLiteral("Ошибка"), text); };

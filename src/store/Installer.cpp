@@ -1,5 +1,6 @@
 #include "store/Installer.h"
 
+#include "store/Database.h"
 #include "store/Store.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
@@ -26,15 +27,26 @@ int countMissing(Store& store, Db db)
     return missing;
 }
 
-void writeMarker(const platform::PathMapper& paths)
+void writeMarker(const platform::PathMapper& paths, Engine& engine)
 {
+    const QString said = QStringLiteral("Установка завершена %1\n").arg(QDateTime::currentDateTime().toString(Qt::ISODate));
+    if (!engine.keepsFiles()) {
+        engine.setInstallationMark(said);
+        return;
+    }
     QSaveFile marker(installationMarker(paths));
-    const QByteArray text = QStringLiteral("Установка завершена %1\n")
-                                .arg(QDateTime::currentDateTime().toString(Qt::ISODate))
-                                .toUtf8();
+    const QByteArray text = said.toUtf8();
     if (!marker.open(QIODevice::WriteOnly) || marker.write(text) != text.size() || !marker.commit())
         throw StoreError(QStringLiteral("Не удается записать отметку о завершении установки %1: %2")
                              .arg(marker.fileName(), marker.errorString()));
+}
+
+InstallationState stateOfFiles(const platform::PathMapper& paths)
+{
+    if (QFileInfo::exists(installationMarker(paths))) return InstallationState::Complete;
+    const QString dir = paths.map(defaultDirectory(Db::Fixed));
+    return QFileInfo::exists(QDir(dir).filePath(QStringLiteral("tables.sqlite"))) ? InstallationState::Unfinished
+                                                                                : InstallationState::Absent;
 }
 
 } // namespace
@@ -46,10 +58,22 @@ QString installationMarker(const platform::PathMapper& paths)
 
 InstallationState installationState(const platform::PathMapper& paths)
 {
-    if (QFileInfo::exists(installationMarker(paths))) return InstallationState::Complete;
-    const QString dir = paths.map(defaultDirectory(Db::Fixed));
-    return QFileInfo::exists(QDir(dir).filePath(QStringLiteral("tables.sqlite"))) ? InstallationState::Unfinished
-                                                                                : InstallationState::Absent;
+    const DatabaseSetting setting = databaseSetting(paths);
+    if (setting.onServer()) {
+        const std::unique_ptr<Engine> engine = openEngine(setting);
+        return installationState(paths, *engine);
+    }
+    return stateOfFiles(paths);
+}
+
+InstallationState installationState(const platform::PathMapper& paths, Engine& engine)
+{
+    if (!engine.keepsFiles()) {
+        if (engine.installationMark()) return InstallationState::Complete;
+        return engine.directoryHoldsTables(paths.map(defaultDirectory(Db::Fixed))) ? InstallationState::Unfinished
+                                                                                   : InstallationState::Absent;
+    }
+    return stateOfFiles(paths);
 }
 
 bool installationExists(const platform::PathMapper& paths)
@@ -90,7 +114,7 @@ InstallReport createInstallation(Store& store, const platform::PathMapper& paths
     }
     box.close();
     // Last: whatever stops the installation before here leaves it unfinished.
-    writeMarker(paths);
+    writeMarker(paths, store.engine());
     return report;
 }
 

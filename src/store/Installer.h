@@ -13,6 +13,8 @@
 //  - an installation without the marker was interrupted (a killed --init):
 //    the start runs the installer again, telling the person, before it
 //    opens anything;
+//  - on a database server the same holds, with the server's own mark in
+//    place of the marker file and BOX's schema in place of its file;
 //  - a complete installation is only opened; whatever it lacks then (a
 //    directory, a table file, a table) is reported, never filled.
 
@@ -23,6 +25,7 @@
 
 namespace lv::store {
 
+class Engine;
 class Store;
 
 struct InstallReport {
@@ -37,7 +40,11 @@ enum class InstallationState { Absent, Unfinished, Complete };
 // may throw to stop the installation there, which leaves it unfinished.
 InstallReport createInstallation(Store& store, const platform::PathMapper& paths,
                                  const std::function<void(const QString& step)>& step = {});
+// The state of the installation the data folder's database setting names
+// (connecting to its server, when it names one).
 InstallationState installationState(const platform::PathMapper& paths);
+// The state of the installation in `engine`'s database, for a folder.
+InstallationState installationState(const platform::PathMapper& paths, Engine& engine);
 // True when the data folder holds an installation, complete or not.
 bool installationExists(const platform::PathMapper& paths);
 // The marker of a complete installation.

@@ -18,8 +18,10 @@ namespace lv::store {
 
 namespace {
 
-QString canonicalDir(const QString& directory, Store::IfMissing ifMissing)
+QString canonicalDir(const QString& directory, Store::IfMissing ifMissing, bool keepsFiles)
 {
+    // On a server a directory only names its schema: nothing of it is on this machine.
+    if (!keepsFiles) return QDir::cleanPath(QDir(directory).absolutePath());
     if (ifMissing == Store::IfMissing::Create)
         QDir().mkpath(directory);   // a failure is the engine's to report
     else if (!QFileInfo(directory).isDir())
@@ -57,7 +59,7 @@ Store::~Store()
 void Store::bind(Db db, const QString& directory, IfMissing ifMissing)
 {
     if (m_depth > 0) throw StoreError(QStringLiteral("Нельзя переключать базы данных внутри транзакции"));
-    const QString dir = canonicalDir(directory, ifMissing);
+    const QString dir = canonicalDir(directory, ifMissing, m_engine->keepsFiles());
     m_bound[db] = Bound{dir, schemaForDirectory(dir, ifMissing)};
     detachUnused();
 }
@@ -83,11 +85,11 @@ QString Store::schema(Db db) const
 
 QString Store::schemaForDirectory(const QString& directory, IfMissing ifMissing)
 {
-    const QString dir = canonicalDir(directory, ifMissing);
+    const QString dir = canonicalDir(directory, ifMissing, m_engine->keepsFiles());
     auto it = m_schemaByDir.find(dir);
     if (it != m_schemaByDir.end()) return *it;
     const QString file = QDir(dir).filePath(m_engine->fileNameInDirectory());
-    if (ifMissing == IfMissing::Refuse) {
+    if (ifMissing == IfMissing::Refuse && m_engine->keepsFiles()) {
         // Attaching a missing or empty file would make it a fresh one.
         const QFileInfo info(file);
         if (!info.exists())
@@ -111,6 +113,8 @@ QString Store::schemaForDirectory(const QString& directory, IfMissing ifMissing)
     }
     if (ifMissing == IfMissing::Refuse && !m_engine->tableExists(schema, QStringLiteral("_tables"))) {
         detachQuietly();
+        if (!m_engine->keepsFiles())
+            throw StoreError(QStringLiteral("В базе данных нет таблиц каталога %1").arg(QDir::toNativeSeparators(dir)));
         throw StoreError(QStringLiteral("Файл %1 не содержит таблиц программы").arg(QDir::toNativeSeparators(file)));
     }
     tablefile::ensureMetadata(*m_engine, schema);

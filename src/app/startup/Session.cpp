@@ -1,6 +1,7 @@
 #include "app/startup/Session.h"
 
 #include "datamodule/rules/RecordRules.h"
+#include "store/Database.h"
 #include "store/Installer.h"
 #include "store/StoreError.h"
 #include "store/View.h"
@@ -39,6 +40,7 @@ Session::Session(const QString& dataFolder, platform::Prompt& prompt, const QStr
       m_paths(dataFolder),
       m_registry(m_paths.dataFolder()),
       m_settings(m_registry, programPathOr(programPath)),
+      m_store(store::openEngine(store::databaseSetting(m_paths))),
       m_noWindows(std::make_unique<NoWindows>()),
       m_startup(m_store, m_paths, m_registry, prompt, *m_noWindows)
 {

@@ -57,7 +57,7 @@ Startup::~Startup() = default;
 
 bool Startup::prepareInstallation(bool installWhenAbsent)
 {
-    const store::InstallationState state = store::installationState(m_paths);
+    const store::InstallationState state = store::installationState(m_paths, m_store.engine());
     if (state == store::InstallationState::Complete) return true;
     if (state == store::InstallationState::Absent && !installWhenAbsent) return false;
 

@@ -113,6 +113,22 @@ public:
     virtual void setDeadline(Deadline deadline) { Q_UNUSED(deadline) }
     virtual bool deadlinePassed() const { return false; }
 
+    // True for an engine whose tables live in files inside the table
+    // directories, which must then exist on this machine; false for a
+    // server, where a directory only names a schema.
+    virtual bool keepsFiles() const { return true; }
+    // A server keeps an installation's completion mark itself (an engine of
+    // files leaves it to a file in the data folder): the text written last
+    // by the installer, nothing before.
+    virtual std::optional<QString> installationMark() { return std::nullopt; }
+    virtual void setInstallationMark(const QString& text) { Q_UNUSED(text) }
+    // On a server: whether the directory's schema holds the program's tables.
+    virtual bool directoryHoldsTables(const QString& directory)
+    {
+        Q_UNUSED(directory)
+        return false;
+    }
+
     virtual bool tableExists(const QString& schema, const QString& table) = 0;
     virtual QStringList tables(const QString& schema) = 0;
     virtual void createTable(const QString& schema, const QString& table, const QString& key,

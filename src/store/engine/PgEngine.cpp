@@ -34,6 +34,8 @@ enum TypeOid : unsigned {
 const char* const kServerObjects[] = {
     "SELECT pg_advisory_xact_lock(7270183)",
     "CREATE SCHEMA IF NOT EXISTS laventa_sql",
+    // The installer's last step writes here: an installation without it was interrupted.
+    "CREATE TABLE IF NOT EXISTS laventa_sql.installation (mark text NOT NULL)",
     // The name order: letters without regard to case, "ё" a letter of its
     // own right after "е" (the tailoring of that locale), Latin before Cyrillic.
     "CREATE COLLATION IF NOT EXISTS laventa_sql.ru_nocase "
@@ -317,6 +319,17 @@ QVariant PgStatement::column(int c) const
 
 // ---------------------------------------------------------------- engine
 
+bool PgEngine::holdsPassword(const QString& connection)
+{
+    PQconninfoOption* options = PQconninfoParse(connection.toUtf8().constData(), nullptr);
+    if (!options) return false;
+    bool held = false;
+    for (PQconninfoOption* o = options; o->keyword; ++o)
+        if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val) held = true;
+    PQconninfoFree(options);
+    return held;
+}
+
 QString PgEngine::describe(const QString& connection)
 {
     char* error = nullptr;
@@ -372,7 +385,8 @@ void PgEngine::prepareServerObjects()
     // Made by the first copy to connect; a later one, maybe connecting as
     // another user who may not replace them, leaves them alone.
     const char* const made = "SELECT to_regprocedure('laventa_sql.ru_contains(text,text)') IS NOT NULL "
-                             "AND to_regcollation('laventa_sql.ru_nocase') IS NOT NULL";
+                             "AND to_regcollation('laventa_sql.ru_nocase') IS NOT NULL "
+                             "AND to_regclass('laventa_sql.installation') IS NOT NULL";
     PGresult* r = PQexec(m_conn, made);
     const bool there = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 't';
     PQclear(r);
@@ -499,6 +513,27 @@ void PgEngine::attachDirectory(const QString& schema, const QString& directory)
     run(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + quote(real));
     m_schemas.insert(schema, real);
     m_cache.clear();
+}
+
+std::optional<QString> PgEngine::installationMark()
+{
+    auto st = prepare(QStringLiteral("SELECT mark FROM laventa_sql.installation"));
+    if (!st->step()) return std::nullopt;
+    return st->column(0).toString();
+}
+
+void PgEngine::setInstallationMark(const QString& text)
+{
+    auto st = prepare(QStringLiteral("INSERT INTO laventa_sql.installation (mark) VALUES (?)"));
+    st->bind(1, text);
+    st->step();
+}
+
+bool PgEngine::directoryHoldsTables(const QString& directory)
+{
+    auto st = prepare(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"));
+    st->bind(1, quote(schemaNameFor(directory)) + QStringLiteral("._tables"));
+    return st->step() && st->column(0).toLongLong() != 0;
 }
 
 void PgEngine::detach(const QString& schema)

@@ -104,6 +104,11 @@ public:
     quint64 lastWriteOf(const QString& schema, const QString& table, qint64 id) const override;
     void setWriteListener(WriteListener listener) override { m_writeListener = std::move(listener); }
 
+    bool keepsFiles() const override { return false; }
+    std::optional<QString> installationMark() override;
+    void setInstallationMark(const QString& text) override;
+    bool directoryHoldsTables(const QString& directory) override;
+
     bool tableExists(const QString& schema, const QString& table) override;
     QStringList tables(const QString& schema) override;
     void createTable(const QString& schema, const QString& table, const QString& key,
@@ -117,6 +122,8 @@ public:
 
     // The connection string with its password left out, for messages.
     static QString describe(const QString& connection);
+    // Whether the connection string carries a password.
+    static bool holdsPassword(const QString& connection);
 
 private:
     friend class PgStatement;
