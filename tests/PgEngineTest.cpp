@@ -82,27 +82,33 @@ protected:
     std::unique_ptr<PgEngine> pg;
 };
 
-TEST(PgEngineNaming, SchemaComesFromTheDirectorysOwnName)
+TEST(PgEngineNaming, SchemaComesFromThePathInsideTheDataFolder)
 {
     const struct {
-        const char* a;
-        const char* b;
+        const char* dirA;
+        const char* rootA;
+        const char* dirB;
+        const char* rootB;
     } same[] = {
-        {"/mnt/shop/Data", "/home/kassa/share/DATA/"},
-        {"/srv/Лавента/Справочники", "/media/x/справочники"},
-        {"/a/b/my data", "/c/My Data"},
+        {"/home/kassa1/.local/share/laventa/c/Ziviz.Db/Db", "/home/kassa1/.local/share/laventa",
+         "/srv/laventa/c/ziviz.db/DB/", "/srv/laventa"},
+        {"/d1/c/Лавента/Справочники", "/d1", "/d2/c/лавента/справочники", "/d2"},
+        {"/d1/c/my data", "/d1", "/d2/c/My Data", "/d2/"},
     };
     for (const auto& c : same) {
-        const QString a = PgEngine::schemaNameFor(QString::fromUtf8(c.a));
-        EXPECT_EQ(a, PgEngine::schemaNameFor(QString::fromUtf8(c.b))) << c.a;
+        const QString a = PgEngine::schemaNameFor(QString::fromUtf8(c.dirA), QString::fromUtf8(c.rootA));
+        EXPECT_EQ(a, PgEngine::schemaNameFor(QString::fromUtf8(c.dirB), QString::fromUtf8(c.rootB))) << c.dirA;
         EXPECT_TRUE(a.startsWith(QLatin1String("lv_"))) << qPrintable(a);
     }
-    EXPECT_NE(PgEngine::schemaNameFor(QStringLiteral("/s/Data")), PgEngine::schemaNameFor(QStringLiteral("/s/Dict")));
+    // Directories of one last name stay apart (the fixed directory and the
+    // point's own one both end in "db").
+    EXPECT_NE(PgEngine::schemaNameFor(QStringLiteral("/d/c/super.db/db"), QStringLiteral("/d")),
+              PgEngine::schemaNameFor(QStringLiteral("/d/c/Ziviz.Db/Db"), QStringLiteral("/d")));
     // The server keeps 63 bytes of a name: longer names stay distinct.
     const QString longA = QStringLiteral("/s/") + QString(40, QChar(0x0436)) + QStringLiteral("a");
     const QString longB = QStringLiteral("/s/") + QString(40, QChar(0x0436)) + QStringLiteral("b");
-    EXPECT_LE(PgEngine::schemaNameFor(longA).toUtf8().size(), 63);
-    EXPECT_NE(PgEngine::schemaNameFor(longA), PgEngine::schemaNameFor(longB));
+    EXPECT_LE(PgEngine::schemaNameFor(longA, {}).toUtf8().size(), 63);
+    EXPECT_NE(PgEngine::schemaNameFor(longA, {}), PgEngine::schemaNameFor(longB, {}));
 }
 
 TEST_F(PgEngineTest, StatementsAreTranslatedForTheServer)

@@ -5,6 +5,7 @@
 // and a failure midway leaving every table of both points as it was.
 
 #include "RulesFixture.h"
+#include "TestEngines.h"
 
 #include "receipts/Posting.h"
 #include "receipts/SalesCosting.h"
@@ -26,7 +27,7 @@ protected:
     {
         RulesFixture::SetUp();
         {
-            store::Store second;
+            store::Store second{lv::test::storeEngine()};
             second.bind(Db::RedoRazuSpider, paths->map(kPoint2Dir), store::Store::IfMissing::Create);
             second.createCatalogueTables(Db::RedoRazuSpider);
         }

@@ -7,13 +7,18 @@ namespace lv::test {
 
 using namespace lv::store;
 
-std::function<std::unique_ptr<Engine>()>& engineForTempStores()
+std::function<std::unique_ptr<Engine>(const QString& dataFolder)>& engineForTempStores()
 {
-    static std::function<std::unique_ptr<Engine>()> make;
+    static std::function<std::unique_ptr<Engine>(const QString&)> make;
     return make;
 }
 
-TempStore::TempStore() : store(std::make_unique<Store>(engineForTempStores() ? engineForTempStores()() : nullptr)) {}
+std::unique_ptr<Engine> storeEngine(const QString& dataFolder)
+{
+    return engineForTempStores() ? engineForTempStores()(dataFolder) : nullptr;
+}
+
+TempStore::TempStore() : store(std::make_unique<Store>(storeEngine())) {}
 
 void TempStore::bindAll(const QString& sub)
 {

@@ -1,4 +1,5 @@
 #include "SaleFixture.h"
+#include "TestEngines.h"
 #include "TestSupport.h"
 
 #include "sales/InvoiceTotals.h"
@@ -117,7 +118,7 @@ TEST_F(WriteOffTest, AQuantityTheDialogOfferedButAnotherCopySoldMeanwhileIsRefus
     standOn(lot);
     QList<QList<QVariantList>> afterOther;
     questions.lotQuantities.reply([&](const sales::LotQuantityAsk& a) {
-        store::Store other;
+        store::Store other{lv::test::storeEngine()};
         for (Db db : {Db::RedoRazuSpider, Db::Basa, Db::BuhOVR, Db::Account}) other.bind(db, store.directory(db));
         View k(other, Db::RedoRazuSpider, "KARTA");
         k.open();
@@ -150,7 +151,7 @@ TEST_F(WriteOffTest, ALotGoneFromTheListMeanwhileIsNotReplacedByItsNeighbour)
     const qint64 invoice = addInvoice();
     standOn(chosen);
     {
-        store::Store other;
+        store::Store other{lv::test::storeEngine()};
         for (Db db : {Db::RedoRazuSpider, Db::Basa, Db::BuhOVR, Db::Account}) other.bind(db, store.directory(db));
         View k(other, Db::RedoRazuSpider, "KARTA");
         k.open();

@@ -1,5 +1,7 @@
 #include "store/engine/PgEngine.h"
 
+#include "store/engine/PgLocks.h"
+
 #include "store/StoreError.h"
 
 #include <QCryptographicHash>
@@ -18,6 +20,10 @@ namespace {
 
 // The schema of the engine's collations and functions, first on the search path.
 const QString kOwnSchema = QStringLiteral("laventa_sql");
+// Where commits are told to the other copies: the payload is the schema written.
+constexpr char kChangesChannel[] = "laventa_changes";
+// The advisory lock writers take in turn.
+constexpr int kWritersLock = 7270184;
 constexpr int kMaxIdentifierBytes = 63;
 // Maintenance waits this long for the other copies to let go of a table.
 const char* const kMaintenanceLockTimeout = "10s";
@@ -253,9 +259,24 @@ void PgStatement::run()
         types[i] = b.binary ? unsigned(ByteaOid) : 0u;
     }
     PQclear(m_result);
-    m_result = PQexecParams(m_engine.m_conn, m_sql.toUtf8().constData(), int(m_bound.size()), types.data(),
-                            values.data(), lengths.data(), formats.data(), 0);
-    const ExecStatusType status = PQresultStatus(m_result);
+    m_result = nullptr;
+    const QByteArray sql = m_sql.toUtf8();
+    auto execute = [&] {
+        m_engine.ensureConnected();
+        if (m_engine.m_deadline) m_engine.applyDeadline();
+        m_result = PQexecParams(m_engine.m_conn, sql.constData(), int(m_bound.size()), types.data(), values.data(),
+                                lengths.data(), formats.data(), 0);
+    };
+    execute();
+    ExecStatusType status = PQresultStatus(m_result);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && m_readOnly && PQstatus(m_engine.m_conn) != CONNECTION_OK
+        && !m_engine.m_transactionOpen && !m_engine.m_readsGrouped) {
+        // A read outside a transaction on a connection the server closed
+        // meanwhile: asked again on a new connection.
+        PQclear(std::exchange(m_result, nullptr));
+        execute();
+        status = PQresultStatus(m_result);
+    }
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         pg_result* failed = std::exchange(m_result, nullptr);
         m_engine.fail(failed, {});
@@ -349,7 +370,7 @@ QString PgEngine::describe(const QString& connection)
     return parts.join(QLatin1Char(' '));
 }
 
-PgEngine::PgEngine(const QString& connection)
+PgEngine::PgEngine(const QString& connection, QString dataFolder) : m_dataFolder(std::move(dataFolder))
 {
     if (PQconninfoOption* options = PQconninfoParse(connection.toUtf8().constData(), nullptr)) {
         for (PQconninfoOption* o = options; o->keyword; ++o)
@@ -364,14 +385,85 @@ PgEngine::PgEngine(const QString& connection)
         m_conn = nullptr;
         throw StoreError(QStringLiteral("Не удается подключиться к серверу базы данных %1: %2").arg(describe(connection), why));
     }
+    m_described = describe(connection);
     // Notices tell the rows written; the server's own ones (an index that
     // exists already) are not the program's output.
     PQsetNoticeReceiver(m_conn, &PgEngine::noticed, this);
-    run(QStringLiteral("SET client_encoding TO 'UTF8'"));
-    run(QStringLiteral("SET DateStyle TO ISO, YMD"));
-    run(QStringLiteral("SET client_min_messages TO notice"));
+    setUpSession();
+}
+
+void PgEngine::setUpSession()
+{
+    run(QStringLiteral("SET client_encoding TO 'UTF8'; SET DateStyle TO ISO, YMD; SET client_min_messages TO notice"));
     prepareServerObjects();
-    run(QStringLiteral("SET search_path TO %1, pg_catalog").arg(kOwnSchema));
+    run(QStringLiteral("SET search_path TO %1, pg_catalog; LISTEN %2").arg(kOwnSchema, QLatin1String(kChangesChannel)));
+}
+
+void PgEngine::ensureConnected()
+{
+    if (m_transactionLost)
+        throw StoreError(QStringLiteral("Связь с сервером базы данных прервалась: операция отменена, "
+                                        "ничего из неё не записано"));
+    if (PQstatus(m_conn) == CONNECTION_OK) {
+        if (m_transactionOpen || m_readsGrouped || !idle()) return;
+        // Idle: a connection the server has closed meanwhile shows here, at no wait.
+        if (PQconsumeInput(m_conn) == 1 && PQstatus(m_conn) == CONNECTION_OK) return;
+    }
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        QString why = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        if (!m_password.isEmpty()) why.replace(m_password, QStringLiteral("***"));
+        throw StoreError(QStringLiteral("Нет связи с сервером базы данных %1: %2").arg(m_described, why));
+    }
+    ++m_session;
+    m_readsGrouped = false;
+    m_transactionOpen = false;
+    m_openingSavepoint.clear();
+    transactionEnded();
+    // Whatever other copies committed while this one was away went untold.
+    for (const QString& real : std::as_const(m_schemas)) ++m_otherCommits[real];
+    setUpSession();
+}
+
+void PgEngine::takeNotifications()
+{
+    if (PQstatus(m_conn) != CONNECTION_OK) return;
+    if (idle()) PQconsumeInput(m_conn);
+    const int self = PQbackendPID(m_conn);
+    while (PGnotify* n = PQnotifies(m_conn)) {
+        if (n->be_pid != self) ++m_otherCommits[QString::fromUtf8(n->extra)];
+        PQfreemem(n);
+    }
+}
+
+std::optional<quint64> PgEngine::dataVersion(const QString& schema)
+{
+    takeNotifications();
+    return m_otherCommits.value(realSchema(schema), 0);
+}
+
+void PgEngine::setDeadline(Deadline deadline)
+{
+    m_deadline = deadline;
+    if (deadline) {
+        m_deadlinePassed = false;
+        return;
+    }
+    if (std::exchange(m_timeoutSet, false) && PQstatus(m_conn) == CONNECTION_OK)
+        PQclear(PQexec(m_conn, "SET statement_timeout = 0"));
+}
+
+void PgEngine::applyDeadline()
+{
+    using namespace std::chrono;
+    const qint64 left = std::max<qint64>(1, duration_cast<milliseconds>(*m_deadline - steady_clock::now()).count());
+    PQclear(PQexec(m_conn, QByteArray("SET statement_timeout = ").append(QByteArray::number(left)).constData()));
+    m_timeoutSet = true;
+}
+
+std::unique_ptr<Locks> PgEngine::makeLocks()
+{
+    return std::make_unique<PgLocks>(*this);
 }
 
 PgEngine::~PgEngine()
@@ -401,19 +493,26 @@ void PgEngine::prepareServerObjects()
     }
 }
 
-void PgEngine::fail(pg_result* result, const QString& what) const
+void PgEngine::fail(pg_result* result, const QString& what)
 {
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        // The server's transaction went with the connection.
+        if (m_transactionOpen) m_transactionLost = true;
+        m_readsGrouped = false;
+    }
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     QString raw = serverMessage(result, m_conn);
     if (!what.isEmpty()) raw += QStringLiteral(" [") + what + QLatin1Char(']');
     if (!m_password.isEmpty()) raw.replace(m_password, QStringLiteral("***"));
     const QByteArray code(state ? state : (PQstatus(m_conn) == CONNECTION_OK ? "XX000" : ""));
+    if (code == "57014" && m_deadline) m_deadlinePassed = true;
     PQclear(result);
     throw StoreError(userMessage(code, raw));
 }
 
 void PgEngine::run(const QString& sql)
 {
+    ensureConnected();
     PGresult* r = PQexec(m_conn, sql.toUtf8().constData());
     const ExecStatusType s = PQresultStatus(r);
     if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) fail(r, {});
@@ -485,14 +584,25 @@ bool PgEngine::idle() const
     return PQtransactionStatus(m_conn) == PQTRANS_IDLE;
 }
 
-QString PgEngine::schemaNameFor(const QString& directory)
+QString PgEngine::schemaNameFor(const QString& directory, const QString& dataFolder)
 {
-    // The directory's own name: the part of its path every machine shares,
-    // however the share is mounted there.
-    QString base = QFileInfo(QDir::cleanPath(directory)).fileName().toLower();
-    QString name = QStringLiteral("lv_");
-    for (const QChar c : std::as_const(base)) name += isIdentifierChar(c) ? c : QLatin1Char('_');
+    // The directory as the data names it: its path inside the data folder,
+    // the part every machine shares however its data folder is placed.
+    const QString dir = QDir::cleanPath(directory);
+    const QString root = dataFolder.isEmpty() ? QString() : QDir::cleanPath(dataFolder);
+    QString path = dir;
+    if (!root.isEmpty() && dir.startsWith(root + QLatin1Char('/'))) path = dir.mid(root.size() + 1);
+    QString name = QStringLiteral("lv");
+    for (const QString& part : path.toLower().split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        name += QLatin1Char('_');
+        for (const QChar c : part) name += isIdentifierChar(c) ? c : QLatin1Char('_');
+    }
     return fitIdentifier(name);
+}
+
+QString PgEngine::schemaFor(const QString& directory) const
+{
+    return schemaNameFor(directory, m_dataFolder);
 }
 
 QString PgEngine::realSchema(const QString& alias) const
@@ -509,7 +619,7 @@ QString PgEngine::qualified(const QString& alias, const QString& table) const
 
 void PgEngine::attachDirectory(const QString& schema, const QString& directory)
 {
-    const QString real = schemaNameFor(directory);
+    const QString real = schemaFor(directory);
     run(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + quote(real));
     m_schemas.insert(schema, real);
     m_cache.clear();
@@ -532,7 +642,7 @@ void PgEngine::setInstallationMark(const QString& text)
 bool PgEngine::directoryHoldsTables(const QString& directory)
 {
     auto st = prepare(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"));
-    st->bind(1, quote(schemaNameFor(directory)) + QStringLiteral("._tables"));
+    st->bind(1, quote(schemaFor(directory)) + QStringLiteral("._tables"));
     return st->step() && st->column(0).toLongLong() != 0;
 }
 
@@ -603,7 +713,9 @@ PgEngine::Translated PgEngine::translate(const QString& sql) const
                     o += quote(canonicalTable(table));
                 }
             } else {
-                o += QStringView(sql).mid(i, j - i);
+                // Names are one spelling on the server, as unquoted ones
+                // are folded: the embedded engine ignores their case.
+                o += quote(name.toLower());
             }
             i = j;
         } else if (c == QLatin1Char('?')) {
@@ -670,26 +782,45 @@ qint64 PgEngine::lastInsertId() const
     return id;
 }
 
-void PgEngine::begin()
+void PgEngine::openWriteTransaction()
 {
     endReads();
     transactionEnded();
-    run(QStringLiteral("BEGIN"));
+    // Writers take turns, as on the embedded engine: each reads what the
+    // one before committed, so a check made inside holds until the commit.
+    // The wait is bounded as the embedded engine's is.
+    try {
+        run(QStringLiteral("BEGIN; SET LOCAL lock_timeout = '10s'; SELECT pg_advisory_xact_lock(%1)").arg(kWritersLock));
+    } catch (...) {
+        // Begun but not ours to write in: nothing of it may stay open.
+        if (PQstatus(m_conn) == CONNECTION_OK && !idle()) PQclear(PQexec(m_conn, "ROLLBACK"));
+        throw;
+    }
+    m_transactionOpen = true;
+}
+
+void PgEngine::begin()
+{
+    openWriteTransaction();
 }
 
 void PgEngine::commit()
 {
     run(QStringLiteral("COMMIT"));
+    m_transactionOpen = false;
     m_openingSavepoint.clear();
     transactionEnded();
 }
 
 void PgEngine::rollback()
 {
+    const bool lost = std::exchange(m_transactionLost, false);
+    m_transactionOpen = false;
     m_readsGrouped = false;
     m_openingSavepoint.clear();
-    if (!idle()) run(QStringLiteral("ROLLBACK"));
     transactionEnded();
+    if (lost || PQstatus(m_conn) != CONNECTION_OK) return;   // the server dropped it already
+    if (!idle()) run(QStringLiteral("ROLLBACK"));
 }
 
 void PgEngine::savepoint(const QString& name)
@@ -697,7 +828,7 @@ void PgEngine::savepoint(const QString& name)
     // The embedded engine opens a transaction for a savepoint made outside
     // one and ends it when that savepoint is released.
     if (idle()) {
-        run(QStringLiteral("BEGIN"));
+        openWriteTransaction();
         m_openingSavepoint = name;
     }
     run(QStringLiteral("SAVEPOINT ") + quote(name));
@@ -761,11 +892,11 @@ void PgEngine::createTable(const QString& schema, const QString& table, const QS
     QStringList cols;
     QString idColumn;
     for (const ColumnSpec& c : columns) {
-        QString def = quote(c.name) + QLatin1Char(' ') + sqlType(c.type);
+        QString def = quote(c.name.toLower()) + QLatin1Char(' ') + sqlType(c.type);
         if (!key.isEmpty() && c.name.compare(key, Qt::CaseInsensitive) == 0) {
             if (c.type == FieldType::AutoInc && idColumn.isEmpty()) {
                 def += QStringLiteral(" PRIMARY KEY");
-                idColumn = c.name;
+                idColumn = c.name.toLower();
             } else {
                 def += QStringLiteral(" UNIQUE");
             }
@@ -808,8 +939,8 @@ void PgEngine::createTable(const QString& schema, const QString& table, const QS
                           "END IF; "
                           "IF TG_OP <> 'DELETE' THEN "
                           "RAISE NOTICE USING ERRCODE = '%3', MESSAGE = NEW.%2::text, DETAIL = TG_TABLE_NAME, HINT = TG_TABLE_SCHEMA; "
-                          "END IF; RETURN NULL; END $f$")
-               .arg(written, quote(idColumn), QLatin1String(kWrittenState))
+                          "END IF; PERFORM pg_notify('%4', TG_TABLE_SCHEMA); RETURN NULL; END $f$")
+               .arg(written, quote(idColumn), QLatin1String(kWrittenState), QLatin1String(kChangesChannel))
         << QStringLiteral("CREATE TRIGGER \"written\" AFTER INSERT OR UPDATE OR DELETE ON %1 FOR EACH ROW EXECUTE FUNCTION %2()")
                .arg(target, written);
     runInOne(ddl.join(QStringLiteral("; ")));
