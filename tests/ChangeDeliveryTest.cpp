@@ -329,7 +329,8 @@ TEST_F(ChangeDeliveryTest, SeededEditsKeepEveryOpenViewEqualToAFreshRead)
                         otherWriter.setValue("Price", pick(100));
                         otherWriter.post();
                     }
-                    s.takeOtherCopiesChanges();
+                    // A server tells other copies' commits a moment after them.
+                    for (int wait = 0; wait < 200 && !s.takeOtherCopiesChanges(); ++wait) QThread::msleep(10);
                 } else if (!w.isEmpty()) {
                     pick(2) ? w.next() : w.prior();
                 }

@@ -32,7 +32,8 @@ public:
         const QString connection = m_server->createDatabase(m_database);
         qputenv("LAVENTA_DATABASE", connection.toUtf8());
         lv::test::engineForTempStores() = [connection](const QString& dataFolder) {
-            return std::make_unique<lv::store::PgEngine>(connection, dataFolder);
+            Q_UNUSED(dataFolder)
+            return std::make_unique<lv::store::PgEngine>(connection);
         };
     }
     void OnTestEnd(const ::testing::TestInfo&) override

@@ -421,9 +421,9 @@ TEST_F(WriteOffTest, AFailureMidwayLeavesEveryTableAsItWasAndIsShown)
     ASSERT_NE(sold, 0);
 
     // The client's total refuses to move after the line, the lot and the invoice have.
-    store.engine().exec(QStringLiteral("CREATE TEMP TRIGGER refuse_client BEFORE UPDATE ON %1 "
-                                       "BEGIN SELECT RAISE(ABORT, 'клиент занят'); END")
-                            .arg(store.table(Db::Basa, "KLIENT_").qualified()));
+    const QString clients = store.table(Db::Basa, "KLIENT_").qualified();
+    test::refuseWrites(store, QStringLiteral("refuse_client"), QStringLiteral("UPDATE"), clients, {},
+                       QStringLiteral("клиент занят"));
     const auto before = everything();
     standOn(lot);
     questions.typeQuantity(3);
@@ -439,7 +439,7 @@ TEST_F(WriteOffTest, AFailureMidwayLeavesEveryTableAsItWasAndIsShown)
     prompt.yesNo = {true};
     EXPECT_FALSE(returns->returnLine());
     EXPECT_EQ(everything(), before);
-    store.engine().exec(QStringLiteral("DROP TRIGGER refuse_client"));
+    test::allowWrites(store, QStringLiteral("refuse_client"), clients);
     prompt.yesNo = {true};
     EXPECT_TRUE(returns->returnLine());
     EXPECT_EQ(lotRemainder(lot), 10);

@@ -35,7 +35,6 @@ QString databaseSettingFile(const platform::PathMapper& paths)
 DatabaseSetting databaseSetting(const platform::PathMapper& paths)
 {
     DatabaseSetting setting;
-    setting.dataFolder = paths.dataFolder();
     QString from;
     if (qEnvironmentVariableIsSet("LAVENTA_DATABASE")) {
         setting.address = qEnvironmentVariable("LAVENTA_DATABASE").trimmed();
@@ -70,7 +69,7 @@ DatabaseSetting databaseSetting(const platform::PathMapper& paths)
 std::unique_ptr<Engine> openEngine(const DatabaseSetting& setting)
 {
     if (!setting.onServer()) return std::make_unique<SqliteEngine>();
-    return std::make_unique<PgEngine>(setting.address, setting.dataFolder);
+    return std::make_unique<PgEngine>(setting.address);
 }
 
 } // namespace lv::store

@@ -22,7 +22,6 @@ namespace lv::store {
 
 struct DatabaseSetting {
     QString address;   // empty: the embedded engine
-    QString dataFolder;
     bool onServer() const { return !address.isEmpty(); }
     // The address as it may be shown: without its password.
     QString shown() const;

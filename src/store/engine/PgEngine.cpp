@@ -58,6 +58,20 @@ const char* const kServerObjects[] = {
     "CREATE OR REPLACE FUNCTION laventa_sql.ru_prefix(text, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE "
     "AS $$ SELECT pg_catalog.starts_with(pg_catalog.lower(COALESCE($1, '') COLLATE laventa_sql.ru_case), "
     "pg_catalog.lower(COALESCE($2, '') COLLATE laventa_sql.ru_case)) $$",
+    // LIKE ignores case in every alphabet, as the embedded engine's does:
+    // the operator found first on the search path, before the server's own.
+    "CREATE OR REPLACE FUNCTION laventa_sql.ru_like(text, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE "
+    "AS $$ SELECT pg_catalog.lower($1 COLLATE laventa_sql.ru_case) OPERATOR(pg_catalog.~~) "
+    "pg_catalog.lower($2 COLLATE laventa_sql.ru_case) $$",
+    "CREATE OR REPLACE FUNCTION laventa_sql.ru_not_like(text, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE "
+    "AS $$ SELECT NOT laventa_sql.ru_like($1, $2) $$",
+    "DO $$ BEGIN IF to_regoperator('laventa_sql.~~(text,text)') IS NULL THEN "
+    "CREATE OPERATOR laventa_sql.~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = laventa_sql.ru_like); "
+    "CREATE OPERATOR laventa_sql.!~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = laventa_sql.ru_not_like); "
+    "END IF; END $$",
+    // The position of a part in a text, from 1; 0 when it is not there.
+    "CREATE OR REPLACE FUNCTION laventa_sql.instr(text, text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE "
+    "AS $$ SELECT pg_catalog.strpos($1, $2) $$",
     "CREATE OR REPLACE FUNCTION laventa_sql.ru_contains(text, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE "
     "AS $$ SELECT pg_catalog.strpos(pg_catalog.lower(COALESCE($1, '') COLLATE laventa_sql.ru_case), "
     "pg_catalog.lower(COALESCE($2, '') COLLATE laventa_sql.ru_case)) > 0 $$",
@@ -267,8 +281,16 @@ void PgStatement::run()
         m_result = PQexecParams(m_engine.m_conn, sql.constData(), int(m_bound.size()), types.data(), values.data(),
                                 lengths.data(), formats.data(), 0);
     };
+    // A statement stopped by its deadline leaves the transaction it ran in
+    // going, as on the embedded engine: it runs inside a savepoint.
+    const bool guarded = m_engine.m_deadline && m_engine.m_transactionOpen;
+    if (guarded) m_engine.run(QStringLiteral("SAVEPOINT lv_deadline"));
     execute();
     ExecStatusType status = PQresultStatus(m_result);
+    if (guarded && PQstatus(m_engine.m_conn) == CONNECTION_OK)
+        PQclear(PQexec(m_engine.m_conn, status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK
+                                            ? "RELEASE SAVEPOINT lv_deadline"
+                                            : "ROLLBACK TO SAVEPOINT lv_deadline; RELEASE SAVEPOINT lv_deadline"));
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && m_readOnly && PQstatus(m_engine.m_conn) != CONNECTION_OK
         && !m_engine.m_transactionOpen && !m_engine.m_readsGrouped) {
         // A read outside a transaction on a connection the server closed
@@ -279,7 +301,7 @@ void PgStatement::run()
     }
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         pg_result* failed = std::exchange(m_result, nullptr);
-        m_engine.fail(failed, {});
+        m_engine.fail(failed, qEnvironmentVariableIsSet("LV_PGDEBUG") ? m_sql : QString());
     }
     const char* changed = PQcmdTuples(m_result);
     m_engine.m_changes = changed && *changed ? QByteArray(changed).toInt() : 0;
@@ -308,27 +330,34 @@ void PgStatement::reset()
     for (Bound& b : m_bound) b = {};
 }
 
+void PgStatement::describe() const
+{
+    if (m_described) return;
+    // Columns are known before the first step on the embedded engine:
+    // the statement is described without running it.
+    PGresult* d = PQprepare(m_engine.m_conn, "", m_sql.toUtf8().constData(), 0, nullptr);
+    const bool ok = PQresultStatus(d) == PGRES_COMMAND_OK;
+    PQclear(d);
+    if (!ok) return;
+    PGresult* desc = PQdescribePrepared(m_engine.m_conn, "");
+    if (PQresultStatus(desc) == PGRES_COMMAND_OK)
+        for (int c = 0; c < PQnfields(desc); ++c) m_columnNames << QString::fromUtf8(PQfname(desc, c));
+    PQclear(desc);
+    m_described = true;
+}
+
 int PgStatement::columnCount() const
 {
-    if (!m_result) {
-        // Columns are known before the first step on the embedded engine:
-        // describe the statement without running it.
-        PGresult* d = PQprepare(m_engine.m_conn, "", m_sql.toUtf8().constData(), 0, nullptr);
-        const bool ok = PQresultStatus(d) == PGRES_COMMAND_OK;
-        PQclear(d);
-        if (!ok) return 0;
-        PGresult* desc = PQdescribePrepared(m_engine.m_conn, "");
-        const int n = PQresultStatus(desc) == PGRES_COMMAND_OK ? PQnfields(desc) : 0;
-        PQclear(desc);
-        return n;
-    }
-    return PQnfields(m_result);
+    if (m_result) return PQnfields(m_result);
+    describe();
+    return int(m_columnNames.size());
 }
 
 QString PgStatement::columnName(int column) const
 {
-    if (!m_result) return {};
-    return QString::fromUtf8(PQfname(m_result, column));
+    if (m_result) return QString::fromUtf8(PQfname(m_result, column));
+    describe();
+    return m_columnNames.value(column);
 }
 
 QVariant PgStatement::column(int c) const
@@ -370,7 +399,7 @@ QString PgEngine::describe(const QString& connection)
     return parts.join(QLatin1Char(' '));
 }
 
-PgEngine::PgEngine(const QString& connection, QString dataFolder) : m_dataFolder(std::move(dataFolder))
+PgEngine::PgEngine(const QString& connection)
 {
     if (PQconninfoOption* options = PQconninfoParse(connection.toUtf8().constData(), nullptr)) {
         for (PQconninfoOption* o = options; o->keyword; ++o)
@@ -477,6 +506,8 @@ void PgEngine::prepareServerObjects()
     // Made by the first copy to connect; a later one, maybe connecting as
     // another user who may not replace them, leaves them alone.
     const char* const made = "SELECT to_regprocedure('laventa_sql.ru_contains(text,text)') IS NOT NULL "
+                             "AND to_regprocedure('laventa_sql.instr(text,text)') IS NOT NULL "
+                             "AND to_regoperator('laventa_sql.~~(text,text)') IS NOT NULL "
                              "AND to_regcollation('laventa_sql.ru_nocase') IS NOT NULL "
                              "AND to_regclass('laventa_sql.installation') IS NOT NULL";
     PGresult* r = PQexec(m_conn, made);
@@ -507,7 +538,12 @@ void PgEngine::fail(pg_result* result, const QString& what)
     const QByteArray code(state ? state : (PQstatus(m_conn) == CONNECTION_OK ? "XX000" : ""));
     if (code == "57014" && m_deadline) m_deadlinePassed = true;
     PQclear(result);
-    throw StoreError(userMessage(code, raw));
+    // After a failed statement the server refuses every other one of the
+    // transaction until it ends; what went wrong is the first failure.
+    if (code == "25P02" && !m_firstFailure.isEmpty()) throw StoreError(m_firstFailure);
+    const QString message = userMessage(code, raw);
+    if (PQtransactionStatus(m_conn) == PQTRANS_INERROR && m_firstFailure.isEmpty()) m_firstFailure = message;
+    throw StoreError(message);
 }
 
 void PgEngine::run(const QString& sql)
@@ -577,6 +613,7 @@ quint64 PgEngine::lastWriteOf(const QString& schema, const QString& table, qint6
 void PgEngine::transactionEnded()
 {
     m_written.clear();
+    m_firstFailure.clear();
 }
 
 bool PgEngine::idle() const
@@ -584,25 +621,23 @@ bool PgEngine::idle() const
     return PQtransactionStatus(m_conn) == PQTRANS_IDLE;
 }
 
-QString PgEngine::schemaNameFor(const QString& directory, const QString& dataFolder)
+QString PgEngine::schemaNameFor(const QString& directory)
 {
-    // The directory as the data names it: its path inside the data folder,
-    // the part every machine shares however its data folder is placed.
-    const QString dir = QDir::cleanPath(directory);
-    const QString root = dataFolder.isEmpty() ? QString() : QDir::cleanPath(dataFolder);
-    QString path = dir;
-    if (!root.isEmpty() && dir.startsWith(root + QLatin1Char('/'))) path = dir.mid(root.size() + 1);
+    // The directory's last two names: what every machine shares however the
+    // data folder or the share is placed, and enough to tell the fixed
+    // directory ("super.db/db") from a point's own ("Ziviz.Db/Db").
+    const QStringList parts = QDir::cleanPath(directory).toLower().split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString name = QStringLiteral("lv");
-    for (const QString& part : path.toLower().split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    for (qsizetype i = std::max<qsizetype>(0, parts.size() - 2); i < parts.size(); ++i) {
         name += QLatin1Char('_');
-        for (const QChar c : part) name += isIdentifierChar(c) ? c : QLatin1Char('_');
+        for (const QChar c : parts.at(i)) name += isIdentifierChar(c) ? c : QLatin1Char('_');
     }
     return fitIdentifier(name);
 }
 
 QString PgEngine::schemaFor(const QString& directory) const
 {
-    return schemaNameFor(directory, m_dataFolder);
+    return schemaNameFor(directory);
 }
 
 QString PgEngine::realSchema(const QString& alias) const
@@ -714,8 +749,10 @@ PgEngine::Translated PgEngine::translate(const QString& sql) const
                 }
             } else {
                 // Names are one spelling on the server, as unquoted ones
-                // are folded: the embedded engine ignores their case.
-                o += quote(name.toLower());
+                // are folded: the embedded engine ignores their case. A
+                // collation's name is the server's own.
+                const bool collation = QStringView(o).trimmed().endsWith(QLatin1String("COLLATE"), Qt::CaseInsensitive);
+                o += collation ? QStringView(sql).mid(i, j - i).toString() : quote(name.toLower());
             }
             i = j;
         } else if (c == QLatin1Char('?')) {
@@ -738,6 +775,31 @@ PgEngine::Translated PgEngine::translate(const QString& sql) const
             noteParameter(index, name);
             o += QLatin1Char('$') + QString::number(index);
             i = j;
+        } else if ((c == QLatin1Char('I') || c == QLatin1Char('i')) && (i == 0 || !isIdentifierChar(sql.at(i - 1)))
+                   && (at(i + 1) == QLatin1Char('S') || at(i + 1) == QLatin1Char('s')) && !isIdentifierChar(at(i + 2))) {
+            // "a IS b" and "a IS NOT b" compare values with empty ones
+            // alike; the server spells that with DISTINCT FROM.
+            auto wordAt = [&](qsizetype k, qsizetype& end) {
+                while (k < n && sql.at(k).isSpace()) ++k;
+                end = k;
+                while (end < n && isIdentifierChar(sql.at(end))) ++end;
+                return sql.mid(k, end - k).toUpper();
+            };
+            static const QStringList kept = {QStringLiteral("NULL"), QStringLiteral("TRUE"), QStringLiteral("FALSE"),
+                                              QStringLiteral("DISTINCT"), QStringLiteral("UNKNOWN")};
+            qsizetype afterIs = 0, afterNot = 0;
+            const QString next = wordAt(i + 2, afterIs);
+            if (next == QLatin1String("NOT")) {
+                if (kept.contains(wordAt(afterIs, afterNot))) {
+                    o += QStringView(sql).mid(i, afterIs - i);
+                } else {
+                    o += QStringLiteral("IS DISTINCT FROM");
+                }
+                i = afterIs;
+            } else {
+                o += kept.contains(next) ? QStringLiteral("IS") : QStringLiteral("IS NOT DISTINCT FROM");
+                i += 2;
+            }
         } else {
             o += c;
             ++i;
@@ -806,7 +868,19 @@ void PgEngine::begin()
 
 void PgEngine::commit()
 {
-    run(QStringLiteral("COMMIT"));
+    ensureConnected();
+    PGresult* r = PQexec(m_conn, "COMMIT");
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r, {});
+    // The server ends a transaction a statement of which failed with a
+    // rollback, and answers COMMIT with its word for that.
+    const bool rolledBack = qstrcmp(PQcmdStatus(r), "ROLLBACK") == 0;
+    PQclear(r);
+    if (rolledBack) {
+        m_transactionOpen = false;
+        m_openingSavepoint.clear();
+        transactionEnded();
+        throw StoreError(QStringLiteral("Сервер базы данных отменил транзакцию после ошибки в ней: ничего из неё не записано"));
+    }
     m_transactionOpen = false;
     m_openingSavepoint.clear();
     transactionEnded();
@@ -843,6 +917,7 @@ void PgEngine::release(const QString& name)
 void PgEngine::rollbackTo(const QString& name)
 {
     run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + quote(name));
+    m_firstFailure.clear();
 }
 
 bool PgEngine::inTransaction() const

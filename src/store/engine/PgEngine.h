@@ -1,9 +1,8 @@
 #pragma once
 // The server engine: one connection to a database server. Every table
 // directory is a schema of that one database, named from the directory's
-// path inside the data folder (as the data names it, folded to lower
-// case), so copies on machines with their data folders in different
-// places meet in the same schema. The store's SQL is written for schema aliases ("d1"."Goods");
+// last two names (folded to lower case), so copies on machines with their
+// data folders in different places meet in the same schema. The store's SQL is written for schema aliases ("d1"."Goods");
 // statements are translated on preparing: aliases become the directories'
 // schemas, table names their lower-case form, ? and :Name placeholders the
 // server's $n.
@@ -59,6 +58,10 @@ private:
     pg_result* m_result = nullptr;
     int m_row = -1;
     bool m_ran = false;
+    // The statement's columns, described before it runs.
+    void describe() const;
+    mutable bool m_described = false;
+    mutable QStringList m_columnNames;
 };
 
 class PgEngine final : public Engine {
@@ -66,13 +69,12 @@ public:
     // `connection`: a libpq connection string or postgresql:// address.
     // Throws StoreError, naming the server without its password, when the
     // server cannot be reached.
-    // `dataFolder`: the folder the table directories are mapped into.
-    explicit PgEngine(const QString& connection, QString dataFolder = {});
+    explicit PgEngine(const QString& connection);
     ~PgEngine() override;
 
-    // The schema a directory's tables live in: named from its path inside
-    // the data folder (whole when outside it), folded to lower case.
-    static QString schemaNameFor(const QString& directory, const QString& dataFolder);
+    // The schema a directory's tables live in: named from the directory's
+    // last two names, folded to lower case.
+    static QString schemaNameFor(const QString& directory);
     QString schemaFor(const QString& directory) const;
     // The server's schema behind an alias, or nothing.
     QString schemaOf(const QString& alias) const { return m_schemas.value(alias); }
@@ -167,13 +169,13 @@ private:
     // The connection went while a transaction was open: its work is gone.
     bool m_transactionLost = false;
     QHash<QString, quint64> m_otherCommits;   // the server's schema -> commits told
+    QString m_firstFailure;   // of the open transaction, which the server has ended
     Deadline m_deadline;
     bool m_deadlinePassed = false;
     bool m_timeoutSet = false;   // the session's statement timeout is not the default
     void applyDeadline();
     QString m_password;   // kept out of every message
     QString m_described;  // the server as messages name it
-    QString m_dataFolder;
     QHash<QString, QString> m_schemas;   // alias -> the server's schema
     QHash<QString, std::shared_ptr<Statement>> m_cache;
     int m_changes = 0;
