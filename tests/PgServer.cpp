@@ -156,6 +156,11 @@ QString PgServer::log() const
     return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
 }
 
+void PgServer::signalStop() const
+{
+    if (const qint64 pid = m_server.processId(); pid > 0) ::kill(pid_t(pid), SIGINT);
+}
+
 void PgServer::stop()
 {
     if (m_server.state() == QProcess::NotRunning) return;

@@ -32,6 +32,8 @@ public:
     // A fast shutdown (open sessions ended), and a start on the same data.
     void stop();
     void start();
+    // Asks for the fast shutdown without waiting for it: safe from another thread.
+    void signalStop() const;
     QString connectionString(const QString& database) const;
     QString socketDir() const { return m_dir.path(); }
 
@@ -46,5 +48,8 @@ private:
     int m_uid = -1;   // the user the server runs as; -1: this process's own
     int m_gid = -1;
 };
+
+// The server a test binary's environment started for its run; nothing when none.
+PgServer* runServer();
 
 } // namespace lv::test

@@ -45,7 +45,10 @@ public:
     }
 
 private:
+public:
     std::unique_ptr<lv::test::PgServer> m_server;
+
+private:
     QString m_database;
     int m_serial = 0;
 };
@@ -65,3 +68,8 @@ PgStores* const environment = [] {
 }();
 
 } // namespace
+
+lv::test::PgServer* lv::test::runServer()
+{
+    return environment ? environment->m_server.get() : nullptr;
+}

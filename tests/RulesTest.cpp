@@ -255,12 +255,15 @@ TEST_F(RulesTest, TwoProgramCopiesNeverDrawTheSameNumber)
     addFirm();
     const QString dataDir = data.path();
     constexpr int kEach = 25;
-    auto draw = [dataDir](lv::test::Peer& self) {
-        platform::PathMapper paths(dataDir);
+    // On a server the two copies are two machines: nothing shared but the server.
+    QTemporaryDir machineA, machineB;
+    auto draw = [dataDir](const QString& folder) {
+        return [dataDir, folder](lv::test::Peer& self) {
+        platform::PathMapper paths(folder);
         Store s{lv::test::storeEngine()};
         for (Db db : {Db::Fixed, Db::Basa, Db::RedoRazuSpider, Db::BuhOVR, Db::Account})
             s.bind(db, paths.map(defaultDirectory(db)));
-        platform::SettingsStore reg(dataDir + "/peer");
+        platform::SettingsStore reg(folder + "/peer");
         config::Settings set(reg, "peer");
         DataModule dm(s);
         test::ScriptedPrompt pr;
@@ -274,8 +277,9 @@ TEST_F(RulesTest, TwoProgramCopiesNeverDrawTheSameNumber)
         f.open(QIODevice::WriteOnly);
         f.write(out);
         return 0;
+        };
     };
-    test::Peer a(draw), b(draw);
+    test::Peer a(draw(test::otherMachineFolder(store, dataDir, machineA))), b(draw(test::otherMachineFolder(store, dataDir, machineB)));
     ASSERT_EQ(a.receive(), 'R');
     ASSERT_EQ(b.receive(), 'R');
     a.send('G');

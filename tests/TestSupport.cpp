@@ -23,6 +23,11 @@ std::unique_ptr<Engine> storeEngine(const QString& dataFolder)
 
 TempStore::TempStore() : store(std::make_unique<Store>(storeEngine())) {}
 
+QString otherMachineFolder(Store& store, const QString& shared, const QTemporaryDir& own)
+{
+    return store.engine().keepsFiles() ? shared : own.path();
+}
+
 void refuseWrites(Store& store, const QString& name, const QString& op, const QString& qualifiedTable,
                   const QString& when, const QString& message)
 {

@@ -28,6 +28,11 @@ void refuseWrites(store::Store& store, const QString& name, const QString& op, c
                   const QString& when, const QString& message);
 void allowWrites(store::Store& store, const QString& name, const QString& qualifiedTable);
 
+// The data folder of another program copy: on a database server another
+// machine's own folder in `own` (nothing shared but the server), the
+// installation's `shared` folder on the embedded engine.
+QString otherMachineFolder(store::Store& store, const QString& shared, const QTemporaryDir& own);
+
 // A small goods-like table with names, a category and an amount.
 const store::TableDef& goodsTable();
 // A master/detail pair: invoice headers and lines.

@@ -481,7 +481,9 @@ TEST_F(WriteOffTest, TwoCopiesSellingTheLastUnitsOfALotNeverTakeItBelowZero)
     const qint64 lot = addLot({.goods = tea, .received = 5});
     const qint64 invoice = addInvoice();
     const qint64 user = ctx->userCode();
-    const QString folder = data.path();
+    // On a server the other desk is another machine: its own data folder.
+    QTemporaryDir machine;
+    const QString folder = test::otherMachineFolder(store, data.path(), machine);
 
     test::Peer other([folder, lot, invoice, user](test::Peer& self) {
         test::OtherDesk desk(folder, user, invoice, lot);
