@@ -103,7 +103,7 @@ private:
                 for (int c = 0; c < box->columnCount() && c < int(std::size(kPointFields)); ++c)
                     if (const QString p = box->column(c).toString().trimmed(); !p.isEmpty()) named.emplace_back(p, kPointFields[c].db);
             box.reset();
-            m_source->detach(kSource);
+            detachSource();
             for (const auto& [p, db] : named) add(p, db);
         }
         for (Db db : kDefaultDirectories) add(defaultDirectory(db), db);
@@ -142,6 +142,14 @@ private:
             m_source->detach(kSource);
             throw StoreError(QStringLiteral("В каталоге %1 нет таблиц программы").arg(native(d.local)));
         }
+        // The directory's tables as of one moment, whatever another copy of the program writes meanwhile.
+        m_source->beginReads();
+    }
+
+    void detachSource()
+    {
+        m_source->endReads();
+        m_source->detach(kSource);
     }
 
     void tell(const CopyProgress& p)
@@ -221,7 +229,7 @@ private:
                 target->attachDirectory(kTarget, d.local);
                 copyDirectory(d, *target);
                 target->detach(kTarget);
-                m_source->detach(kSource);
+                detachSource();
             }
             // Last, inside the transaction: the copy is an installation once it is all there.
             target->setInstallationMark(markText());
@@ -294,7 +302,7 @@ private:
                         throw;
                     }
                     target.detach(kTarget);
-                    m_source->detach(kSource);
+                    detachSource();
                 }
             }
             writeMarker(installationMarker(staging));
