@@ -26,12 +26,6 @@
 
 #include <map>
 
-// Lists of names print as names when a comparison fails.
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << s.toStdString();
-}
-
 using namespace lv::store;
 using lv::platform::PathMapper;
 using lv::test::PgServer;
@@ -329,7 +323,7 @@ TEST_F(CopyInstallationTest, AStopMidwayLeavesTheTargetAsItWas)
     for (const auto& stopHere : stops) {
         const QString database = newDatabase();
         QTemporaryDir empty, parent;
-        const QString absent = QDir(parent.path()).filePath(QStringLiteral("new"));
+        const QString absent = QDir(parent.path()).filePath(QStringLiteral("new/copy"));
         for (const QString& target : {database, empty.path(), absent}) {
             bool stopped = false;
             int tablesCopied = 0;
@@ -346,7 +340,7 @@ TEST_F(CopyInstallationTest, AStopMidwayLeavesTheTargetAsItWas)
         }
         EXPECT_EQ(serverHolds(database), QStringList());
         EXPECT_EQ(listing(empty.path()), QStringList());
-        EXPECT_FALSE(QFileInfo::exists(absent));
+        EXPECT_EQ(listing(parent.path()), QStringList());
         // The target is usable as the empty one it was.
         EXPECT_GT(copyInstallation(PathMapper(shop->path()), database).tables, 0);
         EXPECT_GT(copyInstallation(PathMapper(shop->path()), empty.path()).tables, 0);

@@ -42,14 +42,16 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// A directory of the installation: its path as the data holds it and on this machine.
-// On a server, directories of one last name are one schema: there a
-// directory shares its tables with the others of its name (`sharedWith`).
+// A directory of the installation: its path as the data holds it and on
+// this machine. On a server, directories of one last name are one schema,
+// which lists the tables of them all.
 struct Directory {
     QString windowsPath;
     QString local;
     std::set<Db> dbs;   // the databases bound to it
-    std::vector<const Directory*> sharedWith;   // the directory itself first among them when it is the first
+    // On a server source: every directory of its schema, itself included, in
+    // the installation's order. Empty for files.
+    std::vector<const Directory*> sharedWith;
 };
 
 class Copier {
@@ -264,8 +266,10 @@ private:
     {
         const QString folder = QDir::cleanPath(QDir(m_target).absolutePath());
         m_result.target = native(folder);
-        const bool made = !QFileInfo::exists(folder);
-        if (!made && !QFileInfo(folder).isDir())
+        // The outermost folder of the path the copy makes, taken away again on a failure.
+        QString made;
+        for (QString p = folder; !QFileInfo::exists(p); p = QFileInfo(p).path()) made = p;
+        if (made.isEmpty() && !QFileInfo(folder).isDir())
             throw StoreError(QStringLiteral("%1 не является каталогом").arg(m_result.target));
         const platform::PathMapper targetPaths(folder);
         SqliteEngine probe;
@@ -309,7 +313,8 @@ private:
             moveIntoPlace(stagingDir, folder, names);
         } catch (...) {
             QDir(stagingDir).removeRecursively();
-            if (made) QDir().rmdir(folder);
+            if (!made.isEmpty())
+                for (QString p = folder; p.size() >= made.size() && QDir().rmdir(p); p = QFileInfo(p).path()) {}
             throw;
         }
         QDir(stagingDir).removeRecursively();
