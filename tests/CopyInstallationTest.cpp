@@ -48,7 +48,7 @@ QString newDatabase()
 const QString kPointData = QStringLiteral("C:\\Shop2\\Data2");
 const QString kPointBuh = QStringLiteral("C:\\Shop2\\Buh2");
 const QString kPointAccount = QStringLiteral("C:\\Shop2\\Acc2");
-constexpr int kScratchRows = 20'005;   // past one progress step, so a stop can come inside a table
+constexpr int kScratchRows = 20'005;   // past one progress step (a stop can come inside a table) and two read slices
 
 // The demo shop, a second trading point with its own directories, and a
 // scratch table of awkward values (tabs, line ends, backslashes, bytes,

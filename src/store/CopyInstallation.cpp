@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -24,6 +25,8 @@ const QString kSource = QStringLiteral("s");
 const QString kTarget = QStringLiteral("t");
 // Progress is told after this many rows of a table.
 constexpr qint64 kProgressStep = 20'000;
+// Rows of a table read by one statement.
+constexpr qint64 kSlice = 10'000;
 
 // The BOX fields naming a trading point's directories, and what each holds.
 const struct {
@@ -202,14 +205,28 @@ private:
             if (count->step()) p.total = count->column(0).toLongLong();
         }
         tell(p);
-        auto read = m_source->prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                          .arg(selected.join(QStringLiteral(", ")), info.qualified(), info.idColumn()));
+        // A slice of rows at a time, by the record's identity: a server sends
+        // a statement's whole result at once.
+        auto read = m_source->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 > ? ORDER BY %3 LIMIT %4")
+                                          .arg(selected.join(QStringLiteral(", ")), info.qualified(), info.idColumn())
+                                          .arg(kSlice));
+        const size_t idAt = info.autoKey ? size_t(info.fieldIndex(info.key)) : 0;
         const std::unique_ptr<RowLoad> load = target.loadRows(kTarget, info.name, columns);
         std::vector<QVariant> row(size_t(columns.size()));
-        while (read->step()) {
-            for (size_t c = 0; c < row.size(); ++c) row[c] = read->column(int(c));
-            load->add(row);
-            if (++p.done % kProgressStep == 0) tell(p);
+        QVariant last = std::numeric_limits<qint64>::min();
+        for (qint64 got = kSlice; got == kSlice;) {
+            read->reset();
+            read->bind(1, last);
+            for (got = 0; read->step(); ++got) {
+                for (size_t c = 0; c < row.size(); ++c) row[c] = read->column(int(c));
+                load->add(row);
+                if (++p.done % kProgressStep == 0) tell(p);
+            }
+            last = row[idAt];
+            if (m_commitEachSlice && got == kSlice) {
+                target.commit();
+                target.begin();
+            }
         }
         load->finish();
         m_result.records += p.done;
@@ -293,10 +310,14 @@ private:
             const platform::PathMapper staging(stagingDir);
             {
                 SqliteEngine target;
+                m_commitEachSlice = true;
                 for (const Directory& d : directories) {
                     attachSource(d);
                     target.attachDirectory(kTarget, staging.map(d.windowsPath));
-                    // A transaction a directory: the staging folder makes the whole copy one step.
+                    // The staging folder makes the whole copy one step: the
+                    // engine's transactions need not, and are ended after each
+                    // slice of rows, as the engine keeps note of every row
+                    // written in the open one.
                     target.begin();
                     try {
                         copyDirectory(d, target);
@@ -365,6 +386,7 @@ private:
     QString m_target;
     const std::function<void(const CopyProgress&)>& m_progress;
     std::unique_ptr<Engine> m_source;
+    bool m_commitEachSlice = false;
     CopyResult m_result;
 };
 
