@@ -1,4 +1,5 @@
 #include "ScriptedPrompt.h"
+#include "TestEngines.h"
 #include "TestSupport.h"
 
 #include "access/Access.h"
@@ -62,7 +63,7 @@ protected:
     }
 
     QTemporaryDir data;
-    Store store;
+    Store store{lv::test::storeEngine()};
     std::unique_ptr<DataModule> dm;
     test::ScriptedPrompt prompt;
     std::unique_ptr<Access> access;
@@ -275,7 +276,7 @@ TEST_F(AccessTest, ARefusedLoginInAnotherCopyMakesTheNextAttemptWait)
     const QDateTime t0 = QDateTime::currentDateTime();
     const QString folder = data.path();
     test::Peer other([&](test::Peer&) {
-        Store s;
+        Store s{lv::test::storeEngine()};
         createInstallation(s, platform::PathMapper(folder));
         DataModule m(s);
         m.openAll(nullptr, [](const ViewDef&, const QString&) { return true; });

@@ -1,4 +1,5 @@
 #include "ScriptedPrompt.h"
+#include "TestEngines.h"
 
 #include "config/Settings.h"
 #include "platform/PathMapper.h"
@@ -241,7 +242,7 @@ protected:
     QTemporaryDir data;
     platform::PathMapper paths {data.path()};
     platform::SettingsStore settingsStore {data.path()};
-    Store store;
+    Store store{lv::test::storeEngine()};
     test::ScriptedPrompt prompt;
     std::unique_ptr<config::Settings> settings;
     std::unique_ptr<DataModule> dm;

@@ -90,11 +90,12 @@ protected:
                 rows(Db::RedoRazuSpider, "KPLUS"), rows(Db::RedoRazuSpider, "KMINUS")};
     }
     // Refuses `op` ("UPDATE"/"DELETE") on `table` rows whose `where` holds.
+    QString refused;   // the table refuse() made refuse
     void refuse(Db db, const char* table, const char* op, const QString& when)
     {
-        store.engine().exec(QStringLiteral("CREATE TEMP TRIGGER refuse_it BEFORE %1 ON %2 WHEN %3 "
-                                           "BEGIN SELECT RAISE(ABORT, 'запись занята'); END")
-                                .arg(QString::fromLatin1(op), store.table(db, QString::fromLatin1(table)).qualified(), when));
+        refused = store.table(db, QString::fromLatin1(table)).qualified();
+        test::refuseWrites(store, QStringLiteral("refuse_it"), QString::fromLatin1(op), refused, when,
+                           QStringLiteral("запись занята"));
     }
 
     static stock::RateAndPercents ratesOf(double rate)
@@ -336,14 +337,14 @@ TEST_F(CatalogueOperationsTest, AMarkThatCannotBeStoredNamesTheItemAndThePoint)
 {
     const qint64 tea = goods({{"Name", QStringLiteral("Чай")}});
     ASSERT_TRUE(catalogue().locate("Kod", tea));
-    refuse(Db::Basa, "TOVAR", "UPDATE", QStringLiteral("1"));
+    refuse(Db::Basa, "TOVAR", "UPDATE", QString());
     EXPECT_FALSE(stock::markItem(*ctx, true).done);
     EXPECT_FALSE(stock::markItem(*ctx, false).done);
     const QStringList errors = prompt.of("error");
     ASSERT_EQ(errors.size(), 2);
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Товар [Чай] не может принадлежать складу [Торговая точка 1]"))) << errors[0].toStdString();
     EXPECT_TRUE(errors[1].startsWith(QStringLiteral("Товар [Чай] может не принадлежать складу [Торговая точка 1]"))) << errors[1].toStdString();
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("запись занята")));
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("запись занята"))) << errors[0].toStdString();
 }
 
 TEST_F(CatalogueOperationsTest, CategoriesIntoLotsReachEveryLotOnceThoughTheyMoveInTheStockOrder)
@@ -534,7 +535,7 @@ TEST_F(CatalogueOperationsTest, AFailureMidwayLeavesEveryTableAsItWasAndIsShown)
         EXPECT_EQ(everything(), before);
         ASSERT_EQ(prompt.of("error").size(), 1);
         EXPECT_TRUE(prompt.of("error").first().contains(QStringLiteral("запись занята")));
-        store.engine().exec(QStringLiteral("DROP TRIGGER refuse_it"));
+        test::allowWrites(store, QStringLiteral("refuse_it"), refused);
     }
 }
 

@@ -3,6 +3,7 @@
 // commits reaches them too. No test here calls a refresh.
 
 #include "ScriptedPrompt.h"
+#include "TestEngines.h"
 #include "TestSupport.h"
 
 #include "store/ChangeSet.h"
@@ -219,7 +220,7 @@ TEST_F(ChangeDeliveryTest, AViewThatFailsToTakeACommittedChangeIsReportedOnceAnd
     EXPECT_NO_THROW(writer.post());
     ASSERT_EQ(prompt.of("error").size(), 1) << prompt.shown.join('\n').toStdString();
     EXPECT_TRUE(prompt.of("error").first().contains(QStringLiteral("сбой правила")));
-    Store fresh;
+    Store fresh{lv::test::storeEngine()};
     for (Db db : {Db::RedoRazuSpider, Db::Basa, Db::BuhOVR, Db::Account}) fresh.bind(db, ts.path("db"));
     View check(fresh, Db::Basa, "GOODS");
     check.open();
@@ -242,7 +243,7 @@ TEST_F(ChangeDeliveryTest, AnotherCopysCommitReachesTheViewsWithinASecondOnTheEv
     OtherCopiesWatcher watcher(mine, 100);
 
     {
-        Store other;
+        Store other{lv::test::storeEngine()};
         for (Db db : {Db::RedoRazuSpider, Db::Basa, Db::BuhOVR, Db::Account}) other.bind(db, ts.path("db"));
         View w(other, Db::Basa, "GOODS");
         w.open();
@@ -278,7 +279,7 @@ TEST_F(ChangeDeliveryTest, SeededEditsKeepEveryOpenViewEqualToAFreshRead)
         Store& s = *local.store;
         s.setRecordCacheEnabled(cache);
         s.createTable(Db::Basa, lv::test::goodsTable());
-        Store other;
+        Store other{lv::test::storeEngine()};
         for (Db db : {Db::RedoRazuSpider, Db::Basa, Db::BuhOVR, Db::Account}) other.bind(db, local.path("db"));
 
         const std::vector<Shape> shapes{
@@ -328,7 +329,8 @@ TEST_F(ChangeDeliveryTest, SeededEditsKeepEveryOpenViewEqualToAFreshRead)
                         otherWriter.setValue("Price", pick(100));
                         otherWriter.post();
                     }
-                    s.takeOtherCopiesChanges();
+                    // A server tells other copies' commits a moment after them.
+                    for (int wait = 0; wait < 200 && !s.takeOtherCopiesChanges(); ++wait) QThread::msleep(10);
                 } else if (!w.isEmpty()) {
                     pick(2) ? w.next() : w.prior();
                 }
@@ -337,7 +339,7 @@ TEST_F(ChangeDeliveryTest, SeededEditsKeepEveryOpenViewEqualToAFreshRead)
                 if (w.state() != ViewState::Browse) w.cancel();
             }
             if (depth > 0) continue;   // inside a transaction views see it as it goes; checked after it ends
-            Store fresh;
+            Store fresh{lv::test::storeEngine()};
             for (Db db : {Db::RedoRazuSpider, Db::Basa, Db::BuhOVR, Db::Account}) fresh.bind(db, local.path("db"));
             for (size_t i = 0; i < views.size(); ++i) expectCurrent(*views[i], shapes[i], fresh, where + " view " + std::to_string(i));
             if (HasFailure()) return;

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "TestEngines.h"
 
 #include "platform/PathMapper.h"
 #include "store/ColumnIndexes.h"
@@ -53,7 +54,7 @@ class ColumnIndexes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Store store;
+        Store store{lv::test::storeEngine()};
         createInstallation(store, paths);
     }
     QTemporaryDir data;
@@ -67,7 +68,7 @@ protected:
 TEST_F(ColumnIndexes, AnInstallationWithoutTheDateIndexesGetsThemWhenOpened)
 {
     {
-        Store older;
+        Store older{lv::test::storeEngine()};
         bindInstallation(older, paths);
         for (const ColumnIndexDef& def : columnIndexes()) {
             const Db db = dbOf(def.table);
@@ -79,7 +80,7 @@ TEST_F(ColumnIndexes, AnInstallationWithoutTheDateIndexesGetsThemWhenOpened)
         }
     }
     for (int attach = 0; attach < 2; ++attach) {
-        Store store;
+        Store store{lv::test::storeEngine()};
         bindInstallation(store, paths);
         for (const ColumnIndexDef& def : columnIndexes()) {
             const QString text = indexText(store, dbOf(def.table), sv(def.table), columnIndexName(def.column));
@@ -114,7 +115,7 @@ TEST_F(ColumnIndexes, PeriodQueriesSeekOnTheDateIndex)
          "DOKKASSA__col_Data"},
         {Db::BuhOVR, "SELECT PlusMinus, SUM(Summa) S FROM \"DokKassa.DB\" WHERE Data<:B GROUP BY PlusMinus", "DOKKASSA__col_Data"},
     };
-    Store store;
+    Store store{lv::test::storeEngine()};
     bindInstallation(store, paths);
     for (const Case& c : cases) {
         Query q(store, c.db, QString::fromUtf8(c.query));

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "TestEngines.h"
 
 #include "store/StoreError.h"
 #include "store/View.h"
@@ -31,7 +32,7 @@ protected:
     {
         const QString dir = ts.path("db");
         return Peer([dir, script](Peer& self) {
-            Store other;
+            Store other{lv::test::storeEngine()};
             other.bind(Db::Basa, dir);
             return script(other, self);
         });
@@ -148,7 +149,7 @@ static bool writableByAnother(const QString& file)
 TEST_F(ConcurrencyTest, AWriteTransactionLocksADirectoryAttachedLate)
 {
     {
-        Store before;
+        Store before{lv::test::storeEngine()};
         before.bind(Db::Account, ts.path("late"), Store::IfMissing::Create);
         before.createTable(Db::Account, lv::test::goodsTable());
     }

@@ -3,6 +3,7 @@
 // keeps exactly the records ru_contains keeps.
 
 #include "TestSupport.h"
+#include "TestEngines.h"
 
 #include "store/StoreError.h"
 #include "store/TableFile.h"
@@ -88,7 +89,7 @@ TEST_F(ContainsSearchTest, KeptTextsFollowEveryWriteOfAnyConnectionFromAFileMade
 
     // Another program copy writes: insert, rename (also in case only, to
     // and from no name), a changed record code, delete.
-    Store other;
+    Store other{lv::test::storeEngine()};
     other.bind(Db::Basa, ts.path("db"));
     Engine& o = other.engine();
     const QStringList writes{

@@ -5,6 +5,7 @@
 #include "app/DemoShop.h"
 #include "app/startup/Session.h"
 #include "platform/PathMapper.h"
+#include "store/Database.h"
 #include "store/Installer.h"
 #include "store/Store.h"
 
@@ -17,8 +18,9 @@ inline std::unique_ptr<app::Session> openDemoShop(const QString& folder, platfor
                                                   const QString& program = QStringLiteral("test"))
 {
     {
-        store::Store s;
-        store::createInstallation(s, platform::PathMapper(folder));
+        const platform::PathMapper paths(folder);
+        store::Store s(store::openEngine(store::databaseSetting(paths)));
+        store::createInstallation(s, paths);
         if (!store::fillDemoShop(s)) throw std::runtime_error("the demo shop was not filled");
     }
     return app::openSession(folder, 1, QStringLiteral("Администратор"), QStringLiteral("1"), prompt, program);

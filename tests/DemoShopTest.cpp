@@ -1,4 +1,5 @@
 #include "access/Access.h"
+#include "TestEngines.h"
 #include "platform/PasswordHash.h"
 #include "platform/PathMapper.h"
 #include "app/DemoShop.h"
@@ -36,7 +37,7 @@ protected:
 
     QTemporaryDir data;
     lv::platform::PathMapper paths {data.path()};
-    Store store;
+    Store store{lv::test::storeEngine()};
 };
 
 TEST_F(DemoShopTest, StockLinesTotalsAndPasswordsAreConsistent)
@@ -167,7 +168,7 @@ TEST_F(DemoShopTest, FillsOnlyAnEmptyCatalogue)
     // The guard is the goods catalogue itself: one goods item of the user's
     // own keeps the demo out of an otherwise empty installation.
     QTemporaryDir other;
-    Store fresh;
+    Store fresh{lv::test::storeEngine()};
     createInstallation(fresh, lv::platform::PathMapper(other.path()));
     {
         View tovar(fresh, Db::Basa, "TOVAR");

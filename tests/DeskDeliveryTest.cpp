@@ -4,6 +4,7 @@
 
 #include "SaleFixture.h"
 
+#include "TestEngines.h"
 #include "TestSupport.h"
 
 #include "datamodule/rules/RecordRules.h"
@@ -49,7 +50,7 @@ protected:
     // A store of its own on the same files: reads what they hold now.
     std::unique_ptr<store::Store> freshStore()
     {
-        auto s = std::make_unique<store::Store>();
+        auto s = std::make_unique<store::Store>(lv::test::storeEngine());
         for (Db db : {Db::RedoRazuSpider, Db::Basa, Db::BuhOVR, Db::Account}) s->bind(db, store.directory(db));
         return s;
     }

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "TestEngines.h"
 
 #include "store/StoreError.h"
 #include "store/View.h"
@@ -20,7 +21,7 @@ TEST(DiskError, AWriteTheDiskRefusesIsToldPlainlyAndStoresNothing)
     ts.store->createTable(Db::Basa, lv::test::goodsTable());
     const QString dir = ts.path("db");
     Peer writer([dir](Peer& self) {
-        Store s;
+        Store s{lv::test::storeEngine()};
         s.bind(Db::Basa, dir);
         View g(s, Db::Basa, "GOODS");
         g.open();

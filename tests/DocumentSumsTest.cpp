@@ -72,9 +72,8 @@ TEST_F(DocumentSumsTest, ReceiptLinesTakeTheirSumsSupplierAndDateAndDocumentsThe
     // A failure on the last record leaves the first one unwritten too.
     const qint64 second = add("DOK", {{"Kod_Klienta", 7}, {"Data", QDate(2026, 12, 2)}, {"SUM_Sertifikat", 5}});
     add("DETAIL", {{"Nakladnaj", second}, {"Kol_All", 1}, {"Rashod_Sum_SkladN1", 4}, {"Data", QDate(2026, 12, 2)}, {"Kod_Postavshika", 7}});
-    store.engine().exec(QStringLiteral("CREATE TEMP TRIGGER refuse_it BEFORE UPDATE ON %1 "
-                                       "BEGIN SELECT RAISE(ABORT, 'запись занята'); END")
-                            .arg(store.table(Db::RedoRazuSpider, "DOK").qualified()));
+    test::refuseWrites(store, QStringLiteral("refuse_it"), QStringLiteral("UPDATE"),
+                       store.table(Db::RedoRazuSpider, "DOK").qualified(), {}, QStringLiteral("запись занята"));
     const auto before = rows(Db::RedoRazuSpider, "DETAIL");
     EXPECT_FALSE(stock::recalculateReceiptSums(*ctx).done);
     EXPECT_EQ(rows(Db::RedoRazuSpider, "DETAIL"), before);

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "TestEngines.h"
 
 #include "platform/PathMapper.h"
 #include "store/Installer.h"
@@ -17,7 +18,7 @@ TEST(Installer, CreatesEveryCatalogueTableWithAllItsFieldsOnce)
     const lv::platform::PathMapper paths(data.path());
     EXPECT_FALSE(installationExists(paths));
     {
-        Store store;
+        Store store{lv::test::storeEngine()};
         const InstallReport r = createInstallation(store, paths);
         // Tables of two databases that share a directory exist once.
         EXPECT_EQ(r.tablesCreated + r.tablesPresent, int(catalogue().size()));
@@ -49,7 +50,7 @@ TEST(Installer, CreatesEveryCatalogueTableWithAllItsFieldsOnce)
     EXPECT_TRUE(installationExists(paths));
     EXPECT_EQ(installationState(paths), InstallationState::Complete);
 
-    Store again;
+    Store again{lv::test::storeEngine()};
     const InstallReport r2 = createInstallation(again, paths);
     EXPECT_EQ(r2.tablesCreated, 0);
     EXPECT_FALSE(r2.boxRecordAdded);
@@ -64,7 +65,7 @@ TEST(Installer, AnInterruptedInstallationIsUnfinishedUntilRunAgain)
     const lv::platform::PathMapper paths(data.path());
     QStringList steps;
     {
-        Store store;
+        Store store{lv::test::storeEngine()};
         EXPECT_THROW(createInstallation(store, paths,
                                         [&](const QString& step) {
                                             steps << step;
@@ -84,7 +85,7 @@ TEST(Installer, AnInterruptedInstallationIsUnfinishedUntilRunAgain)
         goods.post();
     }
 
-    Store store;
+    Store store{lv::test::storeEngine()};
     const InstallReport r = createInstallation(store, paths);
     EXPECT_GT(r.tablesCreated, 0);
     EXPECT_GT(r.tablesPresent, 0);

@@ -634,9 +634,9 @@ TEST_F(InvoiceTotalsTest, ClientTotalFollowsItsInvoicesAndAFailureMidwayLeavesEv
 
     // A refusal of the client's record while the invoice and its lines are
     // already changed: nothing of the operation stays.
-    store.engine().exec(QStringLiteral("CREATE TEMP TRIGGER refuse_client BEFORE UPDATE ON %1 WHEN NEW.\"Rashod\" > OLD.\"Rashod\" "
-                                       "BEGIN SELECT RAISE(ABORT, 'отказ'); END")
-                            .arg(store.table(Db::Basa, "KLIENT_").qualified()));
+    const QString clients = store.table(Db::Basa, "KLIENT_").qualified();
+    test::refuseWrites(store, QStringLiteral("refuse_client"), QStringLiteral("UPDATE"), clients,
+                       QStringLiteral("NEW.\"Rashod\" > OLD.\"Rashod\""), QStringLiteral("отказ"));
     auto all = everything();
     EXPECT_THROW(recalculateInvoice(*ctx, a, Recalc::Switch), store::StoreError);
     EXPECT_EQ(everything(), all);
@@ -644,21 +644,20 @@ TEST_F(InvoiceTotalsTest, ClientTotalFollowsItsInvoicesAndAFailureMidwayLeavesEv
     EXPECT_EQ(everything(), all);
     EXPECT_EQ(view("Gurnal").state(), ViewState::Browse);
     EXPECT_EQ(ctx->journalFlags.value("Naklad"), 0);
-    store.engine().exec(QStringLiteral("DROP TRIGGER refuse_client"));
+    test::allowWrites(store, QStringLiteral("refuse_client"), clients);
 
     // A line that cannot be written after others were: the same.
     const QList<qint64> bLines = linesOf(b);
     addLine(b, {.kol = 1, .price = 10, .nds = 18});
     addLine(b, {.kol = 1, .price = 20, .nds = 10});
-    store.engine().exec(QStringLiteral("CREATE TEMP TRIGGER refuse_line BEFORE UPDATE ON %1 WHEN OLD.\"Kod\" = %2 "
-                                       "BEGIN SELECT RAISE(ABORT, 'отказ'); END")
-                            .arg(store.table(Db::RedoRazuSpider, "RASHOD").qualified())
-                            .arg(linesOf(b).last()));
+    const QString lines = store.table(Db::RedoRazuSpider, "RASHOD").qualified();
+    test::refuseWrites(store, QStringLiteral("refuse_line"), QStringLiteral("UPDATE"), lines,
+                       QStringLiteral("OLD.\"Kod\" = %1").arg(linesOf(b).last()), QStringLiteral("отказ"));
     all = everything();
     EXPECT_THROW(removeVat(*ctx, b), store::StoreError);
     EXPECT_EQ(everything(), all);
     EXPECT_EQ(view("Naklad").state(), ViewState::Browse);
-    store.engine().exec(QStringLiteral("DROP TRIGGER refuse_line"));
+    test::allowWrites(store, QStringLiteral("refuse_line"), lines);
     EXPECT_EQ(bLines.size() + 2, linesOf(b).size());
 
     // Switched off, the client's total never moves.

@@ -1,4 +1,5 @@
 #include "RulesFixture.h"
+#include "TestEngines.h"
 #include "TestSupport.h"
 
 #include "sales/InvoiceFilterBuilder.h"
@@ -343,7 +344,7 @@ TEST_F(InvoicesTest, ACounterIsRaisedOnlyTogetherWithTheInvoiceThatTakesIt)
     // Another program copy holds the invoice in edit.
     test::Peer other([dataDir, a](test::Peer& self) {
         platform::PathMapper paths(dataDir);
-        Store s;
+        Store s{lv::test::storeEngine()};
         for (Db db : {Db::Fixed, Db::Basa, Db::RedoRazuSpider, Db::BuhOVR, Db::Account})
             s.bind(db, paths.map(defaultDirectory(db)));
         View n(s, Db::RedoRazuSpider, "NAKLAD");
@@ -377,7 +378,7 @@ TEST_F(InvoicesTest, TwoProgramCopiesNeverGiveTwoInvoicesTheSameNumber)
     auto numberer = [dataDir](qint64 kod) {
         return [dataDir, kod](test::Peer& self) {
             platform::PathMapper paths(dataDir);
-            Store s;
+            Store s{lv::test::storeEngine()};
             for (Db db : {Db::Fixed, Db::Basa, Db::RedoRazuSpider, Db::BuhOVR, Db::Account})
                 s.bind(db, paths.map(defaultDirectory(db)));
             platform::SettingsStore reg(dataDir + "/peer");

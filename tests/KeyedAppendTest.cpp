@@ -3,6 +3,7 @@
 // the table holds is refused with nothing written.
 
 #include "TestSupport.h"
+#include "TestEngines.h"
 
 #include "store/StoreError.h"
 #include "store/View.h"
@@ -59,7 +60,7 @@ TEST_F(KeyedAppendTest, GivenCodeIsKeptAndLaterCodesComeAfterItOnlyWhenItIsAbove
     EXPECT_EQ(add(goods, "after gap"), 1002);
 
     // Another program copy draws past it too.
-    Store other;
+    Store other{lv::test::storeEngine()};
     other.bind(Db::Basa, ts.path("db"));
     View theirs(other, Db::Basa, "GOODS");
     theirs.open();

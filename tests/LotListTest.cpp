@@ -5,6 +5,7 @@
 // client balance and price words.
 
 #include "RulesFixture.h"
+#include "TestEngines.h"
 #include "TestSupport.h"
 
 #include "platform/SettingsStore.h"
@@ -207,7 +208,7 @@ TEST_F(LotListTest, NameFilterFollowsLotsAnotherCopyAddsRenamesAndDeletes)
     const QString dataDir = data.path();
     test::Peer other([dataDir, milk, kefir](test::Peer& self) {
         platform::PathMapper paths(dataDir);
-        store::Store s;
+        store::Store s{lv::test::storeEngine()};
         for (store::Db db : {store::Db::Fixed, store::Db::Basa, store::Db::RedoRazuSpider, store::Db::BuhOVR, store::Db::Account})
             s.bind(db, paths.map(store::defaultDirectory(db)));
         View k(s, store::Db::RedoRazuSpider, "KARTA");

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "TestEngines.h"
 
 #include "store/Maintenance.h"
 #include "store/StoreError.h"
@@ -35,7 +36,7 @@ TEST(Maintenance, RebuildAndPackNeedExclusiveAccess)
     }
 
     Peer other([dir](Peer& self) {
-        Store s;
+        Store s{lv::test::storeEngine()};
         s.bind(Db::Basa, dir);
         View g(s, Db::Basa, "GOODS");
         g.open();

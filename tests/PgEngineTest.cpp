@@ -44,7 +44,7 @@ protected:
     std::unique_ptr<PgEngine> otherCopy()
     {
         auto e = std::make_unique<PgEngine>(conn);
-        e->attachDirectory(QStringLiteral("d7"), QStringLiteral("/home/kassa/share/DATA/"));
+        e->attachDirectory(QStringLiteral("d7"), QStringLiteral("/home/kassa/Shop/DATA/"));
         return e;
     }
 
@@ -82,22 +82,25 @@ protected:
     std::unique_ptr<PgEngine> pg;
 };
 
-TEST(PgEngineNaming, SchemaComesFromTheDirectorysOwnName)
+TEST(PgEngineNaming, SchemaComesFromTheDirectorysLastTwoNames)
 {
     const struct {
         const char* a;
         const char* b;
     } same[] = {
-        {"/mnt/shop/Data", "/home/kassa/share/DATA/"},
-        {"/srv/Лавента/Справочники", "/media/x/справочники"},
-        {"/a/b/my data", "/c/My Data"},
+        {"/home/kassa1/.local/share/laventa/c/Ziviz.Db/Db", "/srv/laventa/c/ziviz.db/DB/"},
+        {"/d1/c/Лавента/Справочники", "/mnt/share/лавента/справочники"},
+        {"/d1/c/my data/x", "/d2/My Data/X"},
     };
     for (const auto& c : same) {
         const QString a = PgEngine::schemaNameFor(QString::fromUtf8(c.a));
         EXPECT_EQ(a, PgEngine::schemaNameFor(QString::fromUtf8(c.b))) << c.a;
         EXPECT_TRUE(a.startsWith(QLatin1String("lv_"))) << qPrintable(a);
     }
-    EXPECT_NE(PgEngine::schemaNameFor(QStringLiteral("/s/Data")), PgEngine::schemaNameFor(QStringLiteral("/s/Dict")));
+    // Directories of one last name stay apart (the fixed directory and the
+    // point's own one both end in "db").
+    EXPECT_NE(PgEngine::schemaNameFor(QStringLiteral("/d/c/super.db/db")),
+              PgEngine::schemaNameFor(QStringLiteral("/d/c/Ziviz.Db/Db")));
     // The server keeps 63 bytes of a name: longer names stay distinct.
     const QString longA = QStringLiteral("/s/") + QString(40, QChar(0x0436)) + QStringLiteral("a");
     const QString longB = QStringLiteral("/s/") + QString(40, QChar(0x0436)) + QStringLiteral("b");
@@ -117,10 +120,13 @@ TEST_F(PgEngineTest, StatementsAreTranslatedForTheServer)
         {"SELECT :A, :B, :A", "SELECT $1, $2, $1", {":A", ":B"}},
         {"SELECT '?', 'it''s :x', ?", "SELECT '?', 'it''s :x', $1", {""}},
         {"SELECT x::text, ? -- ?\n", "SELECT x::text, $1 -- ?\n", {""}},
-        {"SELECT * FROM \"d1\".\"Goods\" g", "SELECT * FROM \"lv_data\".\"goods\" g", {}},
-        {"SELECT * FROM \"d1\"._tables", "SELECT * FROM \"lv_data\"._tables", {}},
+        {"SELECT * FROM \"d1\".\"Goods\" g", "SELECT * FROM \"lv_shop_data\".\"goods\" g", {}},
+        {"SELECT * FROM \"d1\"._tables", "SELECT * FROM \"lv_shop_data\"._tables", {}},
         {"SELECT \"d1\" FROM t", "SELECT \"d1\" FROM t", {}},
-        {"SELECT \"Name\" FROM \"d1\".\"Имя\"\"x\"", "SELECT \"Name\" FROM \"lv_data\".\"имя\"\"x\"", {}},
+        {"SELECT a FROM t WHERE a IS ? AND b IS NOT ? AND c IS NULL AND d IS NOT NULL",
+         "SELECT a FROM t WHERE a IS NOT DISTINCT FROM $1 AND b IS DISTINCT FROM $2 AND c IS NULL AND d IS NOT NULL", {"", ""}},
+        {"SELECT x FROM t ORDER BY \"Name\" COLLATE \"C\"", "SELECT x FROM t ORDER BY \"name\" COLLATE \"C\"", {}},
+        {"SELECT \"Name\" FROM \"d1\".\"Имя\"\"x\"", "SELECT \"name\" FROM \"lv_shop_data\".\"имя\"\"x\"", {}},
     };
     for (const auto& c : cases) {
         const PgEngine::Translated t = pg->translate(QString::fromUtf8(c.in));
@@ -401,11 +407,12 @@ TEST_F(PgEngineTest, PrefixSearchOnTheNameOrder)
             got << v.toString();
         EXPECT_EQ(got, c.found) << c.prefix;
     }
-    // LIKE works on the stored text itself, case and all; the name order
-    // admits no LIKE on the server, so case-insensitive matching goes
-    // through ru_prefix and ru_contains.
+    // LIKE ignores case in every alphabet, as on the embedded engine, and
+    // "ё" stays a letter of its own.
     EXPECT_EQ(column(*pg, QStringLiteral("SELECT \"Name\" FROM \"d1\".\"Names\" WHERE \"Name\" LIKE 'Ё%' ORDER BY \"Name\"")),
-              (QVariantList{QStringLiteral("ЁЖИК"), QStringLiteral("Ёж"), QStringLiteral("Ёрш")}));
+              (QVariantList{QStringLiteral("ЁЖИК"), QStringLiteral("Ёж"), QStringLiteral("Ёрш"), QStringLiteral("ёлка")}));
+    EXPECT_EQ(column(*pg, QStringLiteral("SELECT \"Name\" FROM \"d1\".\"Names\" WHERE \"Name\" NOT LIKE '%е%' AND \"Name\" NOT LIKE 'Ж%' ORDER BY \"Name\"")),
+              (QVariantList{QStringLiteral("ЁЖИК"), QStringLiteral("Ёж"), QStringLiteral("Ёрш"), QStringLiteral("ёлка")}));
 }
 
 // The server's text functions give what the program's own do.
@@ -443,7 +450,7 @@ TEST_F(PgEngineTest, IndexesRebuiltAndTablesPackedKeepTheRecords)
     makeNames();
     for (int i = 0; i < 50; ++i) pg->exec(QStringLiteral("INSERT INTO \"d1\".\"Names\"(\"Name\") VALUES ('n%1')").arg(i));
     pg->exec(QStringLiteral("DELETE FROM \"d1\".\"Names\" WHERE rowid % 2 = 0"));
-    const QString indexes = QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = 'lv_data' AND tablename = 'names' "
+    const QString indexes = QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = 'lv_shop_data' AND tablename = 'names' "
                                            "AND indexdef LIKE '%ru_nocase%' ORDER BY 1");
     EXPECT_EQ(column(*pg, indexes), QVariantList{QStringLiteral("names__by_Name")});
     // Made again, it is left as it is.

@@ -66,15 +66,25 @@ PgServer::PgServer()
     if (!initdb.waitForFinished(kProgramTimeoutMs) || initdb.exitStatus() != QProcess::NormalExit || initdb.exitCode() != 0)
         throw failure(QStringLiteral("initdb failed: ") + QString::fromLocal8Bit(initdb.readAll()));
 
+    m_data = data;
+    m_bin = bin;
+    start();
+}
+
+void PgServer::start()
+{
+    if (m_server.state() != QProcess::NotRunning) return;
+    const QString data = m_data;
+    const QString bin = m_bin;
     // Only the socket in the folder: no network port is opened. Durability
     // is not wanted of a cluster removed at the end.
-    m_server.setStandardOutputFile(QDir(m_dir.path()).filePath(QStringLiteral("server.log")));
+    m_server.setStandardOutputFile(QDir(m_dir.path()).filePath(QStringLiteral("server.log")), QIODevice::Append);
     m_server.setStandardErrorFile(QDir(m_dir.path()).filePath(QStringLiteral("server.log")), QIODevice::Append);
     runAsServerUser(m_server, QDir(bin).filePath(QStringLiteral("postgres")),
                     {QStringLiteral("-D"), data, QStringLiteral("-k"), m_dir.path(), QStringLiteral("-c"),
                      QStringLiteral("listen_addresses="), QStringLiteral("-c"), QStringLiteral("fsync=off"),
                      QStringLiteral("-c"), QStringLiteral("synchronous_commit=off"), QStringLiteral("-c"),
-                     QStringLiteral("full_page_writes=off"), QStringLiteral("-c"), QStringLiteral("max_connections=30")});
+                     QStringLiteral("full_page_writes=off"), QStringLiteral("-c"), QStringLiteral("max_connections=100")});
     if (!m_server.waitForStarted(kProgramTimeoutMs)) throw failure(QStringLiteral("the server did not start: ") + log());
 
     const QByteArray probe = connectionString(QStringLiteral("postgres")).toUtf8();
@@ -113,21 +123,31 @@ QString PgServer::connectionString(const QString& database) const
     return QStringLiteral("host=%1 port=5432 user=postgres dbname=%2").arg(m_dir.path(), database);
 }
 
-QString PgServer::createDatabase(const QString& name)
+void PgServer::run(const QString& database, const QString& sql)
 {
-    PGconn* c = PQconnectdb(connectionString(QStringLiteral("postgres")).toUtf8().constData());
+    PGconn* c = PQconnectdb(connectionString(database).toUtf8().constData());
     if (PQstatus(c) != CONNECTION_OK) {
         const QString why = QString::fromUtf8(PQerrorMessage(c));
         PQfinish(c);
         throw failure(QStringLiteral("cannot connect to the test server: ") + why);
     }
-    PGresult* r = PQexec(c, QStringLiteral("CREATE DATABASE \"%1\"").arg(name).toUtf8().constData());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
     const QString why = QString::fromUtf8(PQresultErrorMessage(r));
     PQclear(r);
     PQfinish(c);
-    if (!ok) throw failure(QStringLiteral("cannot create database %1: %2").arg(name, why));
+    if (!ok) throw failure(QStringLiteral("%1: %2").arg(sql, why));
+}
+
+QString PgServer::createDatabase(const QString& name)
+{
+    run(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
     return connectionString(name);
+}
+
+void PgServer::dropDatabase(const QString& name)
+{
+    run(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
 }
 
 QString PgServer::log() const

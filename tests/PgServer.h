@@ -25,16 +25,24 @@ public:
 
     // Makes an empty database and returns the connection string for it.
     QString createDatabase(const QString& name);
+    // Ends its sessions and removes it.
+    void dropDatabase(const QString& name);
+    // Runs SQL in a database; throws std::runtime_error on failure.
+    void run(const QString& database, const QString& sql);
+    // A fast shutdown (open sessions ended), and a start on the same data.
+    void stop();
+    void start();
     QString connectionString(const QString& database) const;
     QString socketDir() const { return m_dir.path(); }
 
 private:
     void runAsServerUser(QProcess& process, const QString& program, const QStringList& args) const;
     QString log() const;
-    void stop();
 
     QTemporaryDir m_dir;
     QProcess m_server;
+    QString m_bin;
+    QString m_data;
     int m_uid = -1;   // the user the server runs as; -1: this process's own
     int m_gid = -1;
 };

@@ -5,6 +5,7 @@
 // and a failure midway leaving every table of both points as it was.
 
 #include "RulesFixture.h"
+#include "TestEngines.h"
 
 #include "receipts/Posting.h"
 #include "receipts/SalesCosting.h"
@@ -26,7 +27,7 @@ protected:
     {
         RulesFixture::SetUp();
         {
-            store::Store second;
+            store::Store second{lv::test::storeEngine()};
             second.bind(Db::RedoRazuSpider, paths->map(kPoint2Dir), store::Store::IfMissing::Create);
             second.createCatalogueTables(Db::RedoRazuSpider);
         }
@@ -93,15 +94,7 @@ protected:
         for (const char* t : {"DOK", "DETAIL", "SKLAD", "KARTA", "KPLUS", "KMINUS"}) all << rows(Db::RedoRazuSpider, t);
         for (const char* t : {"KLIENT_", "TOVAR", "LOVE"}) all << rows(Db::Basa, t);
         for (const char* t : {"DOK", "DETAIL", "SKLAD", "KARTA"}) {
-            auto st = store.engine().prepare(
-                QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(store.tableInSchema(there(), QLatin1String(t)).qualified()));
-            QList<QVariantList> out;
-            while (st->step()) {
-                QVariantList row;
-                for (int i = 0; i < st->columnCount(); ++i) row << st->column(i);
-                out << row;
-            }
-            all << out;
+            all << rowsOf(store.tableInSchema(there(), QLatin1String(t)).qualified());
         }
         return all;
     }
@@ -258,9 +251,8 @@ TEST_F(PostingTest, AFailureMidwayOrAnUnreachablePointLeavesEveryTableAsItWas)
 {
     const qint64 line = addLine(4);
     const qint64 row = addRow(line, point2, 4, 125);
-    store.engine().exec(QStringLiteral("CREATE TEMP TRIGGER refuse_it BEFORE INSERT ON %1 "
-                                       "BEGIN SELECT RAISE(ABORT, 'запись занята'); END")
-                            .arg(store.tableInSchema(there(), "KARTA").qualified()));
+    const QString lots = store.tableInSchema(there(), "KARTA").qualified();
+    test::refuseWrites(store, QStringLiteral("refuse_it"), QStringLiteral("INSERT"), lots, {}, QStringLiteral("запись занята"));
     View detail(store, Db::RedoRazuSpider, "DETAIL");
     detail.open();
     ASSERT_TRUE(detail.locate("Kod", line));
@@ -272,7 +264,7 @@ TEST_F(PostingTest, AFailureMidwayOrAnUnreachablePointLeavesEveryTableAsItWas)
     EXPECT_EQ(everything(), before);
     ASSERT_EQ(prompt.of("error").size(), 1);
     EXPECT_TRUE(prompt.of("error").first().contains(QStringLiteral("запись занята")));
-    store.engine().exec(QStringLiteral("DROP TRIGGER refuse_it"));
+    test::allowWrites(store, QStringLiteral("refuse_it"), lots);
 
     // A point whose directory is gone: named, nothing written.
     View box(store, Db::Fixed, "BOX");

@@ -1,4 +1,5 @@
 #include "ScriptedPrompt.h"
+#include "TestEngines.h"
 
 #include "config/Settings.h"
 #include "platform/PathMapper.h"
@@ -85,7 +86,7 @@ protected:
 
     QTemporaryDir data;
     platform::PathMapper paths {data.path()};
-    Store store;
+    Store store{lv::test::storeEngine()};
     platform::SettingsStore settingsStore {data.path()};
     config::Settings settings {settingsStore, QStringLiteral("/opt/laventa/laventa")};
     test::ScriptedPrompt prompt;

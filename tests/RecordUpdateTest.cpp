@@ -2,6 +2,7 @@
 // view's post, and the views of the table hear of the writes.
 
 #include "TestSupport.h"
+#include "TestEngines.h"
 
 #include "store/RecordUpdate.h"
 #include "store/StoreError.h"
@@ -41,7 +42,7 @@ protected:
     {
         const QString dir = ts.path("db");
         return Peer([dir, script](Peer& self) {
-            Store other;
+            Store other{lv::test::storeEngine()};
             other.bind(Db::Basa, dir);
             return script(other, self);
         });

@@ -3,6 +3,7 @@
 
 #include "ScriptedPrompt.h"
 #include "ScriptedQuestions.h"
+#include "TestEngines.h"
 #include "TestSupport.h"
 
 #include "config/Settings.h"
@@ -15,6 +16,7 @@
 #include "datamodule/rules/RuleContext.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -58,24 +60,33 @@ protected:
         return st->column(0).toInt();
     }
 
-    // Raw rows of a table (with their versions), in storage order: a
-    // picture of it to compare before and after an operation.
+    // Raw rows of a table (with their versions), in one order whatever the
+    // engine: a picture of it to compare before and after an operation.
     QList<QVariantList> rows(store::Db db, const char* table)
     {
-        auto st = store.engine().prepare(
-            QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(store.table(db, QString::fromLatin1(table)).qualified()));
+        return rowsOf(store.table(db, QString::fromLatin1(table)).qualified());
+    }
+    QList<QVariantList> rowsOf(const QString& qualifiedTable)
+    {
+        auto st = store.engine().prepare(QStringLiteral("SELECT * FROM %1").arg(qualifiedTable));
         QList<QVariantList> out;
         while (st->step()) {
             QVariantList row;
             for (int i = 0; i < st->columnCount(); ++i) row << st->column(i);
             out << row;
         }
+        auto text = [](const QVariantList& row) {
+            QStringList parts;
+            for (const QVariant& v : row) parts << (v.isNull() ? QStringLiteral("\x01") : v.toString());
+            return parts.join(QChar(0));
+        };
+        std::sort(out.begin(), out.end(), [&](const QVariantList& a, const QVariantList& b) { return text(a) < text(b); });
         return out;
     }
 
     QTemporaryDir data;
     std::unique_ptr<platform::PathMapper> paths;
-    store::Store store;
+    store::Store store{lv::test::storeEngine()};
     std::unique_ptr<platform::SettingsStore> registry;
     std::unique_ptr<config::Settings> settings;
     std::unique_ptr<store::DataModule> dm;

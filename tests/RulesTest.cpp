@@ -1,4 +1,5 @@
 #include "RulesFixture.h"
+#include "TestEngines.h"
 #include "TestSupport.h"
 
 #include "store/StoreError.h"
@@ -256,7 +257,7 @@ TEST_F(RulesTest, TwoProgramCopiesNeverDrawTheSameNumber)
     constexpr int kEach = 25;
     auto draw = [dataDir](lv::test::Peer& self) {
         platform::PathMapper paths(dataDir);
-        Store s;
+        Store s{lv::test::storeEngine()};
         for (Db db : {Db::Fixed, Db::Basa, Db::RedoRazuSpider, Db::BuhOVR, Db::Account})
             s.bind(db, paths.map(defaultDirectory(db)));
         platform::SettingsStore reg(dataDir + "/peer");

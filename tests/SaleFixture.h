@@ -3,6 +3,7 @@
 // user on the desk: what the write-off and the return work on.
 
 #include "RulesFixture.h"
+#include "TestEngines.h"
 
 #include "sales/LotList.h"
 #include "sales/Returns.h"
@@ -18,7 +19,7 @@ namespace lv::test {
 // on `user`, `invoice` and `lot`. ready() is false when one was not found.
 struct OtherDesk {
     platform::PathMapper paths;
-    store::Store store;
+    store::Store store{lv::test::storeEngine()};
     platform::SettingsStore registry;
     config::Settings settings;
     store::DataModule dm;

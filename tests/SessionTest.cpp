@@ -2,6 +2,7 @@
 // with a user logged in, and each way that start is refused.
 
 #include "ScriptedPrompt.h"
+#include "TestEngines.h"
 
 #include "app/DemoShop.h"
 #include "app/startup/Session.h"
@@ -30,7 +31,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(data.isValid());
-        store::Store s;
+        store::Store s{lv::test::storeEngine()};
         store::createInstallation(s, platform::PathMapper(data.path()));
         ASSERT_TRUE(store::fillDemoShop(s));
         store::View users(s, store::Db::Account, QStringLiteral("USER"));
@@ -180,7 +181,7 @@ TEST_F(SessionTest, ClosingWithAViewStillInEditOutlivesNothingItsRulesUse)
     naklad.setValue(QStringLiteral("SumSkid"), sum + 1000);
     session.reset();   // with the rules gone before the views, this crashed
     // Closing cancelled the edits: the file holds the invoice as it was.
-    store::Store s;
+    store::Store s{lv::test::storeEngine()};
     for (store::Db db : {store::Db::RedoRazuSpider, store::Db::Basa, store::Db::BuhOVR, store::Db::Account})
         s.bind(db, data.path() + QStringLiteral("/c/Ziviz.Db/Db"));
     store::View n(s, store::Db::RedoRazuSpider, QStringLiteral("NAKLAD"));

@@ -1,4 +1,5 @@
 #include "ScriptedPrompt.h"
+#include "TestEngines.h"
 
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/UsersEditor.h"
@@ -107,7 +108,7 @@ protected:
     }
 
     QTemporaryDir data;
-    store::Store store;
+    store::Store store{lv::test::storeEngine()};
     platform::SettingsStore registry;
     config::Settings settings;
     std::unique_ptr<store::DataModule> dm;

@@ -1,4 +1,5 @@
 #include "ScriptedPrompt.h"
+#include "TestEngines.h"
 #include "TestSupport.h"
 
 #include "app/startup/Startup.h"
@@ -48,7 +49,7 @@ protected:
     {
         paths = std::make_unique<platform::PathMapper>(data.path());
         {
-            Store s;
+            Store s{lv::test::storeEngine()};
             createInstallation(s, *paths);
             // A second trading point with a directory of its own.
             s.bind(Db::RedoRazuSpider, paths->map("C:\\Ziviz.Db\\Point2"), Store::IfMissing::Create);
@@ -86,7 +87,7 @@ protected:
     QTemporaryDir data;
     std::unique_ptr<platform::PathMapper> paths;
     std::unique_ptr<platform::SettingsStore> settings;
-    Store store;
+    Store store{lv::test::storeEngine()};
     test::ScriptedPrompt prompt;
     ScriptedUi ui;
 };
@@ -137,7 +138,7 @@ TEST_F(StartupTest, NormalStartBindsTheChosenPointAndOpensEveryView)
 TEST_F(StartupTest, ATableThatFailsToOpenIsReportedJournalledAndLoggedAndStartGoesOn)
 {
     {
-        Store s;
+        Store s{lv::test::storeEngine()};
         s.bind(Db::RedoRazuSpider, paths->map("C:\\Ziviz.Db\\Db"));
         tablefile::drop(s.engine(), s.schema(Db::RedoRazuSpider), QStringLiteral("KPLUS"));
     }
@@ -198,7 +199,7 @@ TEST_F(StartupTest, APointDatabaseThatIsMissingOrEmptyIsReportedOnceAndNothingIs
          {QStringLiteral("tables.sqlite")}},
     };
     auto setPoint2 = [&](const char* dir) {
-        Store s;
+        Store s{lv::test::storeEngine()};
         s.bind(Db::Fixed, paths->map("c:\\super.db\\db"));
         View box(s, Db::Fixed, "BOX");
         box.open();
@@ -300,7 +301,7 @@ TEST_F(StartupTest, FlashDriveModeBindsEverythingUnderTheCurrentDirectory)
 {
     QTemporaryDir flash;
     {
-        Store s;
+        Store s{lv::test::storeEngine()};
         s.bind(Db::Fixed, flash.filePath("db"), Store::IfMissing::Create);
         s.bind(Db::Basa, flash.filePath("db"), Store::IfMissing::Create);
         s.bind(Db::RedoRazuSpider, flash.filePath("db"), Store::IfMissing::Create);
@@ -421,13 +422,13 @@ TEST_F(StartupTest, MaintenanceReportsTheTablesAnotherCopyHoldsInOneMessage)
     const QString accountDir = paths->map("C:\\Ziviz.Db\\Account");
     QStringList held;
     {
-        Store s;
+        Store s{lv::test::storeEngine()};
         for (const QString& t : s.engine().tables(s.schemaForDirectory(pointDir)))
             if (t.compare("BOX", Qt::CaseInsensitive) != 0) held << t.toUpper();
     }
     ASSERT_GT(held.size(), 30);
     test::Peer other([pointDir, accountDir, held](test::Peer& self) {
-        Store s;
+        Store s{lv::test::storeEngine()};
         s.bind(Db::RedoRazuSpider, pointDir);
         s.bind(Db::Account, accountDir);
         std::vector<std::unique_ptr<View>> open;

@@ -1,19 +1,53 @@
 #include "TestSupport.h"
 #include "TestEngines.h"
 
+#include "platform/Error.h"
 #include "store/View.h"
+
+#include <cstdio>
 
 namespace lv::test {
 
 using namespace lv::store;
 
-std::function<std::unique_ptr<Engine>()>& engineForTempStores()
+std::function<std::unique_ptr<Engine>(const QString& dataFolder)>& engineForTempStores()
 {
-    static std::function<std::unique_ptr<Engine>()> make;
+    static std::function<std::unique_ptr<Engine>(const QString&)> make;
     return make;
 }
 
-TempStore::TempStore() : store(std::make_unique<Store>(engineForTempStores() ? engineForTempStores()() : nullptr)) {}
+std::unique_ptr<Engine> storeEngine(const QString& dataFolder)
+{
+    return engineForTempStores() ? engineForTempStores()(dataFolder) : nullptr;
+}
+
+TempStore::TempStore() : store(std::make_unique<Store>(storeEngine())) {}
+
+void refuseWrites(Store& store, const QString& name, const QString& op, const QString& qualifiedTable,
+                  const QString& when, const QString& message)
+{
+    if (store.engine().keepsFiles()) {
+        store.engine().exec(QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE %2 ON %3 %4 BEGIN SELECT RAISE(ABORT, '%5'); END")
+                                .arg(name, op, qualifiedTable, when.isEmpty() ? QString() : QStringLiteral("WHEN ") + when, message));
+        return;
+    }
+    // On a server a trigger belongs to the table: its function beside it.
+    const QString schema = qualifiedTable.section(QLatin1Char('.'), 0, 0);
+    store.engine().exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1.%2() RETURNS trigger LANGUAGE plpgsql AS "
+                                       "'BEGIN RAISE EXCEPTION ''%3''; END'")
+                            .arg(schema, name, message));
+    store.engine().exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW %4 EXECUTE FUNCTION %5.%1()")
+                            .arg(name, op, qualifiedTable, when.isEmpty() ? QString() : QStringLiteral("WHEN (%1)").arg(when), schema));
+}
+
+void allowWrites(Store& store, const QString& name, const QString& qualifiedTable)
+{
+    if (store.engine().keepsFiles()) {
+        store.engine().exec(QStringLiteral("DROP TRIGGER %1").arg(name));
+        return;
+    }
+    store.engine().exec(QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, qualifiedTable));
+}
 
 void TempStore::bindAll(const QString& sub)
 {
@@ -84,6 +118,9 @@ Peer::Peer(const Script& script)
         int rc = 99;
         try {
             rc = script(*this);
+        } catch (const lv::platform::Error& e) {
+            std::fprintf(stderr, "peer: %s\n", e.message().toLocal8Bit().constData());
+            rc = 98;
         } catch (...) {
             rc = 98;
         }

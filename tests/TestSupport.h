@@ -20,6 +20,14 @@ struct TempStore {
     void bindAll(const QString& sub = QStringLiteral("db"));
 };
 
+// A fault in the middle of an operation: the engine refuses `op`
+// ("INSERT", "UPDATE" or "DELETE") on the rows of `qualifiedTable` while
+// `when` (SQL over OLD and NEW; empty: always) holds, with `message`, until
+// allowWrites() with the same name.
+void refuseWrites(store::Store& store, const QString& name, const QString& op, const QString& qualifiedTable,
+                  const QString& when, const QString& message);
+void allowWrites(store::Store& store, const QString& name, const QString& qualifiedTable);
+
 // A small goods-like table with names, a category and an amount.
 const store::TableDef& goodsTable();
 // A master/detail pair: invoice headers and lines.

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "TestEngines.h"
 
 #include "store/StoreError.h"
 #include "store/StoredRow.h"
@@ -706,7 +707,7 @@ TEST_F(ViewTest, AReadByIdentityShowsWhatTheFileHoldsNow)
     View writer(*ts.store, Db::Basa, "GOODS");
     const qint64 id = openWithAlpha(writer);
     const TableInfo& goods = ts.store->table(Db::Basa, "GOODS");
-    Store other;
+    Store other{lv::test::storeEngine()};
     other.bind(Db::Basa, ts.path("db"));
     View theirs(other, Db::Basa, "GOODS");
     theirs.open();
@@ -766,7 +767,7 @@ TEST_F(ViewTest, AReadByIdentityShowsWhatTheFileHoldsNow)
 // what another copy committed meanwhile shows to the reads after the group.
 TEST_F(ViewTest, GroupedReadsLetAWriteThroughAndEndWithTheGroup)
 {
-    Store other;
+    Store other{lv::test::storeEngine()};
     other.bind(Db::Basa, ts.path("db"));
     View theirs(other, Db::Basa, "GOODS");
     theirs.open();

@@ -1,4 +1,5 @@
 #include "SaleFixture.h"
+#include "TestEngines.h"
 #include "TestSupport.h"
 
 #include "sales/InvoiceTotals.h"
@@ -117,7 +118,7 @@ TEST_F(WriteOffTest, AQuantityTheDialogOfferedButAnotherCopySoldMeanwhileIsRefus
     standOn(lot);
     QList<QList<QVariantList>> afterOther;
     questions.lotQuantities.reply([&](const sales::LotQuantityAsk& a) {
-        store::Store other;
+        store::Store other{lv::test::storeEngine()};
         for (Db db : {Db::RedoRazuSpider, Db::Basa, Db::BuhOVR, Db::Account}) other.bind(db, store.directory(db));
         View k(other, Db::RedoRazuSpider, "KARTA");
         k.open();
@@ -150,7 +151,7 @@ TEST_F(WriteOffTest, ALotGoneFromTheListMeanwhileIsNotReplacedByItsNeighbour)
     const qint64 invoice = addInvoice();
     standOn(chosen);
     {
-        store::Store other;
+        store::Store other{lv::test::storeEngine()};
         for (Db db : {Db::RedoRazuSpider, Db::Basa, Db::BuhOVR, Db::Account}) other.bind(db, store.directory(db));
         View k(other, Db::RedoRazuSpider, "KARTA");
         k.open();
@@ -420,9 +421,9 @@ TEST_F(WriteOffTest, AFailureMidwayLeavesEveryTableAsItWasAndIsShown)
     ASSERT_NE(sold, 0);
 
     // The client's total refuses to move after the line, the lot and the invoice have.
-    store.engine().exec(QStringLiteral("CREATE TEMP TRIGGER refuse_client BEFORE UPDATE ON %1 "
-                                       "BEGIN SELECT RAISE(ABORT, 'клиент занят'); END")
-                            .arg(store.table(Db::Basa, "KLIENT_").qualified()));
+    const QString clients = store.table(Db::Basa, "KLIENT_").qualified();
+    test::refuseWrites(store, QStringLiteral("refuse_client"), QStringLiteral("UPDATE"), clients, {},
+                       QStringLiteral("клиент занят"));
     const auto before = everything();
     standOn(lot);
     questions.typeQuantity(3);
@@ -438,7 +439,7 @@ TEST_F(WriteOffTest, AFailureMidwayLeavesEveryTableAsItWasAndIsShown)
     prompt.yesNo = {true};
     EXPECT_FALSE(returns->returnLine());
     EXPECT_EQ(everything(), before);
-    store.engine().exec(QStringLiteral("DROP TRIGGER refuse_client"));
+    test::allowWrites(store, QStringLiteral("refuse_client"), clients);
     prompt.yesNo = {true};
     EXPECT_TRUE(returns->returnLine());
     EXPECT_EQ(lotRemainder(lot), 10);

@@ -30,7 +30,7 @@ QString LoginThrottle::table()
         // Kept beside the users: every copy that can log in reaches it.
         const QString t = store::Engine::quote(m_store.schema(store::Db::Account)) + QStringLiteral("._logins");
         m_store.engine().exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1"
-                                             "(user INTEGER PRIMARY KEY, failures INTEGER NOT NULL, last TEXT NOT NULL)")
+                                             "(\"user\" INTEGER PRIMARY KEY, failures INTEGER NOT NULL, last TEXT NOT NULL)")
                                   .arg(t));
         m_table = t;
     }
@@ -39,7 +39,7 @@ QString LoginThrottle::table()
 
 LoginThrottle::Record LoginThrottle::read(qint64 user, const QDateTime& now)
 {
-    auto st = m_store.engine().prepare(QStringLiteral("SELECT failures, last FROM %1 WHERE user = ?").arg(table()));
+    auto st = m_store.engine().prepare(QStringLiteral("SELECT failures, last FROM %1 WHERE \"user\" = ?").arg(table()));
     st->bind(1, user);
     Record r;
     if (st->step()) {
@@ -63,7 +63,8 @@ void LoginThrottle::refused(qint64 user, const QDateTime& now)
 {
     store::Transaction t(m_store);
     const Record r = read(user, now);
-    auto st = m_store.engine().prepare(QStringLiteral("INSERT OR REPLACE INTO %1(user, failures, last) VALUES(?, ?, ?)").arg(table()));
+    auto st = m_store.engine().prepare(QStringLiteral("INSERT INTO %1(\"user\", failures, last) VALUES(?, ?, ?) "
+                                                                        "ON CONFLICT(\"user\") DO UPDATE SET failures = excluded.failures, last = excluded.last").arg(table()));
     st->bind(1, user);
     st->bind(2, r.failures + 1);
     st->bind(3, now.toUTC().toString(Qt::ISODateWithMs));
@@ -73,7 +74,7 @@ void LoginThrottle::refused(qint64 user, const QDateTime& now)
 
 void LoginThrottle::admitted(qint64 user)
 {
-    auto st = m_store.engine().prepare(QStringLiteral("DELETE FROM %1 WHERE user = ?").arg(table()));
+    auto st = m_store.engine().prepare(QStringLiteral("DELETE FROM %1 WHERE \"user\" = ?").arg(table()));
     st->bind(1, user);
     st->step();
 }

@@ -1,55 +1,42 @@
 #pragma once
-// Locks between program copies that share a directory, on one lock file
-// per table ("<dir>/.laventa-locks/<TABLE>"), with open-file-description
-// locks: they belong to this process's open file, vanish when a copy dies,
-// and work alike for every copy on the machine.
+// Locks between program copies that share a set of tables. A table's locks
+// are found by a key the store takes from keyFor() once per table.
 //
-//   byte 0         shared while any view of the table is open in this copy;
-//                  exclusive for maintenance (refused while another copy has it open)
-//   byte 1 + id    exclusive while the record with that id is being edited
+//  - a table is held shared while any view of it is open in this copy, and
+//    exclusively for maintenance, which is refused while another copy has
+//    it open;
+//  - a record is held exclusively while it is being edited; a second copy
+//    asking for it is refused at once, never kept waiting;
+//  - a copy's locks vanish when it ends or dies.
+// Within one copy every lock nests: taken twice, it is released on the
+// second release.
 
-#include <QHash>
 #include <QString>
 
 namespace lv::store {
 
 class Locks {
 public:
-    Locks() = default;
-    ~Locks();
-    Locks(const Locks&) = delete;
-    Locks& operator=(const Locks&) = delete;
+    virtual ~Locks() = default;
 
-    static QString lockPathFor(const QString& directory, const QString& table);
+    // The key of a table's locks, the same in every copy that shares it.
+    virtual QString keyFor(const QString& directory, const QString& table) const = 0;
 
     // A view opened or closed the table in this copy.
-    void openTable(const QString& lockPath);
-    void closeTable(const QString& lockPath);
+    virtual void openTable(const QString& key) = 0;
+    virtual void closeTable(const QString& key) = 0;
 
     // Exclusive access for maintenance; false while another copy has the table open.
-    bool tryExclusive(const QString& lockPath);
-    void endExclusive(const QString& lockPath);
+    virtual bool tryExclusive(const QString& key) = 0;
+    virtual void endExclusive(const QString& key) = 0;
 
     // False when another copy edits the record.
-    bool tryLockRecord(const QString& lockPath, qint64 id);
-    void unlockRecord(const QString& lockPath, qint64 id);
+    virtual bool tryLockRecord(const QString& key, qint64 id) = 0;
+    virtual void unlockRecord(const QString& key, qint64 id) = 0;
     // True when another copy holds the record's lock now. Takes no lock: for
     // a writer inside a write transaction, which no copy can edit under,
     // since an edit begun after the test is refused by the record's version.
-    bool lockedElsewhere(const QString& lockPath, qint64 id);
-
-private:
-    struct File {
-        int fd = -1;
-        int opens = 0;
-        bool exclusive = false;
-        QHash<qint64, int> records;   // id → nesting count within this copy
-    };
-    File& file(const QString& lockPath);
-    void closeIfUnused(const QString& lockPath);
-    bool setLock(int fd, short type, qint64 start, bool wait);
-
-    QHash<QString, File> m_files;
+    virtual bool lockedElsewhere(const QString& key, qint64 id) = 0;
 };
 
 } // namespace lv::store

@@ -14,7 +14,7 @@ void exclusively(Store& store, const QString& directory, const QString& table, W
         throw StoreError(QStringLiteral("Обслуживание таблицы %1 невозможно внутри транзакции").arg(table));
     const QString schema = store.schemaForDirectory(directory);
     const TableInfo& info = store.tableInSchema(schema, table);
-    const QString lock = Locks::lockPathFor(info.directory, info.name);
+    const QString lock = info.lockPath;
     if (!store.locks().tryExclusive(lock))
         throw StoreError(QStringLiteral("Таблица %1 открыта другим пользователем: монопольный доступ невозможен")
                              .arg(info.name));

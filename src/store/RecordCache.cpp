@@ -50,7 +50,8 @@ const StoredRecord* RecordCache::find(const TableInfo& table, qint64 id, quint64
 
 void RecordCache::keep(const TableInfo& table, StoredRecord record, std::optional<quint64> dataVersion)
 {
-    if (!dataVersion || !m_on) return;
+    // Kind a needs a data version that is exact when read.
+    if (!dataVersion || !m_on || !m_engine.dataVersionIsExact()) return;
     if (m_keptCount >= kMostKept) {
         m_kept.clear();
         m_keptCount = 0;

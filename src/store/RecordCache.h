@@ -8,7 +8,9 @@
 //  a. an image taken outside the open transaction: no other connection has
 //     committed to the file since (the engine's data version reads as it did
 //     when the image was taken) and this connection has not written the row
-//     since (every write the engine reports reaches forget());
+//     since (every write the engine reports reaches forget()); kept only on
+//     an engine whose data version is exact when read (not on a server,
+//     where other copies' commits are told a moment late);
 //  b. an image of a post inside the open transaction: nothing was rolled
 //     back since (the transaction serial stands) and the row was not written
 //     after the post (the engine's write mark). At the outermost commit the

@@ -2,6 +2,7 @@
 
 #include "platform/Prompt.h"
 #include "store/ColumnIndexes.h"
+#include "store/FileLocks.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
 #include "store/Value.h"
@@ -40,6 +41,8 @@ QString tableKey(const QString& schema, const QString& table)
 Store::Store(std::unique_ptr<Engine> engine)
     : m_engine(engine ? std::move(engine) : std::make_unique<SqliteEngine>()), m_cache(*m_engine)
 {
+    m_locks = m_engine->makeLocks();
+    if (!m_locks) m_locks = std::make_unique<FileLocks>();
     m_engine->setWriteListener([this](const QString& schema, const QString& table, qint64 id) {
         m_cache.forget(schema, table, id);
         noteWritten(schema, table, id);
@@ -168,7 +171,7 @@ const TableInfo& Store::tableByKey(const QString& key, const QString& schema, co
         throw StoreError(QStringLiteral("Таблица %1 не найдена в каталоге %2").arg(stripTableExtension(name), dir));
     }
     info->directory = m_schemaByDir.key(schema);
-    info->lockPath = Locks::lockPathFor(info->directory, info->name);
+    info->lockPath = m_locks->keyFor(info->directory, info->name);
     info->storeKey = key;
     m_tables.insert(key, info);
     return *info;

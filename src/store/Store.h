@@ -87,7 +87,7 @@ public:
     void createTable(Db db, const TableDef& def);
 
     Engine& engine() { return *m_engine; }
-    Locks& locks() { return m_locks; }
+    Locks& locks() { return *m_locks; }
 
     // Transactions nest: the outermost commits or rolls back the file.
     void begin();
@@ -185,7 +185,7 @@ private:
 
     std::unique_ptr<Engine> m_engine;
     RecordCache m_cache;   // invariant 4
-    Locks m_locks;
+    std::unique_ptr<Locks> m_locks;
     struct Bound {
         QString directory;   // canonical
         QString schema;

@@ -6,6 +6,7 @@
 // reaches each directory under a schema name; a server engine maps the same
 // schema names onto schemas of one database.
 
+#include "store/Locks.h"
 #include "store/Value.h"
 #include "store/schema/TableDef.h"
 
@@ -109,6 +110,14 @@ public:
         Q_UNUSED(schema)
         return std::nullopt;
     }
+    // Whether equal dataVersion readings prove, at the moment of the second,
+    // that nobody else wrote in between (the record cache relies on it). A
+    // version told by messages of a server arrives a moment late: it serves
+    // to tell views of other copies' changes, not to trust a kept record.
+    virtual bool dataVersionIsExact() const { return true; }
+    // The locks between program copies for a store on this engine; nothing:
+    // lock files in the table directories, shared by the copies of one machine.
+    virtual std::unique_ptr<Locks> makeLocks() { return nullptr; }
     // Told of every row this connection inserts, updates or deletes, as it happens.
     using WriteListener = std::function<void(const QString& schema, const QString& table, qint64 rowid)>;
     virtual void setWriteListener(WriteListener listener) { Q_UNUSED(listener) }

@@ -1,5 +1,7 @@
 #include "store/engine/PgEngine.h"
 
+#include "store/engine/PgLocks.h"
+
 #include "store/StoreError.h"
 
 #include <QCryptographicHash>
@@ -18,6 +20,10 @@ namespace {
 
 // The schema of the engine's collations and functions, first on the search path.
 const QString kOwnSchema = QStringLiteral("laventa_sql");
+// Where commits are told to the other copies: the payload is the schema written.
+constexpr char kChangesChannel[] = "laventa_changes";
+// The advisory lock writers take in turn.
+constexpr int kWritersLock = 7270184;
 constexpr int kMaxIdentifierBytes = 63;
 // Maintenance waits this long for the other copies to let go of a table.
 const char* const kMaintenanceLockTimeout = "10s";
@@ -52,6 +58,20 @@ const char* const kServerObjects[] = {
     "CREATE OR REPLACE FUNCTION laventa_sql.ru_prefix(text, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE "
     "AS $$ SELECT pg_catalog.starts_with(pg_catalog.lower(COALESCE($1, '') COLLATE laventa_sql.ru_case), "
     "pg_catalog.lower(COALESCE($2, '') COLLATE laventa_sql.ru_case)) $$",
+    // LIKE ignores case in every alphabet, as the embedded engine's does:
+    // the operator found first on the search path, before the server's own.
+    "CREATE OR REPLACE FUNCTION laventa_sql.ru_like(text, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE "
+    "AS $$ SELECT pg_catalog.lower($1 COLLATE laventa_sql.ru_case) OPERATOR(pg_catalog.~~) "
+    "pg_catalog.lower($2 COLLATE laventa_sql.ru_case) $$",
+    "CREATE OR REPLACE FUNCTION laventa_sql.ru_not_like(text, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE "
+    "AS $$ SELECT NOT laventa_sql.ru_like($1, $2) $$",
+    "DO $$ BEGIN IF to_regoperator('laventa_sql.~~(text,text)') IS NULL THEN "
+    "CREATE OPERATOR laventa_sql.~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = laventa_sql.ru_like); "
+    "CREATE OPERATOR laventa_sql.!~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = laventa_sql.ru_not_like); "
+    "END IF; END $$",
+    // The position of a part in a text, from 1; 0 when it is not there.
+    "CREATE OR REPLACE FUNCTION laventa_sql.instr(text, text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE "
+    "AS $$ SELECT pg_catalog.strpos($1, $2) $$",
     "CREATE OR REPLACE FUNCTION laventa_sql.ru_contains(text, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE "
     "AS $$ SELECT pg_catalog.strpos(pg_catalog.lower(COALESCE($1, '') COLLATE laventa_sql.ru_case), "
     "pg_catalog.lower(COALESCE($2, '') COLLATE laventa_sql.ru_case)) > 0 $$",
@@ -253,12 +273,35 @@ void PgStatement::run()
         types[i] = b.binary ? unsigned(ByteaOid) : 0u;
     }
     PQclear(m_result);
-    m_result = PQexecParams(m_engine.m_conn, m_sql.toUtf8().constData(), int(m_bound.size()), types.data(),
-                            values.data(), lengths.data(), formats.data(), 0);
-    const ExecStatusType status = PQresultStatus(m_result);
+    m_result = nullptr;
+    const QByteArray sql = m_sql.toUtf8();
+    auto execute = [&] {
+        m_engine.ensureConnected();
+        if (m_engine.m_deadline) m_engine.applyDeadline();
+        m_result = PQexecParams(m_engine.m_conn, sql.constData(), int(m_bound.size()), types.data(), values.data(),
+                                lengths.data(), formats.data(), 0);
+    };
+    // A statement stopped by its deadline leaves the transaction it ran in
+    // going, as on the embedded engine: it runs inside a savepoint.
+    const bool guarded = m_engine.m_deadline && m_engine.m_transactionOpen;
+    if (guarded) m_engine.run(QStringLiteral("SAVEPOINT lv_deadline"));
+    execute();
+    ExecStatusType status = PQresultStatus(m_result);
+    if (guarded && PQstatus(m_engine.m_conn) == CONNECTION_OK)
+        PQclear(PQexec(m_engine.m_conn, status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK
+                                            ? "RELEASE SAVEPOINT lv_deadline"
+                                            : "ROLLBACK TO SAVEPOINT lv_deadline; RELEASE SAVEPOINT lv_deadline"));
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && m_readOnly && PQstatus(m_engine.m_conn) != CONNECTION_OK
+        && !m_engine.m_transactionOpen && !m_engine.m_readsGrouped) {
+        // A read outside a transaction on a connection the server closed
+        // meanwhile: asked again on a new connection.
+        PQclear(std::exchange(m_result, nullptr));
+        execute();
+        status = PQresultStatus(m_result);
+    }
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         pg_result* failed = std::exchange(m_result, nullptr);
-        m_engine.fail(failed, {});
+        m_engine.fail(failed, qEnvironmentVariableIsSet("LV_PGDEBUG") ? m_sql : QString());
     }
     const char* changed = PQcmdTuples(m_result);
     m_engine.m_changes = changed && *changed ? QByteArray(changed).toInt() : 0;
@@ -287,27 +330,34 @@ void PgStatement::reset()
     for (Bound& b : m_bound) b = {};
 }
 
+void PgStatement::describe() const
+{
+    if (m_described) return;
+    // Columns are known before the first step on the embedded engine:
+    // the statement is described without running it.
+    PGresult* d = PQprepare(m_engine.m_conn, "", m_sql.toUtf8().constData(), 0, nullptr);
+    const bool ok = PQresultStatus(d) == PGRES_COMMAND_OK;
+    PQclear(d);
+    if (!ok) return;
+    PGresult* desc = PQdescribePrepared(m_engine.m_conn, "");
+    if (PQresultStatus(desc) == PGRES_COMMAND_OK)
+        for (int c = 0; c < PQnfields(desc); ++c) m_columnNames << QString::fromUtf8(PQfname(desc, c));
+    PQclear(desc);
+    m_described = true;
+}
+
 int PgStatement::columnCount() const
 {
-    if (!m_result) {
-        // Columns are known before the first step on the embedded engine:
-        // describe the statement without running it.
-        PGresult* d = PQprepare(m_engine.m_conn, "", m_sql.toUtf8().constData(), 0, nullptr);
-        const bool ok = PQresultStatus(d) == PGRES_COMMAND_OK;
-        PQclear(d);
-        if (!ok) return 0;
-        PGresult* desc = PQdescribePrepared(m_engine.m_conn, "");
-        const int n = PQresultStatus(desc) == PGRES_COMMAND_OK ? PQnfields(desc) : 0;
-        PQclear(desc);
-        return n;
-    }
-    return PQnfields(m_result);
+    if (m_result) return PQnfields(m_result);
+    describe();
+    return int(m_columnNames.size());
 }
 
 QString PgStatement::columnName(int column) const
 {
-    if (!m_result) return {};
-    return QString::fromUtf8(PQfname(m_result, column));
+    if (m_result) return QString::fromUtf8(PQfname(m_result, column));
+    describe();
+    return m_columnNames.value(column);
 }
 
 QVariant PgStatement::column(int c) const
@@ -364,14 +414,85 @@ PgEngine::PgEngine(const QString& connection)
         m_conn = nullptr;
         throw StoreError(QStringLiteral("Не удается подключиться к серверу базы данных %1: %2").arg(describe(connection), why));
     }
+    m_described = describe(connection);
     // Notices tell the rows written; the server's own ones (an index that
     // exists already) are not the program's output.
     PQsetNoticeReceiver(m_conn, &PgEngine::noticed, this);
-    run(QStringLiteral("SET client_encoding TO 'UTF8'"));
-    run(QStringLiteral("SET DateStyle TO ISO, YMD"));
-    run(QStringLiteral("SET client_min_messages TO notice"));
+    setUpSession();
+}
+
+void PgEngine::setUpSession()
+{
+    run(QStringLiteral("SET client_encoding TO 'UTF8'; SET DateStyle TO ISO, YMD; SET client_min_messages TO notice"));
     prepareServerObjects();
-    run(QStringLiteral("SET search_path TO %1, pg_catalog").arg(kOwnSchema));
+    run(QStringLiteral("SET search_path TO %1, pg_catalog; LISTEN %2").arg(kOwnSchema, QLatin1String(kChangesChannel)));
+}
+
+void PgEngine::ensureConnected()
+{
+    if (m_transactionLost)
+        throw StoreError(QStringLiteral("Связь с сервером базы данных прервалась: операция отменена, "
+                                        "ничего из неё не записано"));
+    if (PQstatus(m_conn) == CONNECTION_OK) {
+        if (m_transactionOpen || m_readsGrouped || !idle()) return;
+        // Idle: a connection the server has closed meanwhile shows here, at no wait.
+        if (PQconsumeInput(m_conn) == 1 && PQstatus(m_conn) == CONNECTION_OK) return;
+    }
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        QString why = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        if (!m_password.isEmpty()) why.replace(m_password, QStringLiteral("***"));
+        throw StoreError(QStringLiteral("Нет связи с сервером базы данных %1: %2").arg(m_described, why));
+    }
+    ++m_session;
+    m_readsGrouped = false;
+    m_transactionOpen = false;
+    m_openingSavepoint.clear();
+    transactionEnded();
+    // Whatever other copies committed while this one was away went untold.
+    for (const QString& real : std::as_const(m_schemas)) ++m_otherCommits[real];
+    setUpSession();
+}
+
+void PgEngine::takeNotifications()
+{
+    if (PQstatus(m_conn) != CONNECTION_OK) return;
+    if (idle()) PQconsumeInput(m_conn);
+    const int self = PQbackendPID(m_conn);
+    while (PGnotify* n = PQnotifies(m_conn)) {
+        if (n->be_pid != self) ++m_otherCommits[QString::fromUtf8(n->extra)];
+        PQfreemem(n);
+    }
+}
+
+std::optional<quint64> PgEngine::dataVersion(const QString& schema)
+{
+    takeNotifications();
+    return m_otherCommits.value(realSchema(schema), 0);
+}
+
+void PgEngine::setDeadline(Deadline deadline)
+{
+    m_deadline = deadline;
+    if (deadline) {
+        m_deadlinePassed = false;
+        return;
+    }
+    if (std::exchange(m_timeoutSet, false) && PQstatus(m_conn) == CONNECTION_OK)
+        PQclear(PQexec(m_conn, "SET statement_timeout = 0"));
+}
+
+void PgEngine::applyDeadline()
+{
+    using namespace std::chrono;
+    const qint64 left = std::max<qint64>(1, duration_cast<milliseconds>(*m_deadline - steady_clock::now()).count());
+    PQclear(PQexec(m_conn, QByteArray("SET statement_timeout = ").append(QByteArray::number(left)).constData()));
+    m_timeoutSet = true;
+}
+
+std::unique_ptr<Locks> PgEngine::makeLocks()
+{
+    return std::make_unique<PgLocks>(*this);
 }
 
 PgEngine::~PgEngine()
@@ -385,6 +506,8 @@ void PgEngine::prepareServerObjects()
     // Made by the first copy to connect; a later one, maybe connecting as
     // another user who may not replace them, leaves them alone.
     const char* const made = "SELECT to_regprocedure('laventa_sql.ru_contains(text,text)') IS NOT NULL "
+                             "AND to_regprocedure('laventa_sql.instr(text,text)') IS NOT NULL "
+                             "AND to_regoperator('laventa_sql.~~(text,text)') IS NOT NULL "
                              "AND to_regcollation('laventa_sql.ru_nocase') IS NOT NULL "
                              "AND to_regclass('laventa_sql.installation') IS NOT NULL";
     PGresult* r = PQexec(m_conn, made);
@@ -401,19 +524,31 @@ void PgEngine::prepareServerObjects()
     }
 }
 
-void PgEngine::fail(pg_result* result, const QString& what) const
+void PgEngine::fail(pg_result* result, const QString& what)
 {
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        // The server's transaction went with the connection.
+        if (m_transactionOpen) m_transactionLost = true;
+        m_readsGrouped = false;
+    }
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     QString raw = serverMessage(result, m_conn);
     if (!what.isEmpty()) raw += QStringLiteral(" [") + what + QLatin1Char(']');
     if (!m_password.isEmpty()) raw.replace(m_password, QStringLiteral("***"));
     const QByteArray code(state ? state : (PQstatus(m_conn) == CONNECTION_OK ? "XX000" : ""));
+    if (code == "57014" && m_deadline) m_deadlinePassed = true;
     PQclear(result);
-    throw StoreError(userMessage(code, raw));
+    // After a failed statement the server refuses every other one of the
+    // transaction until it ends; what went wrong is the first failure.
+    if (code == "25P02" && !m_firstFailure.isEmpty()) throw StoreError(m_firstFailure);
+    const QString message = userMessage(code, raw);
+    if (PQtransactionStatus(m_conn) == PQTRANS_INERROR && m_firstFailure.isEmpty()) m_firstFailure = message;
+    throw StoreError(message);
 }
 
 void PgEngine::run(const QString& sql)
 {
+    ensureConnected();
     PGresult* r = PQexec(m_conn, sql.toUtf8().constData());
     const ExecStatusType s = PQresultStatus(r);
     if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) fail(r, {});
@@ -478,6 +613,7 @@ quint64 PgEngine::lastWriteOf(const QString& schema, const QString& table, qint6
 void PgEngine::transactionEnded()
 {
     m_written.clear();
+    m_firstFailure.clear();
 }
 
 bool PgEngine::idle() const
@@ -487,12 +623,21 @@ bool PgEngine::idle() const
 
 QString PgEngine::schemaNameFor(const QString& directory)
 {
-    // The directory's own name: the part of its path every machine shares,
-    // however the share is mounted there.
-    QString base = QFileInfo(QDir::cleanPath(directory)).fileName().toLower();
-    QString name = QStringLiteral("lv_");
-    for (const QChar c : std::as_const(base)) name += isIdentifierChar(c) ? c : QLatin1Char('_');
+    // The directory's last two names: what every machine shares however the
+    // data folder or the share is placed, and enough to tell the fixed
+    // directory ("super.db/db") from a point's own ("Ziviz.Db/Db").
+    const QStringList parts = QDir::cleanPath(directory).toLower().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString name = QStringLiteral("lv");
+    for (qsizetype i = std::max<qsizetype>(0, parts.size() - 2); i < parts.size(); ++i) {
+        name += QLatin1Char('_');
+        for (const QChar c : parts.at(i)) name += isIdentifierChar(c) ? c : QLatin1Char('_');
+    }
     return fitIdentifier(name);
+}
+
+QString PgEngine::schemaFor(const QString& directory) const
+{
+    return schemaNameFor(directory);
 }
 
 QString PgEngine::realSchema(const QString& alias) const
@@ -509,7 +654,7 @@ QString PgEngine::qualified(const QString& alias, const QString& table) const
 
 void PgEngine::attachDirectory(const QString& schema, const QString& directory)
 {
-    const QString real = schemaNameFor(directory);
+    const QString real = schemaFor(directory);
     run(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + quote(real));
     m_schemas.insert(schema, real);
     m_cache.clear();
@@ -532,7 +677,7 @@ void PgEngine::setInstallationMark(const QString& text)
 bool PgEngine::directoryHoldsTables(const QString& directory)
 {
     auto st = prepare(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"));
-    st->bind(1, quote(schemaNameFor(directory)) + QStringLiteral("._tables"));
+    st->bind(1, quote(schemaFor(directory)) + QStringLiteral("._tables"));
     return st->step() && st->column(0).toLongLong() != 0;
 }
 
@@ -603,7 +748,11 @@ PgEngine::Translated PgEngine::translate(const QString& sql) const
                     o += quote(canonicalTable(table));
                 }
             } else {
-                o += QStringView(sql).mid(i, j - i);
+                // Names are one spelling on the server, as unquoted ones
+                // are folded: the embedded engine ignores their case. A
+                // collation's name is the server's own.
+                const bool collation = QStringView(o).trimmed().endsWith(QLatin1String("COLLATE"), Qt::CaseInsensitive);
+                o += collation ? QStringView(sql).mid(i, j - i).toString() : quote(name.toLower());
             }
             i = j;
         } else if (c == QLatin1Char('?')) {
@@ -626,6 +775,31 @@ PgEngine::Translated PgEngine::translate(const QString& sql) const
             noteParameter(index, name);
             o += QLatin1Char('$') + QString::number(index);
             i = j;
+        } else if ((c == QLatin1Char('I') || c == QLatin1Char('i')) && (i == 0 || !isIdentifierChar(sql.at(i - 1)))
+                   && (at(i + 1) == QLatin1Char('S') || at(i + 1) == QLatin1Char('s')) && !isIdentifierChar(at(i + 2))) {
+            // "a IS b" and "a IS NOT b" compare values with empty ones
+            // alike; the server spells that with DISTINCT FROM.
+            auto wordAt = [&](qsizetype k, qsizetype& end) {
+                while (k < n && sql.at(k).isSpace()) ++k;
+                end = k;
+                while (end < n && isIdentifierChar(sql.at(end))) ++end;
+                return sql.mid(k, end - k).toUpper();
+            };
+            static const QStringList kept = {QStringLiteral("NULL"), QStringLiteral("TRUE"), QStringLiteral("FALSE"),
+                                              QStringLiteral("DISTINCT"), QStringLiteral("UNKNOWN")};
+            qsizetype afterIs = 0, afterNot = 0;
+            const QString next = wordAt(i + 2, afterIs);
+            if (next == QLatin1String("NOT")) {
+                if (kept.contains(wordAt(afterIs, afterNot))) {
+                    o += QStringView(sql).mid(i, afterIs - i);
+                } else {
+                    o += QStringLiteral("IS DISTINCT FROM");
+                }
+                i = afterIs;
+            } else {
+                o += kept.contains(next) ? QStringLiteral("IS") : QStringLiteral("IS NOT DISTINCT FROM");
+                i += 2;
+            }
         } else {
             o += c;
             ++i;
@@ -670,26 +844,57 @@ qint64 PgEngine::lastInsertId() const
     return id;
 }
 
-void PgEngine::begin()
+void PgEngine::openWriteTransaction()
 {
     endReads();
     transactionEnded();
-    run(QStringLiteral("BEGIN"));
+    // Writers take turns, as on the embedded engine: each reads what the
+    // one before committed, so a check made inside holds until the commit.
+    // The wait is bounded as the embedded engine's is.
+    try {
+        run(QStringLiteral("BEGIN; SET LOCAL lock_timeout = '10s'; SELECT pg_advisory_xact_lock(%1)").arg(kWritersLock));
+    } catch (...) {
+        // Begun but not ours to write in: nothing of it may stay open.
+        if (PQstatus(m_conn) == CONNECTION_OK && !idle()) PQclear(PQexec(m_conn, "ROLLBACK"));
+        throw;
+    }
+    m_transactionOpen = true;
+}
+
+void PgEngine::begin()
+{
+    openWriteTransaction();
 }
 
 void PgEngine::commit()
 {
-    run(QStringLiteral("COMMIT"));
+    ensureConnected();
+    PGresult* r = PQexec(m_conn, "COMMIT");
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r, {});
+    // The server ends a transaction a statement of which failed with a
+    // rollback, and answers COMMIT with its word for that.
+    const bool rolledBack = qstrcmp(PQcmdStatus(r), "ROLLBACK") == 0;
+    PQclear(r);
+    if (rolledBack) {
+        m_transactionOpen = false;
+        m_openingSavepoint.clear();
+        transactionEnded();
+        throw StoreError(QStringLiteral("Сервер базы данных отменил транзакцию после ошибки в ней: ничего из неё не записано"));
+    }
+    m_transactionOpen = false;
     m_openingSavepoint.clear();
     transactionEnded();
 }
 
 void PgEngine::rollback()
 {
+    const bool lost = std::exchange(m_transactionLost, false);
+    m_transactionOpen = false;
     m_readsGrouped = false;
     m_openingSavepoint.clear();
-    if (!idle()) run(QStringLiteral("ROLLBACK"));
     transactionEnded();
+    if (lost || PQstatus(m_conn) != CONNECTION_OK) return;   // the server dropped it already
+    if (!idle()) run(QStringLiteral("ROLLBACK"));
 }
 
 void PgEngine::savepoint(const QString& name)
@@ -697,7 +902,7 @@ void PgEngine::savepoint(const QString& name)
     // The embedded engine opens a transaction for a savepoint made outside
     // one and ends it when that savepoint is released.
     if (idle()) {
-        run(QStringLiteral("BEGIN"));
+        openWriteTransaction();
         m_openingSavepoint = name;
     }
     run(QStringLiteral("SAVEPOINT ") + quote(name));
@@ -712,6 +917,7 @@ void PgEngine::release(const QString& name)
 void PgEngine::rollbackTo(const QString& name)
 {
     run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + quote(name));
+    m_firstFailure.clear();
 }
 
 bool PgEngine::inTransaction() const
@@ -761,11 +967,11 @@ void PgEngine::createTable(const QString& schema, const QString& table, const QS
     QStringList cols;
     QString idColumn;
     for (const ColumnSpec& c : columns) {
-        QString def = quote(c.name) + QLatin1Char(' ') + sqlType(c.type);
+        QString def = quote(c.name.toLower()) + QLatin1Char(' ') + sqlType(c.type);
         if (!key.isEmpty() && c.name.compare(key, Qt::CaseInsensitive) == 0) {
             if (c.type == FieldType::AutoInc && idColumn.isEmpty()) {
                 def += QStringLiteral(" PRIMARY KEY");
-                idColumn = c.name;
+                idColumn = c.name.toLower();
             } else {
                 def += QStringLiteral(" UNIQUE");
             }
@@ -808,8 +1014,8 @@ void PgEngine::createTable(const QString& schema, const QString& table, const QS
                           "END IF; "
                           "IF TG_OP <> 'DELETE' THEN "
                           "RAISE NOTICE USING ERRCODE = '%3', MESSAGE = NEW.%2::text, DETAIL = TG_TABLE_NAME, HINT = TG_TABLE_SCHEMA; "
-                          "END IF; RETURN NULL; END $f$")
-               .arg(written, quote(idColumn), QLatin1String(kWrittenState))
+                          "END IF; PERFORM pg_notify('%4', TG_TABLE_SCHEMA); RETURN NULL; END $f$")
+               .arg(written, quote(idColumn), QLatin1String(kWrittenState), QLatin1String(kChangesChannel))
         << QStringLiteral("CREATE TRIGGER \"written\" AFTER INSERT OR UPDATE OR DELETE ON %1 FOR EACH ROW EXECUTE FUNCTION %2()")
                .arg(target, written);
     runInOne(ddl.join(QStringLiteral("; ")));

@@ -1,9 +1,8 @@
 #pragma once
 // The server engine: one connection to a database server. Every table
 // directory is a schema of that one database, named from the directory's
-// own name (the last part of its path, folded to lower case), so copies on
-// machines that mount the share under different paths meet in the same
-// schema. The store's SQL is written for schema aliases ("d1"."Goods");
+// last two names (folded to lower case), so copies on machines with their
+// data folders in different places meet in the same schema. The store's SQL is written for schema aliases ("d1"."Goods");
 // statements are translated on preparing: aliases become the directories'
 // schemas, table names their lower-case form, ? and :Name placeholders the
 // server's $n.
@@ -59,6 +58,10 @@ private:
     pg_result* m_result = nullptr;
     int m_row = -1;
     bool m_ran = false;
+    // The statement's columns, described before it runs.
+    void describe() const;
+    mutable bool m_described = false;
+    mutable QStringList m_columnNames;
 };
 
 class PgEngine final : public Engine {
@@ -69,8 +72,10 @@ public:
     explicit PgEngine(const QString& connection);
     ~PgEngine() override;
 
-    // The schema a directory's tables live in.
+    // The schema a directory's tables live in: named from the directory's
+    // last two names, folded to lower case.
     static QString schemaNameFor(const QString& directory);
+    QString schemaFor(const QString& directory) const;
     // The server's schema behind an alias, or nothing.
     QString schemaOf(const QString& alias) const { return m_schemas.value(alias); }
     // The store's SQL as the server reads it, with its parameters' names
@@ -101,6 +106,16 @@ public:
     void beginReads() override;
     void endReads() override;
     quint64 writeMark() const override { return m_writeMark; }
+    // Commits of other copies to the schema, as the server has told them so far.
+    std::optional<quint64> dataVersion(const QString& schema) override;
+    bool dataVersionIsExact() const override { return false; }
+    std::unique_ptr<Locks> makeLocks() override;
+    // A statement run under a deadline is given the time left as the
+    // server's statement timeout.
+    void setDeadline(Deadline deadline) override;
+    bool deadlinePassed() const override { return m_deadlinePassed; }
+    // Grows each time the engine connects anew: what the session held is gone.
+    quint64 sessionSerial() const { return m_session; }
     quint64 lastWriteOf(const QString& schema, const QString& table, qint64 id) const override;
     void setWriteListener(WriteListener listener) override { m_writeListener = std::move(listener); }
 
@@ -130,8 +145,16 @@ private:
     friend class PgStatement;
     // Runs text of the engine's own, not translated; throws on failure.
     void run(const QString& sql);
+    // What every connection is told first; after a reconnection too.
+    void setUpSession();
+    // Before each command: a connection found lost outside a transaction
+    // is made anew; inside one, every command fails until the rollback.
+    void ensureConnected();
+    void takeNotifications();
+    // Opens a write transaction, one writer at a time across copies.
+    void openWriteTransaction();
     void runInOne(const QString& sql);
-    [[noreturn]] void fail(pg_result* result, const QString& what) const;
+    [[noreturn]] void fail(pg_result* result, const QString& what);
     QString realSchema(const QString& alias) const;
     QString qualified(const QString& alias, const QString& table) const;
     void prepareServerObjects();
@@ -141,7 +164,19 @@ private:
     void noteWrite(const QString& realSchema, const QString& table, qint64 id);
 
     pg_conn* m_conn = nullptr;
+    quint64 m_session = 0;
+    // A write transaction is open (BEGIN sent and not yet ended).
+    bool m_transactionOpen = false;
+    // The connection went while a transaction was open: its work is gone.
+    bool m_transactionLost = false;
+    QHash<QString, quint64> m_otherCommits;   // the server's schema -> commits told
+    QString m_firstFailure;   // of the open transaction, which the server has ended
+    Deadline m_deadline;
+    bool m_deadlinePassed = false;
+    bool m_timeoutSet = false;   // the session's statement timeout is not the default
+    void applyDeadline();
     QString m_password;   // kept out of every message
+    QString m_described;  // the server as messages name it
     QHash<QString, QString> m_schemas;   // alias -> the server's schema
     QHash<QString, std::shared_ptr<Statement>> m_cache;
     int m_changes = 0;

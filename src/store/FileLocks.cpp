@@ -1,4 +1,4 @@
-#include "store/Locks.h"
+#include "store/FileLocks.h"
 
 #include "store/StoreError.h"
 
@@ -12,18 +12,18 @@
 
 namespace lv::store {
 
-Locks::~Locks()
+FileLocks::~FileLocks()
 {
     for (File& f : m_files)
         if (f.fd >= 0) ::close(f.fd);
 }
 
-QString Locks::lockPathFor(const QString& directory, const QString& table)
+QString FileLocks::keyFor(const QString& directory, const QString& table) const
 {
     return QDir(directory).filePath(QStringLiteral(".laventa-locks/") + table.toUpper());
 }
 
-Locks::File& Locks::file(const QString& lockPath)
+FileLocks::File& FileLocks::file(const QString& lockPath)
 {
     File& f = m_files[lockPath];
     if (f.fd < 0) {
@@ -38,7 +38,7 @@ Locks::File& Locks::file(const QString& lockPath)
     return f;
 }
 
-void Locks::closeIfUnused(const QString& lockPath)
+void FileLocks::closeIfUnused(const QString& lockPath)
 {
     auto it = m_files.find(lockPath);
     if (it == m_files.end()) return;
@@ -48,7 +48,7 @@ void Locks::closeIfUnused(const QString& lockPath)
     }
 }
 
-bool Locks::setLock(int fd, short type, qint64 start, bool wait)
+bool FileLocks::setLock(int fd, short type, qint64 start, bool wait)
 {
     struct flock fl {};
     fl.l_type = type;
@@ -64,7 +64,7 @@ bool Locks::setLock(int fd, short type, qint64 start, bool wait)
     }
 }
 
-void Locks::openTable(const QString& lockPath)
+void FileLocks::openTable(const QString& lockPath)
 {
     File& f = file(lockPath);
     if (f.opens++ == 0 && !f.exclusive) {
@@ -78,7 +78,7 @@ void Locks::openTable(const QString& lockPath)
     }
 }
 
-void Locks::closeTable(const QString& lockPath)
+void FileLocks::closeTable(const QString& lockPath)
 {
     auto it = m_files.find(lockPath);
     if (it == m_files.end() || it->opens == 0) return;
@@ -86,7 +86,7 @@ void Locks::closeTable(const QString& lockPath)
     closeIfUnused(lockPath);
 }
 
-bool Locks::tryExclusive(const QString& lockPath)
+bool FileLocks::tryExclusive(const QString& lockPath)
 {
     File& f = file(lockPath);
     if (f.exclusive) return true;
@@ -98,7 +98,7 @@ bool Locks::tryExclusive(const QString& lockPath)
     return true;
 }
 
-void Locks::endExclusive(const QString& lockPath)
+void FileLocks::endExclusive(const QString& lockPath)
 {
     auto it = m_files.find(lockPath);
     if (it == m_files.end() || !it->exclusive) return;
@@ -107,7 +107,7 @@ void Locks::endExclusive(const QString& lockPath)
     closeIfUnused(lockPath);
 }
 
-bool Locks::tryLockRecord(const QString& lockPath, qint64 id)
+bool FileLocks::tryLockRecord(const QString& lockPath, qint64 id)
 {
     File& f = file(lockPath);
     auto r = f.records.find(id);
@@ -123,7 +123,7 @@ bool Locks::tryLockRecord(const QString& lockPath, qint64 id)
     return true;
 }
 
-bool Locks::lockedElsewhere(const QString& lockPath, qint64 id)
+bool FileLocks::lockedElsewhere(const QString& lockPath, qint64 id)
 {
     File& f = file(lockPath);
     if (f.records.contains(id)) return false;   // this copy holds it
@@ -141,7 +141,7 @@ bool Locks::lockedElsewhere(const QString& lockPath, qint64 id)
     return fl.l_type != F_UNLCK;
 }
 
-void Locks::unlockRecord(const QString& lockPath, qint64 id)
+void FileLocks::unlockRecord(const QString& lockPath, qint64 id)
 {
     auto it = m_files.find(lockPath);
     if (it == m_files.end()) return;
