@@ -5,6 +5,7 @@
 //   laventa --init --demo   the same, and fill a fresh installation with a demo shop
 //   laventa --print FORM …  one printed form of an invoice to PDF (see --help)
 //   laventa --import DIR    move an older installation's Paradox tables into an empty data folder
+//   laventa --copy-to TARGET copy the whole installation into an empty server database or data folder
 
 #include "app/CommandLinePrint.h"
 #include "app/MainWindow.h"
@@ -33,6 +34,7 @@
 #include "store/legacy/LegacyImport.h"
 #include "maintenance/ui/DbUtilWindow.h"
 #include "platform/PasswordHash.h"
+#include "store/CopyInstallation.h"
 #include "store/Database.h"
 #include "store/Store.h"
 #include "store/StoreError.h"
@@ -86,6 +88,29 @@ int importOnly(const QString& source, const lv::platform::PathMapper& paths)
     return 0;
 }
 
+int copyOnly(const QString& target, const lv::platform::PathMapper& paths)
+{
+    QTextStream out(stdout);
+    out << QStringLiteral("Копирование установки: каталог данных %1, %2\n")
+               .arg(paths.dataFolder(), lv::store::databaseSetting(paths).shown())
+        << Qt::flush;
+    const lv::store::CopyResult r = lv::store::copyInstallation(paths, target, [&out](const lv::store::CopyProgress& p) {
+        if (p.finished) out << QStringLiteral("%1\\%2: %3 записей").arg(p.directory, p.table).arg(p.done) << Qt::endl;
+    });
+    out << QStringLiteral("Скопировано таблиц: %1, записей: %2\n").arg(r.tables).arg(r.records);
+    if (r.toServer)
+        out << QStringLiteral("Копия в базе данных %1.\n"
+                              "Чтобы работать с ней, задайте переменную окружения LAVENTA_DATABASE с адресом этой базы "
+                              "или запишите адрес первой строкой в файл %2.\n")
+                   .arg(r.target, lv::store::databaseSettingFile(paths));
+    else
+        out << QStringLiteral("Копия во встроенной базе в каталоге данных %1.\n"
+                              "Чтобы работать с ней, задайте переменную окружения LAVENTA_DATA=%1 "
+                              "(без LAVENTA_DATABASE и без файла database.conf в этом каталоге).\n")
+                   .arg(r.target);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -99,6 +124,8 @@ int main(int argc, char** argv)
         out << QStringLiteral("laventa                 запуск программы\n"
                               "laventa --init [--demo] создать установку (и заполнить демонстрационный магазин)\n"
                               "laventa --import КАТАЛОГ перенести установку прежней версии (таблицы Paradox) в пустой каталог данных\n"
+                              "laventa --copy-to КУДА  скопировать всю установку в пустую базу данных на сервере\n"
+                              "                        (postgresql://сервер/база) или в пустой каталог данных\n"
                               "laventa --print ФОРМА --invoice КОД --pdf ФАЙЛ --user ИМЯ [--point N]\n"
                               "                        форма накладной в PDF; пароль — первая строка стандартного ввода\n"
                               "Формы:\n  ")
@@ -122,6 +149,21 @@ int main(int argc, char** argv)
         }
         try {
             return importOnly(args[at + 1], paths);
+        } catch (const lv::platform::Error& e) {
+            std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+            return 1;
+        }
+    }
+    if (const qsizetype at = args.indexOf(QStringLiteral("--copy-to")); at >= 0) {
+        QCoreApplication core(argc, argv);
+        if (at + 1 >= args.size()) {
+            std::fprintf(stderr, "%s\n",
+                         QStringLiteral("Укажите, куда копировать установку: laventa --copy-to postgresql://сервер/база "
+                                        "или laventa --copy-to КАТАЛОГ").toLocal8Bit().constData());
+            return 2;
+        }
+        try {
+            return copyOnly(args[at + 1], paths);
         } catch (const lv::platform::Error& e) {
             std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
             return 1;

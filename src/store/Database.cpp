@@ -11,16 +11,12 @@
 
 namespace lv::store {
 
-namespace {
-
 bool isServerAddress(const QString& address)
 {
     return address.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
         || address.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive)
         || address.contains(QLatin1Char('='));   // key=value form
 }
-
-} // namespace
 
 QString DatabaseSetting::shown() const
 {

@@ -27,6 +27,10 @@ struct DatabaseSetting {
     QString shown() const;
 };
 
+// Whether an address names a database server: a postgresql:// or
+// postgres:// address, or libpq's key=value form.
+bool isServerAddress(const QString& address);
+
 // The setting file's name inside the data folder.
 QString databaseSettingFile(const platform::PathMapper& paths);
 

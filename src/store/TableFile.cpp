@@ -229,6 +229,17 @@ void create(Engine& engine, const QString& schema, const QString& table, const Q
     record(engine, schema, table, key, fields, {});
 }
 
+void createLike(Engine& engine, const QString& schema, const TableInfo& like, const std::function<void()>& fill)
+{
+    std::vector<ColumnSpec> cols;
+    for (const FieldInfo& f : like.fields) cols.push_back({f.name, f.type, f.width});
+    engine.createTable(schema, like.name, like.key, cols);
+    if (fill) fill();
+    createIndexes(engine, schema, like.name, like.fields, like.indexes);
+    createColumnIndexes(engine, schema, like.name);
+    record(engine, schema, like.name, like.key, like.fields, like.indexes);
+}
+
 void drop(Engine& engine, const QString& schema, const QString& table)
 {
     const QString s = Engine::quote(schema);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -98,6 +99,12 @@ void ensureMetadata(Engine& engine, const QString& schema);
 void create(Engine& engine, const QString& schema, const TableDef& def);
 void create(Engine& engine, const QString& schema, const QString& table, const QString& key,
             const std::vector<ColumnSpec>& columns);
+// Creates a table with the structure `like` records (a table of another
+// directory, maybe on another engine): its columns, key, indexes and
+// structure record. `fill` writes its rows after the table is made and
+// before its indexes are: an index is built faster over rows already there
+// than kept up row by row.
+void createLike(Engine& engine, const QString& schema, const TableInfo& like, const std::function<void()>& fill);
 // Drops the table and its structure record, when it exists.
 void drop(Engine& engine, const QString& schema, const QString& table);
 // Reads the structure record; false when the table does not exist.

@@ -51,6 +51,19 @@ struct SqlCondition {
     QVariantList params;
 };
 
+// Rows written straight into a table just made in the open transaction,
+// for filling a copy of another table: each row holds the storage forms
+// of the columns named when the load began, record codes and row numbers
+// included. No rule and no listener hears of these rows. finish() ends the
+// load and leaves the table's code counter past every code written; a load
+// dropped unfinished leaves the transaction to be rolled back.
+class RowLoad {
+public:
+    virtual ~RowLoad() = default;
+    virtual void add(const std::vector<QVariant>& row) = 0;
+    virtual void finish() = 0;
+};
+
 class Engine {
 public:
     virtual ~Engine() = default;
@@ -153,6 +166,10 @@ public:
     // of its own kept in step with the table, which it builds here when they
     // are missing. The condition is for a statement run right after the
     // call: a later call may change what it refers to.
+    // Starts a load of rows into `schema`.`table` (see RowLoad). The engine
+    // that has nothing faster inserts each row with a prepared statement.
+    virtual std::unique_ptr<RowLoad> loadRows(const QString& schema, const QString& table, const QStringList& columns);
+
     virtual SqlCondition containsCondition(const QString& schema, const QString& table, const QString& idColumn,
                                            const QString& column, const QString& text) = 0;
 

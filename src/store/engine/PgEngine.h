@@ -134,6 +134,7 @@ public:
     void pack(const QString& schema, const QString& table) override;
     SqlCondition containsCondition(const QString& schema, const QString& table, const QString& idColumn,
                                    const QString& column, const QString& text) override;
+    std::unique_ptr<RowLoad> loadRows(const QString& schema, const QString& table, const QStringList& columns) override;   // PgBulkLoad.cpp
 
     // The connection string with its password left out, for messages.
     static QString describe(const QString& connection);
