@@ -67,7 +67,7 @@ std::unique_ptr<RowLoad> PgEngine::loadRows(const QString& schema, const QString
         {
             if (m_engine.idle()) throw StoreError(QStringLiteral("Загрузка таблицы %1 возможна только внутри транзакции").arg(m_table));
             QStringList quoted;
-            for (const QString& c : columns) quoted << Engine::quote(c);
+            for (const QString& c : columns) quoted << Engine::quote(c.toLower());   // the server keeps names in one case
             m_engine.run(QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER USER").arg(m_table));
             PGresult* r = PQexec(m_engine.m_conn, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(m_table, quoted.join(QLatin1Char(','))).toUtf8().constData());
             if (PQresultStatus(r) != PGRES_COPY_IN) m_engine.fail(r, m_table);
