@@ -9,9 +9,11 @@
 //   StockSearchKeystroke_Server/N          one keystroke of the lot list's
 //       name search (N=1: name filter on). Goal ≤ 30 ms.
 //
+// LAVENTA_BENCH_PG_ANALYZE=1: the copied tables analyzed before the cases.
 // LAVENTA_BENCH_PG_LOG=<file>: every statement the server runs after the
-// copy is logged with its time (log_min_duration_statement=0) and the
-// server's log is copied to <file> at the end.
+// copy is logged with its time (log_min_duration_statement=0), the plans of
+// those over 50 ms too, and the server's log is copied to <file> at the end.
+// The logging slows the server: figures of such a run are not the bench's.
 
 #include "BenchRules.h"
 #include "BigShop.h"
@@ -72,8 +74,16 @@ const QString& database()
         std::fprintf(stderr, "Copying the big shop to the server...\n");
         const auto copied = store::copyInstallation(paths, a);
         std::fprintf(stderr, "%lld records copied\n", static_cast<long long>(copied.records));
-        if (std::getenv("LAVENTA_BENCH_PG_LOG"))
-            server().run(QStringLiteral("serverbench"), QStringLiteral("ALTER DATABASE serverbench SET log_min_duration_statement = 0"));
+        // The server's statistics of the copied tables, as its autovacuum
+        // gathers them some time after the copy; without, the run starts on
+        // a fresh copy and autovacuum may gather them midway.
+        if (std::getenv("LAVENTA_BENCH_PG_ANALYZE")) server().run(QStringLiteral("serverbench"), QStringLiteral("ANALYZE"));
+        if (std::getenv("LAVENTA_BENCH_PG_LOG")) {
+            // Every statement with its time, and the plan of any over 50 ms.
+            for (const char* set : {"log_min_duration_statement = 0", "session_preload_libraries = 'auto_explain'",
+                                    "auto_explain.log_min_duration = 50"})
+                server().run(QStringLiteral("serverbench"), QStringLiteral("ALTER DATABASE serverbench SET ") + QLatin1String(set));
+        }
         return a;
     }();
     return address;
