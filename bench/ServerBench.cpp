@@ -1,0 +1,488 @@
+// The big shop on a database server: the cases the embedded engine is
+// measured on, run with the store opened on PgEngine over the big shop
+// copied (once, at the start) into a database of a throwaway server.
+//
+//   WriteOff_Server / WriteOff_BareLibpq   one sale written off a stock lot,
+//       beside a bare libpq transaction writing the same rows with one
+//       prepared statement a step. Goal: ≤ 2 × bare.
+//   OpenDataModule_Server                  DataModule::openAll. Goal ≤ 1 s.
+//   StockSearchKeystroke_Server/N          one keystroke of the lot list's
+//       name search (N=1: name filter on). Goal ≤ 30 ms.
+//
+// LAVENTA_BENCH_PG_ANALYZE=1: the copied tables analyzed before the cases.
+// LAVENTA_BENCH_PG_LOG=<file>: every statement the server runs after the
+// copy is logged with its time (log_min_duration_statement=0), the plans of
+// those over 50 ms too, and the server's log is copied to <file> at the end.
+// The logging slows the server: figures of such a run are not the bench's.
+
+#include "BenchRules.h"
+#include "BigShop.h"
+
+#include "../tests/PgServer.h"
+
+#include "platform/PathMapper.h"
+#include "sales/LotList.h"
+#include "sales/WriteOff.h"
+#include "store/CopyInstallation.h"
+#include "store/RowWindow.h"
+#include "store/Store.h"
+#include "store/StoreError.h"
+#include "store/View.h"
+#include "store/engine/PgEngine.h"
+#include "datamodule/DataModule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace lv;
+using store::StoreError;
+using store::View;
+
+namespace {
+
+const bench::BigShop& shop()
+{
+    static const bench::BigShop s = bench::prepareBigShop();
+    return s;
+}
+
+test::PgServer& server()
+{
+    static test::PgServer s;
+    return s;
+}
+
+// The one database of the run, the shop copied into it on first use.
+const QString& database()
+{
+    static const QString address = [] {
+        const QString a = server().createDatabase(QStringLiteral("serverbench"));
+        const platform::PathMapper paths(shop().dataFolder);
+        std::fprintf(stderr, "Copying the big shop to the server...\n");
+        const auto copied = store::copyInstallation(paths, a);
+        std::fprintf(stderr, "%lld records copied\n", static_cast<long long>(copied.records));
+        // The server's statistics of the copied tables, as its autovacuum
+        // gathers them some time after the copy; without, the run starts on
+        // a fresh copy and autovacuum may gather them midway.
+        if (std::getenv("LAVENTA_BENCH_PG_ANALYZE")) server().run(QStringLiteral("serverbench"), QStringLiteral("ANALYZE"));
+        if (std::getenv("LAVENTA_BENCH_PG_LOG")) {
+            // Every statement with its time, and the plan of any over 50 ms.
+            for (const char* set : {"log_min_duration_statement = 0", "session_preload_libraries = 'auto_explain'",
+                                    "auto_explain.log_min_duration = 50"})
+                server().run(QStringLiteral("serverbench"), QStringLiteral("ALTER DATABASE serverbench SET ") + QLatin1String(set));
+        }
+        return a;
+    }();
+    return address;
+}
+
+std::unique_ptr<store::Store> storeOnServer()
+{
+    auto s = std::make_unique<store::Store>(std::make_unique<store::PgEngine>(database()));
+    bench::bindShop(*s, shop());
+    return s;
+}
+
+// The schema of the file that holds the goods and trade tables.
+std::string tradeSchema()
+{
+    return store::PgEngine::schemaNameFor(QFileInfo(shop().tablesFile).absolutePath()).toStdString();
+}
+
+// ---- a bare connection: no program code
+
+class Pg {
+public:
+    explicit Pg(const QString& conninfo) : m_conn(PQconnectdb(conninfo.toUtf8().constData()))
+    {
+        if (PQstatus(m_conn) != CONNECTION_OK) {
+            const std::string m = PQerrorMessage(m_conn);
+            PQfinish(m_conn);
+            throw std::runtime_error("connect: " + m);
+        }
+        // The tables' triggers tell every row written to the connection; nobody listens here.
+        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+    }
+    ~Pg()
+    {
+        for (auto& [name, r] : m_results) PQclear(r);
+        PQfinish(m_conn);
+    }
+    Pg(const Pg&) = delete;
+    Pg& operator=(const Pg&) = delete;
+
+    void exec(const std::string& sql) { PQclear(check(PQexec(m_conn, sql.c_str()), sql)); }
+    // The first column of the first row, as text.
+    std::string value(const std::string& sql)
+    {
+        PGresult* r = check(PQexec(m_conn, sql.c_str()), sql);
+        const bool any = PQntuples(r) > 0;
+        const std::string v = any ? PQgetvalue(r, 0, 0) : "";
+        PQclear(r);
+        if (!any) throw std::runtime_error("no row: " + sql);
+        return v;
+    }
+    qint64 number(const std::string& sql) { return std::stoll(value(sql)); }
+
+    void prepare(const std::string& name, const std::string& sql) { PQclear(check(PQprepare(m_conn, name.c_str(), sql.c_str(), 0, nullptr), sql)); }
+    // Runs a prepared statement; its result stays valid until the same name runs again.
+    PGresult* run(const std::string& name, const std::vector<const char*>& params)
+    {
+        PGresult*& last = m_results[name];
+        if (last) PQclear(last);
+        last = nullptr;
+        last = check(PQexecPrepared(m_conn, name.c_str(), int(params.size()), params.data(), nullptr, nullptr, 0), name);
+        return last;
+    }
+
+private:
+    PGresult* check(PGresult* r, const std::string& what)
+    {
+        const auto st = PQresultStatus(r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+            const std::string m = what + ": " + PQerrorMessage(m_conn);
+            PQclear(r);
+            throw std::runtime_error(m);
+        }
+        return r;
+    }
+
+    PGconn* m_conn;
+    std::map<std::string, PGresult*> m_results;
+};
+
+const char* field(PGresult* r, int column)
+{
+    return PQgetisnull(r, 0, column) ? nullptr : PQgetvalue(r, 0, column);
+}
+
+double number(PGresult* r, int column)
+{
+    return PQgetisnull(r, 0, column) ? 0.0 : std::strtod(PQgetvalue(r, 0, column), nullptr);
+}
+
+std::string text(double v)
+{
+    char s[32];
+    std::snprintf(s, sizeof s, "%.17g", v);
+    return s;
+}
+
+// ---- one sale written off a lot
+
+const char* const kLotColumns[] = {
+    "kol_skladn1", "sum_skladn1", "kol_skladn2", "sum_skladn2", "rashod_kol_skladn1", "rashod_sum_skladn1",
+    "ostatok_kol_skladn1", "ostatok_sum_skladn1", "rashod_kol_skladn2", "rashod_sum_skladn2", "ostatok_kol_skladn2",
+    "ostatok_sum_skladn2", "beginostatok_kol_skladn1", "beginostatok_sum_skladn1", "beginostatok_kol_skladn2",
+    "beginostatok_sum_skladn2", "old"};
+
+// The rows the cases touch, and how to put them back (as on the embedded
+// engine: the lines, invoices and journal entries added go, the lot and the
+// client get their saved values again).
+struct Stage {
+    std::string s = tradeSchema();
+    qint64 lot = 0;
+    qint64 client = 0;
+    qint64 invoice = 0;
+    qint64 lastLine = 0;
+    qint64 lastInvoice = 0;
+    qint64 lastJournal = 0;
+    std::string restoreLot;
+    std::string restoreClient;
+
+    Stage()
+    {
+        Pg pg(database());
+        lot = pg.number("SELECT kod FROM " + s + ".karta WHERE kod_tovar > 0 ORDER BY kod LIMIT 1");
+        client = pg.number("SELECT kod FROM " + s + ".klient_ ORDER BY kod LIMIT 1");
+        lastLine = pg.number("SELECT COALESCE(MAX(kod),0) FROM " + s + ".rashod");
+        lastInvoice = pg.number("SELECT COALESCE(MAX(kod),0) FROM " + s + ".naklad");
+        lastJournal = pg.number("SELECT COALESCE(MAX(kod),0) FROM " + s + ".gurnal");
+        std::string sets;
+        for (const char* c : kLotColumns)
+            sets += std::string(sets.empty() ? "'" : " || ', ") + c + " = ' || quote_nullable(" + c + ")";
+        restoreLot = pg.value("SELECT 'UPDATE " + s + ".karta SET ' || " + sets + " || ' WHERE kod = " + std::to_string(lot) +
+                              "' FROM " + s + ".karta WHERE kod = " + std::to_string(lot));
+        restoreClient = pg.value("SELECT 'UPDATE " + s + ".klient_ SET rashod = ' || quote_nullable(rashod) || ' WHERE kod = " +
+                                 std::to_string(client) + "' FROM " + s + ".klient_ WHERE kod = " + std::to_string(client));
+        // Enough stock for every iteration.
+        pg.exec("UPDATE " + s + ".karta SET kol_skladn2 = 1e9, ostatok_kol_skladn2 = 1e9 WHERE kod = " + std::to_string(lot));
+    }
+
+    void restore() const
+    {
+        Pg pg(database());
+        pg.exec("BEGIN");
+        pg.exec("DELETE FROM " + s + ".rashod WHERE kod > " + std::to_string(lastLine));
+        pg.exec("DELETE FROM " + s + ".naklad WHERE kod > " + std::to_string(lastInvoice));
+        pg.exec("DELETE FROM " + s + ".gurnal WHERE kod > " + std::to_string(lastJournal));
+        pg.exec(restoreLot);
+        pg.exec(restoreClient);
+        pg.exec("COMMIT");
+    }
+};
+
+// The sales desk on the server, standing on the bench's invoice and lot.
+struct SaleDesk {
+    std::unique_ptr<store::Store> store = storeOnServer();
+    QTemporaryDir registryFolder;
+    bench::BenchRules rules;
+    std::unique_ptr<sales::LotList> lots;
+    std::unique_ptr<sales::WriteOff> writeOff;
+
+    explicit SaleDesk(Stage& stage)
+    {
+        rules.prompt.answer = true;
+        rules.open(*store, registryFolder.path(), [](const store::ViewDef& d, const QString& e) -> bool {
+            throw StoreError(QStringLiteral("bench: view %1: %2").arg(QString::fromUtf8(d.name.data(), qsizetype(d.name.size())), e));
+        });
+        View& n = rules.dm->view(QStringLiteral("Naklad"));
+        n.append();
+        n.setValue(QStringLiteral("Data"), QDate(2025, 1, 10));
+        n.setValue(QStringLiteral("Operator"), rules.ctx->userCode());
+        n.setValue(QStringLiteral("Kod_Klienta"), stage.client);
+        n.setValue(QStringLiteral("Met"), 1);
+        n.setValue(QStringLiteral("Oplata"), false);
+        n.setValue(QStringLiteral("Payment"), 0);
+        n.post();
+        stage.invoice = n.asInt(QStringLiteral("Kod"));
+        lots = std::make_unique<sales::LotList>(*rules.ctx);
+        lots->setSortOrder(4);   // card code
+        if (!lots->view().locate(QStringLiteral("Kod"), stage.lot)) throw StoreError(QStringLiteral("bench: the lot is not listed"));
+        writeOff = std::make_unique<sales::WriteOff>(*rules.ctx, *lots, rules.questions);
+    }
+};
+
+void WriteOff_Server(benchmark::State& state)
+{
+    try {
+        Stage stage;
+        {
+            SaleDesk desk(stage);
+            for (auto _ : state) {
+                // "+" on the desk with the quantity answered at once.
+                if (desk.writeOff->addLot() == 0) {
+                    state.SkipWithError(("the write-off was refused: " + desk.rules.prompt.last.toStdString()).c_str());
+                    break;
+                }
+            }
+        }
+        stage.restore();
+    } catch (const platform::Error& e) {
+        state.SkipWithError(e.message().toStdString().c_str());
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// The same rows in one plain transaction: the lot read and rewritten, a line
+// of the same fields inserted, the invoice's totals read and rewritten, the
+// client's total moved. One prepared statement a step.
+void WriteOff_BareLibpq(benchmark::State& state)
+{
+    try {
+        Stage stage;
+        const std::string& s = stage.s;
+        Pg pg(database());
+        const std::string invoice = pg.value("INSERT INTO " + s + ".naklad (data, kod_klienta, met, oplata, payment) VALUES ('2025-01-10', " +
+                                             std::to_string(stage.client) + ", 1, 0, 0) RETURNING kod");
+        std::string lotCols, lotSets;
+        int p = 2;
+        for (const char* c : kLotColumns) {
+            lotCols += std::string(", ") + c;
+            lotSets += std::string(lotSets.empty() ? "" : ", ") + c + " = $" + std::to_string(p++);
+        }
+        pg.prepare("lot", "SELECT kod, kod_tovar, kod_kategorii, name, cena_pokup, cena_prodag, cena, nds, no, sklad, kodprihoda, "
+                          "orig_pak, ci, data_min, data_max" + lotCols + ", _ver FROM " + s + ".karta WHERE kod = $1");
+        pg.prepare("invoice", "SELECT data, n_nakladnoi, legal, oplata, kod_prodavca, kod_klienta, met, sumskid, sum_prodagi, "
+                              "sum_pokupki, dohod, nds20, sumn20nds, _ver FROM " + s + ".naklad WHERE kod = $1");
+        pg.prepare("line", "INSERT INTO " + s + ".rashod (data, kod_nakladnoi, n_nakladnoi, legal, oplata, kod_prodavca, kod_klienta, "
+                           "met, kod_tovar, kod_tovar1, kod_kateg, name, cena_pokup, cena_prodagi, cena, nds, no, sklad, kodprihoda, "
+                           "orig_pak, ci, data_min, data_max, kol, sum, sum_pokup, sum_prodag, cenaskid, sumskid, time_, "
+                           "createdate, operator) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, "
+                           "$17, $18, $19, $20, $21, $22, $23, 1, $15, $13, $14, $14, $14, '12:00:00', '2025-01-10', 1)");
+        pg.prepare("writeLot", "UPDATE " + s + ".karta SET " + lotSets + ", _ver = _ver + 1 WHERE kod = $1");
+        pg.prepare("writeInvoice", "UPDATE " + s + ".naklad SET sumskid = $2, sum_prodagi = $3, sum_pokupki = $4, dohod = $5, "
+                                   "nds20 = $6, sumn20nds = $7, _ver = _ver + 1 WHERE kod = $1");
+        pg.prepare("moveClient", "UPDATE " + s + ".klient_ SET rashod = COALESCE(rashod,0) + $2, _ver = _ver + 1 WHERE kod = $1");
+        const std::string lot = std::to_string(stage.lot), client = std::to_string(stage.client);
+
+        for (auto _ : state) {
+            pg.exec("BEGIN");
+            PGresult* l = pg.run("lot", {lot.c_str()});
+            PGresult* n = pg.run("invoice", {invoice.c_str()});
+            if (PQntuples(l) != 1 || PQntuples(n) != 1) throw std::runtime_error("bare: the lot or the invoice is missing");
+            std::vector<const char*> line {field(n, 0), invoice.c_str()};
+            for (int i = 1; i < 7; ++i) line.push_back(field(n, i));
+            for (int i = 0; i < 15; ++i) line.push_back(field(l, i));
+            pg.run("line", line);
+            const double price = number(l, 4);
+            std::vector<std::string> lotValues;
+            for (int i = 0; i < int(std::size(kLotColumns)); ++i) lotValues.push_back(text(number(l, 15 + i) + (i == 8 ? price : 0)));
+            std::vector<const char*> lotParams {lot.c_str()};
+            for (const std::string& v : lotValues) lotParams.push_back(v.c_str());
+            pg.run("writeLot", lotParams);
+            std::vector<std::string> sums;
+            for (int i = 0; i < 6; ++i) sums.push_back(text(number(n, 7 + i) + price));
+            pg.run("writeInvoice", {invoice.c_str(), sums[0].c_str(), sums[1].c_str(), sums[2].c_str(), sums[3].c_str(),
+                                    sums[4].c_str(), sums[5].c_str()});
+            const std::string moved = text(price);
+            pg.run("moveClient", {client.c_str(), moved.c_str()});
+            pg.exec("COMMIT");
+        }
+        stage.restore();
+    } catch (const platform::Error& e) {
+        state.SkipWithError(e.message().toStdString().c_str());
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// ---- opening the data module
+
+// A new store on the server (its connection made), bound to the folder, and
+// every view of the shared data module opened with its order, master link
+// and filter, as the start-up does.
+void OpenDataModule_Server(benchmark::State& state)
+{
+    int views = 0;
+    try {
+        database();
+        for (auto _ : state) {
+            auto store = storeOnServer();
+            auto dm = std::make_unique<store::DataModule>(*store);
+            int failed = 0;
+            dm->openAll(nullptr, [&](const store::ViewDef&, const QString&) {
+                ++failed;
+                return true;
+            });
+            if (failed) {
+                state.SkipWithError("a view of the data module failed to open");
+                break;
+            }
+            views = dm->count();
+            state.PauseTiming();
+            dm.reset();
+            store.reset();
+            state.ResumeTiming();
+        }
+    } catch (const platform::Error& e) {
+        state.SkipWithError(e.message().toStdString().c_str());
+    }
+    state.counters["views"] = views;
+}
+
+// ---- the stock list's name search
+
+// Lower-cased name prefixes at 5 %, 50 % and 95 % of the name order, and one no name has.
+std::vector<QString> prefixes()
+{
+    Pg pg(database());
+    const std::string karta = tradeSchema() + ".karta";
+    const qint64 names = pg.number("SELECT count(DISTINCT name) FROM " + karta);
+    std::vector<QString> out;
+    for (double place : {0.05, 0.5, 0.95})
+        out.push_back(QString::fromStdString(pg.value("SELECT name FROM (SELECT DISTINCT name FROM " + karta +
+                                                      " WHERE name IS NOT NULL) n ORDER BY lower(name) OFFSET " +
+                                                      std::to_string(qint64(double(names - 1) * place)) + " LIMIT 1"))
+                          .left(4)
+                          .toLower());
+    out.push_back(QStringLiteral("щщщщ"));
+    return out;
+}
+
+// What a person types: each prefix letter by letter.
+std::vector<QString> keystrokes()
+{
+    std::vector<QString> texts;
+    for (const QString& p : prefixes())
+        for (int n = 1; n <= p.size(); ++n) texts.push_back(p.left(n));
+    return texts;
+}
+
+// The list stands on the first lot whose name begins with the text (arg 1:
+// with the name filter on, the list is first read again holding only names
+// that contain it), and the grid reads the rows around it (32 before, 64 from it).
+void StockSearchKeystroke_Server(benchmark::State& state)
+{
+    try {
+        const std::vector<QString> texts = keystrokes();
+        auto store = storeOnServer();
+        QTemporaryDir registryFolder;
+        bench::BenchRules rules;
+        rules.open(*store, registryFolder.path(), [](const store::ViewDef& d, const QString& e) -> bool {
+            throw StoreError(QStringLiteral("bench: view %1: %2").arg(QString::fromUtf8(d.name.data(), qsizetype(d.name.size())), e));
+        });
+        sales::LotList lots(*rules.ctx);
+        const bool filterOn = state.range(0) == 1;
+        lots.setNameFilter(filterOn);
+        View& v = lots.view();
+        auto reader = store::makeReader(v);
+        store::RowWindow window(*reader, 1000);
+        size_t k = 0;
+        qint64 found = 0, rows = 0;
+        for (auto _ : state) {
+            const QString& text = texts[k++ % texts.size()];
+            const bool hit = lots.searchName(text);
+            window.anchor(v.recordId(), 32, 64);
+            rows += window.size();
+            if (hit) {
+                ++found;
+                if (!v.asString(QStringLiteral("NAME")).startsWith(text, Qt::CaseInsensitive)) {
+                    state.SkipWithError("the list stands on a lot of another name");
+                    break;
+                }
+            }
+        }
+        state.counters["found"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+        state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
+        state.SetLabel(filterOn ? "name filter on" : "name filter off");
+    } catch (const platform::Error& e) {
+        state.SkipWithError(e.message().toStdString().c_str());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    try {
+        database();   // the copy, before any case is timed
+    } catch (const platform::Error& e) {
+        std::fprintf(stderr, "Set-up failed: %s\n", qPrintable(e.message()));
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Set-up failed: %s\n", e.what());
+        return 1;
+    }
+    benchmark::RegisterBenchmark("WriteOff_Server", WriteOff_Server)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WriteOff_BareLibpq", WriteOff_BareLibpq)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("OpenDataModule_Server", OpenDataModule_Server)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("StockSearchKeystroke_Server", StockSearchKeystroke_Server)
+        ->DenseRange(0, 1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (const char* logCopy = std::getenv("LAVENTA_BENCH_PG_LOG")) {
+        const QString log = QDir(server().socketDir()).filePath(QStringLiteral("server.log"));
+        QFile::remove(QString::fromLocal8Bit(logCopy));
+        if (!QFile::copy(log, QString::fromLocal8Bit(logCopy))) std::fprintf(stderr, "could not copy %s\n", qPrintable(log));
+    }
+    return 0;
+}
