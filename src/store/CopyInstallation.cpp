@@ -261,6 +261,10 @@ private:
             }
             throw;
         }
+        // The server plans by statistics of its tables, which a bulk load
+        // leaves empty until its background work catches up: taken now, the
+        // first reads of the copy seek by their indexes.
+        target->exec(QStringLiteral("ANALYZE"));
     }
 
     void refuseFilledServer(Engine& target)
