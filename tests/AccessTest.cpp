@@ -10,7 +10,9 @@
 #include "store/schema/Catalogue.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <utility>
+#include <vector>
 
 using namespace lv;
 using namespace lv::store;
@@ -303,4 +305,44 @@ TEST_F(AccessTest, ARefusedLoginInAnotherCopyMakesTheNextAttemptWait)
 
     EXPECT_FALSE(access->tryLogin("5", t0.addSecs(10)));
     EXPECT_TRUE(access->tryLogin("1", t0.addSecs(11)));
+}
+
+// Eight attempts started together once a wait is over, each in a program
+// copy of its own: they take turns, so only the first is checked against the
+// password and the others meet the wait its refusal started.
+TEST_F(AccessTest, AttemptsStartedTogetherAfterAWaitAreCheckedOnlyOnce)
+{
+    addUser(QStringLiteral("Иванов"), "1", "1", QDate(2000, 1, 1), QDate(2099, 1, 1), QTime(0, 0), QTime(23, 59, 59));
+    const qint64 code = dm->view("User").recordId();
+    const QDateTime t0(QDate(2026, 3, 2), QTime(10, 0));
+    ASSERT_FALSE(access->tryLogin("5", t0));   // a second's wait
+    const QDateTime after = t0.addSecs(2);
+    const QString folder = data.path();
+    constexpr int kCopies = 8;
+    std::vector<std::unique_ptr<test::Peer>> peers;
+    for (int i = 0; i < kCopies; ++i)
+        peers.push_back(std::make_unique<test::Peer>([&](test::Peer& self) {
+            Store s{lv::test::storeEngine()};
+            createInstallation(s, platform::PathMapper(folder));
+            DataModule m(s);
+            m.openAll(nullptr, [](const ViewDef&, const QString&) { return true; });
+            test::ScriptedPrompt quiet;
+            Access a(m, quiet, [] { return 2; }, [] { return QStringLiteral("C:\\Other"); });
+            if (!a.locateUser(code)) return 10;
+            self.send('r');
+            if (self.receive() != 'g') return 11;
+            if (a.tryLogin("6", after)) return 12;
+            return quiet.shown.last().contains(QStringLiteral("Повторите через")) ? 0 : 1;   // 1: checked
+        }));
+    for (auto& p : peers) ASSERT_EQ(p->receive(), 'r');
+    for (auto& p : peers) p->send('g');
+    int checked = 0;
+    for (auto& p : peers) {
+        const int rc = p->wait();
+        ASSERT_TRUE(rc == 0 || rc == 1) << rc;
+        checked += rc;
+    }
+    EXPECT_EQ(checked, 1);
+    // Two refusals recorded in all: the wait after them is two seconds.
+    EXPECT_EQ(access::LoginThrottle(store).secondsToWait(code, after), 2);
 }

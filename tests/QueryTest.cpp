@@ -51,7 +51,7 @@ TEST(QueryTranslator, TranslatesTheDialect)
         {"SELECT KOD_PLAT, SUM( HistoryP.\"SUM\" ) SUM_ FROM \"HISTORYP.DB\" HistoryP WHERE (HistoryP.\"SUM\" <>0)",
          "SELECT KOD_PLAT, COALESCE(SUM(HistoryP.\"SUM\"),0) SUM_ FROM \"here\".\"HISTORYP\" AS \"HistoryP\" WHERE (HistoryP.\"SUM\" <>0)"},
         {"SELECT SUBSTRING(Name FROM 1 FOR 3), EXTRACT(YEAR FROM Data) FROM \"Naklad.db\"",
-         "SELECT substr(Name, 1, 3), CAST(strftime('%Y', Data) AS INTEGER) FROM \"here\".\"NAKLAD\" AS \"Naklad\""},
+         "SELECT substr(Name, 1, 3), lv_date_part('YEAR', Data) FROM \"here\".\"NAKLAD\" AS \"Naklad\""},
         {"select Rashod.\"No\" from \"RASHOD.DB\" Rashod where Name = 'O''Brien' order by Name;",
          "select Rashod.\"No\" from \"here\".\"RASHOD\" AS \"Rashod\" where Name = 'O''Brien' order by Name"},
     };
@@ -63,6 +63,40 @@ TEST(QueryTranslator, RefusesWhatIsNotOneSelect)
     for (const char* bad : {"DELETE FROM \"Naklad.db\"", "SELECT 1; DROP TABLE x", "SELECT * FROM \"c:\\x\\Naklad.db\"",
                             "SELECT * FROM \"..\\Naklad.db\"", "SELECT * FROM", "SELECT (1", "SELECT 'open", ""})
         EXPECT_THROW(tr(bad), StoreError) << bad;
+}
+
+// Brackets are paired once and nesting is bounded, so a hostile text is
+// refused at once instead of exhausting the stack; within the bound, deep
+// and long texts still translate.
+TEST(QueryTranslator, RefusesNestingPastTheBoundAndKeepsWhatIsWithinIt)
+{
+    auto nested = [](int depth) {
+        return QStringLiteral("SELECT ") + QString(depth, QLatin1Char('(')) + QStringLiteral("1") +
+               QString(depth, QLatin1Char(')')) + QStringLiteral(" S FROM \"N.db\"");
+    };
+    EXPECT_NO_THROW(QueryTranslator::translate(nested(QueryTranslator::kMaxNesting), fakeResolve));
+    for (const int depth : {QueryTranslator::kMaxNesting + 1, 100000, 300000}) {
+        try {
+            QueryTranslator::translate(nested(depth), fakeResolve);
+            ADD_FAILURE() << depth << " brackets accepted";
+        } catch (const StoreError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("вложенность"))) << e.message().toStdString();
+        }
+    }
+    // Unclosed, with a subquery at every level: refused by the same bound.
+    QString subqueries = QStringLiteral("SELECT Kod FROM \"N.db\" WHERE Kod IN ");
+    for (int i = 0; i < 100000; ++i) subqueries += QStringLiteral("(SELECT Kod FROM \"N.db\" WHERE Kod IN ");
+    EXPECT_THROW(QueryTranslator::translate(subqueries, fakeResolve), StoreError);
+
+    // Many brackets side by side are not nesting.
+    QString wide = QStringLiteral("SELECT 0");
+    for (int i = 0; i < 100000; ++i) wide += QStringLiteral(" + (Kol)");
+    wide += QStringLiteral(" S FROM \"N.db\"");
+    const QString sql = QueryTranslator::translate(wide, fakeResolve).sql;
+    EXPECT_EQ(sql.count(QStringLiteral("(Kol)")), 100000);
+
+    for (const char* unbalanced : {"SELECT (1)) S FROM \"N.db\"", "SELECT ((1) S FROM \"N.db\"", "SELECT ) S FROM \"N.db\""})
+        EXPECT_THROW(tr(unbalanced), StoreError) << unbalanced;
 }
 
 namespace {
@@ -134,6 +168,48 @@ TEST_F(QueryTest, JoinsAcrossDatabasesWithParameters)
     EXPECT_DOUBLE_EQ(q.asDouble("Total"), (1 + 2 + 3) * 30.0);
     q.next();
     EXPECT_TRUE(q.eof());
+}
+
+// The dialect's date parts read the same on every engine of the store:
+// dates, times, dates with times and empty fields.
+TEST_F(QueryTest, DatePartsReadTheSameOnEveryEngine)
+{
+    static const TableDef moments{"MOMENTS", Db::RedoRazuSpider, "Kod",
+                                  {{"Kod", F::AutoInc}, {"D", F::Date}, {"T", F::Time}, {"S", F::Timestamp}}, {}};
+    ts.store->createTable(Db::RedoRazuSpider, moments);
+    View m(*ts.store, Db::RedoRazuSpider, "MOMENTS");
+    m.open();
+    m.append();
+    m.setValue("D", QDate(2026, 12, 31));
+    m.setValue("T", QTime(23, 59, 58));
+    m.setValue("S", QDateTime(QDate(1999, 2, 3), QTime(4, 5, 6)));
+    m.post();
+    m.append();   // every field empty
+    m.post();
+
+    struct Case { const char* part; const char* field; QVariant filled; };
+    const Case cases[] = {
+        {"YEAR", "D", 2026}, {"MONTH", "D", 12}, {"DAY", "D", 31}, {"HOUR", "D", 0}, {"MINUTE", "D", 0},
+        {"HOUR", "T", 23}, {"MINUTE", "T", 59}, {"YEAR", "T", QVariant()},
+        {"YEAR", "S", 1999}, {"MONTH", "S", 2}, {"DAY", "S", 3}, {"HOUR", "S", 4}, {"MINUTE", "S", 5},
+    };
+    for (const Case& c : cases) {
+        Query q(*ts.store, Db::RedoRazuSpider,
+                QStringLiteral("SELECT EXTRACT(%1 FROM %2) P FROM \"Moments.db\" ORDER BY Kod").arg(c.part, c.field));
+        q.open();
+        ASSERT_EQ(q.recordCount(), 2) << c.part << " " << c.field;
+        if (c.filled.isValid()) EXPECT_EQ(q.asInt("P"), c.filled.toInt()) << c.part << " " << c.field;
+        else EXPECT_TRUE(q.value("P").isNull()) << c.part << " " << c.field;
+        q.next();
+        EXPECT_TRUE(q.value("P").isNull()) << c.part << " of an empty " << c.field;
+    }
+
+    // As a condition and with a date parameter.
+    Query q(*ts.store, Db::RedoRazuSpider,
+            "SELECT COUNT(*) N FROM \"Head.db\" WHERE EXTRACT(MONTH FROM Data) >= 2 AND EXTRACT(YEAR FROM :D) = 2007");
+    q.setParam("D", QDate(2007, 6, 1));
+    q.open();
+    EXPECT_EQ(q.asInt("N"), 2);
 }
 
 TEST_F(QueryTest, SumOverNoRowsIsZeroAndMissingParameterIsNamed)

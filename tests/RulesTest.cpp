@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <unistd.h>
 
 using namespace lv;
@@ -200,6 +201,54 @@ TEST_F(RulesTest, DeletingABillDeletesEveryLineByKeyEvenWhenAFilterHidesSome)
     lines.setFilter("Kol > 4");
     lines.setFiltered(true);
     EXPECT_EQ(lines.recordCount(), 2);
+    z.remove();
+    EXPECT_EQ(count(Db::RedoRazuSpider, "DETZAKAZ"), 0);
+    EXPECT_EQ(count(Db::RedoRazuSpider, "ZAKAZ"), 0);
+}
+
+// The lines go with their bill through the record locks: a line another
+// program copy is editing is not deleted from under it, and the bill stays
+// with every line; once the other copy lets go, the bill goes with them all.
+TEST_F(RulesTest, DeletingABillLeavesItWholeWhileAnotherCopyEditsALine)
+{
+    addFirm();
+    View& z = view("Zakaz");
+    z.append();
+    const qint64 bill = z.asInt("Kod");
+    View& lines = view("DetZakaz");
+    for (double kol : {1.0, 5.0}) {
+        lines.append();
+        lines.setValue("Kol", kol);
+        lines.post();
+    }
+    const qint64 edited = lines.asInt("Kod");
+    const QString dataDir = data.path();
+    QTemporaryDir machine;
+    const QString folder = test::otherMachineFolder(store, dataDir, machine);
+    test::Peer other([folder, edited](test::Peer& self) {
+        platform::PathMapper paths(folder);
+        Store s{lv::test::storeEngine()};
+        for (Db db : {Db::Fixed, Db::Basa, Db::RedoRazuSpider, Db::BuhOVR, Db::Account})
+            s.bind(db, paths.map(defaultDirectory(db)));
+        View v(s, Db::RedoRazuSpider, QStringLiteral("DETZAKAZ"));
+        v.open();
+        if (!v.locate("Kod", edited)) return 1;
+        v.edit();   // holds the line's record lock
+        self.send('E');
+        self.receive();
+        v.cancel();
+        return 0;
+    });
+    ASSERT_EQ(other.receive(), 'E');
+    const auto before = rows(Db::RedoRazuSpider, "DETZAKAZ");
+    ASSERT_TRUE(z.locate("Kod", bill));
+    EXPECT_THROW(z.remove(), StoreError);
+    EXPECT_EQ(rows(Db::RedoRazuSpider, "DETZAKAZ"), before);
+    EXPECT_EQ(count(Db::RedoRazuSpider, "ZAKAZ", QStringLiteral("Kod = %1").arg(bill)), 1);
+
+    other.send('D');
+    ASSERT_EQ(other.wait(), 0);
+    ASSERT_TRUE(z.locate("Kod", bill));
     z.remove();
     EXPECT_EQ(count(Db::RedoRazuSpider, "DETZAKAZ"), 0);
     EXPECT_EQ(count(Db::RedoRazuSpider, "ZAKAZ"), 0);

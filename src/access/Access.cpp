@@ -74,18 +74,20 @@ bool Access::tryLogin(const QString& typed, const QDateTime& now)
     const qint64 candidate = user().recordId();
     const QString attempt = QStringLiteral("Попытка входа в систему:{") + store::journalStamp(now) +
                             QStringLiteral("}[") + userName() + QLatin1Char(']');
-    if (const int wait = candidate != 0 ? m_throttle.secondsToWait(candidate, now) : 0; wait > 0) {
+    // The wait, the check and its record are one step of the throttle.
+    const auto check = [&] { return admits(user(), typed, now); };
+    const LoginThrottle::Outcome outcome =
+        candidate != 0 ? m_throttle.attempt(candidate, now, check) : LoginThrottle::Outcome{0, false};
+    if (outcome.wait > 0) {
         journal(attempt);
         m_prompt.inform(QStringLiteral("Предупреждение!"),
-                        QStringLiteral("После неудачной попытки вход временно закрыт. Повторите через %1 с.").arg(wait));
+                        QStringLiteral("После неудачной попытки вход временно закрыт. Повторите через %1 с.").arg(outcome.wait));
         return false;
     }
-    if (admits(user(), typed, now)) {
-        m_throttle.admitted(candidate);
+    if (outcome.admitted) {
         m_loggedIn = candidate;
         return true;
     }
-    if (candidate != 0) m_throttle.refused(candidate, now);
     journal(attempt);
     m_prompt.inform(QStringLiteral("Предупреждение!"), QStringLiteral("Доступ заблокирован - обратитесь к администратору!"));
     return false;

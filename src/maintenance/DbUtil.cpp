@@ -116,7 +116,7 @@ QStringList structureLines(const TableDescription& table)
 
 QStringList installationTables(store::Store& store, const QString& directory)
 {
-    return store.engine().tables(store.schemaForDirectory(directory));
+    return store.tablesInDirectory(directory);
 }
 
 QStringList folderFiles(const QString& folder, const QString& filter)

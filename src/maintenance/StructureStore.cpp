@@ -67,17 +67,7 @@ StructureStore::StructureStore(store::Store& store) : m_store(store) {}
 void StructureStore::create(const QString& directory)
 {
     QDir().mkpath(directory);
-    const QString schema = m_store.schemaForDirectory(directory, store::Store::IfMissing::Create);
-    store::tablefile::ensureMetadata(m_store.engine(), schema);
-    {
-        store::Transaction tx(m_store);
-        for (const store::TableDef* t : kAll) {
-            store::tablefile::drop(m_store.engine(), schema, nameOf(*t));
-            store::tablefile::create(m_store.engine(), schema, *t);
-        }
-        tx.commit();
-    }
-    m_store.forgetStructures(schema);
+    m_store.replaceTables(directory, std::vector<const store::TableDef*>(std::begin(kAll), std::end(kAll)));
     connect(directory);
 }
 
@@ -87,7 +77,7 @@ void StructureStore::connect(const QString& directory)
     try {
         schema = m_store.schemaForDirectory(directory);
         for (const store::TableDef* t : kAll)
-            if (!m_store.engine().tableExists(schema, nameOf(*t))) throw store::StoreError(QString());
+            if (!m_store.tableExistsInSchema(schema, nameOf(*t))) throw store::StoreError(QString());
     } catch (const platform::Error&) {
         m_schema.clear();
         throw store::StoreError(QStringLiteral("В директории ") + directory + QStringLiteral(" структуры БД нет!"));
@@ -225,16 +215,7 @@ void StructureStore::createTable(qint64 kod, const QString& targetDirectory)
     if (def.fields.empty()) throw store::StoreError(QStringLiteral("У таблицы %1 нет описания полей").arg(d.name));
 
     QDir().mkpath(targetDirectory);
-    const QString schema = m_store.schemaForDirectory(targetDirectory, store::Store::IfMissing::Create);
-    store::tablefile::ensureMetadata(m_store.engine(), schema);
-    const QString name = QString::fromUtf8(def.name.data(), qsizetype(def.name.size()));
-    {
-        store::Transaction tx(m_store);
-        store::tablefile::drop(m_store.engine(), schema, name);
-        store::tablefile::create(m_store.engine(), schema, def);
-        tx.commit();
-    }
-    m_store.forgetStructures(schema);
+    m_store.replaceTables(targetDirectory, {&def});
 }
 
 void StructureStore::removeTable(qint64 table)

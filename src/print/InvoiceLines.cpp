@@ -2,7 +2,8 @@
 
 #include "store/Store.h"
 #include "store/Value.h"
-#include "store/engine/Engine.h"
+#include "store/Conditions.h"
+#include "store/Figures.h"
 #include "store/schema/Keys.h"
 
 namespace lv::print {
@@ -36,32 +37,36 @@ void computeAmounts(InvoiceLine& l, const SplitRule& rule)
 std::vector<InvoiceLine> invoiceLines(store::Store& store, qint64 invoice, const SplitRule& rule)
 {
     using store::keys::Rashod;
-    const QString table = store.table(Rashod::table.db, Rashod::table).qualified();
-    // The grouping the forms have always printed from.
-    auto st = store.engine().prepare(QStringLiteral(
-        "SELECT Country, KodTD, Kod_Tovar1, Name, Kod_Kateg, Ci, CenaSkid, Nds, \"No\", Met, SUM(Kol), SUM(SumSkid), "
-        "SUM(SumNo), Orig_Pak, Artikul FROM %1 WHERE Kod_Nakladnoi = ? "
-        "GROUP BY Country, KodTD, Kod_Tovar1, Name, Kod_Kateg, Ci, CenaSkid, Nds, \"No\", Met, Orig_Pak, Artikul "
-        "ORDER BY COALESCE(Artikul, '') COLLATE RU_NOCASE, COALESCE(Name, '') COLLATE RU_NOCASE").arg(table));
-    st->bind(1, invoice);
+    using Of = store::Figure::Of;
+    // The grouping the forms have always printed from; the invoice's lines
+    // found by the index on their invoice.
+    const store::FiguresRead read{
+        Rashod::table.db,
+        Rashod::table,
+        {{Of::Sum, {Rashod::Kol}}, {Of::Sum, {Rashod::SumSkid}}, {Of::Sum, {Rashod::SumNo}}},
+        {store::where::keyEquals(store.table(Rashod::table.db, Rashod::table), Rashod::Kod_Nakladnoi, invoice)},
+        {Rashod::Country, Rashod::KodTD, Rashod::Kod_Tovar1, Rashod::Name, Rashod::Kod_Kateg, Rashod::Ci, Rashod::CenaSkid,
+         Rashod::Nds, Rashod::No, Rashod::Met, Rashod::Orig_pak, Rashod::Artikul},
+        {Rashod::Artikul, Rashod::Name}};
     std::vector<InvoiceLine> out;
-    while (st->step()) {
+    for (const store::FigureRow& r : store::readFigures(store, read)) {
+        const std::vector<QVariant>& g = r.group;
         InvoiceLine l;
-        l.country = store::toInt(st->column(0));
-        l.customsCode = store::toText(st->column(1));
-        l.goods = store::toInt(st->column(2));
-        l.name = store::toText(st->column(3));
-        l.category = store::toInt(st->column(4));
-        l.unit = store::toText(st->column(5));
-        l.price = store::toDouble(st->column(6));
-        l.vatRate = store::toDouble(st->column(7));
-        l.salesTaxRate = store::toDouble(st->column(8));
-        l.method = store::toInt(st->column(9));
-        l.quantity = store::toDouble(st->column(10));
-        l.sum = store::toDouble(st->column(11));
-        l.salesTax = store::toDouble(st->column(12));
-        l.packSize = store::toDouble(st->column(13));
-        l.article = store::toText(st->column(14));
+        l.country = store::toInt(g[0]);
+        l.customsCode = store::toText(g[1]);
+        l.goods = store::toInt(g[2]);
+        l.name = store::toText(g[3]);
+        l.category = store::toInt(g[4]);
+        l.unit = store::toText(g[5]);
+        l.price = store::toDouble(g[6]);
+        l.vatRate = store::toDouble(g[7]);
+        l.salesTaxRate = store::toDouble(g[8]);
+        l.method = store::toInt(g[9]);
+        l.packSize = store::toDouble(g[10]);
+        l.article = store::toText(g[11]);
+        l.quantity = r.values[0];
+        l.sum = r.values[1];
+        l.salesTax = r.values[2];
         computeAmounts(l, rule);
         out.push_back(std::move(l));
     }

@@ -7,7 +7,8 @@
 #include "store/StoreError.h"
 #include "store/Value.h"
 #include "store/View.h"
-#include "store/engine/Engine.h"
+#include "store/Conditions.h"
+#include "store/Figures.h"
 #include "store/schema/Keys.h"
 
 namespace lv::receipts {
@@ -17,26 +18,24 @@ using namespace store::keys;
 
 ReceiptSums sumLines(RuleContext& ctx, qint64 doc)
 {
-    // One statement over the document's lines, inside the caller's transaction.
+    // One statement over the document's lines by their index, inside the
+    // caller's transaction: the three sums per VAT rate.
     store::Store& s = ctx.dm.store();
-    const auto q = [](store::FieldKey f) { return QStringLiteral("COALESCE(\"%1\", 0)").arg(QString(f)); };
-    const QString supplier = q(Detail::Sum_SkladN2);
-    const QString vat = q(Detail::Nds);
-    auto st = s.engine().prepare(
-        QStringLiteral("SELECT SUM(%1), SUM(%2), SUM(%3), SUM(CASE WHEN %4 = 10 THEN %3 * 1.0 / (%4 + 100) * %4 ELSE 0 END), "
-                       "SUM(CASE WHEN %4 IN (18, 20) THEN %3 * 1.0 / (%4 + 100) * %4 ELSE 0 END), SUM(CASE WHEN %4 = 0 THEN %3 ELSE 0 END) "
-                       "FROM %5 WHERE \"%6\" = ?")
-            .arg(q(Detail::Sum_All), q(Detail::Sum_SkladN1), supplier, vat, s.table(Detail::table.db, Detail::table).qualified(),
-                 QString(Detail::Nakladnaj)));
-    st->bind(1, doc);
+    using Of = store::Figure::Of;
+    const store::FiguresRead read{Detail::table.db, Detail::table,
+                                  {{Of::Sum, {Detail::Sum_All}}, {Of::Sum, {Detail::Sum_SkladN1}}, {Of::Sum, {Detail::Sum_SkladN2}}},
+                                  {store::where::keyEquals(s.table(Detail::table.db, Detail::table), Detail::Nakladnaj, doc)},
+                                  {Detail::Nds}};
     ReceiptSums sums;
-    if (st->step()) {
-        sums.purchase = store::toDouble(st->column(0));
-        sums.sale = store::toDouble(st->column(1));
-        sums.supplier = store::toDouble(st->column(2));
-        sums.vat10 = store::toDouble(st->column(3));
-        sums.vat20 = store::toDouble(st->column(4));
-        sums.vat0 = store::toDouble(st->column(5));
+    for (const store::FigureRow& r : store::readFigures(s, read)) {
+        const double rate = store::toDouble(r.group.front());
+        const double supplier = r.values[2];
+        sums.purchase += r.values[0];
+        sums.sale += r.values[1];
+        sums.supplier += supplier;
+        if (rate == 10) sums.vat10 += supplier / (rate + 100) * rate;
+        else if (rate == 18 || rate == 20) sums.vat20 += supplier / (rate + 100) * rate;
+        else if (rate == 0) sums.vat0 += supplier;
     }
     return sums;
 }

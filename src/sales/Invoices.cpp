@@ -6,6 +6,7 @@
 #include "platform/Money.h"
 #include "sales/DeskHelpers.h"
 #include "sales/KeyedRecord.h"
+#include "store/Figures.h"
 #include "store/StoreError.h"
 #include "store/StoredRow.h"
 #include "store/Transaction.h"
@@ -336,10 +337,7 @@ bool Invoices::add()
         n.setValue(keys::Naklad::Legal, m_ctx.switches.flag(store::rules::sw::NakladLegal));
         n.post();
         // The write lock is held and keys only grow: the highest key is the new invoice.
-        const store::TableInfo& t = n.info();
-        auto st = m_ctx.dm.store().engine().prepare(QStringLiteral("SELECT MAX(%1) FROM %2").arg(t.idColumn(), t.qualified()));
-        st->step();
-        kod = st->column(0).toLongLong();
+        kod = store::highestCode(m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table);
         if (chosen) {
             saveHeader(kod, true, QStringLiteral("Смена клиента"), [&](View& v) {
                 v.setValue(keys::Naklad::Kod_Klienta, *chosen);

@@ -1,7 +1,10 @@
 #include "sales/LotList.h"
 
 #include "config/Settings.h"
+#include "store/Conditions.h"
+#include "store/FirstInOrder.h"
 #include "store/StoreError.h"
+#include "store/StoredRow.h"
 #include "store/Value.h"
 #include "store/View.h"
 #include "store/ViewOrder.h"
@@ -202,61 +205,18 @@ qint64 LotList::firstByName(const QString& prefix)
 {
     View& v = view();
     const store::TableInfo& t = v.info();
-    auto column = [&](store::FieldKey name) { return store::tablefile::orderExpression(t.fields[size_t(t.fieldIndex(name))]); };
-    QStringList conds;
-    QVariantList params;
     // The name range is what the name index holds: the engine seeks instead of reading the table.
-    const QString name = column(Karta::NAME);
-    conds << name + QStringLiteral(" >= ?") << name + QStringLiteral(" < ?") << QStringLiteral("ru_prefix(\"NAME\", ?)");
-    params << prefix << prefix + QChar(0xFFFF) << prefix;
-    conds << QStringLiteral("(%1 + %2) <> 0").arg(column(Karta::Ostatok_Kol_SkladN1), column(Karta::Ostatok_Kol_SkladN2));
-    if (m_nameFilter) {
-        conds << QStringLiteral("instr(upper(COALESCE(\"NAME\",'')), upper(?)) > 0");
-        params << m_searchText;
-    }
-    if (m_priceCheck) conds << QStringLiteral("%1 >= %2").arg(column(Karta::Cena_Pokup), column(Karta::Cena_Prodag));
-    if (v.filtered() && !v.filter().isEmpty()) {
-        const auto expression = store::FilterExpression::parse(v.filter(), [&t](const QString& field) -> std::optional<store::FilterField> {
-            const int i = t.fieldIndex(field);
-            if (i < 0) return std::nullopt;
-            return store::FilterField{i, t.fields[size_t(i)].name, t.fields[size_t(i)].type};
-        });
-        conds << expression->toSql(params);
-    }
-    std::vector<int> fields;
-    if (const store::IndexInfo* index = v.indexName().isEmpty() ? nullptr : t.index(v.indexName()))
-        for (const QString& f : index->fields) fields.push_back(t.fieldIndex(f));
-    store::ViewOrder order;
-    order.set(t, fields);
-    const QString where = conds.join(QStringLiteral(" AND "));
-    QString sql;
-    const auto& cols = order.columns();
-    if (cols.size() >= 3 && cols[0].field == t.fieldIndex(Karta::Kod_Kategorii) && cols[1].field == t.fieldIndex(Karta::NAME)) {
-        // In category order a short prefix matches lots of every category,
-        // and sorting them all costs far more than asking each category in
-        // turn: the categories are listed by seeks on the order's index
-        // (there are few), and in each the first lot of the name range is
-        // one more seek.
-        const QString category = cols[0].expression;
-        sql = QStringLiteral("WITH RECURSIVE c(k) AS (SELECT MIN(%1) FROM %2 UNION ALL "
-                             "SELECT (SELECT %1 FROM %2 WHERE %1 > c.k ORDER BY %1 LIMIT 1) FROM c WHERE c.k IS NOT NULL) "
-                             "SELECT hit FROM (SELECT k, (SELECT %3 FROM %2 WHERE %1 = c.k AND %4 ORDER BY %5 LIMIT 1) AS hit "
-                             "FROM c WHERE k IS NOT NULL) AS firsts WHERE hit IS NOT NULL ORDER BY k LIMIT 1")
-                  .arg(category, t.qualified(), t.idColumn(), where, order.orderBy(1, false));
-    } else {
-        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1").arg(t.idColumn(), t.qualified(), where, order.orderBy(0, false));
-    }
-    store::Statement& st = v.store().engine().cached(sql);
-    for (int i = 0; i < params.size(); ++i) st.bind(i + 1, params[i]);
-    qint64 id = 0;
-    try {
-        if (st.step()) id = st.column(0).toLongLong();
-    } catch (...) {
-        st.reset();
-        throw;
-    }
-    st.reset();
-    return id;
+    std::vector<store::SqlCondition> where = store::where::startsWith(t, Karta::NAME, prefix);
+    where.push_back(store::where::sumNotZero(t, {Karta::Ostatok_Kol_SkladN1, Karta::Ostatok_Kol_SkladN2}));
+    if (m_nameFilter) where.push_back(store::where::textContains(Karta::NAME, m_searchText));
+    if (m_priceCheck) where.push_back(store::where::notLess(t, Karta::Cena_Pokup, Karta::Cena_Prodag));
+    // In category order a short prefix matches lots of every category, and
+    // sorting them all costs far more than asking each category in turn.
+    const store::IndexInfo* index = v.indexName().isEmpty() ? nullptr : t.index(v.indexName());
+    const bool byCategory = index && index->fields.size() >= 2 &&
+                            index->fields[0].compare(Karta::Kod_Kategorii, Qt::CaseInsensitive) == 0 &&
+                            index->fields[1].compare(Karta::NAME, Qt::CaseInsensitive) == 0;
+    return store::firstInOrder(v, where, byCategory);
 }
 
 bool LotList::locateGoods(qint64 code)
@@ -353,14 +313,9 @@ void LotList::setPriceNumber(int n)
 
 std::optional<double> LotList::goodsPrice(qint64 goods, int level)
 {
-    const store::TableInfo& t = m_ctx.dm.store().table(keys::Tovar::table.db, keys::Tovar::table);
-    store::Statement& st = m_ctx.dm.store().engine().cached(
-        QStringLiteral("SELECT \"Cena%1\" FROM %2 WHERE %3 = ?").arg(level).arg(t.qualified(), t.idColumn()));
-    st.bind(1, goods);
-    std::optional<double> price;
-    if (st.step()) price = store::toDouble(st.column(0));
-    st.reset();
-    return price;
+    const store::StoredRow item(m_ctx.dm.store(), keys::Tovar::table.db, keys::Tovar::table, goods);
+    if (!item.found()) return std::nullopt;
+    return item.asDouble(QStringLiteral("Cena%1").arg(level));
 }
 
 double LotList::shownPrice(qint64 goods, double lotPrice)
@@ -375,14 +330,7 @@ double LotList::shownPrice(qint64 goods, double lotPrice)
 QString LotList::shownArticle(qint64 goods, const QString& lotArticle)
 {
     if (m_ctx.settings.number(QStringLiteral("SpinEditFabArtikul")) != 1) return lotArticle;
-    const store::TableInfo& t = m_ctx.dm.store().table(keys::Tovar::table.db, keys::Tovar::table);
-    store::Statement& st =
-        m_ctx.dm.store().engine().cached(QStringLiteral("SELECT \"Fab\" FROM %1 WHERE %2 = ?").arg(t.qualified(), t.idColumn()));
-    st.bind(1, goods);
-    QString serial;
-    if (st.step()) serial = store::toText(st.column(0));
-    st.reset();
-    return serial;
+    return store::StoredRow(m_ctx.dm.store(), keys::Tovar::table.db, keys::Tovar::table, goods).asString(QStringLiteral("Fab"));
 }
 
 } // namespace lv::sales

@@ -1,7 +1,7 @@
 #include "stock/GoodsFigures.h"
 
 #include "store/Value.h"
-#include "store/engine/Engine.h"
+#include "store/Figures.h"
 #include "store/schema/Keys.h"
 
 namespace lv::stock {
@@ -10,35 +10,27 @@ namespace {
 
 using store::keys::Karta;
 
-// Rows of "goods code, figure" of the stock lots; `figure` and `where` are
-// SQL over the lot's columns.
-QHash<qint64, double> perGoods(store::Store& store, const QString& figure, const QString& where)
+// Goods code → `figure` over the goods' stock lots that meet `where`.
+QHash<qint64, double> perGoods(store::Store& store, const store::Figure& figure, std::vector<store::SqlCondition> where = {})
 {
-    const store::TableInfo& t = store.table(Karta::table.db, Karta::table);
-    auto st = store.engine().prepare(QStringLiteral("SELECT \"%1\", %2 FROM %3 %4 GROUP BY \"%1\"")
-                                         .arg(QString(Karta::Kod_Tovar), figure, t.qualified(), where));
     QHash<qint64, double> out;
-    while (st->step()) out.insert(store::toInt(st->column(0)), store::toDouble(st->column(1)));
+    for (const store::FigureRow& r : store::readFigures(store, {Karta::table.db, Karta::table, {figure}, std::move(where), {Karta::Kod_Tovar}}))
+        out.insert(store::toInt(r.group.front()), r.values.front());
     return out;
 }
 
-QString remainderOfLot()
-{
-    return QStringLiteral("(COALESCE(\"%1\", 0) + COALESCE(\"%2\", 0))")
-        .arg(QString(Karta::Ostatok_Kol_SkladN1), QString(Karta::Ostatok_Kol_SkladN2));
-}
+const QStringList kRemainderOfLot{Karta::Ostatok_Kol_SkladN1, Karta::Ostatok_Kol_SkladN2};
 
 } // namespace
 
 QHash<qint64, double> highestLotPrices(store::Store& store)
 {
-    return perGoods(store, QStringLiteral("MAX(COALESCE(\"%1\", 0))").arg(QString(Karta::Cena_Prodag)), {});
+    return perGoods(store, {store::Figure::Of::Max, {Karta::Cena_Prodag}});
 }
 
 QHash<qint64, double> positiveRemainders(store::Store& store)
 {
-    return perGoods(store, QStringLiteral("SUM(%1)").arg(remainderOfLot()),
-                    QStringLiteral("WHERE %1 > 0").arg(remainderOfLot()));
+    return perGoods(store, {store::Figure::Of::Sum, kRemainderOfLot}, {store::where::sumAboveZero(kRemainderOfLot)});
 }
 
 std::unique_ptr<store::View> recordByCode(store::Store& store, store::TableKey table, qint64 code)

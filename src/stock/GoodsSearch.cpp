@@ -3,8 +3,7 @@
 #include "datamodule/rules/RecordFilters.h"
 #include "datamodule/rules/RuleContext.h"
 #include "stock/StockKeys.h"
-#include "store/engine/Engine.h"
-#include "store/engine/RussianText.h"
+#include "store/Conditions.h"
 
 namespace lv::stock {
 
@@ -18,7 +17,7 @@ const QString kCaption = QStringLiteral("Сообщение");
 
 // The filter callback's test in SQL, so a read asks the engine only for the
 // items that pass instead of reading every item into the callback. The
-// engine's upper() is the program's own upper-casing, so the two agree.
+// store's containment ignores case as the callback does.
 store::View::Prefilter filterInSql(RuleContext& ctx)
 {
     QString field, text;
@@ -35,9 +34,8 @@ store::View::Prefilter filterInSql(RuleContext& ctx)
     // index: a part of three letters finds its items without reading every
     // item of a big catalogue.
     if (field == QString(Goods::Name)) return store::rules::containingText(ctx, ctx.dm.view(QStringLiteral("Tovar")), field, text);
-    p.sql = QStringLiteral("instr(upper(COALESCE(%1, '')), ?) > 0").arg(store::Engine::quote(field));
-    p.params << store::ruUpper(text);
-    return p;
+    const store::SqlCondition c = store::where::textContains(field, text);
+    return {c.sql, c.params};
 }
 
 } // namespace

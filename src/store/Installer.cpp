@@ -76,6 +76,11 @@ InstallationState installationState(const platform::PathMapper& paths, Engine& e
     return stateOfFiles(paths);
 }
 
+InstallationState installationState(const platform::PathMapper& paths, Store& store)
+{
+    return installationState(paths, store.engine());
+}
+
 bool installationExists(const platform::PathMapper& paths)
 {
     return installationState(paths) != InstallationState::Absent;

@@ -45,6 +45,8 @@ InstallReport createInstallation(Store& store, const platform::PathMapper& paths
 InstallationState installationState(const platform::PathMapper& paths);
 // The state of the installation in `engine`'s database, for a folder.
 InstallationState installationState(const platform::PathMapper& paths, Engine& engine);
+// The same for the installation `store` works on.
+InstallationState installationState(const platform::PathMapper& paths, Store& store);
 // True when the data folder holds an installation, complete or not.
 bool installationExists(const platform::PathMapper& paths);
 // The marker of a complete installation.

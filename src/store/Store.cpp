@@ -239,6 +239,30 @@ void Store::createTable(Db db, const TableDef& def)
     forgetImages();
 }
 
+QStringList Store::tablesInDirectory(const QString& directory)
+{
+    return m_engine->tables(schemaForDirectory(directory));
+}
+
+void Store::replaceTables(const QString& directory, const std::vector<const TableDef*>& defs)
+{
+    const QString s = schemaForDirectory(directory, IfMissing::Create);
+    tablefile::ensureMetadata(*m_engine, s);
+    begin();
+    try {
+        for (const TableDef* def : defs) {
+            const QString name = QString::fromUtf8(def->name.data(), qsizetype(def->name.size()));
+            tablefile::drop(*m_engine, s, name);
+            tablefile::create(*m_engine, s, *def);
+        }
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    forgetStructures(s);
+}
+
 void Store::createCatalogueTables(Db db)
 {
     const QString s = schema(db);

@@ -82,6 +82,16 @@ public:
     // `flagField` set; asked of the key's index, no record read.
     bool anyFlagged(const TableInfo& table, const QString& keyField, const QVariant& key, const QString& flagField);
 
+    // The tables a directory's file holds, by the engine's names, attaching
+    // the directory when needed (as schemaForDirectory()).
+    QStringList tablesInDirectory(const QString& directory);
+
+    // Makes `def` anew in the directory's file, in one transaction: a table
+    // of its name is dropped first, with its rows. The directory and its
+    // file are made when missing.
+    void replaceTables(const QString& directory, const std::vector<const TableDef*>& defs);
+    bool tableExistsInSchema(const QString& schema, const QString& name) { return m_engine->tableExists(schema, name); }
+
     // Creates every catalogue table of `db` that its directory lacks.
     void createCatalogueTables(Db db);
     void createTable(Db db, const TableDef& def);

@@ -57,7 +57,7 @@ Startup::~Startup() = default;
 
 bool Startup::prepareInstallation(bool installWhenAbsent)
 {
-    const store::InstallationState state = store::installationState(m_paths, m_store.engine());
+    const store::InstallationState state = store::installationState(m_paths, m_store);
     if (state == store::InstallationState::Complete) return true;
     if (state == store::InstallationState::Absent && !installWhenAbsent) return false;
 
@@ -183,9 +183,8 @@ void Startup::maintenancePass(const QString& windowsDir, platform::Progress& pro
 {
     // The passes use the directories written in the chosen BOX record, also on a flash drive.
     const QString dir = m_paths.map(windowsDir);
-    const QString schema = m_store.schemaForDirectory(dir);
     progress.setValue(0);
-    for (const QString& table : m_store.engine().tables(schema)) {
+    for (const QString& table : m_store.tablesInDirectory(dir)) {
         if (table.compare(QLatin1String("BOX"), Qt::CaseInsensitive) == 0) continue;
         const QString file = table.toUpper() + QStringLiteral(".DB");
         progress.setValue(progress.value() + 1);

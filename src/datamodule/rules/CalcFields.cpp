@@ -1,5 +1,7 @@
 #include "datamodule/rules/CalcFields.h"
 
+#include "store/Conditions.h"
+#include "store/Figures.h"
 #include "store/StoreError.h"
 #include "store/TableFile.h"
 #include "store/Value.h"
@@ -137,15 +139,8 @@ std::optional<qint64> receiptLinePosition(View& v)
     const qint64 kod = v.asInt(t.key);
     const int link = t.fieldIndex(Detail::Nakladnaj);
     if (kod <= 0 || link < 0) return std::nullopt;
-    Statement& st = v.store().engine().cached(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 < ?")
-                                                  .arg(t.qualified(),
-                                                       tablefile::orderExpression(t.fields[size_t(link)]),
-                                                       t.idColumn()));
-    st.bind(1, toDouble(v.value(link)));
-    st.bind(2, kod);
-    qint64 before = 0;
-    if (st.step()) before = st.column(0).toLongLong();
-    st.reset();
+    const qint64 before = countOf(v.store(), t,
+                                  {where::keyEquals(t, Detail::Nakladnaj, toDouble(v.value(link))), where::codeBelow(t, kod)});
     return before + 1;
 }
 

@@ -1,6 +1,8 @@
 #include "datamodule/rules/Documents.h"
 
 #include "platform/Money.h"
+#include "store/Conditions.h"
+#include "store/Figures.h"
 #include "store/StoreError.h"
 #include "store/Value.h"
 #include "store/query/Query.h"
@@ -40,14 +42,21 @@ void recomputePayment(RuleContext& ctx, qint64 code)
     doc.post();
 }
 
-// Deletes every line whose `link` field holds `code`, by key.
+// Deletes every line whose `link` field holds `code`, by key and whatever
+// a filter of the lines' window hides, each through a view of its own: a
+// line another copy is editing keeps its lock, and the delete of the
+// document it belongs to is refused with all of its lines.
 void deleteLines(RuleContext& ctx, TableKey lines, FieldKey link, qint64 code)
 {
-    const TableInfo& t = ctx.dm.store().table(lines.db, lines);
-    auto st = ctx.dm.store().engine().prepare(QStringLiteral("DELETE FROM %1 WHERE COALESCE(%2,0) = ?")
-                                                  .arg(t.qualified(), Engine::quote(link)));
-    st->bind(1, code);
-    st->step();
+    Store& s = ctx.dm.store();
+    const SqlCondition ofDocument = where::keyEquals(s.table(lines.db, lines), link, code);
+    View v(s, lines.db, lines);
+    v.prefilter = [&ofDocument] { return View::Prefilter{ofDocument.sql, ofDocument.params}; };
+    v.open();
+    while (!v.isEmpty()) {
+        v.first();
+        v.remove();
+    }
 }
 
 // A document whose lines go with it.
@@ -88,12 +97,8 @@ double paymentsOf(RuleContext& ctx, Db db, const QString& paymentTable, qint64 d
 {
     // Written as the table's index on the document is, so the sum reads only its payments.
     Store& s = ctx.dm.store();
-    Statement& st = s.engine().cached(QStringLiteral("SELECT SUM(\"SUM\") FROM %1 WHERE COALESCE(\"KOD_SHETA\",0) = ?")
-                                          .arg(s.table(db, paymentTable).qualified()));
-    st.bind(1, documentCode);
-    const double sum = st.step() ? toDouble(st.column(0)) : 0;
-    st.reset();
-    return platform::roundMoney(sum);
+    const SqlCondition ofDocument = where::keyEquals(s.table(db, paymentTable), QStringLiteral("KOD_SHETA"), documentCode);
+    return platform::roundMoney(sumOf(s, db, paymentTable, QStringLiteral("SUM"), {ofDocument}));
 }
 
 void fillAdvanceTotals(RuleContext& ctx, View& report)

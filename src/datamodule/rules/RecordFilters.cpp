@@ -1,6 +1,7 @@
 #include "datamodule/rules/RecordFilters.h"
 
 #include "store/Store.h"
+#include "store/Conditions.h"
 #include "store/StoreError.h"
 #include "store/engine/Engine.h"
 #include "datamodule/rules/RuleContext.h"
@@ -238,7 +239,8 @@ View::Prefilter containing(RuleContext& ctx, View& v, const char* column, const 
 View::Prefilter digitsOf(const char* column, const QString& text)
 {
     if (text.isEmpty()) return {};
-    return {QStringLiteral("instr(CAST(%1 AS TEXT), ?) > 0").arg(Engine::quote(QLatin1String(column))), {text}};
+    const SqlCondition c = where::digitsContain(QLatin1String(column), text);
+    return {c.sql, c.params};
 }
 
 View::Prefilter clientPrefilter(RuleContext& ctx, View& v)

@@ -72,6 +72,18 @@ const char* const kServerObjects[] = {
     // The position of a part in a text, from 1; 0 when it is not there.
     "CREATE OR REPLACE FUNCTION laventa_sql.instr(text, text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE "
     "AS $$ SELECT pg_catalog.strpos($1, $2) $$",
+    // A part of a stored date, time or both, as the embedded engine's
+    // lv_date_part: empty when the value holds no such part.
+    "CREATE OR REPLACE FUNCTION laventa_sql.lv_date_part(text, text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE "
+    "AS $$ SELECT CASE WHEN $2 ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}' THEN CASE $1 "
+    "WHEN 'YEAR' THEN substr($2, 1, 4)::integer WHEN 'MONTH' THEN substr($2, 6, 2)::integer "
+    "WHEN 'DAY' THEN substr($2, 9, 2)::integer "
+    "WHEN 'HOUR' THEN CASE WHEN $2 ~ '^.{10}[ T][0-9]{2}:[0-9]{2}' THEN substr($2, 12, 2)::integer "
+    "WHEN length($2) = 10 THEN 0 END "
+    "WHEN 'MINUTE' THEN CASE WHEN $2 ~ '^.{10}[ T][0-9]{2}:[0-9]{2}' THEN substr($2, 15, 2)::integer "
+    "WHEN length($2) = 10 THEN 0 END END "
+    "WHEN $2 ~ '^[0-9]{2}:[0-9]{2}' THEN CASE $1 WHEN 'HOUR' THEN substr($2, 1, 2)::integer "
+    "WHEN 'MINUTE' THEN substr($2, 4, 2)::integer END END $$",
     "CREATE OR REPLACE FUNCTION laventa_sql.ru_contains(text, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE "
     "AS $$ SELECT pg_catalog.strpos(pg_catalog.lower(COALESCE($1, '') COLLATE laventa_sql.ru_case), "
     "pg_catalog.lower(COALESCE($2, '') COLLATE laventa_sql.ru_case)) > 0 $$",
@@ -507,6 +519,7 @@ void PgEngine::prepareServerObjects()
     // another user who may not replace them, leaves them alone.
     const char* const made = "SELECT to_regprocedure('laventa_sql.ru_contains(text,text)') IS NOT NULL "
                              "AND to_regprocedure('laventa_sql.instr(text,text)') IS NOT NULL "
+                             "AND to_regprocedure('laventa_sql.lv_date_part(text,text)') IS NOT NULL "
                              "AND to_regoperator('laventa_sql.~~(text,text)') IS NOT NULL "
                              "AND to_regcollation('laventa_sql.ru_nocase') IS NOT NULL "
                              "AND to_regclass('laventa_sql.installation') IS NOT NULL";

@@ -243,6 +243,41 @@ void sqlContains(sqlite3_context* ctx, int, sqlite3_value** argv)
                                 : 0);
 }
 
+// The number of `n` digits at `p`, or -1 when they are not all digits.
+int digitsAt(const char* p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9') return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+// lv_date_part(part, value): YEAR, MONTH, DAY, HOUR or MINUTE of a stored
+// date ("yyyy-MM-dd"), time ("HH:mm:ss") or date and time; empty when the
+// value holds no such part. The server engine defines the same function.
+void sqlDatePart(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const std::string part = argBytes(argv[0]);
+    const char* v = argBytes(argv[1]);
+    const int n = sqlite3_value_bytes(argv[1]);
+    const bool hasDate = n >= 10 && v[4] == '-' && v[7] == '-' && digitsAt(v, 4) >= 0 && digitsAt(v + 5, 2) >= 0 &&
+                         digitsAt(v + 8, 2) >= 0;
+    const char* time = hasDate ? (n >= 16 && (v[10] == ' ' || v[10] == 'T') ? v + 11 : nullptr) : v;
+    const int timeLength = time ? n - int(time - v) : 0;
+    const bool hasTime = time && timeLength >= 5 && time[2] == ':' && digitsAt(time, 2) >= 0 && digitsAt(time + 3, 2) >= 0;
+    int value = -1;
+    if (part == "YEAR" && hasDate) value = digitsAt(v, 4);
+    else if (part == "MONTH" && hasDate) value = digitsAt(v + 5, 2);
+    else if (part == "DAY" && hasDate) value = digitsAt(v + 8, 2);
+    else if (part == "HOUR") value = hasTime ? digitsAt(time, 2) : hasDate && n == 10 ? 0 : -1;
+    else if (part == "MINUTE") value = hasTime ? digitsAt(time + 3, 2) : hasDate && n == 10 ? 0 : -1;
+    if (value < 0) return sqlite3_result_null(ctx);
+    sqlite3_result_int(ctx, value);
+}
+
 int collateNoCase(void*, int la, const void* a, int lb, const void* b)
 {
     return ruCompareUtf8(static_cast<const char*>(a), la, static_cast<const char*>(b), lb);
@@ -265,6 +300,7 @@ void registerRussianText(sqlite3* db)
     sqlite3_create_function(db, "like", 3, flags, nullptr, sqlLike, nullptr, nullptr);
     sqlite3_create_function(db, "ru_prefix", 2, flags, nullptr, sqlPrefix, nullptr, nullptr);
     sqlite3_create_function(db, "ru_contains", 2, flags, nullptr, sqlContains, nullptr, nullptr);
+    sqlite3_create_function(db, "lv_date_part", 2, flags, nullptr, sqlDatePart, nullptr, nullptr);
     sqlite3_create_collation(db, "RU_NOCASE", SQLITE_UTF8, nullptr, collateNoCase);
 }
 

@@ -22,8 +22,8 @@ bool ruStartsWithUtf8(const char* text, int nt, const char* prefix, int np);
 // SQL LIKE with % and _, case-insensitive for every alphabet.
 bool ruLike(const QString& pattern, const QString& text, QChar escape = QChar());
 
-// Registers upper, lower, like, ru_prefix(text, prefix), ru_contains(text, part)
-// and the collation RU_NOCASE.
+// Registers upper, lower, like, ru_prefix(text, prefix), ru_contains(text, part),
+// lv_date_part(part, value) and the collation RU_NOCASE.
 void registerRussianText(sqlite3* db);
 
 } // namespace lv::store

@@ -125,6 +125,7 @@ const char* const kFunctions[] = {"COUNT",  "MIN",      "MAX",      "AVG",    "T
 const char* const kDialectFunctions[] = {"SUM", "SUBSTRING", "EXTRACT", "TRIM", "CAST"};
 const char* const kTypes[] = {"INTEGER", "INT", "REAL", "TEXT", "NUMERIC", "FLOAT", "DOUBLE", "CHAR", "VARCHAR", "BLOB"};
 const char* const kCollations[] = {"NOCASE", "BINARY", "RTRIM"};
+const char* const kDateParts[] = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE"};
 const char* const kFrom[] = {"FROM"};
 const char* const kFor[] = {"FOR"};
 const char* const kAs[] = {"AS"};
@@ -203,7 +204,10 @@ struct Scope {
 class Translator {
 public:
     Translator(std::vector<Tok> toks, const QueryTranslator::TableResolver& resolve)
-        : m_t(std::move(toks)), m_resolve(resolve) {}
+        : m_t(std::move(toks)), m_resolve(resolve)
+    {
+        pairBrackets();
+    }
 
     TranslatedQuery run()
     {
@@ -234,26 +238,45 @@ private:
         return i < end && m_t[i].kind == T::Punct && m_t[i].text == QLatin1String(p);
     }
 
+    // Pairs every bracket with its partner in one pass over the text, and
+    // refuses a text nested deeper than kMaxNesting: the translation below
+    // descends once per level, so the depth bounds its stack, and every
+    // later step jumps over a bracketed part instead of scanning it again.
+    void pairBrackets()
+    {
+        m_partner.assign(m_t.size(), 0);
+        std::vector<size_t> open;
+        for (size_t i = 0; i < m_t.size(); ++i) {
+            if (m_t[i].kind != T::Punct) continue;
+            if (m_t[i].text == QLatin1String("(")) {
+                if (open.size() >= size_t(QueryTranslator::kMaxNesting))
+                    refuse(QStringLiteral("слишком глубокая вложенность скобок, допускается не более %1")
+                               .arg(QueryTranslator::kMaxNesting));
+                open.push_back(i);
+            } else if (m_t[i].text == QLatin1String(")")) {
+                if (open.empty()) refuse(QStringLiteral("лишняя скобка )"));
+                m_partner[open.back()] = i;
+                open.pop_back();
+            }
+        }
+        if (!open.empty()) refuse(QStringLiteral("не закрыта скобка"));
+    }
+
+    // The bracket closing the one at `open`, which lies inside [open, end).
     size_t matchParen(size_t open, size_t end) const
     {
-        int depth = 0;
-        for (size_t i = open; i < end; ++i) {
-            if (m_t[i].kind != T::Punct) continue;
-            if (m_t[i].text == QLatin1String("(")) ++depth;
-            else if (m_t[i].text == QLatin1String(")") && --depth == 0) return i;
-        }
-        refuse(QStringLiteral("не закрыта скобка"));
+        const size_t close = m_partner[open];
+        if (close <= open || close >= end) refuse(QStringLiteral("не закрыта скобка"));
+        return close;
     }
 
     // The first of `words` in [i, end) outside parentheses, or end.
     template <size_t N>
     size_t findTop(size_t i, size_t end, const char* const (&words)[N]) const
     {
-        int depth = 0;
         for (; i < end; ++i) {
-            if (punctAt(i, end, "(")) ++depth;
-            else if (punctAt(i, end, ")")) --depth;
-            else if (depth == 0 && isOneOf(m_t[i], words)) return i;
+            if (punctAt(i, end, "(")) i = matchParen(i, end);
+            else if (isOneOf(m_t[i], words)) return i;
         }
         return end;
     }
@@ -308,12 +331,13 @@ private:
     {
         std::vector<Item> items;
         size_t start = i;
-        int depth = 0;
         for (size_t k = i; k <= end; ++k) {
             if (k < end) {
-                if (punctAt(k, end, "(")) ++depth;
-                else if (punctAt(k, end, ")")) --depth;
-                if (depth != 0 || !punctAt(k, end, ",")) continue;
+                if (punctAt(k, end, "(")) {
+                    k = matchParen(k, end);
+                    continue;
+                }
+                if (!punctAt(k, end, ",")) continue;
             }
             items.push_back(item(start, k));
             start = k + 1;
@@ -410,11 +434,9 @@ private:
             } else if (isWord(t, "ON")) {
                 // The condition runs to the next join, comma or the end of the list.
                 size_t stop = findTop(i + 1, end, kJoinStarts);
-                int depth = 0;
                 for (size_t k = i + 1; k < stop; ++k) {
-                    if (punctAt(k, end, "(")) ++depth;
-                    else if (punctAt(k, end, ")")) --depth;
-                    else if (depth == 0 && punctAt(k, end, ",")) stop = k;
+                    if (punctAt(k, end, "(")) k = matchParen(k, end);
+                    else if (punctAt(k, end, ",")) stop = k;
                 }
                 out += QStringLiteral("ON ");
                 expression(i + 1, stop, out, scope);
@@ -596,7 +618,7 @@ private:
     }
 
     // SUM(x) → COALESCE(SUM(x),0); SUBSTRING(x FROM a FOR b) → substr(x,a,b);
-    // EXTRACT(YEAR FROM d) → CAST(strftime('%Y', d) AS INTEGER); TRIM(BOTH 'c' FROM x) → trim(x,'c');
+    // EXTRACT(YEAR FROM d) → lv_date_part('YEAR', d), a function every engine of the store defines; TRIM(BOTH 'c' FROM x) → trim(x,'c');
     // CAST(x AS type) keeps its form, the type one of the engine's.
     void dialectFunction(const QString& name, size_t from, size_t to, QString& out, const Scope& scope)
     {
@@ -643,14 +665,9 @@ private:
             const size_t p = skipSpace(from, to);
             if (f == to || p >= f) refuse(QStringLiteral("EXTRACT без FROM"));
             const QString part = m_t[p].text.toUpper();
-            const QString fmt = part == QLatin1String("YEAR") ? QStringLiteral("%Y")
-                              : part == QLatin1String("MONTH") ? QStringLiteral("%m")
-                              : part == QLatin1String("DAY") ? QStringLiteral("%d")
-                              : part == QLatin1String("HOUR") ? QStringLiteral("%H")
-                              : part == QLatin1String("MINUTE") ? QStringLiteral("%M") : QString();
-            if (fmt.isEmpty() || m_t[p].kind != T::Word || skipSpace(p + 1, f) != f)
+            if (!isOneOf(m_t[p], kDateParts) || skipSpace(p + 1, f) != f)
                 refuse(QStringLiteral("EXTRACT(%1 ...) не поддерживается").arg(part));
-            out += QStringLiteral("CAST(strftime('%1', ").arg(fmt) + sub(f + 1, to) + QStringLiteral(") AS INTEGER)");
+            out += QStringLiteral("lv_date_part('%1', ").arg(part) + sub(f + 1, to) + QLatin1Char(')');
             return;
         }
         // TRIM
@@ -669,6 +686,7 @@ private:
     }
 
     std::vector<Tok> m_t;
+    std::vector<size_t> m_partner;   // for each "(", the index of its ")"
     const QueryTranslator::TableResolver& m_resolve;
     QStringList m_params;
 };

@@ -38,6 +38,10 @@ struct QueryTable {
 
 class QueryTranslator {
 public:
+    // Brackets nested deeper than this are refused, subqueries and
+    // function calls included.
+    static constexpr int kMaxNesting = 64;
+
     // Maps a logical database name ("Basa") or an empty name (the database
     // the query runs on) and a table name to the table; throws when there
     // is no such table.

@@ -20,6 +20,7 @@
           FIELD(KodUser) FIELD(KodRabotnik))                                                                          \
     TABLE(PassMod, Account, "PASSMOD", FIELD(NumMod) FIELD(PS))                                                       \
     TABLE(User, Account, "USER", FIELD(Kod) FIELD(Name) FIELD(XFile))                                                 \
+    TABLE(Logins, Account, "LOGINS", FIELD(User) FIELD(Failures) FIELD(Last))                                          \
     TABLE(Box, Fixed, "BOX", FIELD(Kod) FIELD(Name) FIELD(Dir))                                                       \
     TABLE(Ci, Basa, "CI", FIELD(Kod) FIELD(Name))                                                                     \
     TABLE(Car, Basa, "CAR", FIELD(TipCar) FIELD(MassaGruz) FIELD(XBox) FIELD(YBox) FIELD(ZBox))                       \

@@ -344,6 +344,18 @@ void appendReferenceTables(std::vector<TableDef>& out)
         },
         {}});
 
+    // Refused logins in a row of each user, so every program copy on the
+    // data sees and extends the same wait; "Last" is the last refusal,
+    // UTC to the millisecond.
+    out.push_back({"LOGINS", Db::Account, "Kod",
+        {
+            {"Kod", F::AutoInc},
+            {"User", F::Long},
+            {"Failures", F::Long},
+            {"Last", F::Alpha, 30},
+        },
+        {{"User_", "User"}}});
+
     // Module descriptions for the rights system.
     out.push_back({"PASSMOD", Db::Account, "Kod",
         {
