@@ -336,6 +336,24 @@ TEST_F(PostingTest, AnIntentLeftByACrashIsSettledByWhatTheOtherPointHolds)
         EXPECT_EQ(countThere("DETAIL", QStringLiteral("BeginOstatok_Sum_SkladN2 = %1").arg(row)), c.copied ? 1 : 0) << what;
     }
 
+    // Reopening a line settles its rows first: the row whose copy is there
+    // counts as sent, so it is returned and the line stays distributed.
+    {
+        const qint64 line = addLine(4);
+        const qint64 row = addRow(line, point2, 4, 125);
+        posting->finishDistribution(line);
+        store.engine().exec(QStringLiteral("UPDATE %1 SET Move_ = 0 WHERE Kod = %2")
+                                .arg(store.table(Db::RedoRazuSpider, "SKLAD").qualified())
+                                .arg(row));
+        intents.record({0, QStringLiteral("SKLAD"), row, QStringLiteral("send"), int(point2), kPoint2Dir});
+        prompt.yesNo = {true};
+        EXPECT_FALSE(posting->reopenLine(line));
+        EXPECT_TRUE(intents.recorded(QStringLiteral("SKLAD")).empty());
+        EXPECT_FALSE(field(Db::RedoRazuSpider, "SKLAD", row, "Move_").toBool());
+        EXPECT_EQ(countThere("DETAIL", QStringLiteral("BeginOstatok_Sum_SkladN2 = %1").arg(row)), 0);
+        EXPECT_TRUE(field(Db::RedoRazuSpider, "DETAIL", line, "Old").toBool());
+    }
+
     // A row another copy holds (its operation runs there) stays as it is.
     const qint64 line = addLine(4);
     const qint64 row = addRow(line, point2, 4, 125);

@@ -608,6 +608,15 @@ bool Posting::reopenLine(qint64 lineCode)
     if (!m_ctx.checkModule(kPostRight)) return false;
     if (!m_ctx.prompt.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Редактировать?"))) return false;
     store::Store& s = m_ctx.dm.store();
+    // A send or return a crash left half-done decides first whether a row
+    // is sent; while it cannot be settled the line stays distributed.
+    store::Intents intents(s);
+    auto pending = where(s, {}, SkladRow::table, SkladRow::KodPrihoda, lineCode);
+    for (pending->first(); !pending->eof(); pending->next())
+        for (const store::Intent& left : intents.recorded(SkladRow::table, pending->asInt(SkladRow::Kod))) {
+            const auto hold = intents.hold(SkladRow::table, left.record);
+            if (!hold || !settle(left, intents)) return false;
+        }
     auto rows = where(s, {}, SkladRow::table, SkladRow::KodPrihoda, lineCode);
     bool anySent = false;
     for (rows->first(); !rows->eof(); rows->next()) anySent = anySent || rows->asBool(SkladRow::Move_);

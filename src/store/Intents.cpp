@@ -71,7 +71,7 @@ void Intents::remove(qint64 id)
 std::vector<Intent> Intents::recorded(const QString& table, qint64 record)
 {
     std::vector<Intent> out;
-    if (!m_store.tableExists(m_db, Row::table)) return out;
+    if (!m_store.isBound(m_db) || !m_store.tableExists(m_db, Row::table)) return out;
     View v(m_store, m_db, Row::table);
     v.setIndexName(QStringLiteral("ByRecord"));
     if (record != 0)
