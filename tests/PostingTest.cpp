@@ -4,11 +4,14 @@
 // something was issued; an interrupted send finished without a second lot,
 // and a failure midway leaving every table of both points as it was.
 
+#include "KillAtWrite.h"
 #include "RulesFixture.h"
 #include "TestEngines.h"
 
 #include "receipts/Posting.h"
 #include "receipts/SalesCosting.h"
+#include "store/Intents.h"
+#include "store/schema/Catalogue.h"
 #include "store/View.h"
 
 #include <QDate>
@@ -91,7 +94,7 @@ protected:
     QList<QList<QVariantList>> everything()
     {
         QList<QList<QVariantList>> all;
-        for (const char* t : {"DOK", "DETAIL", "SKLAD", "KARTA", "KPLUS", "KMINUS"}) all << rows(Db::RedoRazuSpider, t);
+        for (const char* t : {"DOK", "DETAIL", "SKLAD", "KARTA", "KPLUS", "KMINUS", "INTENT"}) all << rows(Db::RedoRazuSpider, t);
         for (const char* t : {"KLIENT_", "TOVAR", "LOVE"}) all << rows(Db::Basa, t);
         for (const char* t : {"DOK", "DETAIL", "SKLAD", "KARTA"}) {
             all << rowsOf(store.tableInSchema(there(), QLatin1String(t)).qualified());
@@ -299,6 +302,178 @@ TEST_F(PostingTest, SalesLinesTakeTheCostOfTheReceiptTheirGoodsCameFrom)
 
     EXPECT_EQ(receipts::recostFromLines(*ctx), 1);
     EXPECT_DOUBLE_EQ(field(Db::RedoRazuSpider, "RASHOD", soldOld, "Sum").toDouble(), 160);
+}
+
+// What a crash between the two files' commits leaves is settled by what the
+// other point holds: its copy of the row decides, whatever the intent was.
+// An intent whose row another running copy holds is left to that copy.
+TEST_F(PostingTest, AnIntentLeftByACrashIsSettledByWhatTheOtherPointHolds)
+{
+    const struct {
+        const char* kind;
+        bool copied;   // the other point holds the copy
+        bool marked;   // the row is marked sent
+    } cases[] = {
+        {"send", true, false},     // crashed after the copy was written
+        {"send", false, false},    // crashed before
+        {"return", false, true},   // crashed after the copy was taken back
+        {"return", true, true},    // crashed before
+    };
+    store::Intents intents(store);
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.kind) + (c.copied ? ", copied" : ", not copied");
+        const qint64 line = addLine(4);
+        const qint64 row = addRow(line, point2, 4, 125);
+        if (c.copied) posting->finishDistribution(line);
+        store.engine().exec(QStringLiteral("UPDATE %1 SET Move_ = %2 WHERE Kod = %3")
+                                .arg(store.table(Db::RedoRazuSpider, "SKLAD").qualified())
+                                .arg(c.marked ? 1 : 0)
+                                .arg(row));
+        intents.record({0, QStringLiteral("SKLAD"), row, QLatin1String(c.kind), int(point2), kPoint2Dir});
+        EXPECT_EQ(posting->settleInterrupted(), 1) << what;
+        EXPECT_EQ(field(Db::RedoRazuSpider, "SKLAD", row, "Move_").toBool(), c.copied) << what;
+        EXPECT_TRUE(intents.recorded(QStringLiteral("SKLAD")).empty()) << what;
+        EXPECT_EQ(countThere("DETAIL", QStringLiteral("BeginOstatok_Sum_SkladN2 = %1").arg(row)), c.copied ? 1 : 0) << what;
+    }
+
+    // Reopening a line settles its rows first: the row whose copy is there
+    // counts as sent, so it is returned and the line stays distributed.
+    {
+        const qint64 line = addLine(4);
+        const qint64 row = addRow(line, point2, 4, 125);
+        posting->finishDistribution(line);
+        store.engine().exec(QStringLiteral("UPDATE %1 SET Move_ = 0 WHERE Kod = %2")
+                                .arg(store.table(Db::RedoRazuSpider, "SKLAD").qualified())
+                                .arg(row));
+        intents.record({0, QStringLiteral("SKLAD"), row, QStringLiteral("send"), int(point2), kPoint2Dir});
+        prompt.yesNo = {true};
+        EXPECT_FALSE(posting->reopenLine(line));
+        EXPECT_TRUE(intents.recorded(QStringLiteral("SKLAD")).empty());
+        EXPECT_FALSE(field(Db::RedoRazuSpider, "SKLAD", row, "Move_").toBool());
+        EXPECT_EQ(countThere("DETAIL", QStringLiteral("BeginOstatok_Sum_SkladN2 = %1").arg(row)), 0);
+        EXPECT_TRUE(field(Db::RedoRazuSpider, "DETAIL", line, "Old").toBool());
+    }
+
+    // A row another copy holds (its operation runs there) stays as it is.
+    const qint64 line = addLine(4);
+    const qint64 row = addRow(line, point2, 4, 125);
+    View detail(store, Db::RedoRazuSpider, "DETAIL");
+    detail.open();
+    ASSERT_TRUE(detail.locate("Kod", line));
+    detail.edit();
+    detail.setValue("Old", true);
+    detail.post();
+    intents.record({0, QStringLiteral("SKLAD"), row, QStringLiteral("send"), int(point2), kPoint2Dir});
+    const QString folder = data.path();
+    Peer holder([folder, row](Peer& self) {
+        store::Store s{lv::test::storeEngine()};
+        s.bind(Db::RedoRazuSpider, platform::PathMapper(folder).map(store::defaultDirectory(Db::RedoRazuSpider)));
+        View v(s, Db::RedoRazuSpider, "SKLAD");
+        v.open();
+        if (!v.locate("Kod", row)) return 1;
+        v.edit();
+        self.send('e');
+        self.receive();
+        return 0;
+    });
+    ASSERT_EQ(holder.receive(), 'e');
+    EXPECT_EQ(posting->settleInterrupted(), 0);
+    EXPECT_EQ(intents.recorded(QStringLiteral("SKLAD")).size(), 1u);
+    EXPECT_FALSE(posting->sendRow(row));
+    EXPECT_EQ(intents.recorded(QStringLiteral("SKLAD")).size(), 1u);
+    holder.kill();
+    EXPECT_EQ(posting->settleInterrupted(), 1);
+    EXPECT_TRUE(intents.recorded(QStringLiteral("SKLAD")).empty());
+}
+
+// Another copy of the program at this trading point, in a peer process: its
+// own store, data module and rules, as the user `user` with every right.
+struct OtherCopy {
+    platform::PathMapper paths;
+    store::Store store{lv::test::storeEngine()};
+    platform::SettingsStore registry;
+    config::Settings settings;
+    store::DataModule dm;
+    ScriptedPrompt prompt;
+    ScriptedQuestions questions;
+    store::rules::RuleContext ctx;
+
+    OtherCopy(const QString& folder, qint64 user)
+        : paths(folder), registry(folder), settings(registry, "test"), dm(store), ctx(dm, prompt, settings)
+    {
+        store::createInstallation(store, paths);
+        settings.setPointCode(1);
+        ctx.checkModule = [](int) { return true; };
+        ctx.pointCode = [] { return 1; };
+        ctx.setQuestions(questions);
+        store::rules::bindRecordRules(ctx);
+        dm.openAll(nullptr, [](const store::ViewDef&, const QString&) { return true; });
+        dm.view("User").locate("Kod", user);
+    }
+};
+
+// A copy killed at any write or sync of a send or a return into another
+// point leaves, once the next start has settled what it left, the row
+// unsent with no copy there or sent with exactly one, and no intent behind.
+TEST_F(PostingTest, ASendOrReturnKilledAtAnyWriteOrSyncEndsWholeOnceSettled)
+{
+    const qint64 line = addLine(4);
+    const qint64 row = addRow(line, point2, 4, 125);
+    View detail(store, Db::RedoRazuSpider, "DETAIL");
+    detail.open();
+    ASSERT_TRUE(detail.locate("Kod", line));
+    detail.edit();
+    detail.setValue("Old", true);
+    detail.post();
+    const QString folder = data.path();
+    const qint64 user = ctx->userCode();
+    auto sent = [&] { return field(Db::RedoRazuSpider, "SKLAD", row, "Move_").toBool(); };
+    const QString copy = QStringLiteral("BeginOstatok_Sum_SkladN2 = %1").arg(row);
+
+    for (const bool sending : {true, false}) {
+        int kills = 0;
+        for (long n = 1;; ++n) {
+            const std::string what = (sending ? "send" : "return") + std::string(" killed at write or sync ") + std::to_string(n);
+            // The row as the operation finds it.
+            if (sent() == sending) {
+                ASSERT_TRUE(sending ? posting->returnRow(row) : posting->sendRow(row)) << what << prompt.shown.join('\n').toStdString();
+            }
+            Peer other([folder, user, row, sending, n](Peer& self) {
+                dieAtWriteOrSync(0);
+                OtherCopy copy(folder, user);
+                receipts::Posting posting(copy.ctx, copy.paths);
+                dieAtWriteOrSync(n);
+                const bool done = sending ? posting.sendRow(row) : posting.returnRow(row);
+                dieAtWriteOrSync(0);
+                self.send(done ? 'y' : 'n');
+                return 0;
+            });
+            const char said = other.receive();   // nothing: killed
+            other.wait();
+            if (said == 0) ++kills;
+
+            // Half-done, an intent stands for it; the next start settles it.
+            const int intents = count(Db::RedoRazuSpider, "INTENT");
+            const bool whole = sent() == (countThere("DETAIL", copy) == 1);
+            EXPECT_TRUE(whole || intents == 1) << what;
+            EXPECT_LE(intents, 1) << what;
+            posting->settleInterrupted();
+            EXPECT_EQ(count(Db::RedoRazuSpider, "INTENT"), 0) << what;
+            const int copies = sent() ? 1 : 0;
+            EXPECT_EQ(countThere("DETAIL", copy), copies) << what;
+            EXPECT_EQ(countThere("SKLAD"), copies) << what;
+            EXPECT_EQ(countThere("KARTA"), copies) << what;
+            EXPECT_EQ(countThere("DOK"), copies) << what;
+            if (said != 0) {
+                // Not killed: every write ran and the operation was done.
+                EXPECT_EQ(said, 'y') << what;
+                EXPECT_EQ(sent(), sending) << what;
+                break;
+            }
+            ASSERT_LT(n, 1000) << "the operation never ended";
+        }
+        EXPECT_GT(kills, 0) << "the peer was never killed";
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "print/ui/DocumentPrintCommands.h"
 #include "print/ui/PrintCommands.h"
+#include "receipts/Posting.h"
 #include "receipts/ui/ReceiptCommands.h"
 #include "stock/ui/CatalogueCommands.h"
 #include "widgets/Choosers.h"
@@ -214,6 +215,7 @@ int main(int argc, char** argv)
         rules->checkModule = [&access](int module) { return access && access->checkModule(module); };
         lv::store::rules::bindRecordRules(*rules);
     });
+    startup.setOnPointOpened([&] { lv::receipts::Posting(*rules, paths).settleInterrupted(); });
     try {
         startup.prepareInstallation(true);
         if (!startup.run(QDir::currentPath())) return 0;

@@ -9,7 +9,9 @@
 #include "platform/Money.h"
 #include "platform/PathMapper.h"
 #include "stock/PriceToStock.h"
+#include "store/Intents.h"
 #include "store/Store.h"
+#include "store/StoreError.h"
 #include "store/Transaction.h"
 #include "store/Value.h"
 #include "store/View.h"
@@ -30,6 +32,9 @@ using namespace store::keys;
 
 const QString kMessage = QStringLiteral("Сообщение");
 const QString kParameterFaults = QStringLiteral("Ошибка параметров товара:");
+// The kinds of intent a send and a return into another point record.
+const QString kSend = QStringLiteral("send");
+const QString kReturn = QStringLiteral("return");
 
 auto where(store::Store& s, const Place& at, store::TableKey table, const QString& field, const QVariant& value)
 {
@@ -202,7 +207,8 @@ bool Posting::sendRow(qint64 rowCode)
     QString dir;
     const std::optional<QString> schema = pointSchema(point, dir);
     if (!schema) return false;
-    return atomically(m_ctx, [&] { return sendElsewhere(*row, *line, point, *schema); });
+    return acrossPoints(kSend, rowCode, point, dir, *schema,
+                        [&](View& r, bool markRow) { return sendElsewhere(r, *line, point, *schema, markRow); });
 }
 
 int Posting::sendLine(qint64 lineCode)
@@ -242,6 +248,101 @@ const QString kOpenError = QStringLiteral("Ошибка открытия таб�
 
 } // namespace
 
+bool Posting::acrossPoints(const QString& kind, qint64 rowCode, int point, const QString& dir, const QString& schema,
+                           const std::function<bool(View&, bool)>& work)
+{
+    store::Store& s = m_ctx.dm.store();
+    store::Intents intents(s);
+    auto row = [&] { return byCode(s, {}, SkladRow::table, rowCode); };
+    if (intents.oneTransactionCovers(schema))
+        return atomically(m_ctx, [&] {
+            auto r = row();
+            return r && work(*r, true);
+        });
+
+    const bool toSent = kind == kSend;
+    std::unique_ptr<store::Intents::Hold> hold;
+    qint64 id = 0;
+    bool before = !toSent;
+    try {
+        hold = intents.hold(SkladRow::table, rowCode);
+        if (!hold)
+            throw store::StoreError(
+                QStringLiteral("Запись таблицы %1 редактируется другим пользователем. Повторите позже.").arg(QString(SkladRow::table)));
+        if (auto r = row()) before = r->asBool(SkladRow::Move_);
+        // What an earlier operation on the row left half-done is settled first.
+        for (const store::Intent& left : intents.recorded(SkladRow::table, rowCode))
+            if (!settle(left, intents)) return false;
+        auto r = row();
+        if (!r) return false;
+        if (r->asBool(SkladRow::Move_) == toSent) return before != toSent;   // settled, or done by another copy meanwhile
+        // Nothing there to take back: refused with its message, nothing recorded.
+        if (!toSent && !copyThere(*r, schema)) return atomically(m_ctx, [&] { return work(*r, false); });
+        id = intents.record({0, SkladRow::table, rowCode, kind, point, dir});
+    } catch (const lv::platform::Error& e) {
+        m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
+        return false;
+    }
+    // The other point's file alone, then this one brought in line with it.
+    atomically(m_ctx, [&] {
+        auto r = row();
+        return r && work(*r, false);
+    });
+    settle({id, SkladRow::table, rowCode, kind, point, dir}, intents);
+    const auto r = row();
+    return r && r->asBool(SkladRow::Move_) == toSent;
+}
+
+bool Posting::settle(const store::Intent& intent, store::Intents& intents)
+{
+    store::Store& s = m_ctx.dm.store();
+    QString schema;
+    try {
+        schema = s.schemaForDirectory(m_paths.map(intent.directory));
+    } catch (const lv::platform::Error&) {
+        return false;   // out of reach: the intent waits until the point is back
+    }
+    return atomically(m_ctx, [&] {
+        if (auto row = byCode(s, {}, SkladRow::table, intent.record)) {
+            const bool copied = copyThere(*row, schema);
+            if (row->asBool(SkladRow::Move_) != copied) storeField(*row, SkladRow::Move_, copied);
+        }
+        intents.remove(intent.id);
+        return true;
+    });
+}
+
+bool Posting::copyThere(View& row, const QString& schema)
+{
+    store::Store& s = m_ctx.dm.store();
+    const Place there{store::Db::RedoRazuSpider, schema};
+    auto line = byCode(s, {}, Detail::table, row.asInt(SkladRow::KodPrihoda));
+    if (!line) return false;
+    // The receiving document is the first that carries the source document's code.
+    auto docs = where(s, there, Dok::table, Dok::NDS10, line->asInt(Detail::Nakladnaj));
+    if (docs->isEmpty()) return false;
+    const qint64 doc = docs->asInt(Dok::Kod);
+    auto copies = where(s, there, Detail::table, Detail::BeginOstatok_Sum_SkladN2, row.asInt(SkladRow::Kod));
+    for (copies->first(); !copies->eof(); copies->next())
+        if (copies->asInt(Detail::Nakladnaj) == doc) return true;
+    return false;
+}
+
+int Posting::settleInterrupted()
+{
+    store::Intents intents(m_ctx.dm.store());
+    int settled = 0;
+    try {
+        for (const store::Intent& intent : intents.recorded(SkladRow::table)) {
+            const auto hold = intents.hold(SkladRow::table, intent.record);
+            if (hold && settle(intent, intents)) ++settled;   // not held: its operation runs in another copy
+        }
+    } catch (const lv::platform::Error& e) {
+        m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
+    }
+    return settled;
+}
+
 std::optional<QString> Posting::pointSchema(int point, QString& dir)
 {
     store::Store& s = m_ctx.dm.store();
@@ -273,7 +374,7 @@ std::optional<QString> Posting::pointSchema(int point, QString& dir)
     return schema;
 }
 
-bool Posting::sendElsewhere(View& row, View& line, int point, const QString& schema)
+bool Posting::sendElsewhere(View& row, View& line, int point, const QString& schema, bool markRow)
 {
     store::Store& s = m_ctx.dm.store();
     const Place there{store::Db::RedoRazuSpider, schema};
@@ -303,7 +404,7 @@ bool Posting::sendElsewhere(View& row, View& line, int point, const QString& sch
     auto copies = where(s, there, Detail::table, Detail::BeginOstatok_Sum_SkladN2, row.asInt(SkladRow::Kod));
     for (copies->first(); !copies->eof(); copies->next()) {
         if (copies->asInt(Detail::Nakladnaj) != doc) continue;
-        storeField(row, SkladRow::Move_, true);
+        if (markRow) storeField(row, SkladRow::Move_, true);
         return true;
     }
 
@@ -356,7 +457,7 @@ bool Posting::sendElsewhere(View& row, View& line, int point, const QString& sch
     docs->setValue(Dok::SUM_Sertifikat, money(num(*docs, Dok::SUM_Sertifikat) + num(*copy, Detail::Sum_SkladN2)));
     docs->post();
 
-    storeField(row, SkladRow::Move_, true);
+    if (markRow) storeField(row, SkladRow::Move_, true);
     return true;
 }
 
@@ -380,7 +481,8 @@ bool Posting::returnRow(qint64 rowCode)
     QString dir;
     const std::optional<QString> schema = pointSchema(point, dir);
     if (!schema) return false;
-    return atomically(m_ctx, [&] { return returnElsewhere(*row, *schema, dir); });
+    return acrossPoints(kReturn, rowCode, point, dir, *schema,
+                        [&](View& r, bool markRow) { return returnElsewhere(r, *schema, dir, markRow); });
 }
 
 bool Posting::returnHere(View& row)
@@ -419,7 +521,7 @@ bool Posting::returnHere(View& row)
     return true;
 }
 
-bool Posting::returnElsewhere(View& row, const QString& schema, const QString& dir)
+bool Posting::returnElsewhere(View& row, const QString& schema, const QString& dir, bool markRow)
 {
     store::Store& s = m_ctx.dm.store();
     const Place there{store::Db::RedoRazuSpider, schema};
@@ -485,7 +587,7 @@ bool Posting::returnElsewhere(View& row, const QString& schema, const QString& d
     docs->setValue(Dok::SUM_Sertifikat, money(num(*docs, Dok::SUM_Sertifikat) - num(*copy, Detail::Sum_SkladN2)));
     docs->post();
     copy->remove();
-    storeField(row, SkladRow::Move_, false);
+    if (markRow) storeField(row, SkladRow::Move_, false);
     if (where(s, there, Detail::table, Detail::Nakladnaj, docs->asInt(Dok::Kod))->isEmpty()) docs->remove();
     return true;
 }
@@ -506,6 +608,15 @@ bool Posting::reopenLine(qint64 lineCode)
     if (!m_ctx.checkModule(kPostRight)) return false;
     if (!m_ctx.prompt.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Редактировать?"))) return false;
     store::Store& s = m_ctx.dm.store();
+    // A send or return a crash left half-done decides first whether a row
+    // is sent; while it cannot be settled the line stays distributed.
+    store::Intents intents(s);
+    auto pending = where(s, {}, SkladRow::table, SkladRow::KodPrihoda, lineCode);
+    for (pending->first(); !pending->eof(); pending->next())
+        for (const store::Intent& left : intents.recorded(SkladRow::table, pending->asInt(SkladRow::Kod))) {
+            const auto hold = intents.hold(SkladRow::table, left.record);
+            if (!hold || !settle(left, intents)) return false;
+        }
     auto rows = where(s, {}, SkladRow::table, SkladRow::KodPrihoda, lineCode);
     bool anySent = false;
     for (rows->first(); !rows->eof(); rows->next()) anySent = anySent || rows->asBool(SkladRow::Move_);

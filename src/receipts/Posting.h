@@ -7,8 +7,12 @@
 // from the lot.
 //
 // Invariants:
-//  1. A row is marked sent exactly when its lot exists: each send and each
-//     return is one transaction, which a failure rolls back whole.
+//  1. A row is marked sent exactly when its lot exists: a send or return at
+//     this point is one transaction, which a failure rolls back whole. One
+//     into another point's file, where a transaction is not atomic across
+//     the two files, records its intent here first and settles it from what
+//     that file holds (store/Intents.h): a crash at any moment leaves the
+//     row unsent with no copy there or sent with one, once settled.
 //  2. A row never gives two lots. A remote send finds the copy an earlier,
 //     interrupted send left by the keys it carries (the receiving document's
 //     NDS10 = the source document, the receiving line's
@@ -19,6 +23,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace lv::platform {
@@ -26,6 +31,8 @@ class PathMapper;
 }
 namespace lv::store {
 class View;
+class Intents;
+struct Intent;
 }
 namespace lv::store::rules {
 class RuleContext;
@@ -68,6 +75,13 @@ public:
     // editing; when a row is sent, every row is returned first instead.
     bool reopenLine(qint64 line);
 
+    // Finishes or undoes every send and return into another point that a
+    // crash left half-done, from what that point's file holds; the start-up
+    // runs it. One whose row another program copy holds is its running
+    // operation and stays; one whose point is out of reach stays for later.
+    // Returns how many were settled.
+    int settleInterrupted();
+
 private:
     // The faults that keep a row from being sent, in the order shown; empty: sendable.
     QStringList faultsOf(store::View& row, store::View& line);
@@ -75,9 +89,23 @@ private:
     // (shown) when the directory or a table cannot be opened. Called outside
     // a transaction, as attaching a file is.
     std::optional<QString> pointSchema(int point, QString& dir);
-    bool sendElsewhere(store::View& row, store::View& line, int point, const QString& schema);
+    // Writes the other point's file; `markRow`: the row too, in the same
+    // transaction (only where one transaction covers both files).
+    bool sendElsewhere(store::View& row, store::View& line, int point, const QString& schema, bool markRow);
     bool returnHere(store::View& row);
-    bool returnElsewhere(store::View& row, const QString& schema, const QString& dir);
+    bool returnElsewhere(store::View& row, const QString& schema, const QString& dir, bool markRow);
+    // A send or return of row `row` into the other point's file at `schema`:
+    // one transaction where one covers both files, else the intent's three
+    // steps. True when the row changed to sent (send) or unsent (return).
+    bool acrossPoints(const QString& kind, qint64 row, int point, const QString& dir, const QString& schema,
+                      const std::function<bool(store::View& row, bool markRow)>& work);
+    // The intent's last step: the row marked sent exactly when its copy is
+    // in the other point's file, and the intent removed. False when the
+    // other point is out of reach or the store refused (shown).
+    bool settle(const store::Intent& intent, store::Intents& intents);
+    // Whether the other point's file at `schema` holds the copy of `row`,
+    // found as a send and a return find it.
+    bool copyThere(store::View& row, const QString& schema);
     void addHistory(store::View& row, store::View& line);
     void renameRest(store::View& line);
 

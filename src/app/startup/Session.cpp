@@ -1,6 +1,7 @@
 #include "app/startup/Session.h"
 
 #include "datamodule/rules/RecordRules.h"
+#include "receipts/Posting.h"
 #include "store/Database.h"
 #include "store/Installer.h"
 #include "store/StoreError.h"
@@ -53,6 +54,7 @@ Session::Session(const QString& dataFolder, platform::Prompt& prompt, const QStr
         m_rules->checkModule = [this](int module) { return m_access && m_access->checkModule(module); };
         store::rules::bindRecordRules(*m_rules);
     });
+    m_startup.setOnPointOpened([this] { receipts::Posting(*m_rules, m_paths).settleInterrupted(); });
 }
 
 Session::~Session() = default;

@@ -324,6 +324,7 @@ bool Startup::openDataModule(bool atStartup, platform::Progress* progress, bool 
             return !(first && mayStop) || m_prompt.askYesNo(kConfirm, QStringLiteral("Продолжить загрузку программы?"));
         });
     m_log.reset();
+    if (m_onPointOpened) m_onPointOpened();
     return opened;
 }
 

@@ -77,6 +77,10 @@ public:
     // Runs once the data module exists and before its views open: the place
     // where the record rules are bound.
     void setOnDataModuleCreated(std::function<void(store::DataModule&)> f) { m_onCreated = std::move(f); }
+    // Runs each time the data module has opened on a point (at the start
+    // and after every switch): the place where work a crash left half-done
+    // in the point's files is settled.
+    void setOnPointOpened(std::function<void()> f) { m_onPointOpened = std::move(f); }
 
     SelectionModel& selection() { return *m_selection; }
     store::DataModule& dataModule() { return *m_dm; }
@@ -134,6 +138,7 @@ private:
     config::Settings* m_parameters = nullptr;
     QString m_firstOpenFailure;   // of the last opening of the data module, with its cause
     std::function<void(store::DataModule&)> m_onCreated;
+    std::function<void()> m_onPointOpened;
 };
 
 } // namespace lv::app

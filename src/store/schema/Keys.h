@@ -108,6 +108,8 @@
           FIELD(Data_Min) FIELD(KodTD) FIELD(Kod_Kateg) FIELD(Kod_Prodavca) FIELD(Kod_klienta) FIELD(Legal)           \
           FIELD(N_Nakladnoi) FIELD(N_Zakaz) FIELD(Oplata) FIELD(Orig_pak) FIELD(PAK) FIELD(SUM_Pokup)                 \
           FIELD(SUM_Prodag) FIELD(Sklad) FIELD(Sum) FIELD(SumNo))                                                     \
+    TABLE(Intent, RedoRazuSpider, "INTENT", FIELD(Kod) FIELD(Tbl) FIELD(Record) FIELD(Kind) FIELD(Point) FIELD(Dir)    \
+          FIELD(Data) FIELD(Time_))                                                                                   \
     TABLE(SkladRow, RedoRazuSpider, "SKLAD", FIELD(Time_) FIELD(Data) FIELD(Move_) FIELD(CenaProdag) FIELD(Kod)          \
           FIELD(KodPrihoda) FIELD(Sklad) FIELD(Kol))                                                                  \
     TABLE(SkladR, RedoRazuSpider, "SKLAD_R", FIELD(Kod) FIELD(Move_))                                                 \

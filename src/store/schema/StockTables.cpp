@@ -402,6 +402,26 @@ void appendStockTables(std::vector<TableDef>& out)
         {
             {"KodShet", "kod_shet"},
         }});
+
+    // Operations begun here that write another point's file as well (a
+    // receipt row sent there or returned from there): each is recorded here
+    // before the other file is written and removed once both agree, so a
+    // crash between the two files' commits is finished or undone later
+    // (store/Intents.h).
+    out.push_back({"INTENT", Db::RedoRazuSpider, "Kod",
+        {
+            {"Kod", F::AutoInc},
+            {"Tbl", F::Alpha, 20},     // the table of the record it is about
+            {"Record", F::Number},     // that record's code
+            {"Kind", F::Alpha, 20},    // what is done to it
+            {"Point", F::Short},       // the other trading point
+            {"Dir", F::Alpha, 255},    // its directory, as the operation found it
+            {"Data", F::Date},
+            {"Time_", F::Time},
+        },
+        {
+            {"ByRecord", "Tbl;Record"},
+        }});
 }
 
 } // namespace lv::store
