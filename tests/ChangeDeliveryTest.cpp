@@ -352,8 +352,8 @@ TEST_F(ChangeDeliveryTest, SeededEditsKeepEveryOpenViewEqualToAFreshRead)
     }
 }
 
-// Another copy's commit is told for the tables it wrote, and the rows it
-// wrote are read again; the tables it left alone are not read at all. A
+// Another copy's commit is told for the tables it wrote, which are read
+// again; the tables it left alone are not read at all. A
 // commit that left no entry in the file's change log (rows written outside
 // a transaction) is told as before, every open table whole.
 TEST_F(ChangeDeliveryTest, AnotherCopysCommitIsToldForItsTablesAndOnlyTheyAreReadAgain)

@@ -29,6 +29,7 @@
 #include "store/View.h"
 #include "widgets/PagedViewModel.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -171,7 +172,7 @@ TEST_F(ScreenDeliveryTest, TheReceiptWindowShowsAnotherCopysChangeToItsDocumentA
     EXPECT_TRUE(ran);
 }
 
-TEST_F(ScreenDeliveryTest, TheCatalogueShowsAnotherCopysRenamedItemAndReadsNothingElse)
+TEST_F(ScreenDeliveryTest, TheCatalogueShowsAnotherCopysNewPriceAndReadsNothingElse)
 {
     qint64 item = 0;
     {
@@ -193,16 +194,18 @@ TEST_F(ScreenDeliveryTest, TheCatalogueShowsAnotherCopysRenamedItemAndReadsNothi
     catalogue.beforeShow = [&](app::CatalogueWindow& w) {
         QTimer::singleShot(0, &w, [&] {
             ran = true;
+            // As a person chooses it: the grid and the working view stand on it.
             w.goodsGrid()->showRecord(item);
+            emit w.goodsGrid()->recordChosen(item);
             const QString categories = w.categoryGrid()->pagedModel()->reader().info().name;
-            test::OtherCopy b(data.path(), setField(Db::Basa, "TOVAR", item, "Name", QStringLiteral("Ааа переименован")));
+            test::OtherCopy b(data.path(), setField(Db::Basa, "TOVAR", item, "Cena1", 777.5));
             ASSERT_TRUE(b.ready());
             test::StatementLog statements(store());
             ASSERT_TRUE(b.commitNow());
             app::PagedViewModel* goods = w.goodsGrid()->pagedModel();
             EXPECT_TRUE(test::showsWithin(kSecond, [&] {
                 const int row = goods->rowOf(item);
-                return row >= 0 && store::toText(goods->fieldValue(row, QStringLiteral("Name"))) == QStringLiteral("Ааа переименован");
+                return row >= 0 && store::toDouble(goods->fieldValue(row, QStringLiteral("Cena1"))) == 777.5;
             }));
             EXPECT_EQ(w.goodsGrid()->currentId(), item);
             EXPECT_EQ(readOf(statements, {categories, QStringLiteral("SOSTAV"), QStringLiteral("TIPSOST")}), QStringList())

@@ -496,7 +496,7 @@ bool Store::takeOtherCopiesChanges()
         if (seen != m_seenVersions.end() && *seen == *now) continue;
         m_seenVersions.insert(schema, *now);
         any = true;
-        // The log names what the other copies wrote: those rows are told.
+        // The log names the tables the other copies wrote: those are told.
         if (auto* embedded = dynamic_cast<SqliteEngine*>(m_engine.get())) {
             std::optional<std::vector<SqliteEngine::LoggedTable>> logged;
             try {
@@ -504,10 +504,10 @@ bool Store::takeOtherCopiesChanges()
             } catch (const platform::Error&) {
             }
             if (logged) {
-                for (const SqliteEngine::LoggedTable& t : *logged) {
-                    if (t.whole) m_changes.noteWhole(schema, t.table);
-                    for (qint64 id : t.ids) m_changes.note(schema, t.table, id);
-                }
+                // Each table is told whole: a view whose current record the
+                // other copy moved in the view's order is then kept on that
+                // record, where taking the row alone leaves it on a neighbour.
+                for (const SqliteEngine::LoggedTable& t : *logged) m_changes.noteWhole(schema, t.table);
                 continue;
             }
         }
