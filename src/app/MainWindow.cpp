@@ -1,8 +1,8 @@
 #include "app/MainWindow.h"
 
 #include "store/OtherCopiesWatcher.h"
-#include "widgets/ChangeFeed.h"
 #include "store/Store.h"
+#include "widgets/ChangeFeed.h"
 
 #include "app/startup/Startup.h"
 #include "app/ui/LoginWindow.h"

@@ -126,7 +126,7 @@ QString Store::schemaForDirectory(const QString& directory, IfMissing ifMissing)
     // Commits of other copies count from here: nothing of the file is read yet.
     if (const std::optional<quint64> v = m_engine->dataVersion(schema)) m_seenVersions.insert(schema, *v);
     // On the embedded engine each commit names what it wrote in the file's
-    // change log, so that other copies re-read those rows and tables only.
+    // change log, so that other copies re-read those tables only.
     if (auto* embedded = dynamic_cast<SqliteEngine*>(m_engine.get())) {
         try {
             embedded->keepChangeLog(schema);
@@ -504,9 +504,9 @@ bool Store::takeOtherCopiesChanges()
             } catch (const platform::Error&) {
             }
             if (logged) {
-                // Each table is told whole: a view whose current record the
-                // other copy moved in the view's order is then kept on that
-                // record, where taking the row alone leaves it on a neighbour.
+                // Each table is told whole, as before the log: a view taking
+                // one row that another copy moved in the view's order is left
+                // on a neighbour of the record it stood on.
                 for (const SqliteEngine::LoggedTable& t : *logged) m_changes.noteWhole(schema, t.table);
                 continue;
             }
