@@ -11,6 +11,7 @@
 #include "store/StoreError.h"
 #include "store/Transaction.h"
 #include "store/View.h"
+#include "store/engine/SqliteEngine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -349,4 +350,78 @@ TEST_F(ChangeDeliveryTest, SeededEditsKeepEveryOpenViewEqualToAFreshRead)
             open_.pop_back();
         }
     }
+}
+
+// Another copy's commit is told for the tables it wrote, which are read
+// again; the tables it left alone are not read at all. A
+// commit that left no entry in the file's change log (rows written outside
+// a transaction) is told as before, every open table whole.
+TEST_F(ChangeDeliveryTest, AnotherCopysCommitIsToldForItsTablesAndOnlyTheyAreReadAgain)
+{
+    Store& mine = *ts.store;
+    auto* engine = dynamic_cast<SqliteEngine*>(&mine.engine());
+    if (!engine) GTEST_SKIP() << "the change log between copies is the embedded engine's";
+    mine.createTable(Db::RedoRazuSpider, lv::test::headerTable());
+    View goods(mine, Db::Basa, "GOODS"), heads(mine, Db::RedoRazuSpider, "HEAD");
+    goods.open();
+    heads.open();
+    heads.append();
+    heads.setValue("Total", 1);
+    heads.post();
+    ASSERT_TRUE(goods.locate("Name", "g3"));
+    const qint64 g3 = goods.recordId();
+    QStringList told;
+    const int observer = mine.addChangeObserver([&](const std::vector<Store::ChangedTable>& t) {
+        for (const Store::ChangedTable& c : t) told << c.table.toUpper();
+    });
+    QStringList statements;
+    engine->setStatementListener([&](const QString& sql) { statements << sql; });
+    auto reads = [&statements](const char* table) {
+        return int(statements.filter(QStringLiteral("\"%1\"").arg(QLatin1String(table)), Qt::CaseInsensitive).size());
+    };
+
+    Store other{lv::test::storeEngine()};
+    for (Db db : {Db::RedoRazuSpider, Db::Basa, Db::BuhOVR, Db::Account}) other.bind(db, ts.path("db"));
+    View w(other, Db::Basa, "GOODS");
+    w.open();
+    ASSERT_TRUE(w.locate("Kod", g3));
+    w.edit();
+    w.setValue("Price", 555);
+    w.post();
+    add(w, "g9", 1, 9);
+
+    statements.clear();
+    ASSERT_TRUE(mine.takeOtherCopiesChanges());
+    EXPECT_EQ(told, QStringList{"GOODS"});
+    EXPECT_EQ(goods.asDouble("Price"), 555);
+    EXPECT_GT(reads("GOODS"), 0);
+    EXPECT_EQ(reads("HEAD"), 0) << statements.join('\n').toStdString();
+    ASSERT_TRUE(goods.locate("Name", "g9"));
+
+    // This copy's own commit is not news to it when it next reads the log.
+    goods.edit();
+    goods.setValue("Price", 556);
+    goods.post();
+    told.clear();
+    View wh(other, Db::RedoRazuSpider, "HEAD");
+    wh.open();
+    wh.edit();
+    wh.setValue("Total", 2);
+    wh.post();
+    statements.clear();
+    ASSERT_TRUE(mine.takeOtherCopiesChanges());
+    EXPECT_EQ(told, QStringList{"HEAD"});
+    EXPECT_EQ(heads.asDouble("Total"), 2);
+    EXPECT_EQ(reads("GOODS"), 0) << statements.join('\n').toStdString();
+
+    // Written outside any transaction: no entry, every open table whole.
+    told.clear();
+    other.engine().exec(QStringLiteral("UPDATE %1 SET \"Price\" = 1").arg(w.info().qualified()));
+    ASSERT_TRUE(mine.takeOtherCopiesChanges());
+    told.sort();
+    EXPECT_EQ(told, (QStringList{"GOODS", "HEAD"}));
+    EXPECT_EQ(goods.asDouble("Price"), 1);
+
+    engine->setStatementListener({});
+    mine.removeChangeObserver(observer);
 }

@@ -2,6 +2,7 @@
 
 #include "store/OtherCopiesWatcher.h"
 #include "store/Store.h"
+#include "widgets/ChangeFeed.h"
 
 #include "app/startup/Startup.h"
 #include "app/ui/LoginWindow.h"
@@ -125,8 +126,9 @@ MainWindow::MainWindow(Startup& startup, StartupWindows& ui, access::Access& acc
     // and the desk as this copy's own commits do.
     m_startup.store().setDeliveryPrompt(&m_prompt);
     m_otherCopies = std::make_unique<store::OtherCopiesWatcher>(m_startup.store());
-    // An operation may stand on a view's current record behind its dialog.
-    m_otherCopies->mayCheck = [] { return QApplication::activeModalWidget() == nullptr; };
+    // An operation may stand on a view's current record behind a question;
+    // a window that is itself a dialog (the cash desk) still follows them.
+    m_otherCopies->mayCheck = [] { return !ChangeSubscription::questionOpen(); };
 }
 
 MainWindow::~MainWindow()

@@ -21,7 +21,7 @@ public:
     // One asking now (what the timer does); true when another copy had committed.
     bool check();
     // Asked before each timed check; false skips it (a window program passes
-    // "no dialog is open").
+    // "no question is open", ChangeSubscription::questionOpen).
     std::function<bool()> mayCheck;
 
 private:

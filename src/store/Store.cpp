@@ -125,6 +125,15 @@ QString Store::schemaForDirectory(const QString& directory, IfMissing ifMissing)
     m_schemaByDir.insert(dir, schema);
     // Commits of other copies count from here: nothing of the file is read yet.
     if (const std::optional<quint64> v = m_engine->dataVersion(schema)) m_seenVersions.insert(schema, *v);
+    // On the embedded engine each commit names what it wrote in the file's
+    // change log, so that other copies re-read those tables only.
+    if (auto* embedded = dynamic_cast<SqliteEngine*>(m_engine.get())) {
+        try {
+            embedded->keepChangeLog(schema);
+        } catch (const platform::Error&) {
+            // A file this copy may not write keeps no log: others are told every table whole.
+        }
+    }
     return schema;
 }
 
@@ -511,8 +520,23 @@ bool Store::takeOtherCopiesChanges()
         if (seen != m_seenVersions.end() && *seen == *now) continue;
         m_seenVersions.insert(schema, *now);
         any = true;
-        // Which rows the other copy wrote is not known here: every table of
-        // the file that an open view shows is told as a whole.
+        // The log names the tables the other copies wrote: those are told.
+        if (auto* embedded = dynamic_cast<SqliteEngine*>(m_engine.get())) {
+            std::optional<std::vector<SqliteEngine::LoggedTable>> logged;
+            try {
+                logged = embedded->otherCopiesChanges(schema);
+            } catch (const platform::Error&) {
+            }
+            if (logged) {
+                // Each table is told whole, as before the log: a view taking
+                // one row that another copy moved in the view's order is left
+                // on a neighbour of the record it stood on.
+                for (const SqliteEngine::LoggedTable& t : *logged) m_changes.noteWhole(schema, t.table);
+                continue;
+            }
+        }
+        // Without the log which rows the other copy wrote is not known:
+        // every table of the file that an open view shows is told as a whole.
         for (auto it = m_openByTable.cbegin(); it != m_openByTable.cend(); ++it)
             if (!it->isEmpty() && it->first()->info().schema == schema) m_changes.noteWhole(schema, it->first()->info().name);
     }

@@ -1,10 +1,13 @@
 #include "widgets/PagedViewModel.h"
 
+#include "widgets/ChangeFeed.h"
+
 #include "store/StoreError.h"
 #include "store/Value.h"
 #include "store/View.h"
 
 #include <QFont>
+#include <algorithm>
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -15,6 +18,21 @@ PagedViewModel::PagedViewModel(std::unique_ptr<store::View> reader, std::vector<
     : QAbstractTableModel(parent), m_reader(std::move(reader)), m_window(*m_reader, capacity), m_columns(std::move(columns))
 {
     resolveColumns();
+    if (!m_reader->isOpen()) return;
+    std::vector<ShownTable> tables{ShownTable(*m_reader)};
+    if (store::View* master = m_reader->master(); master && master->isOpen()) tables.emplace_back(*master);
+    m_subscription = std::make_unique<ChangeSubscription>(m_reader->store(), this, std::move(tables),
+                                                          [this](const std::vector<TableChange>& changes) { takeChanges(changes); });
+}
+
+void PagedViewModel::takeChanges(const std::vector<TableChange>& changes)
+{
+    const QString& own = m_reader->info().storeKey;
+    const bool rows = std::any_of(changes.begin(), changes.end(), [&own](const TableChange& c) { return c.key == own; });
+    // A master changed in place leaves its details as they were.
+    store::View* master = m_reader->master();
+    if (!rows && master && master->isOpen() && master->recordId() == m_masterAt) return;
+    emit changedInStore();
 }
 
 PagedViewModel::~PagedViewModel() = default;
@@ -34,6 +52,8 @@ void PagedViewModel::setColumnTitle(int column, const QString& title)
 
 int PagedViewModel::resetAround(qint64 id)
 {
+    store::View* master = m_reader->master();
+    m_masterAt = master && master->isOpen() ? master->recordId() : 0;
     beginResetModel();
     int row = -1;
     try {
@@ -198,10 +218,17 @@ PagedGrid::PagedGrid(PagedViewModel* model, QWidget* parent) : QTableView(parent
     for (int c = 0; c < int(model->columns().size()); ++c)
         setColumnWidth(c, std::max(model->columns()[size_t(c)].width, horizontalHeader()->sectionSizeHint(c)));
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PagedGrid::onScrolled);
+    connect(model, &PagedViewModel::changedInStore, this, &PagedGrid::reloadInPlace);
     connect(model, &PagedViewModel::rowsDroppedAtTop, this, [this](int n) {
         QScrollBar* bar = verticalScrollBar();
         bar->setValue(std::max(0, bar->value() - n));
     });
+}
+
+void PagedGrid::reloadInPlace()
+{
+    store::View* followed = m_model->followed();
+    reload(followed && followed->isOpen() ? followed->recordId() : currentId());
 }
 
 void PagedGrid::onScrolled(int value)

@@ -15,6 +15,14 @@
 
 namespace lv::app {
 
+class ChangeSubscription;
+struct TableChange;
+
+// The model hears of every change to the table its reader reads (and to its
+// master's, when the master stands on another record than when the rows were
+// read); its grid then re-reads the rows around
+// the record the working view stands on (follow()), else around its own
+// current row. Nobody else refreshes it.
 class PagedViewModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -31,6 +39,10 @@ public:
     ~PagedViewModel() override;
 
     store::View& reader() { return *m_reader; }
+    // The view the program works on that this grid shows: after a change the
+    // rows are read again around its current record.
+    void follow(store::View& working) { m_followed = &working; }
+    store::View* followed() const { return m_followed; }
     store::RowWindow& window() { return m_window; }
     const std::vector<Column>& columns() const { return m_columns; }
     void setColumnTitle(int column, const QString& title);
@@ -66,9 +78,15 @@ public:
 
 signals:
     void rowsDroppedAtTop(int count);
+    // The store told of a change to what the rows show (PagedGrid re-reads).
+    void changedInStore();
 
 private:
     void resolveColumns();
+    void takeChanges(const std::vector<TableChange>& changes);
+    std::unique_ptr<ChangeSubscription> m_subscription;
+    store::View* m_followed = nullptr;
+    qint64 m_masterAt = 0;   // the master's record when the rows were read
 
     std::unique_ptr<store::View> m_reader;
     store::RowWindow m_window;
@@ -92,6 +110,8 @@ public:
     void showRecord(qint64 id);
     // Re-reads the rows around the record `id` (0: the first).
     void reload(qint64 id);
+    // Re-reads them around the followed view's record, else the current row's.
+    void reloadInPlace();
     qint64 currentId() const;
 
 signals:

@@ -1,17 +1,39 @@
 #include "widgets/ViewTableModel.h"
 
+#include "widgets/ChangeFeed.h"
+
 #include "store/StoreError.h"
 #include "store/Value.h"
+
+#include <algorithm>
 
 namespace lv::app {
 
 ViewTableModel::ViewTableModel(store::View& view, QObject* parent) : QAbstractTableModel(parent), m_view(view)
 {
     reload();
+    if (!m_view.isOpen()) return;
+    // A detail's rows also change with its master's record.
+    std::vector<ShownTable> tables{ShownTable(m_view)};
+    if (store::View* master = m_view.master(); master && master->isOpen()) tables.emplace_back(*master);
+    m_subscription = std::make_unique<ChangeSubscription>(m_view.store(), this, std::move(tables),
+                                                          [this](const std::vector<TableChange>& changes) {
+        const QString& own = m_view.info().storeKey;
+        const bool rows = std::any_of(changes.begin(), changes.end(), [&own](const TableChange& c) { return c.key == own; });
+        // A master changed in place leaves its details as they were.
+        store::View* master = m_view.master();
+        if (!rows && master && master->isOpen() && master->recordId() == m_masterAt) return;
+        // A record being edited is the editor's until it is posted.
+        if (m_view.isOpen() && m_view.state() == store::ViewState::Browse) reload();
+    });
 }
+
+ViewTableModel::~ViewTableModel() = default;
 
 void ViewTableModel::reload()
 {
+    store::View* master = m_view.isOpen() ? m_view.master() : nullptr;
+    m_masterAt = master && master->isOpen() ? master->recordId() : 0;
     beginResetModel();
     m_ids.clear();
     m_rows.clear();

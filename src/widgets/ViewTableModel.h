@@ -6,14 +6,19 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <memory>
 #include <vector>
 
 namespace lv::app {
 
+class ChangeSubscription;
+
+// It reloads by itself when the store tells of a change to the view's table.
 class ViewTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit ViewTableModel(store::View& view, QObject* parent = nullptr);
+    ~ViewTableModel() override;
 
     void reload();                       // re-reads every record, keeps the view's position
     int rowOfCurrent() const;            // row of the view's current record, -1 when none
@@ -37,6 +42,8 @@ private:
     std::vector<std::vector<QVariant>> m_rows;
     QHash<QString, QString> m_captions;   // by upper-cased field name
     bool m_textTips = false;
+    std::unique_ptr<ChangeSubscription> m_subscription;
+    qint64 m_masterAt = 0;   // the master's record when the rows were read
 };
 
 } // namespace lv::app

@@ -1,5 +1,7 @@
 #include "money/ui/CashWindow.h"
 
+#include "widgets/ChangeFeed.h"
+
 #include "money/Records.h"
 
 #include "config/Settings.h"
@@ -285,7 +287,16 @@ CashWindow::CashWindow(const CashWindowSetup& setup, QWidget* parent) : QDialog(
     layout->addWidget(bottom, 2);
     resize(1100, 720);
     reload();
+    store::Store& s = m_setup.rules.dm.store();
+    std::vector<ShownTable> orders = existingTables(s, store::Db::BuhOVR, {"DOKKASSA", "SPRCIVIL"});
+    for (ShownTable& t : existingTables(s, store::Db::Basa, {"KLIENT_"})) orders.push_back(std::move(t));
+    m_ordersShown = std::make_unique<ChangeSubscription>(s, this, std::move(orders), [this](const std::vector<TableChange>&) { reload(); });
+    m_documentsShown = std::make_unique<ChangeSubscription>(
+        s, this, existingTables(s, store::Db::RedoRazuSpider, {"NAKLAD", "DOK", "HISTORY", "HISTORYP"}),
+        [this](const std::vector<TableChange>&) { showOrder(); });
 }
+
+CashWindow::~CashWindow() = default;
 
 qint64 CashWindow::currentOrder() const
 {

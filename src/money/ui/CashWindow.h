@@ -6,6 +6,7 @@
 #include "money/CashOrders.h"
 
 #include <QDialog>
+#include <memory>
 #include <functional>
 
 class QCheckBox;
@@ -24,10 +25,13 @@ struct CashWindowSetup {
     std::function<void(QWidget*)> openAdvanceReports;   // "Работа с подотчетниками"; none: not available
 };
 
+class ChangeSubscription;
+
 class CashWindow : public QDialog {
     Q_OBJECT
 public:
     explicit CashWindow(const CashWindowSetup& setup, QWidget* parent = nullptr);
+    ~CashWindow() override;
 
     QTableWidget* orders() const { return m_orders; }
     qint64 currentOrder() const;
@@ -68,6 +72,10 @@ private:
     QPushButton* m_pay = nullptr;
     QPushButton* m_close = nullptr;
     bool m_loading = false;
+    // The orders and the order's documents, shown again when the store tells
+    // of a change to their tables.
+    std::unique_ptr<ChangeSubscription> m_ordersShown;
+    std::unique_ptr<ChangeSubscription> m_documentsShown;
 };
 
 } // namespace lv::app

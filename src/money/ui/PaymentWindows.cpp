@@ -1,5 +1,7 @@
 #include "money/ui/PaymentWindows.h"
 
+#include "widgets/ChangeFeed.h"
+
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
@@ -232,7 +234,12 @@ PaymentListWindow::PaymentListWindow(const PaymentWindowSetup& setup, qint64 doc
     resize(720, 380);
     reload();
     lock();
+    store::Store& s = m_setup.rules.dm.store();
+    m_shown = std::make_unique<ChangeSubscription>(s, this, existingTables(s, store::Db::RedoRazuSpider, {"HISTORY", "HISTORYP"}),
+                                                   [this](const std::vector<TableChange>&) { reload(); });
 }
+
+PaymentListWindow::~PaymentListWindow() = default;
 
 void PaymentListWindow::reload()
 {

@@ -6,6 +6,7 @@
 #include "money/Payments.h"
 
 #include <QDialog>
+#include <memory>
 #include <functional>
 
 class QComboBox;
@@ -54,10 +55,13 @@ private:
 // Invariant: "Подробнее" and "Удалить" are enabled only while the list is
 // unlocked ("Открыть" with the system password) and not empty; moving in
 // the list never unlocks them.
+class ChangeSubscription;
+
 class PaymentListWindow : public QDialog {
     Q_OBJECT
 public:
     PaymentListWindow(const PaymentWindowSetup& setup, qint64 document, QWidget* parent = nullptr);
+    ~PaymentListWindow() override;
 
     QTableWidget* grid() const { return m_grid; }
     QPushButton* detailsButton() const { return m_details; }
@@ -78,6 +82,7 @@ private:
     QLabel* m_payer = nullptr;
     QPushButton* m_details = nullptr;
     QPushButton* m_delete = nullptr;
+    std::unique_ptr<ChangeSubscription> m_shown;   // the payments shown again when their tables change
 };
 
 } // namespace lv::app

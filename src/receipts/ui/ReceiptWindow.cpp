@@ -26,6 +26,7 @@
 #include "store/schema/Keys.h"
 #include "widgets/Choosers.h"
 #include "widgets/NumberWindow.h"
+#include "widgets/ChangeFeed.h"
 #include "widgets/PagedViewModel.h"
 #include "widgets/ViewTableModel.h"
 #include "widgets/WindowMemory.h"
@@ -206,14 +207,11 @@ ReceiptWindow::ReceiptWindow(ReceiptSetup setup, QWidget* parent)
     outer->addWidget(buildTotalBar());
 
     makeDocumentGrids();
-    m_changeObserver = m_ctx.dm.store().addChangeObserver([this](const std::vector<store::Store::ChangedTable>&) { queueRefresh(); });
+    m_stateShown = followViews(this, {&view("Klient_"), &view("Dok"), &view("Detail"), &view("History")}, [this] { showState(); });
     refresh();
 }
 
-ReceiptWindow::~ReceiptWindow()
-{
-    m_ctx.dm.store().removeChangeObserver(m_changeObserver);
-}
+ReceiptWindow::~ReceiptWindow() = default;
 
 store::View& ReceiptWindow::view(const char* name)
 {
@@ -228,6 +226,7 @@ PagedGrid* pagedGrid(store::View& source, const QString& masterFields, const std
                      const QString& name)
 {
     auto* model = new PagedViewModel(store::makeReader(source, masterFields), columns, parent);
+    model->follow(source);
     auto* grid = new PagedGrid(model, parent);
     grid->setObjectName(name);
     return grid;
@@ -901,20 +900,6 @@ QLineEdit* ReceiptWindow::lineField(const QString& field) const
     return it == m_fields.end() ? nullptr : it->second;
 }
 
-void ReceiptWindow::queueRefresh()
-{
-    if (m_refreshDue) return;
-    m_refreshDue = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshDue = false;
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
-            QTimer::singleShot(200, this, [this] { queueRefresh(); });
-            return;
-        }
-        refresh();
-    });
-}
-
 void ReceiptWindow::refresh()
 {
     m_showing = true;
@@ -924,6 +909,13 @@ void ReceiptWindow::refresh()
     m_payments->reload(view("History").recordId());
     m_rows->refresh();
     m_rowsModel->reload();
+    m_showing = false;
+    showState();
+}
+
+void ReceiptWindow::showState()
+{
+    m_showing = true;
     showLineFields();
     showTotals();
     showSearchState();
@@ -1026,6 +1018,7 @@ void ReceiptWindow::makeDocumentGrids()
         auto* model = new PagedViewModel(store::makeReader(view("Dok"), bySupplier ? QStringLiteral("Kod") : QString(),
                                                            bySupplier ? QString() : QStringLiteral("Data;Kod")),
                                          kDocumentColumns, this);
+        model->follow(view("Dok"));
         const int supplierSum = model->reader().fieldIndex(Dok::SUM_Sertifikat);
         const int paid = model->reader().fieldIndex(Dok::Payment);
         model->setDisplay([supplierSum, paid](const store::WindowRow& row, const QString& field, int role) -> QVariant {

@@ -46,6 +46,7 @@ class ReceiptLines;
 
 namespace lv::app {
 
+class ChangeSubscription;
 class PagedGrid;
 class ViewTableModel;
 
@@ -106,7 +107,7 @@ private:
     QPushButton* commandButton(const QString& text, const QString& command, QWidget* parent);
 
     void refresh();
-    void queueRefresh();
+    void showState();   // what the grids do not show: fields, totals, locks
     void showLineFields();
     void showTotals();
     void leaveField(const QString& field);
@@ -168,8 +169,9 @@ private:
     QDateEdit* m_from = nullptr;
     QDateEdit* m_to = nullptr;
     QString m_typedSum;                  // the sum field typed by hand since it was entered
-    int m_changeObserver = -1;
-    bool m_refreshDue = false;
+    // The fields and totals shown again when the store tells of a change to
+    // their views' tables; the grids' models follow on their own.
+    std::unique_ptr<ChangeSubscription> m_stateShown;
     bool m_showing = false;
 };
 

@@ -1,5 +1,6 @@
 #include "sales/ui/SalesDesk.h"
 
+#include "widgets/ChangeFeed.h"
 #include "widgets/PagedViewModel.h"
 #include "config/Settings.h"
 #include "sales/DeskHelpers.h"
@@ -204,31 +205,18 @@ SalesDesk::SalesDesk(store::rules::RuleContext& ctx, sales::LotList& lots, std::
     outer->addWidget(split);
     connect(split, &QSplitter::splitterMoved, this, [this] { m_dividerMoved = true; });
     applySetupLook();
-    m_changeObserver = m_ctx.dm.store().addChangeObserver([this](const std::vector<store::Store::ChangedTable>&) { queueRefresh(); });
+    m_headerShown = followViews(this, {&view("Naklad"), &view("Rashod"), m_ctx.dm.find(QStringLiteral("Klient_Nakl"))}, [this] {
+        showHeader();
+        if (m_linePages->currentIndex() == 1) showLinesView();
+    });
+    m_productsShown = followViews(this, {&m_lots.view()}, [this] {
+        if (m_lots.mode() != sales::StockMode::Products) return;
+        m_lots.refresh();
+        reloadProducts();
+    });
 }
 
-SalesDesk::~SalesDesk()
-{
-    m_ctx.dm.store().removeChangeObserver(m_changeObserver);
-}
-
-void SalesDesk::queueRefresh()
-{
-    if (m_refreshDue) return;
-    m_refreshDue = true;
-    QTimer::singleShot(0, this, [this] { runQueuedRefresh(); });
-}
-
-void SalesDesk::runQueuedRefresh()
-{
-    if (!m_refreshDue) return;   // a refreshAll() came first
-    // An operation may stand on the desk's records behind a dialog: later.
-    if (QApplication::activeModalWidget()) {
-        QTimer::singleShot(200, this, [this] { runQueuedRefresh(); });
-        return;
-    }
-    refreshAll();
-}
+SalesDesk::~SalesDesk() = default;
 
 View& SalesDesk::view(const char* name)
 {
@@ -346,6 +334,7 @@ QWidget* SalesDesk::buildHeader()
     // The invoice list.
     auto& naklad = view("Naklad");
     auto* invoices = new PagedViewModel(store::makeReader(naklad), kInvoiceColumns, this);
+    invoices->follow(naklad);
     m_invoiceGrid = new PagedGrid(invoices, panel);
     m_invoiceGrid->setObjectName(QStringLiteral("DBGridNaklad"));
     connect(m_invoiceGrid, &PagedGrid::recordChosen, this, &SalesDesk::onInvoiceChosen);
@@ -362,6 +351,7 @@ QWidget* SalesDesk::buildHeader()
     }
     auto* sections = new PagedViewModel(store::makeReader(view("SECT")),
                                         {{QStringLiteral("Name"), QStringLiteral("Отдел"), 220}}, this);
+    sections->follow(view("SECT"));
     m_sectionGrid = new PagedGrid(sections, panel);
     m_sectionGrid->setObjectName(QStringLiteral("DBGrid20"));
     m_sectionGrid->setVisible(m_categoriesBySection);
@@ -373,6 +363,7 @@ QWidget* SalesDesk::buildHeader()
                                           {{QStringLiteral("NAME"), QStringLiteral("Категория"), 220},
                                            {QStringLiteral("KOD"), QStringLiteral("Код"), 50}},
                                           this);
+    categories->follow(kateg);
     m_categoryGrid = new PagedGrid(categories, panel);
     m_categoryGrid->setObjectName(QStringLiteral("DBGrid3"));
     m_categoryGrid->installEventFilter(this);
@@ -443,6 +434,7 @@ QWidget* SalesDesk::buildStock()
     m_stockStack = new QStackedWidget(box);
     View& oborot = m_lots.view();
     auto* lots = new PagedViewModel(store::makeReader(oborot), kLotColumns, this);
+    lots->follow(oborot);
     lots->setDisplay([this, lots](const store::WindowRow& row, const QString& field, int role) -> QVariant {
         auto value = [&](const QString& name) {
             const int i = lots->reader().fieldIndex(name);
@@ -801,6 +793,7 @@ QWidget* SalesDesk::buildLines()
     m_linePages->setObjectName(QStringLiteral("PageControl10"));
     View& rashod = view("Rashod");
     auto* lines = new PagedViewModel(store::makeReader(rashod, QStringLiteral("Kod")), kLineColumns, this);
+    lines->follow(rashod);
     m_lineGrid = new PagedGrid(lines, m_linePages);
     m_lineGrid->setObjectName(QStringLiteral("DBGrid2"));
     m_lineGrid->installEventFilter(this);
@@ -865,7 +858,6 @@ void SalesDesk::applySettings()
 
 void SalesDesk::refreshAll()
 {
-    m_refreshDue = false;
     m_reloadChoices = true;
     m_invoiceGrid->reload(view("Naklad").recordId());
     m_sectionGrid->reload(view("SECT").recordId());

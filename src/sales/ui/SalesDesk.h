@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QWidget>
+#include <memory>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -49,6 +50,7 @@ class LotList;
 
 namespace lv::app {
 
+class ChangeSubscription;
 class PagedGrid;
 class QueryTableModel;
 
@@ -65,9 +67,6 @@ public:
     // Every grid read again around its view's current record; the header,
     // the lock text and the client balance shown again.
     void refreshAll();
-    // A commit here or in another program copy changed data the desk shows:
-    // refreshAll() once the event loop is free, unless one runs before.
-    void queueRefresh();
     void refreshLots();
     void refreshLines();
     void showHeader();
@@ -164,9 +163,10 @@ private:
 
     store::rules::RuleContext& m_ctx;
     sales::LotList& m_lots;
-    int m_changeObserver = 0;
-    bool m_refreshDue = false;
-    void runQueuedRefresh();
+    // The header and the product list are shown again when the store tells
+    // of a change to their views' tables; the grids' models follow on their own.
+    std::unique_ptr<ChangeSubscription> m_headerShown;
+    std::unique_ptr<ChangeSubscription> m_productsShown;
     sales::ListLayout m_listLayout = sales::ListLayout::Lines;
     QVBoxLayout* m_headerColumn = nullptr;   // where the invoice list stands with the lines alone
     int m_invoiceGridPlace = 0;

@@ -190,13 +190,9 @@ CatalogueWindow::CatalogueWindow(CatalogueSetup setup, QWidget* parent)
     makeGoodsGrid();
     exchangeValues(true);
     showFilterButtons();
-    m_changeObserver = m_ctx.dm.store().addChangeObserver([this](const std::vector<store::Store::ChangedTable>&) { queueRefresh(); });
 }
 
-CatalogueWindow::~CatalogueWindow()
-{
-    m_ctx.dm.store().removeChangeObserver(m_changeObserver);
-}
+CatalogueWindow::~CatalogueWindow() = default;
 
 // ------------------------------------------------------------------ building
 
@@ -628,6 +624,7 @@ void CatalogueWindow::makeGoodsGrid()
     store::View& goods = m_links.goods();
     const bool linked = m_links.mode() == stock::LinkMode::CategoryToGoods;
     auto* model = new PagedViewModel(store::makeReader(goods, linked ? QStringLiteral("KOD") : QString()), kGoodsColumns, this);
+    model->follow(goods);
     const int registerPrice = model->reader().fieldIndex(Goods::CenaGosReestr);
     std::vector<int> priceIndex;
     for (const char* f : {"Cena1", "Cena2", "Cena3"}) priceIndex.push_back(model->reader().fieldIndex(QLatin1String(f)));
@@ -672,6 +669,7 @@ void CatalogueWindow::makeCategoryGrid()
     auto* model = new PagedViewModel(
         store::makeReader(categories, linked ? QString(Goods::Kateg_Tovara) : QString(), byName ? QStringLiteral("NAME;KOD") : QString()),
         kCategoryColumns, this);
+    model->follow(categories);
     model->setOrderColumn(byName ? 1 : 0);
     auto* split = m_goodsPage->findChild<QSplitter*>(QStringLiteral("GoodsSplitter"));
     PagedGrid* old = m_categoryGrid;
@@ -715,25 +713,6 @@ void CatalogueWindow::reloadCategories()
 void CatalogueWindow::reloadTraits()
 {
     if (m_itemTraitsModel) m_itemTraitsModel->reload();
-}
-
-void CatalogueWindow::queueRefresh()
-{
-    if (m_refreshDue) return;
-    m_refreshDue = true;
-    QTimer::singleShot(0, this, [this] {
-        // An editor or question of this window stands on the records: later.
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
-            m_refreshDue = false;
-            QTimer::singleShot(200, this, [this] { queueRefresh(); });
-            return;
-        }
-        m_refreshDue = false;
-        reloadGoods();
-        reloadCategories();
-        if (m_typesModel) m_typesModel->reload();
-        if (m_traitsModel) m_traitsModel->reload();
-    });
 }
 
 void CatalogueWindow::onGoodsChosen(qint64 id)

@@ -107,7 +107,6 @@ private:
     void reloadGoods();
     void reloadCategories();
     void reloadTraits();
-    void queueRefresh();
     void onGoodsChosen(qint64 id);
     void onCategoryChosen(qint64 id);
     void onNameTyped(const QString& text);
@@ -161,8 +160,6 @@ private:
     ViewTableModel* m_itemTraitsModel = nullptr;
 
     int m_tag = 0;
-    int m_changeObserver = -1;
-    bool m_refreshDue = false;
     bool m_loadingValues = false;
     bool m_restoringLayouts = false;
     bool m_shown = false;

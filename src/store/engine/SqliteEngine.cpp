@@ -1,5 +1,8 @@
 #include "store/engine/SqliteEngine.h"
 
+#include <QRandomGenerator>
+#include <map>
+
 #include "store/StoreError.h"
 #include "store/engine/RussianText.h"
 
@@ -246,6 +249,158 @@ int SqliteEngine::authorize(void* self, int action, const char* table, const cha
 // far less than the steps between two asks.
 constexpr int kStepsBetweenDeadlineChecks = 1000;
 
+namespace {
+
+QString changeLogOf(const QString& schema)
+{
+    return Engine::quote(schema) + QStringLiteral(".\"_changes\"");
+}
+
+// The engine's own tables and the program's work tables are nobody's view.
+bool isWorkTable(const QString& schema, const QString& table)
+{
+    return schema == QLatin1String("temp") || schema == QLatin1String("main") || table.startsWith(QLatin1Char('_')) ||
+           table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+constexpr size_t kMostLoggedRows = 256;   // past this a table is logged whole
+
+} // namespace
+
+void SqliteEngine::keepChangeLog(const QString& schema)
+{
+    if (m_copyMark == 0) m_copyMark = qint64(QRandomGenerator::global()->generate64() >> 2) + 1;
+    const QString log = changeLogOf(schema);
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + log + QStringLiteral("(seq INTEGER PRIMARY KEY, copy INTEGER, tbls TEXT)"));
+    Statement& last = cached(QStringLiteral("SELECT COALESCE(MAX(seq), 0) FROM ") + log);
+    const qint64 seq = last.step() ? last.column(0).toLongLong() : 0;
+    last.reset();
+    m_logSeen.insert(schema, seq);
+}
+
+// One entry per file the transaction wrote, "TABLE:id,id;TABLE:*" (* the
+// whole table), made inside the transaction so that it commits with what it
+// names. Rows of a savepoint rolled back are named too: telling another copy
+// more than changed is safe, telling it less is not.
+void SqliteEngine::logWrites()
+{
+    if (m_logSeen.isEmpty() || m_written.isEmpty()) return;
+    struct Rows {
+        std::vector<qint64> ids;
+        bool whole = false;
+    };
+    QHash<QString, std::map<QString, Rows>> bySchema;
+    for (auto it = m_written.cbegin(); it != m_written.cend(); ++it)
+        for (const WrittenRow& r : *it) {
+            if (!m_logSeen.contains(r.schema) || isWorkTable(r.schema, r.table)) continue;
+            Rows& rows = bySchema[r.schema][r.table];
+            if (rows.whole) continue;
+            if (rows.ids.size() >= kMostLoggedRows) {
+                rows.whole = true;
+                rows.ids.clear();
+                continue;
+            }
+            rows.ids.push_back(it.key());
+        }
+    for (auto it = bySchema.cbegin(); it != bySchema.cend(); ++it) {
+        QString entry;
+        for (const auto& [table, rows] : it.value()) {
+            if (!entry.isEmpty()) entry += QLatin1Char(';');
+            entry += table + QLatin1Char(':');
+            if (rows.whole) {
+                entry += QLatin1Char('*');
+                continue;
+            }
+            std::vector<qint64> ids = rows.ids;
+            std::sort(ids.begin(), ids.end());
+            for (size_t i = 0; i < ids.size(); ++i) {
+                if (i) entry += QLatin1Char(',');
+                entry += QString::number(ids[i]);
+            }
+        }
+        const QString log = changeLogOf(it.key());
+        Statement& add = cached(QStringLiteral("INSERT INTO ") + log +
+                                QStringLiteral("(seq, copy, tbls) SELECT COALESCE(MAX(seq), 0) + 1, ?, ? FROM ") + log);
+        add.bind(1, m_copyMark);
+        add.bind(2, entry);
+        exec(add);
+        // The log keeps the last thousand or so entries; a copy further
+        // behind is told whole tables.
+        const qint64 seq = lastInsertId();
+        if (seq % 256 == 0) {
+            Statement& trim = cached(QStringLiteral("DELETE FROM ") + log + QStringLiteral(" WHERE seq <= ?"));
+            trim.bind(1, seq - 1024);
+            exec(trim);
+        }
+    }
+}
+
+std::optional<std::vector<SqliteEngine::LoggedTable>> SqliteEngine::otherCopiesChanges(const QString& schema)
+{
+    const auto seen = m_logSeen.find(schema);
+    if (seen == m_logSeen.end()) return std::nullopt;
+    Statement& st = cached(QStringLiteral("SELECT seq, copy, tbls FROM ") + changeLogOf(schema) + QStringLiteral(" WHERE seq > ? ORDER BY seq"));
+    st.bind(1, *seen);
+    qint64 last = *seen;
+    bool complete = true;
+    QStringList entries;
+    try {
+        while (st.step()) {
+            const qint64 seq = st.column(0).toLongLong();
+            if (seq != last + 1) complete = false;
+            last = seq;
+            if (st.column(1).toLongLong() != m_copyMark) entries << st.column(2).toString();
+        }
+    } catch (const platform::Error&) {
+        st.reset();
+        return std::nullopt;
+    }
+    st.reset();
+    m_logSeen.insert(schema, last);
+    if (!complete || entries.isEmpty()) return std::nullopt;
+    std::vector<LoggedTable> out;
+    QHash<QString, size_t> place;   // upper-cased table → place in out
+    for (const QString& entry : std::as_const(entries))
+        for (const QString& part : entry.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const qsizetype colon = part.lastIndexOf(QLatin1Char(':'));
+            if (colon <= 0) continue;
+            const QString table = part.left(colon);
+            auto at = place.constFind(table.toUpper());
+            if (at == place.cend()) {
+                at = place.insert(table.toUpper(), out.size());
+                out.push_back({table, {}, false});
+            }
+            LoggedTable& t = out[*at];
+            const QString rows = part.mid(colon + 1);
+            if (rows == QLatin1String("*")) t.whole = true;
+            if (t.whole) {
+                t.ids.clear();
+                continue;
+            }
+            for (const QString& id : rows.split(QLatin1Char(','), Qt::SkipEmptyParts)) t.ids.push_back(id.toLongLong());
+        }
+    return out;
+}
+
+void SqliteEngine::setStatementListener(StatementListener listener)
+{
+    m_statementListener = std::move(listener);
+    if (!m_statementListener) {
+        sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
+        return;
+    }
+    // The engine reports each statement as it starts to run, and each
+    // statement of a trigger as a comment line starting with "--".
+    sqlite3_trace_v2(
+        m_db, SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void*, void* text) -> int {
+            auto* e = static_cast<SqliteEngine*>(context);
+            if (e->m_statementListener) e->m_statementListener(QString::fromUtf8(static_cast<const char*>(text)));
+            return 0;
+        },
+        this);
+}
+
 void SqliteEngine::setDeadline(Deadline deadline)
 {
     m_deadline = deadline;
@@ -313,6 +468,7 @@ void SqliteEngine::detach(const QString& schema)
     m_contains.forget();
     clearCache();
     m_beginWrite.reset();
+    m_logSeen.remove(schema);
     exec(QStringLiteral("DETACH DATABASE ") + quote(schema));
 }
 
@@ -448,6 +604,7 @@ void SqliteEngine::begin()
 }
 void SqliteEngine::commit()
 {
+    logWrites();
     exec(cached(QStringLiteral("COMMIT")));
     transactionEnded();
 }

@@ -80,6 +80,29 @@ public:
 
     sqlite3* handle() const { return m_db; }
 
+    // Told the text of every statement this connection starts to run, as it
+    // starts (a trigger's statements included); nothing: no telling. For
+    // counting what a piece of work reads and writes.
+    using StatementListener = std::function<void(const QString& sql)>;
+    void setStatementListener(StatementListener listener);
+
+    // ---- the change log between program copies of one file
+    // From now on every commit of this connection also leaves, in the
+    // file's log, which rows of which tables it wrote; the log is made when
+    // the file has none. Other copies' entries count from this moment.
+    // Throws when the file cannot be written.
+    void keepChangeLog(const QString& schema);
+    struct LoggedTable {
+        QString table;               // as the engine names it
+        std::vector<qint64> ids;     // rows written, when not `whole`
+        bool whole = false;
+    };
+    // What other copies' commits wrote since the last asking (or since
+    // keepChangeLog()); nothing when the log cannot tell it all: no log kept,
+    // entries already trimmed away, or commits that left none (rows written
+    // outside a transaction, or by a copy keeping no log).
+    std::optional<std::vector<LoggedTable>> otherCopiesChanges(const QString& schema);
+
 private:
     [[noreturn]] void fail(const QString& what) const;
     void clearCache();
@@ -88,6 +111,7 @@ private:
     static int authorize(void*, int action, const char*, const char*, const char* schema, const char*);
     static int progress(void* self);
     void transactionEnded();
+    void logWrites();
 
     sqlite3* m_db = nullptr;
     QHash<QString, std::shared_ptr<Statement>> m_cache;
@@ -113,6 +137,9 @@ private:
     QHash<qint64, std::vector<WrittenRow>> m_written;
     quint64 m_writeMark = 0;
     WriteListener m_writeListener;
+    StatementListener m_statementListener;
+    qint64 m_copyMark = 0;               // this connection's entries in the change logs
+    QHash<QString, qint64> m_logSeen;    // schema → last log entry taken
     bool m_dropping = false;   // the statement being prepared drops a table or view
     // dataVersion() readings of the open transaction, and each schema's pragma text.
     QHash<QString, quint64> m_dataVersions;
