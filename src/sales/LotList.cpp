@@ -12,7 +12,6 @@
 
 namespace lv::sales {
 
-namespace rsw = store::rules::sw;
 using store::View;
 namespace keys = store::keys;
 
@@ -39,10 +38,7 @@ const std::vector<StockOrder>& stockOrders()
 
 LotList::LotList(store::rules::RuleContext& ctx) : m_ctx(ctx)
 {
-    setSwitch(rsw::KartaOborotSearchOn, false);
-    setSwitch(rsw::KartaOborotSearchText, QString());
-    setSwitch(rsw::KartaOborotCheckBoxZ, false);
-    setSwitch(sw::PriceNumber, m_priceNumber);
+    m_ctx.windows.lotList = {};
 }
 
 LotList::~LotList() = default;
@@ -50,11 +46,6 @@ LotList::~LotList() = default;
 View& LotList::view()
 {
     return m_ctx.dm.view(QStringLiteral("KartaOborot"));
-}
-
-void LotList::setSwitch(const char* name, const QVariant& value)
-{
-    m_ctx.switches.set(QString::fromLatin1(name), value);
 }
 
 void LotList::refresh()
@@ -111,13 +102,13 @@ void LotList::setMode(StockMode mode)
                 m_productRow = row;
                 break;
             }
-        setSwitch(sw::AutoAddTag, 1);
-        setSwitch(rsw::PlusPlusTag, 1);
+        m_ctx.windows.desk.autoAddTag = 1;
+        m_ctx.windows.desk.plusPlusTag = 1;
         return;
     }
     const qint64 goods = currentGoods();
-    setSwitch(sw::AutoAddTag, 0);
-    setSwitch(rsw::PlusPlusTag, 0);
+    m_ctx.windows.desk.autoAddTag = 0;
+    m_ctx.windows.desk.plusPlusTag = 0;
     m_mode = StockMode::Lots;
     m_products.reset();
     m_productRow = -1;
@@ -130,7 +121,7 @@ void LotList::setMode(StockMode mode)
 void LotList::setNameFilter(bool on)
 {
     m_nameFilter = on;
-    setSwitch(rsw::KartaOborotSearchOn, on);
+    m_ctx.windows.lotList.nameOn = on;
     refresh();
 }
 
@@ -147,7 +138,7 @@ QString LotList::nameColumnTitle() const
 void LotList::setPriceCheck(bool on)
 {
     m_priceCheck = on;
-    setSwitch(rsw::KartaOborotCheckBoxZ, on);
+    m_ctx.windows.lotList.priceNotAbovePurchase = on;
     refresh();
 }
 
@@ -166,7 +157,7 @@ bool LotList::searchName(const QString& text)
 {
     m_searchText = text;
     m_searchMissed = false;
-    setSwitch(rsw::KartaOborotSearchText, text);
+    m_ctx.windows.lotList.nameText = text;
     const QString prefix = text.trimmed();
     View& v = view();
     if (!v.isOpen() || v.state() != store::ViewState::Browse) return false;
@@ -346,7 +337,6 @@ void LotList::setPriceNumber(int n)
 {
     if (n == m_priceNumber) return;
     m_priceNumber = n;
-    setSwitch(sw::PriceNumber, n);
     m_priceCache.clear();
     refresh();
 }
