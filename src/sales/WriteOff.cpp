@@ -351,7 +351,11 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
                           const LineSource& from, int& priceNumber)
 {
     const bool fromList = lot == 0;
-    std::optional<store::ReadGroup> reads(std::in_place, m_ctx.dm.store());
+    // The list's lot is read with its page in one read of the files; a lot
+    // named by its code is one record, mostly served from its kept image,
+    // and a read transaction around it would be all the reading there is.
+    std::optional<store::ReadGroup> reads;
+    if (fromList) reads.emplace(m_ctx.dm.store());
     std::optional<store::StoredRow> fresh;
     qint64 shown = 0;
     if (fromList) {
