@@ -218,7 +218,7 @@ protected:
         settings = std::make_unique<config::Settings>(settingsStore, QStringLiteral("laventa"));
         dm = std::make_unique<DataModule>(store);
         ctx = std::make_unique<RuleContext>(*dm, prompt, *settings);
-        ctx->switches.set(QStringLiteral("Tovar.SpinEdit_1"), 110);   // the other two keep 101 and 102
+        ctx->windows.catalogue.levelPercents[0] = 110;   // the other two keep 101 and 102
         bindCalcFields(*ctx);
         QStringList failures;
         dm->openAll({}, [&](const ViewDef& d, const QString& e) {

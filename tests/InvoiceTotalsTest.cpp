@@ -696,7 +696,7 @@ TEST_F(InvoiceTotalsTest, RecalculatingAllInvoicesRepricesAndDatesTheLinesOfTheL
         n.setValue("Legal", false);
         n.post();
     }
-    ctx->switches.set(store::rules::sw::NakladLegal, true);   // the desk lists external invoices only
+    ctx->windows.invoiceList.legal = true;   // the desk lists external invoices only
     const auto hiddenBefore = header(hidden);
 
     QList<QPair<int, int>> progress;

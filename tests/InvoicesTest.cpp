@@ -171,7 +171,7 @@ TEST_F(InvoicesTest, AddingAnInvoiceFillsItsDefaultsAndMakesItCurrent)
     sys.post();
     settings->setChecked("CheckBoxDataReal", true);
     settings->setChecked("CheckBoxGurnal", true);
-    ctx->switches.set(rules::sw::NakladLegal, true);
+    ctx->windows.invoiceList.legal = true;
 
     prompt.yesNo = {false};
     EXPECT_FALSE(invoices->add());

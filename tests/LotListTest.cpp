@@ -397,8 +397,8 @@ TEST_F(LotListTest, ProductModeListsGoodsWithTheirRemainderAndSetsTheAddFlags)
     EXPECT_EQ(lots->modeCaption(), QStringLiteral("Прай&с"));
     EXPECT_FALSE(lots->nameFilter());
     EXPECT_FALSE(lots->priceCheck());
-    EXPECT_EQ(ctx->switches.number(sales::sw::AutoAddTag), 1);
-    EXPECT_EQ(ctx->switches.number(store::rules::sw::PlusPlusTag), 1);
+    EXPECT_EQ(ctx->windows.desk.autoAddTag, 1);
+    EXPECT_EQ(ctx->windows.desk.plusPlusTag, 1);
     store::Query* p = lots->products();
     ASSERT_NE(p, nullptr);
     std::map<qint64, double> rest;
@@ -427,8 +427,8 @@ TEST_F(LotListTest, ProductModeListsGoodsWithTheirRemainderAndSetsTheAddFlags)
     lots->setMode(sales::StockMode::Lots);
     EXPECT_EQ(lots->modeCaption(), QStringLiteral("&Карта"));
     EXPECT_EQ(lots->products(), nullptr);
-    EXPECT_EQ(ctx->switches.number(sales::sw::AutoAddTag), 0);
-    EXPECT_EQ(ctx->switches.number(store::rules::sw::PlusPlusTag), 0);
+    EXPECT_EQ(ctx->windows.desk.autoAddTag, 0);
+    EXPECT_EQ(ctx->windows.desk.plusPlusTag, 0);
     EXPECT_EQ(v.asInt("Kod_Tovar"), 8);   // the first lot of the product chosen in the list
 }
 
@@ -446,7 +446,7 @@ TEST_F(LotListTest, ShownPriceFollowsThePriceSettingAndLevel)
         lots->setPriceNumber(c.level);
         EXPECT_EQ(lots->shownPrice(goods, 77.5), c.price) << c.level;
     }
-    EXPECT_EQ(ctx->switches.number(sales::sw::PriceNumber), 2);
+    EXPECT_EQ(lots->priceNumber(), 2);
 }
 
 TEST_F(LotListTest, ReceiptFilterShowsTheLotsOfOneDocumentInCardOrder)

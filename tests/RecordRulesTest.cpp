@@ -82,7 +82,7 @@ protected:
         return codes;
     }
 
-    QVariant reaction(const char* name) const { return ctx->reactions.value(QString::fromLatin1(name)); }
+    const WindowReactions& reactions() const { return ctx->reactions; }
 
     QTemporaryDir data;
     platform::PathMapper paths {data.path()};
@@ -128,9 +128,7 @@ TEST_F(RecordRulesTest, InvoiceListByLegalTodayAndOperator)
     };
     ASSERT_TRUE(dm->view("Naklad").filtered());
     for (const Case& k : cases) {
-        ctx->switches.set(sw::NakladLegal, k.legal);
-        ctx->switches.set(sw::NakladToday, k.today);
-        ctx->switches.set(sw::NakladOperator, k.byOperator);
+        ctx->windows.invoiceList = {k.legal, k.today, k.byOperator};
         EXPECT_EQ(sorted(shown("Naklad")), k.expected) << k.legal << k.today << k.byOperator << " got " << str(shown("Naklad"));
     }
 }
@@ -158,9 +156,7 @@ TEST_F(RecordRulesTest, StockListKeepsLotsWithRemainderAndMatchesNameAndPrice)
         {true, "молоко", true, {baked}},
     };
     for (const Case& k : cases) {
-        ctx->switches.set(sw::KartaOborotSearchOn, k.searchOn);
-        ctx->switches.set(sw::KartaOborotSearchText, QString::fromUtf8(k.text));
-        ctx->switches.set(sw::KartaOborotCheckBoxZ, k.z);
+        ctx->windows.lotList = {k.searchOn, QString::fromUtf8(k.text), k.z};
         EXPECT_EQ(sorted(shown("KartaOborot")), k.expected) << k.searchOn << " " << k.text << " " << k.z;
     }
 }
@@ -183,27 +179,27 @@ TEST_F(RecordRulesTest, ClientSearchByCodeNameAndInn)
     View& clients = dm->view("Klient_");
     clients.setFiltered(true);   // the client tab's "Вкл."
 
-    ctx->switches.set(sw::KlientSearchMode, QString::fromUtf8(kModeCode));
-    ctx->switches.set(sw::KlientSearchText, QStringLiteral("12"));
+    ctx->windows.clients.mode = QString::fromUtf8(kModeCode);
+    ctx->windows.clients.text = QStringLiteral("12");
     EXPECT_EQ(sorted(shown("Klient_")), (QList<qint64>{12, 112, 120}));   // 13 has no "12" in it
 
-    ctx->switches.set(sw::KlientSearchMode, QString::fromUtf8(kModeName));
-    ctx->switches.set(sw::KlientSearchText, QStringLiteral("РОМАШ"));
+    ctx->windows.clients.mode = QString::fromUtf8(kModeName);
+    ctx->windows.clients.text = QStringLiteral("РОМАШ");
     EXPECT_EQ(sorted(shown("Klient_")), (QList<qint64>{1, 2}));
 
-    ctx->switches.set(sw::KlientSearchMode, QString::fromUtf8(kModeInn));
-    ctx->switches.set(sw::KlientSearchText, QStringLiteral("AB"));
+    ctx->windows.clients.mode = QString::fromUtf8(kModeInn);
+    ctx->windows.clients.text = QStringLiteral("AB");
     EXPECT_EQ(shown("Klient_"), (QList<qint64>{3}));
 
     // A mode the search does not know: every client stays, the message shows once.
     EXPECT_TRUE(prompt.shown.isEmpty());
-    ctx->switches.set(sw::KlientSearchMode, QStringLiteral(">>Адрес==>"));
+    ctx->windows.clients.mode = QStringLiteral(">>Адрес==>");
     EXPECT_EQ(shown("Klient_").size(), 120);
     EXPECT_EQ(shown("Klient_").size(), 120);
     EXPECT_EQ(prompt.of("inform"), QStringList{QString::fromUtf8(kBadSearchParameter)});
 
     clients.setFiltered(false);
-    ctx->switches.set(sw::KlientSearchMode, QString::fromUtf8(kModeCode));
+    ctx->windows.clients.mode = QString::fromUtf8(kModeCode);
     EXPECT_EQ(shown("Klient_").size(), 120);
 }
 
@@ -245,36 +241,36 @@ TEST_F(RecordRulesTest, InvoiceLockFollowsTheCommissionCode)
     naklad.refresh();
 
     ASSERT_TRUE(naklad.locate("Kod", locked));
-    EXPECT_EQ(reaction(re::NakladLockText).toString(), QStringLiteral("Код поручения [7]"));
-    EXPECT_FALSE(reaction(re::NakladEditEnabled).toBool());
-    EXPECT_TRUE(reaction(re::NakladPrintEnabled).toBool());
-    EXPECT_FALSE(reaction(re::RashodEditEnabled).toBool());
-    EXPECT_EQ(reaction(re::NakladLinesQueryKod).toLongLong(), locked);
+    EXPECT_EQ(reactions().invoiceLockText, QStringLiteral("Код поручения [7]"));
+    EXPECT_FALSE(reactions().invoiceEditEnabled);
+    EXPECT_TRUE(reactions().invoicePrintEnabled);
+    EXPECT_FALSE(reactions().lineEditEnabled);
+    EXPECT_EQ(reactions().invoiceLinesShown, locked);
 
     ASSERT_TRUE(naklad.locate("Kod", open));
-    EXPECT_EQ(reaction(re::NakladLockText).toString(), QString());
-    EXPECT_TRUE(reaction(re::NakladEditEnabled).toBool());
-    EXPECT_TRUE(reaction(re::NakladPrintEnabled).toBool());
-    EXPECT_TRUE(reaction(re::RashodEditEnabled).toBool());
-    EXPECT_EQ(reaction(re::NakladLinesQueryKod).toLongLong(), open);
+    EXPECT_EQ(reactions().invoiceLockText, QString());
+    EXPECT_TRUE(reactions().invoiceEditEnabled);
+    EXPECT_TRUE(reactions().invoicePrintEnabled);
+    EXPECT_TRUE(reactions().lineEditEnabled);
+    EXPECT_EQ(reactions().invoiceLinesShown, open);
 
     // The page "Просмотр" runs its query for the invoice the reaction names.
     Query lines(store, Db::RedoRazuSpider, QString::fromUtf8(kNakladLinesQuery));
-    lines.setParam("Kod_", reaction(re::NakladLinesQueryKod));
+    lines.setParam("Kod_", reactions().invoiceLinesShown);
     lines.open();
     QStringList names;
     for (lines.first(); !lines.eof(); lines.next()) names << lines.asString("Name");
     EXPECT_EQ(names, (QStringList{QStringLiteral("Батон"), QStringLiteral("Хлеб")}));
 
     // An empty list: nothing to edit or print, no lock.
-    ctx->switches.set(sw::NakladLegal, true);
+    ctx->windows.invoiceList.legal = true;
     naklad.refresh();
     ASSERT_TRUE(naklad.isEmpty());
-    EXPECT_EQ(reaction(re::NakladLockText).toString(), QString());
-    EXPECT_FALSE(reaction(re::NakladEditEnabled).toBool());
-    EXPECT_FALSE(reaction(re::NakladPrintEnabled).toBool());
-    EXPECT_FALSE(reaction(re::RashodEditEnabled).toBool());
-    EXPECT_EQ(reaction(re::NakladLinesQueryKod).toLongLong(), 0);
+    EXPECT_EQ(reactions().invoiceLockText, QString());
+    EXPECT_FALSE(reactions().invoiceEditEnabled);
+    EXPECT_FALSE(reactions().invoicePrintEnabled);
+    EXPECT_FALSE(reactions().lineEditEnabled);
+    EXPECT_EQ(reactions().invoiceLinesShown, 0);
 }
 
 TEST_F(RecordRulesTest, GoodsAndCategoriesFollowEachOtherWithoutUndoingTheChoice)
@@ -326,14 +322,14 @@ TEST_F(RecordRulesTest, StockListMovesTheCategoryListUnlessPlusPlusIsActive)
 
     ASSERT_TRUE(lots.locate("Kod", loaf));
     EXPECT_EQ(categories.asInt("KOD"), bread);
-    ctx->switches.set(sw::PlusPlusTag, 1);
+    ctx->windows.desk.plusPlusTag = 1;
     ASSERT_TRUE(lots.locate("Kod", juice));
     EXPECT_EQ(categories.asInt("KOD"), bread);
-    ctx->switches.set(sw::PlusPlusTag, 0);
+    ctx->windows.desk.plusPlusTag = 0;
 
     // With the category list's tag at 1 the pairing runs both ways, and a
     // chosen lot stays chosen rather than going to the first of its category.
-    ctx->switches.set(sw::KategTag, 1);
+    ctx->windows.desk.categoryTag = 1;
     ASSERT_TRUE(lots.locate("Kod", water));
     EXPECT_EQ(categories.asInt("KOD"), drinks);
     ASSERT_TRUE(lots.locate("Kod", loaf));
@@ -362,11 +358,12 @@ TEST_F(RecordRulesTest, CatalogueAndJournalSearches)
         {true, "сок", true, "ab", false, {a, c}},   // both on: the article decides
     };
     for (const Case& k : cases) {
-        ctx->switches.set(sw::TovarNameSearchOn, k.nameOn);
-        ctx->switches.set(sw::TovarNameText, QString::fromUtf8(k.name));
-        ctx->switches.set(sw::TovarArtikulSearchOn, k.artOn);
-        ctx->switches.set(sw::TovarArtikulText, QString::fromUtf8(k.art));
-        ctx->switches.set(sw::TovarUseArtikul1C, k.use1C);
+        CatalogueState& state = ctx->windows.catalogue;
+        state.nameOn = k.nameOn;
+        state.nameText = QString::fromUtf8(k.name);
+        state.articleOn = k.artOn;
+        state.articleText = QString::fromUtf8(k.art);
+        state.useArtikul1C = k.use1C;
         EXPECT_EQ(sorted(shown("Tovar")), k.expected) << k.name << "/" << k.art << "/" << k.use1C;
     }
 
@@ -374,9 +371,9 @@ TEST_F(RecordRulesTest, CatalogueAndJournalSearches)
     const qint64 change = put(Db::Basa, "GURNAL", {{"InfoOld", "Смена клиента * Код док.расх.=5"}});
     View& journal = dm->view("Gurnal");
     journal.setFiltered(true);
-    ctx->switches.set(sw::GurnalSearchText, QStringLiteral("  "));
+    ctx->windows.journal.text = QStringLiteral("  ");
     EXPECT_EQ(sorted(shown("Gurnal")), (QList<qint64>{login, change}));
-    ctx->switches.set(sw::GurnalSearchText, QStringLiteral("смена "));   // trimmed, any case
+    ctx->windows.journal.text = QStringLiteral("смена ");   // trimmed, any case
     EXPECT_EQ(shown("Gurnal"), (QList<qint64>{change}));
     journal.setFiltered(false);
     EXPECT_EQ(shown("Gurnal").size(), 2);
@@ -431,7 +428,7 @@ TEST_F(RecordRulesTest, BillLineFromTheCatalogueWithAndWithoutThePurchasePrice)
     EXPECT_TRUE(lines.isNull("CenaSkid"));
 
     // With "Закупка": the latest purchase price of the same package and unit.
-    ctx->switches.set(sw::ZakupFromDetail, true);
+    ctx->windows.purchasePriceFromReceipt = true;
     ASSERT_TRUE(addBillLineFromCatalog(*ctx));
     EXPECT_DOUBLE_EQ(lines.asDouble("CenaSkid"), 45);
     // Goods never received: the price stays empty.

@@ -1,9 +1,10 @@
-// Rewriting records by identity without a view: the same refusals as a
-// view's post, and the views of the table hear of the writes.
+// Rewriting and adding records without a view: the same refusals and
+// conversions as a view's post, and the views of the table hear of the writes.
 
 #include "TestSupport.h"
 #include "TestEngines.h"
 
+#include "store/RecordInsert.h"
 #include "store/RecordUpdate.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
@@ -131,4 +132,43 @@ TEST_F(RecordUpdateTest, ARecordAnotherCopyEditsOrChangedSinceItWasReadIsNeverWr
     EXPECT_DOUBLE_EQ(price(ids[0]), 3);
     other.send('Q');
     EXPECT_EQ(other.wait(), 0);
+}
+
+TEST_F(RecordUpdateTest, RecordsAddedWithoutAViewAreNumberedConvertedAndSeenByTheViewsAfterTheCommit)
+{
+    View watching(*ts.store, Db::Basa, "GOODS");
+    watching.open();
+    ASSERT_EQ(watching.recordCount(), 2);
+    RecordInsert add(*ts.store, ts.store->table(Db::Basa, "GOODS"));
+    EXPECT_THROW(add.set("Kod", 5), StoreError);   // the store numbers the records
+    EXPECT_THROW(add.set("Nothing", 1), StoreError);
+    EXPECT_THROW(add.set("Price", "много"), StoreError);
+    {
+        Transaction tx(*ts.store);
+        add.set("Name", "a name longer than ten");   // cut to the field's width, as a view does
+        add.set("Price", "12,5");
+        add.set("Qty", 3);
+        const qint64 id = add.insert();
+        EXPECT_GT(id, ids[1]);
+        EXPECT_EQ(add.value("Name"), QVariant());   // the next record starts empty
+        watching.last();
+        EXPECT_EQ(watching.asString("Name"), "second");   // told after the commit
+        tx.commit();
+        EXPECT_EQ(watching.recordCount(), 3);
+        ASSERT_TRUE(watching.locate("Kod", id));
+        EXPECT_EQ(watching.asString("Name"), "a name lon");
+        EXPECT_DOUBLE_EQ(watching.asDouble("Price"), 12.5);
+        EXPECT_TRUE(watching.isNull("Reg"));   // nothing set, nothing written
+    }
+    // Added in a transaction rolled back: nothing stays, and a view that
+    // reads the code after finds nothing.
+    qint64 gone = 0;
+    {
+        Transaction tx(*ts.store);
+        add.set("Name", "gone");
+        gone = add.insert();
+        tx.rollback();
+    }
+    EXPECT_FALSE(watching.locate("Kod", gone));
+    EXPECT_EQ(watching.recordCount(), 3);
 }

@@ -269,6 +269,43 @@ TEST_F(ViewTest, FilterExpressionAndCallbackBothApplyWhileFiltered)
     EXPECT_EQ(g.recordCount(), 150);
 }
 
+// A filter that lets nothing through: the view read whole and found empty
+// is not read again by first() and last(), but a change of what the filter
+// lets through (readFromFirst) and a record added after are seen.
+TEST_F(ViewTest, AViewFoundEmptyIsNotReadAgainUntilSomethingChanges)
+{
+    View g(*ts.store, Db::Basa, "GOODS");
+    g.open();
+    addGoods(g, "a", 1, 5);
+    addGoods(g, "b", 1, 20);
+    int tested = 0;
+    double above = 100;
+    g.hooks.onFilterRecord = [&](View& v) {
+        ++tested;
+        return v.asDouble("Price") > above;
+    };
+    g.setFiltered(true);
+    EXPECT_TRUE(g.isEmpty());
+    tested = 0;
+    g.first();
+    g.last();
+    EXPECT_TRUE(g.eof());
+    EXPECT_EQ(tested, 0);
+
+    above = 10;
+    g.readFromFirst();
+    EXPECT_GT(tested, 0);
+    EXPECT_EQ(walk(g), QStringList{"b"});
+
+    above = 100;
+    g.readFromFirst();
+    EXPECT_TRUE(g.isEmpty());
+    View writer(*ts.store, Db::Basa, "GOODS");
+    writer.open();
+    addGoods(writer, "c", 1, 500);
+    EXPECT_EQ(walk(g), QStringList{"c"});
+}
+
 TEST_F(ViewTest, CalculatedFieldsAreComputedPerRecordAndNotStored)
 {
     View g(*ts.store, Db::Basa, "GOODS");

@@ -296,17 +296,49 @@ TEST_F(WriteOffTest, ProductQuantitySpreadsOverItsLotsInListOrderAndNeverAsksFor
 
     // An order of goods item `tea` for 5 when the invoice already holds 12 of it
     // beyond the 10 held when the order started: 3 more.
-    EXPECT_EQ(writeOff->addGoodsQuantity(tea, 5, 10), 3);
+    sales::DeskOrder deskOrder(lots->view());
+    EXPECT_EQ(writeOff->addGoodsQuantity(invoice, tea, 5, 10, deskOrder, lots->priceNumber()), 3);
     EXPECT_EQ(lotRemainder(c), 0);
     // Nothing left to give: the run ends at once rather than spin.
-    EXPECT_EQ(writeOff->addGoodsQuantity(tea, 5, 0), 0);
+    EXPECT_EQ(writeOff->addGoodsQuantity(invoice, tea, 5, 0, deskOrder, lots->priceNumber()), 0);
+}
+
+// Each lot choice alone: the lot a sale named by its goods item takes next.
+TEST_F(WriteOffTest, LotChoicesTakeTheNextLotThatCanGive)
+{
+    const qint64 tea = addGoods(QStringLiteral("Чай"));
+    const qint64 coffee = addGoods(QStringLiteral("Кофе"));
+    const qint64 sugar = addGoods(QStringLiteral("Сахар"));
+    const qint64 recent = addLot({.goods = tea, .received = 4, .date = QDate(2007, 3, 3)});
+    addLot({.goods = tea, .received = 2, .remainder = 0, .issued = 2, .date = QDate(2007, 3, 1)});   // sold out
+    const qint64 older = addLot({.goods = tea, .received = 5, .date = QDate(2007, 3, 1)});
+    addLot({.goods = tea, .received = 3, .issued = 3, .date = QDate(2007, 2, 20)});   // shows 3, can give none
+    addLot({.goods = coffee, .received = 9, .date = QDate(2006, 1, 1)});
+    lots->refresh();
+
+    sales::FifoByDate fifo(store);
+    sales::DeskOrder desk(lots->view());   // the list in card code order
+    EXPECT_EQ(fifo.next(tea), older);
+    EXPECT_EQ(desk.next(tea), recent);
+    EXPECT_EQ(lots->view().asInt("Kod"), recent);   // the list stands on the lot it chose
+    EXPECT_EQ(fifo.next(sugar), 0);
+    EXPECT_EQ(desk.next(sugar), 0);
+
+    // Goods named on an invoice, lot after lot by receipt date, at the level given.
+    const qint64 invoice = addInvoice();
+    EXPECT_EQ(writeOff->addGoodsQuantity(invoice, tea, 7, 0, fifo), 7);
+    QList<std::pair<qint64, double>> made;
+    for (qint64 l : linesOf(invoice)) made << std::pair{field("RASHOD", l, "Kod_Tovar").toLongLong(), field("RASHOD", l, "Kol").toDouble()};
+    EXPECT_EQ(made, (QList<std::pair<qint64, double>>{{older, 5}, {recent, 2}}));
+    EXPECT_EQ(fifo.next(tea), recent);
+    EXPECT_EQ(desk.next(tea), recent);
 }
 
 TEST_F(WriteOffTest, LinePriceFollowsThePriceSettingAndTheDesksLevel)
 {
     const qint64 tea = addGoods(QStringLiteral("Чай"), 0, {11, 22, 0, 44});
     const qint64 lot = addLot({.goods = tea, .received = 100, .salePrice = 99});
-    addInvoice();
+    const qint64 invoice = addInvoice();
     const struct {
         int setting, level;
         double price;
@@ -323,6 +355,13 @@ TEST_F(WriteOffTest, LinePriceFollowsThePriceSettingAndTheDesksLevel)
     }
     EXPECT_TRUE(asked().back().showPrices);
     EXPECT_EQ(asked().back().prices[3], 44);
+
+    // Named by its codes, a sale takes the level it is given, not the desk's.
+    lots->setPriceNumber(1);
+    const qint64 named = writeOff->sell(invoice, lot, 1.0, 4);
+    ASSERT_NE(named, 0);
+    EXPECT_EQ(field("RASHOD", named, "CenaSkid").toDouble(), 44);
+    EXPECT_EQ(lots->priceNumber(), 1);
 }
 
 TEST_F(WriteOffTest, LastPiecesAreMarkedAndTheSerialNumberEventIsBooked)
@@ -452,7 +491,7 @@ TEST_F(WriteOffTest, DayListRowGivesItsPricesAndTakesBackWhatIsReturned)
     const qint64 lot = addLot({.goods = tea, .received = 4, .salePrice = 100, .nds = 20, .no = 0});
     const qint64 invoice = addInvoice(true);
     const qint64 row = add(Db::RedoRazuSpider, "EVRIDAY", {{"Name", QStringLiteral("Чай")}, {"Kol", 6}, {"CenaSkid", 80}, {"No", 5}, {"Nds", 10}});
-    ctx->switches.set(QString::fromLatin1(sales::sw::DayListConnected), true);
+    returns = std::make_unique<sales::Returns>(*ctx, *lots, sales::DayList::Connected);
     standOn(lot);
     const qint64 line = writeOff->addFromDayList(row);
     ASSERT_NE(line, 0) << prompt.shown.join('\n').toStdString();

@@ -242,7 +242,7 @@ void MainWindow::registerOwnCommands()
     own("Exit", [this] { close(); });
     own("AddGoods", [this] {
         // "++" while products are shown or an automatic product add runs, else "+".
-        const bool plusPlus = m_rules.switches.number(QString::fromLatin1(store::rules::sw::PlusPlusTag)) == 1;
+        const bool plusPlus = m_rules.windows.desk.plusPlusTag == 1;
         runCommand(plusPlus ? QStringLiteral("ButtonAddPraisClick") : QStringLiteral("ButtonAddClick"));
     });
     own("FocusCodeSearch", [this] { m_pages->setCurrentWidget(m_desk); m_desk->focusCodeSearch(); });

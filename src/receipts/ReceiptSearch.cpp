@@ -8,7 +8,6 @@
 
 namespace lv::receipts {
 
-namespace sw = store::rules::sw;
 using namespace store::keys;
 using store::LocateOptions;
 
@@ -22,7 +21,7 @@ ReceiptSearch::ReceiptSearch(RuleContext& ctx) : m_ctx(ctx) {}
 
 QString ReceiptSearch::supplierMode() const
 {
-    const QString mode = m_ctx.switches.text(s(sw::KlientSearchMode));
+    const QString mode = m_ctx.windows.clients.mode;
     return mode.isEmpty() ? s(store::rules::kModeName) : mode;
 }
 
@@ -32,7 +31,7 @@ QString ReceiptSearch::nextSupplierMode()
     const QString next = now == s(store::rules::kModeName)   ? s(store::rules::kModeCode)
                          : now == s(store::rules::kModeCode) ? s(store::rules::kModeInn)
                                                              : s(store::rules::kModeName);
-    m_ctx.switches.set(s(sw::KlientSearchMode), next);
+    m_ctx.windows.clients.mode = next;
     return next;
 }
 
@@ -58,7 +57,7 @@ bool ReceiptSearch::findSupplier(const QString& typed)
 void ReceiptSearch::toggleSupplierFilter(const QString& text)
 {
     store::View& suppliers = m_ctx.dm.view(QStringLiteral("Klient_"));
-    m_ctx.switches.set(s(sw::KlientSearchText), text.trimmed());
+    m_ctx.windows.clients.text = text.trimmed();
     suppliers.setFiltered(!suppliers.filtered());
     suppliers.refresh();
 }
@@ -70,14 +69,14 @@ bool ReceiptSearch::supplierFilterOn() const
 
 QString ReceiptSearch::lineMode() const
 {
-    const QString mode = m_ctx.switches.text(s(sw::DetailSearchMode));
+    const QString mode = m_ctx.windows.receiptLines.mode;
     return mode.isEmpty() ? s(store::rules::kModeName) : mode;
 }
 
 QString ReceiptSearch::nextLineMode()
 {
     const QString next = lineMode() == s(store::rules::kModeName) ? s(store::rules::kModeCode) : s(store::rules::kModeName);
-    m_ctx.switches.set(s(sw::DetailSearchMode), next);
+    m_ctx.windows.receiptLines.mode = next;
     return next;
 }
 
@@ -101,7 +100,7 @@ bool ReceiptSearch::findLine(const QString& typed)
 void ReceiptSearch::toggleLineFilter(const QString& text)
 {
     store::View& lines = m_ctx.dm.view(QStringLiteral("Detail"));
-    m_ctx.switches.set(s(sw::DetailSearchText), text.trimmed());
+    m_ctx.windows.receiptLines.text = text.trimmed();
     lines.setFiltered(!lines.filtered());
     lines.refresh();
 }

@@ -3,8 +3,8 @@
 // (the label cycles ">>Имя==>" → ">>Код==>" → ">>ИНН==>"), lines by name or
 // goods code (">>Имя==>" / ">>Код==>"). A search moves the shared view to the
 // first match; a filter keeps the records whose field holds the text. The
-// mode and text live in the rule context's switches, shared with the main
-// window's client search.
+// mode and text live in the window state (WindowState::clients and
+// receiptLines), shared with the main window's client search.
 
 #include <QString>
 

@@ -4,7 +4,9 @@
 #include "sales/InvoiceMath.h"
 #include "sales/Invoices.h"
 #include "sales/KeyedRecord.h"
+#include "store/RecordUpdate.h"
 #include "store/StoreError.h"
+#include "store/Value.h"
 #include "store/StoredRow.h"
 #include "store/Transaction.h"
 #include "store/View.h"
@@ -33,11 +35,6 @@ const QString kSentElsewhere = QStringLiteral("Товар разнесен на 
 
 // ------------------------------------------------------------------ fields
 
-struct TotalField {
-    store::FieldKey name;
-    double Totals::*member;
-};
-
 constexpr TotalField kTotalFields[] = {
     {keys::Naklad::SumSkid, &Totals::sumSkid}, {keys::Naklad::Sum_Prodagi, &Totals::sumProdagi},
     {keys::Naklad::SUM_Pokupki, &Totals::sumPokupki}, {keys::Naklad::Dohod, &Totals::dohod},
@@ -62,23 +59,6 @@ void writeTotals(View& header, const Totals& t)
         const QString field = f.name;
         if (header.isNull(field) || header.asDouble(field) != t.*f.member) header.setValue(field, t.*f.member);
     }
-}
-
-template <typename Record>
-LineFigures readLine(Record& line)
-{
-    LineFigures l;
-    l.kol = line.asDouble(keys::Rashod::Kol);
-    l.cenaSkid = line.asDouble(keys::Rashod::CenaSkid);
-    l.cena = line.asDouble(keys::Rashod::Cena);
-    l.nds = line.asDouble(keys::Rashod::Nds);
-    l.no = line.asDouble(keys::Rashod::No);
-    l.met = int(line.asInt(keys::Rashod::Met));
-    l.sumSkid = line.asDouble(keys::Rashod::SumSkid);
-    l.sumNo = line.asDouble(keys::Rashod::SumNo);
-    l.sumPokup = line.asDouble(keys::Rashod::SUM_Pokup);
-    l.sumProdag = line.asDouble(keys::Rashod::SUM_Prodag);
-    return l;
 }
 
 void setIfDifferent(View& v, const QString& field, double value)
@@ -285,7 +265,7 @@ bool repriceIn(RuleContext& ctx, Invoice& inv, const Reprice& r)
         return false;
     }
 
-    const LineFigures old = readLine(line);
+    const LineFigures old = lineFigures(line);
     LineFigures now = old;
     now.cenaSkid = r.price.value_or(old.cenaSkid);
     if (r.warnLowPrice && ctx.settings.checked(QStringLiteral("CheckBoxSos")) && old.cena >= now.cenaSkid)
@@ -334,7 +314,7 @@ void recalculateIn(RuleContext& ctx, Invoice& inv, bool switchMode)
     for (inv.lines.first(); !inv.lines.eof(); inv.lines.next()) {
         const bool modeKept = !inv.lines.isNull(keys::Rashod::Oplata) &&
                               inv.lines.asBool(keys::Rashod::Oplata) == mode.oplata;
-        stored.push_back({inv.lines.asInt(keys::Rashod::Kod), readLine(inv.lines), modeKept});
+        stored.push_back({inv.lines.asInt(keys::Rashod::Kod), lineFigures(inv.lines), modeKept});
         lines.push_back(stored.back().figures);
     }
     const Totals totals = recalculate(lines, mode);
@@ -365,12 +345,106 @@ void recalculateIn(RuleContext& ctx, Invoice& inv, bool switchMode)
 
 // ====================================================================== operations
 
-void settleDesk(RuleContext& ctx)
+std::span<const TotalField> totalFields()
 {
-    for (const char* n : {"Naklad", "Rashod", "KartaOborot"}) {
-        View* v = ctx.dm.find(QLatin1String(n));
-        if (v && v->isOpen() && v->state() != ViewState::Browse) v->post();
+    return kTotalFields;
+}
+
+// ------------------------------------------------------------------ a sale's totals without views
+
+struct SaleTotals::Writers {
+    store::RecordUpdate header;
+    store::RecordUpdate client;
+};
+
+namespace {
+
+QStringList totalFieldNames()
+{
+    QStringList names;
+    for (const TotalField& f : kTotalFields) names << QString(f.name);
+    return names;
+}
+
+} // namespace
+
+SaleTotals::SaleTotals(RuleContext& ctx) : m_ctx(ctx)
+{
+    store::Store& s = ctx.dm.store();
+    const store::TableInfo& header = s.table(keys::Naklad::table.db, keys::Naklad::table);
+    const store::TableInfo& client = s.table(keys::Klient::table.db, keys::Klient::table);
+    // Whole records: read from the store's kept images and kept as written,
+    // so the views told of the sale take them without reading them again.
+    m_writers.reset(new Writers{store::RecordUpdate(s, header, store::RecordUpdate::allFields(header), totalFieldNames()),
+                                store::RecordUpdate(s, client, store::RecordUpdate::allFields(client), {QString(keys::Klient::Rashod)})});
+}
+
+SaleTotals::~SaleTotals() = default;
+
+bool SaleTotals::readHeader(qint64 invoice)
+{
+    return invoice > 0 && m_writers->header.read(invoice);
+}
+
+const store::RecordUpdate& SaleTotals::header() const
+{
+    return m_writers->header;
+}
+
+void SaleTotals::add(const LineFigures& line)
+{
+    // Invariants: as moveLineContribution(+1), whose views this replaces:
+    // the header's totals move by the line's whole contribution, the
+    // change is journalled "Добавление товара" while the journal is kept,
+    // the client's total moves by the line sum; all inside the caller's
+    // transaction, each record refused when another copy holds or changed it.
+    RuleContext& ctx = m_ctx;
+    store::RecordUpdate& h = m_writers->header;
+    TaxMode mode;
+    mode.oplata = store::toBool(h.value(keys::Naklad::Oplata));
+    const store::StoredRow met(ctx.dm.store(), keys::Met::table.db, keys::Met::table, store::toInt(h.value(keys::Naklad::Met)));
+    mode.paymentTypeT = met.found() && met.asString(keys::Met::M) == QLatin1String("T");
+    Totals t;
+    for (const TotalField& f : kTotalFields) t.*f.member = store::toDouble(h.value(f.name));
+    addContribution(t, line, mode, +1);
+    QVariantList values;
+    for (const TotalField& f : kTotalFields) values << t.*f.member;
+
+    // The journal, as postHeader keeps it for a header posted through a view.
+    struct Lower {
+        RuleContext& ctx;
+        bool journalled = false;
+        ~Lower()
+        {
+            ctx.journalFlags[kJournalView] = 0;
+            if (!journalled) return;
+            View* g = ctx.dm.find(QStringLiteral("Gurnal"));
+            try {
+                if (g && g->isOpen() && g->state() == ViewState::Insert) g->cancel();
+            } catch (...) {
+            }
+        }
+    } lower{ctx};
+    ctx.operationText = QStringLiteral("Добавление товара");
+    ctx.journalFlags[kJournalView] = 1;
+    lower.journalled = store::rules::journalOn(ctx);
+    if (lower.journalled) {
+        const auto stored = [&h](const QString& field) { return h.value(field); };
+        store::rules::gurnalOpen(ctx, store::rules::salesHeaderImage(stored), 1, ctx.pointCode(), 1, 1);
+        const auto written = [&](const QString& field) -> QVariant {
+            for (const TotalField& f : kTotalFields)
+                if (field == QString(f.name)) return t.*f.member;
+            return h.value(field);
+        };
+        store::rules::gurnalClose(ctx, store::rules::salesHeaderImage(written));
     }
+    h.write(values);
+
+    const qint64 client = store::toInt(h.value(keys::Naklad::Kod_Klienta));
+    if (client == 0 || !ctx.settings.checked(QStringLiteral("CheckBoxNakladSumKlient"))) return;
+    store::RecordUpdate& c = m_writers->client;
+    if (!c.read(client)) return;
+    c.write({store::toDouble(c.value(keys::Klient::Rashod)) + line.sumSkid});
 }
 
 void moveLineContribution(RuleContext& ctx, qint64 lineCode, int sign)
@@ -385,7 +459,7 @@ void moveLineContribution(RuleContext& ctx, qint64 lineCode, int sign)
     //    the line has made them.
     const store::StoredRow stored(ctx.dm.store(), keys::Rashod::table.db, keys::Rashod::table, lineCode);
     if (lineCode <= 0 || !stored.found()) throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(lineCode));
-    const LineFigures line = readLine(stored);
+    const LineFigures line = lineFigures(stored);
     Invoice inv(ctx, stored.asInt(keys::Rashod::Kod_Nakladnoi), false);
     Totals t = readTotals(inv.header);
     addContribution(t, line, inv.mode, sign);
@@ -396,7 +470,6 @@ void moveLineContribution(RuleContext& ctx, qint64 lineCode, int sign)
 
 void applyLineContribution(RuleContext& ctx, qint64 lineCode, int sign)
 {
-    settleDesk(ctx);
     transact(ctx, [&] {
         moveLineContribution(ctx, lineCode, sign);
         return true;
@@ -417,7 +490,6 @@ bool repriceLine(RuleContext& ctx, qint64 lineCode, std::optional<double> newPri
     //    one; SUM_Pokupki and Sum_Prodagi stay; journalled "Смена цены продажи";
     //  - the client's sales total moves by new − old line sum;
     //  - with nothing stale (same price and sums) nothing is written.
-    settleDesk(ctx);
     return transact(ctx, [&] {
         Invoice inv(ctx, invoiceOfLine(ctx, lineCode));
         if (!operatorMatches(ctx, inv.header) || !productionAllows(ctx, inv.code)) return false;
@@ -454,7 +526,6 @@ bool changePriceByPercent(RuleContext& ctx, qint64 lineCode, double percent, boo
     // repeating the change does not compound; it is rounded to money; the
     // totals follow by repriceLine; a negative percent changes nothing.
     if (percent < 0) return false;
-    settleDesk(ctx);
     {
         Invoice inv(ctx, invoiceOfLine(ctx, lineCode));
         if (!operatorMatches(ctx, inv.header)) return false;
@@ -480,7 +551,6 @@ bool recalculateInvoice(RuleContext& ctx, qint64 invoiceCode, Recalc how)
     //    the lines alone: they equal the sum of the lines' contributions;
     //    Payment, SUM_Sertifikat and the bonus fields stay;
     //  - the client's sales total moves by new − old invoice sum.
-    settleDesk(ctx);
     return transact(ctx, [&] {
         Invoice inv(ctx, invoiceCode);
         if (!operatorMatches(ctx, inv.header)) return false;
@@ -497,7 +567,6 @@ bool removeVat(RuleContext& ctx, qint64 invoiceCode)
     // recalculation SUM0NDS holds the whole invoice sum and the VAT totals
     // are 0; all in the recalculation's transaction.
     if (!ctx.checkModule(11)) return false;
-    settleDesk(ctx);
     return transact(ctx, [&] {
         Invoice inv(ctx, invoiceCode);
         if (!operatorMatches(ctx, inv.header)) return false;
@@ -525,7 +594,6 @@ int recalculateAllInvoices(RuleContext& ctx, const std::function<void(int record
     //  - one transaction for the whole run: a failure leaves every invoice,
     //    line and client as it was.
     if (!ctx.checkModule(231)) return 0;
-    settleDesk(ctx);
 
     std::vector<qint64> codes;
     {

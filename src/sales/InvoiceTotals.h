@@ -8,9 +8,9 @@
 //    is one): it either happens whole or not at all;
 //  - works on private views opened by key, so the desk's views do not move,
 //    and refreshes every open view of the tables it changed afterwards;
-//  - stores a pending edit of the desk's invoice (Naklad) or line (Rashod)
-//    first, so it works on what the operator sees (klientRashodEdit, which
-//    changes the client alone, leaves them be);
+//  - works on the records as stored: a window that holds one in edit posts
+//    it first (that is the window's job), so an operation sees what the
+//    operator sees;
 //  - journals the header change under its operation text when the journal
 //    flag of Naklad is raised, as the data module's journal rules do;
 //  - reads the settings live from RuleContext::settings.
@@ -19,14 +19,74 @@
 // changed. A failure of the store throws StoreError with nothing changed.
 
 #include "datamodule/rules/RuleContext.h"
+#include "sales/InvoiceMath.h"
+#include "store/schema/FieldKey.h"
+#include "store/schema/Keys.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
+namespace lv::store {
+class RecordUpdate;
+}
+
 namespace lv::sales {
+
+// The header's total fields (NAKLAD) and the member of Totals each holds.
+struct TotalField {
+    store::FieldKey name;
+    double Totals::*member;
+};
+std::span<const TotalField> totalFields();
+
+// The fields of a sales line the totals read, from a view standing on the
+// line or a record read or written without one.
+template <typename Record>
+LineFigures lineFigures(Record& line)
+{
+    namespace keys = store::keys;
+    LineFigures l;
+    l.kol = line.asDouble(keys::Rashod::Kol);
+    l.cenaSkid = line.asDouble(keys::Rashod::CenaSkid);
+    l.cena = line.asDouble(keys::Rashod::Cena);
+    l.nds = line.asDouble(keys::Rashod::Nds);
+    l.no = line.asDouble(keys::Rashod::No);
+    l.met = int(line.asInt(keys::Rashod::Met));
+    l.sumSkid = line.asDouble(keys::Rashod::SumSkid);
+    l.sumNo = line.asDouble(keys::Rashod::SumNo);
+    l.sumPokup = line.asDouble(keys::Rashod::SUM_Pokup);
+    l.sumProdag = line.asDouble(keys::Rashod::SUM_Prodag);
+    return l;
+}
+
+// What a new sales line does to its invoice's totals and its client's sales
+// total, as moveLineContribution(+1) does, for a line the caller has just
+// written and whose figures it gives. The header is read once, whole, and it
+// and the client are rewritten without views (store::RecordUpdate) inside
+// the caller's transaction; the header change is journalled "Добавление
+// товара" as postHeader journals it. Made once, used for many sales.
+class SaleTotals {
+public:
+    explicit SaleTotals(store::rules::RuleContext& ctx);
+    ~SaleTotals();
+    // Invoice `invoice`'s header as stored now; false when there is none.
+    bool readHeader(qint64 invoice);
+    // The header read last (every field).
+    const store::RecordUpdate& header() const;
+    // Adds the line's contribution to the header read last and its sum to
+    // the client's sales total (CheckBoxNakladSumKlient, a client found).
+    void add(const LineFigures& line);
+
+private:
+    struct Writers;
+    store::rules::RuleContext& m_ctx;
+    std::unique_ptr<Writers> m_writers;
+};
 
 // Adds (+1) or removes (-1) a stored line's contribution to its invoice's
 // totals, journalled as "Добавление товара" / "Удаление товара", and moves
@@ -35,11 +95,6 @@ namespace lv::sales {
 void applyLineContribution(store::rules::RuleContext& ctx, qint64 lineCode, int sign);
 // The same inside the caller's transaction, without re-reading any view.
 void moveLineContribution(store::rules::RuleContext& ctx, qint64 lineCode, int sign);
-// A header, line or lot the desk holds in edit is stored first, so an
-// operation sees what the operator sees and the desk's later post meets no
-// changed record.
-void settleDesk(store::rules::RuleContext& ctx);
-
 // "$": re-derives the line's sums at `newPrice` (the stored price when none)
 // and moves the difference into the invoice and the client's totals.
 bool repriceLine(store::rules::RuleContext& ctx, qint64 lineCode, std::optional<double> newPrice = {});

@@ -334,7 +334,7 @@ bool Invoices::add()
         n.setValue(keys::Naklad::Met, set.number(QStringLiteral("SpinEditNakladMet")));
         n.setValue(keys::Naklad::Kod_GruzOut, shipperOf(m_ctx, seller));
         if (defaultClient != 0) n.setValue(keys::Naklad::Kod_Klienta, defaultClient);
-        n.setValue(keys::Naklad::Legal, m_ctx.switches.flag(store::rules::sw::NakladLegal));
+        n.setValue(keys::Naklad::Legal, m_ctx.windows.invoiceList.legal);
         n.post();
         // The write lock is held and keys only grow: the highest key is the new invoice.
         kod = store::highestCode(m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table);
@@ -758,18 +758,20 @@ int Invoices::lockPeriod(const QDate& from, const QDate& to)
 
 ListSwitches listSwitches(const RuleContext& ctx)
 {
-    namespace sw = store::rules::sw;
-    return {ctx.switches.flag(sw::NakladLegal), ctx.switches.flag(sw::NakladToday), ctx.switches.flag(sw::NakladOperator)};
+    const store::rules::InvoiceListFilter& f = ctx.windows.invoiceList;
+    return {f.legal, f.today, f.byOperator};
 }
 
 void applyListSwitches(RuleContext& ctx, const ListSwitches& s)
 {
-    namespace sw = store::rules::sw;
-    ctx.switches.set(sw::NakladLegal, s.legal);
-    ctx.switches.set(sw::NakladToday, s.today);
-    ctx.switches.set(sw::NakladOperator, s.byOperator);
+    ctx.windows.invoiceList = {s.legal, s.today, s.byOperator};
     View& n = ctx.dm.view(QStringLiteral("Naklad"));
-    if (n.isOpen()) n.refresh();
+    if (!n.isOpen() || n.state() != store::ViewState::Browse) return;
+    // The list keeps its invoice while the switches let it through;
+    // otherwise it is read again from its first invoice, in one read.
+    const bool kept = !n.isEmpty() && (!n.filtered() || !n.hooks.onFilterRecord || n.hooks.onFilterRecord(n));
+    if (kept) n.refresh();
+    else n.readFromFirst();
 }
 
 void setListFiltered(RuleContext& ctx, bool on)

@@ -205,14 +205,16 @@ private:
 // ---- the invoice list
 
 // The switches of the window "Сервис": "&Да", "&Фильтр на текущую дату",
-// "Фильтр по &оператору" (rules::sw::NakladLegal, NakladToday, NakladOperator).
+// "Фильтр по &оператору", as the window first shows them; the list's filter
+// reads them from WindowState::invoiceList.
 struct ListSwitches {
     bool legal = false;
     bool today = true;
     bool byOperator = true;
 };
 ListSwitches listSwitches(const RuleContext& ctx);
-// Sets the switches and refreshes the list.
+// Sets the switches and reads the list again: it keeps its invoice while
+// the switches let it through, else it goes to its first invoice.
 void applyListSwitches(RuleContext& ctx, const ListSwitches& switches);
 // "Вкл./&Выкл. фильтра": switching it off shows every invoice and moves to the last one.
 void setListFiltered(RuleContext& ctx, bool on);

@@ -15,7 +15,6 @@
 
 namespace lv::sales {
 
-namespace rsw = store::rules::sw;
 using store::View;
 namespace keys = store::keys;
 
@@ -42,10 +41,7 @@ const std::vector<StockOrder>& stockOrders()
 
 LotList::LotList(store::rules::RuleContext& ctx) : m_ctx(ctx)
 {
-    setSwitch(rsw::KartaOborotSearchOn, false);
-    setSwitch(rsw::KartaOborotSearchText, QString());
-    setSwitch(rsw::KartaOborotCheckBoxZ, false);
-    setSwitch(sw::PriceNumber, m_priceNumber);
+    m_ctx.windows.lotList = {};
 }
 
 LotList::~LotList() = default;
@@ -53,11 +49,6 @@ LotList::~LotList() = default;
 View& LotList::view()
 {
     return m_ctx.dm.view(QStringLiteral("KartaOborot"));
-}
-
-void LotList::setSwitch(const char* name, const QVariant& value)
-{
-    m_ctx.switches.set(QString::fromLatin1(name), value);
 }
 
 void LotList::refresh()
@@ -114,13 +105,13 @@ void LotList::setMode(StockMode mode)
                 m_productRow = row;
                 break;
             }
-        setSwitch(sw::AutoAddTag, 1);
-        setSwitch(rsw::PlusPlusTag, 1);
+        m_ctx.windows.desk.autoAddTag = 1;
+        m_ctx.windows.desk.plusPlusTag = 1;
         return;
     }
     const qint64 goods = currentGoods();
-    setSwitch(sw::AutoAddTag, 0);
-    setSwitch(rsw::PlusPlusTag, 0);
+    m_ctx.windows.desk.autoAddTag = 0;
+    m_ctx.windows.desk.plusPlusTag = 0;
     m_mode = StockMode::Lots;
     m_products.reset();
     m_productRow = -1;
@@ -133,7 +124,7 @@ void LotList::setMode(StockMode mode)
 void LotList::setNameFilter(bool on)
 {
     m_nameFilter = on;
-    setSwitch(rsw::KartaOborotSearchOn, on);
+    m_ctx.windows.lotList.nameOn = on;
     refresh();
 }
 
@@ -150,7 +141,7 @@ QString LotList::nameColumnTitle() const
 void LotList::setPriceCheck(bool on)
 {
     m_priceCheck = on;
-    setSwitch(rsw::KartaOborotCheckBoxZ, on);
+    m_ctx.windows.lotList.priceNotAbovePurchase = on;
     refresh();
 }
 
@@ -169,7 +160,7 @@ bool LotList::searchName(const QString& text)
 {
     m_searchText = text;
     m_searchMissed = false;
-    setSwitch(rsw::KartaOborotSearchText, text);
+    m_ctx.windows.lotList.nameText = text;
     const QString prefix = text.trimmed();
     View& v = view();
     if (!v.isOpen() || v.state() != store::ViewState::Browse) return false;
@@ -306,7 +297,6 @@ void LotList::setPriceNumber(int n)
 {
     if (n == m_priceNumber) return;
     m_priceNumber = n;
-    setSwitch(sw::PriceNumber, n);
     m_priceCache.clear();
     refresh();
 }

@@ -5,10 +5,10 @@
 // filter, sort orders, searches, the receipt-document filter and the price
 // level shown.
 //
-// The lot list's record filter reads the window switches KartaOborot.*
-// (RecordFilters.h); this class sets them and refreshes the view. The
-// flags the sales-line operations read are switches too: kAutoAddTag and
-// sw::PlusPlusTag are 1 while the product list is shown.
+// The lot list's record filter reads WindowState::lotList (WindowState.h);
+// this class sets it and refreshes the view. The desk's buttons "+" and
+// "++" (WindowState::desk.autoAddTag and plusPlusTag) are 1 while the
+// product list is shown.
 
 #include "store/query/Query.h"
 
@@ -27,12 +27,6 @@ class RuleContext;
 }
 
 namespace lv::sales {
-
-// Switches of the sales desk besides those of the record filters.
-namespace sw {
-inline constexpr const char* AutoAddTag = "ButtonAdd.Tag";     // 1: "+" adds on its own
-inline constexpr const char* PriceNumber = "SpinEditCena";     // "№ цены" of the desk, 1…10
-} // namespace sw
 
 enum class StockMode { Lots, Products };
 
@@ -132,7 +126,6 @@ public:
     void refresh();
 
 private:
-    void setSwitch(const char* name, const QVariant& value);
     // The first lot in the list's order whose name begins with `prefix`,
     // found by one indexed statement over what the list's filter asks that
     // SQL can tell; 0 when there is none.

@@ -65,7 +65,7 @@ void bookPriceDifference(store::Store& s, View& line, View& lot)
 
 } // namespace
 
-Returns::Returns(RuleContext& ctx, LotList& lots) : m_ctx(ctx), m_lots(lots) {}
+Returns::Returns(RuleContext& ctx, LotList& lots, DayList dayList) : m_ctx(ctx), m_lots(lots), m_dayList(dayList) {}
 
 bool Returns::returnLine()
 {
@@ -175,7 +175,7 @@ std::optional<qint64> Returns::returnCode(qint64 code)
                 moveLineContribution(m_ctx, code, -1);
 
                 // The day list takes back what the line took from its row.
-                if (m_ctx.switches.flag(QString::fromLatin1(sw::DayListConnected))) {
+                if (m_dayList == DayList::Connected) {
                     const QString article = l.asString(keys::Rashod::Artikul);
                     bool numeric = false;
                     const qint64 row = article.toLongLong(&numeric);

@@ -31,15 +31,13 @@ using store::rules::RuleContext;
 inline constexpr int kReturnLineRight = 140;
 inline constexpr int kReturnAllRight = 226;
 
-// Set while the day list (EVRIDAY) is connected to the desk: returned lines
-// give their quantity back to its rows.
-namespace sw {
-inline constexpr const char* DayListConnected = "EvriDay.Connected";
-}
+// Whether the day list (EVRIDAY) is connected to the desk: while it is,
+// returned lines give their quantity back to its rows.
+enum class DayList { Apart, Connected };
 
 class Returns {
 public:
-    Returns(RuleContext& ctx, LotList& lots);
+    Returns(RuleContext& ctx, LotList& lots, DayList dayList = DayList::Apart);
 
     // Sales line `line` back to its lot, with every check of "-" (right,
     // operator of its invoice, payment and production locks, the question,
@@ -60,6 +58,7 @@ private:
 
     RuleContext& m_ctx;
     LotList& m_lots;
+    DayList m_dayList;
 };
 
 } // namespace lv::sales

@@ -9,7 +9,10 @@
 #include "sales/Invoices.h"
 #include "sales/LotList.h"
 #include "sales/StockMovement.h"
+#include "store/RecordInsert.h"
+#include "store/RecordUpdate.h"
 #include "store/StoreError.h"
+#include "store/Value.h"
 #include "store/StoredRow.h"
 #include "store/Transaction.h"
 #include "store/View.h"
@@ -79,12 +82,12 @@ std::optional<double> goodsPrice(RuleContext& ctx, qint64 goods, int level)
 
 // CenaSkid of a new line by SpinEditCenaProdag: 1 the lot's own sale price;
 // 2 the goods item's price of the desk's level when above 0, else its Cena1.
-std::optional<double> chosenPrice(RuleContext& ctx, View& lot, int priceNumber)
+std::optional<double> chosenPrice(RuleContext& ctx, const store::RecordUpdate& lot, int priceNumber)
 {
     switch (ctx.settings.number(QStringLiteral("SpinEditCenaProdag"))) {
-    case 1: return lot.asDouble(keys::Karta::Cena_Prodag);
+    case 1: return store::toDouble(lot.value(keys::Karta::Cena_Prodag));
     case 2: {
-        const qint64 goods = lot.asInt(keys::Karta::Kod_Tovar);
+        const qint64 goods = store::toInt(lot.value(keys::Karta::Kod_Tovar));
         if (priceNumber > 1) {
             const auto level = goodsPrice(ctx, goods, priceNumber);
             if (level && *level > 0) return level;
@@ -188,9 +191,51 @@ void saveSaleEvent(RuleContext& ctx, qint64 event, const SaleEvent& e)
     r.view.post();
 }
 
+// The sale's records, written without views (prepared once, kept for the
+// next sale): the invoice's totals and the client's total, the lot read
+// whole and its stock columns rewritten, the new line.
+struct WriteOff::SaleWriters {
+    SaleTotals totals;
+    store::RecordUpdate lot;
+    store::RecordInsert line;
+};
+
+namespace {
+
+QStringList lotStockFields()
+{
+    QStringList names;
+    for (const auto& [field, value] : lotStockColumns(LotStock{})) names << field;
+    names << QString(keys::Karta::Old);
+    return names;
+}
+
+// The line being made, read as its figures are (lineFigures).
+struct MadeLine {
+    const store::RecordInsert& line;
+    double asDouble(const QString& field) const { return store::toDouble(line.value(field)); }
+    qint64 asInt(const QString& field) const { return store::toInt(line.value(field)); }
+};
+
+} // namespace
+
 WriteOff::WriteOff(RuleContext& ctx, LotList& lots, SalesQuestions& questions)
     : m_ctx(ctx), m_lots(lots), m_questions(questions)
 {
+}
+
+WriteOff::~WriteOff() = default;
+
+WriteOff::SaleWriters& WriteOff::writers()
+{
+    if (!m_writers) {
+        store::Store& s = m_ctx.dm.store();
+        const store::TableInfo& karta = s.table(keys::Karta::table.db, keys::Karta::table);
+        m_writers.reset(new SaleWriters{SaleTotals(m_ctx),
+                                        store::RecordUpdate(s, karta, store::RecordUpdate::allFields(karta), lotStockFields()),
+                                        store::RecordInsert(s, s.table(keys::Rashod::table.db, keys::Rashod::table))});
+    }
+    return *m_writers;
 }
 
 qint64 WriteOff::currentInvoice()
@@ -205,11 +250,10 @@ bool WriteOff::invoiceLocked()
     return n && n->isOpen() && !n->isEmpty() && isLocked(*n);
 }
 
-double WriteOff::heldOnInvoice(qint64 goods)
+double WriteOff::heldOnInvoice(qint64 invoice, qint64 goods)
 {
     View lines(m_ctx.dm.store(), keys::Rashod::table.db, keys::Rashod::table);
     lines.setIndexName(QStringLiteral("kod_naklad"));
-    const qint64 invoice = currentInvoice();
     lines.setRange({invoice}, {invoice});
     lines.open();
     double sum = 0;
@@ -224,14 +268,10 @@ bool WriteOff::lotExists(qint64 lot)
     return s.recordExists(s.table(keys::Karta::table.db, keys::Karta::table), lot);
 }
 
-// What the checks before a sale read of its lot: from the lot list when it
-// stands on the lot (as the operator sees it), else as stored.
+// What the checks before a sale read of its lot, as stored.
 std::optional<WriteOff::LotFacts> WriteOff::lotFacts(qint64 lot)
 {
-    View& list = m_lots.view();
     if (lot == 0) return std::nullopt;
-    if (list.isOpen() && !list.isEmpty() && list.asInt(keys::Karta::Kod) == lot)
-        return LotFacts{list.asDate(keys::Karta::Data), list.asInt(keys::Karta::Kod_Kategorii)};
     const store::StoredRow k(m_ctx.dm.store(), keys::Karta::table.db, keys::Karta::table, lot);
     if (!k.found()) return std::nullopt;
     return LotFacts{k.asDate(keys::Karta::Data), k.asInt(keys::Karta::Kod_Kategorii)};
@@ -247,14 +287,11 @@ bool WriteOff::admits(Start start, qint64 invoice, const std::optional<LotFacts>
     if (!checkOperator(m_ctx, invoice)) return false;
     if (!lot) return false;
     std::optional<store::ReadGroup> reads(std::in_place, m_ctx.dm.store());
-    // The header as the desk shows it when it stands on the invoice (an
-    // edit not yet posted counts), else as stored.
-    View* shown = m_ctx.dm.find(QStringLiteral("Naklad"));
-    if (shown && !(shown->isOpen() && !shown->isEmpty() && shown->asInt(keys::Naklad::Kod) == invoice)) shown = nullptr;
-    std::optional<store::StoredRow> stored;
-    if (!shown) stored.emplace(m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table, invoice);
-    const QDate invoiceDate = shown ? shown->asDate(keys::Naklad::Data) : stored->asDate(keys::Naklad::Data);
-    const double payment = shown ? shown->asDouble(keys::Naklad::Payment) : stored->asDouble(keys::Naklad::Payment);
+    // The header as stored: a window posts its edit of it first.
+    std::optional<store::StoredRow> stored(std::in_place, m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table, invoice);
+    const QDate invoiceDate = stored->asDate(keys::Naklad::Data);
+    const double payment = stored->asDouble(keys::Naklad::Payment);
+    stored.reset();
     // Production: the invoice's batch posted to stock, or its template put into stock.
     bool production = productionPosted(m_ctx, invoice);
     if (!production) {
@@ -287,26 +324,42 @@ bool WriteOff::admits(Start start, qint64 invoice, const std::optional<LotFacts>
     return true;
 }
 
-// The desk's checks on its current invoice and the lot list's current lot.
+// The desk's checks on its current invoice and the lot list's current lot,
+// as the list shows it.
 bool WriteOff::admitsListed(Start start, bool askCategory)
 {
     View& list = m_lots.view();
-    const bool listed = list.isOpen() && !list.isEmpty();
-    return admits(start, currentInvoice(), listed ? lotFacts(list.asInt(keys::Karta::Kod)) : std::nullopt, askCategory);
+    std::optional<LotFacts> facts;
+    if (list.isOpen() && !list.isEmpty())
+        facts = LotFacts{list.asDate(keys::Karta::Data), list.asInt(keys::Karta::Kod_Kategorii)};
+    return admits(start, currentInvoice(), facts, askCategory);
+}
+
+qint64 WriteOff::writeOffListed(Start start, std::optional<double> typed, const LineSource& from)
+{
+    int priceNumber = m_lots.priceNumber();
+    const qint64 line = writeOff(start, currentInvoice(), 0, typed, 0, from, priceNumber);
+    // The level chosen in the quantity dialog stays the desk's.
+    if (priceNumber != m_lots.priceNumber()) m_lots.setPriceNumber(priceNumber);
+    return line;
 }
 
 // Lot `lot` (0: the lot list's current lot, re-read so the list shows it as
 // stored) into a new line of invoice `invoice`; questions first, then
 // commitSale() in its transaction, then what is shown after it.
 qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional<double> typed, double packages,
-                          const LineSource& from)
+                          const LineSource& from, int& priceNumber)
 {
     const bool fromList = lot == 0;
-    View& list = m_lots.view();
-    std::optional<store::ReadGroup> reads(std::in_place, m_ctx.dm.store());
+    // The list's lot is read with its page in one read of the files; a lot
+    // named by its code is one record, mostly served from its kept image,
+    // and a read transaction around it would be all the reading there is.
+    std::optional<store::ReadGroup> reads;
+    if (fromList) reads.emplace(m_ctx.dm.store());
     std::optional<store::StoredRow> fresh;
     qint64 shown = 0;
     if (fromList) {
+        View& list = m_lots.view();
         // The lot as stored now, so a sale from another desk in between shows.
         if (!list.isOpen() || list.isEmpty()) return 0;
         shown = list.recordId();
@@ -364,12 +417,12 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
             const store::StoredRow t(m_ctx.dm.store(), keys::Tovar::table.db, keys::Tovar::table, ask.goods);
             for (size_t i = 0; i < std::size(kGoodsPrices) && t.found(); ++i) ask.prices[i] = t.asDouble(kGoodsPrices[i]);
         }
-        ask.priceNumber = m_lots.priceNumber();
+        ask.priceNumber = priceNumber;
         ask.packagesFirst = m_ctx.settings.checked(QStringLiteral("CheckBoxPak"));
         reads.reset();   // nothing held while the operator answers
         const std::optional<LotQuantity> answer = m_questions.lotQuantity(ask);
         if (!answer) return 0;   // no line was made, so none is left behind
-        if (answer->priceNumber != m_lots.priceNumber()) m_lots.setPriceNumber(answer->priceNumber);
+        priceNumber = answer->priceNumber;
         typed = answer->kol;
         packages = answer->packages;
         offered = ask.remainder;
@@ -389,6 +442,7 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
                                                            "попытаться исправить ошибку [НЕТ]?")))
             return 0;
         m_lots.refresh();
+        View& list = m_lots.view();
         if (list.isEmpty() || !lotExists(lot = list.asInt(keys::Karta::Kod))) {
             m_ctx.prompt.inform(kMessage, kNotInStock);
             return 0;
@@ -399,7 +453,7 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
     qint64 event = 0;
     qint64 line = 0;
     try {
-        line = commitSale(invoice, lot, start, typed.value_or(0), packages, from, warning, event);
+        line = commitSale(invoice, lot, start, typed.value_or(0), packages, from, priceNumber, warning, event);
     } catch (const Refusal& e) {
         QString text = e.message();
         // The dialog offered the quantity, but another program copy took
@@ -426,27 +480,28 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
 }
 
 qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double kol, double packages, const LineSource& from,
-                            QString& lowStockWarning, qint64& eventCode)
+                            int priceNumber, QString& lowStockWarning, qint64& eventCode)
 {
-    // Invariants: see the header. All of it, or nothing of it.
+    // Invariants: see the header. All of it, or nothing of it. The header,
+    // the lot, the line and the client are read and written without views:
+    // the views that show them hear of the changes after the commit.
     store::Store& s = m_ctx.dm.store();
     const config::Settings& set = m_ctx.settings;
-    settleDesk(m_ctx);
+    SaleWriters& w = writers();
 
     qint64 lineCode = 0;
     qint64 client = 0;
     {
         store::Transaction tx(s);
         try {
-            const store::StoredRow header(s, keys::Naklad::table.db, keys::Naklad::table, invoice);
-            if (!header.found()) throw Refusal(QStringLiteral("Накладная с кодом %1 не найдена").arg(invoice));
-            KeyedRecord lot(s, keys::Karta::table, lotCode);
-            if (!lot.found()) throw Refusal(kNotInStock);
-            View& k = lot.view;
-            LotStock stock = readLotStock(k);
+            if (!w.totals.readHeader(invoice)) throw Refusal(QStringLiteral("Накладная с кодом %1 не найдена").arg(invoice));
+            const store::RecordUpdate& header = w.totals.header();
+            store::RecordUpdate& k = w.lot;
+            if (!k.read(lotCode)) throw Refusal(kNotInStock);
+            LotStock stock = readLotStockBy([&k](const QString& field) { return store::toDouble(k.value(field)); });
             // What can leave the lot now, as stored inside the transaction.
             const double available = stock.available();
-            if (available <= 0) throw Refusal(nothingToSell(k.asString(keys::Karta::NAME), lotCode, stock));
+            if (available <= 0) throw Refusal(nothingToSell(store::toText(k.value(keys::Karta::NAME)), lotCode, stock));
 
             std::optional<KeyedRecord> row;
             if (from.dayListRow != 0) {
@@ -469,55 +524,56 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
             }
             if (kol <= 0) return 0;
 
-            client = header.asInt(keys::Naklad::Kod_Klienta);
+            client = store::toInt(header.value(keys::Naklad::Kod_Klienta));
+            const double cena = store::toDouble(k.value(keys::Karta::Cena));
+            const double cenaPokup = store::toDouble(k.value(keys::Karta::Cena_Pokup));
 
             // The line.
-            View line(s, keys::Rashod::table.db, keys::Rashod::table);
-            line.setIndexFieldNames(keys::Rashod::Kod);
-            line.setRange({-1}, {-1});
-            line.open();
-            line.append();
+            store::RecordInsert& line = w.line;
+            line.clear();   // nothing of a sale that failed before its line was written
             const QDateTime made = QDateTime::currentDateTime();   // date and time of one instant
-            line.setValue(keys::Rashod::Time_, made.time());
-            line.setValue(keys::Rashod::CreateDate, made.date());
-            line.setValue(keys::Rashod::Operator, m_ctx.userCode());
-            for (const auto& [to, fromField] : kCopiedFromInvoice) line.setValue(to, header.value(fromField));
-            for (const auto& [to, fromField] : kCopiedFromLot) line.setValue(to, k.value(fromField));
-            line.setValue(keys::Rashod::Kol, kol);
-            if (packages > 0) line.setValue(keys::Rashod::PAK, packages);
-            const double listPrice = from.listPrice.value_or(k.asDouble(keys::Karta::Cena_Prodag));
-            line.setValue(keys::Rashod::Cena_Prodagi, listPrice);
-            if (from.nds) line.setValue(keys::Rashod::Nds, *from.nds);
-            if (from.no) line.setValue(keys::Rashod::No, *from.no);
-            if (from.orderNumber) line.setValue(keys::Rashod::N_Zakaz, *from.orderNumber);
-            if (from.article) line.setValue(keys::Rashod::Artikul, *from.article);
-            line.setValue(keys::Rashod::Sum, kol * k.asDouble(keys::Karta::Cena));
-            line.setValue(keys::Rashod::SUM_Pokup, kol * k.asDouble(keys::Karta::Cena_Pokup));
-            line.setValue(keys::Rashod::SUM_Prodag, kol * listPrice);
-            const std::optional<double> price = from.price ? from.price : chosenPrice(m_ctx, k, m_lots.priceNumber());
+            line.set(keys::Rashod::Time_, made.time());
+            line.set(keys::Rashod::CreateDate, made.date());
+            line.set(keys::Rashod::Operator, m_ctx.userCode());
+            for (const auto& [to, fromField] : kCopiedFromInvoice) line.set(to, header.value(fromField));
+            for (const auto& [to, fromField] : kCopiedFromLot) line.set(to, k.value(fromField));
+            line.set(keys::Rashod::Kol, kol);
+            if (packages > 0) line.set(keys::Rashod::PAK, packages);
+            const double listPrice = from.listPrice.value_or(store::toDouble(k.value(keys::Karta::Cena_Prodag)));
+            line.set(keys::Rashod::Cena_Prodagi, listPrice);
+            if (from.nds) line.set(keys::Rashod::Nds, *from.nds);
+            if (from.no) line.set(keys::Rashod::No, *from.no);
+            if (from.orderNumber) line.set(keys::Rashod::N_Zakaz, *from.orderNumber);
+            if (from.article) line.set(keys::Rashod::Artikul, *from.article);
+            line.set(keys::Rashod::Sum, kol * cena);
+            line.set(keys::Rashod::SUM_Pokup, kol * cenaPokup);
+            line.set(keys::Rashod::SUM_Prodag, kol * listPrice);
+            const std::optional<double> price = from.price ? from.price : chosenPrice(m_ctx, k, priceNumber);
+            const double taxRate = store::toDouble(line.value(keys::Rashod::No));
             if (price) {
                 // The line's sums at its own sales tax rate, as its totals read them.
-                const LineSums sums = lineSums(kol, *price, line.asDouble(keys::Rashod::No),
-                                               header.asBool(keys::Naklad::Oplata));
-                line.setValue(keys::Rashod::CenaSkid, *price);
-                line.setValue(keys::Rashod::SumSkid, sums.sumSkid);
-                if (line.asDouble(keys::Rashod::No) != 0) line.setValue(keys::Rashod::SumNo, sums.sumNo);
+                const LineSums sums = lineSums(kol, *price, taxRate, store::toBool(header.value(keys::Naklad::Oplata)));
+                line.set(keys::Rashod::CenaSkid, *price);
+                line.set(keys::Rashod::SumSkid, sums.sumSkid);
+                if (taxRate != 0) line.set(keys::Rashod::SumNo, sums.sumNo);
             }
-            QString lineName = line.asString(keys::Rashod::Name);
-            line.post();
-            lineCode = line.postedId();
+            QString lineName = store::toText(line.value(keys::Rashod::Name));
+            MadeLine written{line};
+            const LineFigures figures = lineFigures(written);
+            lineCode = line.insert();
 
             // The lot.
             issue(stock, kol);
-            k.edit();
-            writeLotStock(k, stock);
-            k.post();
+            QVariantList lotValues;
+            for (const auto& [field, value] : lotStockColumns(stock)) lotValues << value;
+            lotValues << false;   // Old
+            k.write(lotValues);
 
             // The invoice totals and the client's sales total.
-            moveLineContribution(m_ctx, lineCode, +1);
+            w.totals.add(figures);
 
             // Low stock over every lot of the goods item.
-            const qint64 goods = k.asInt(keys::Karta::Kod_Tovar);
+            const qint64 goods = store::toInt(k.value(keys::Karta::Kod_Tovar));
             const bool mark = set.checked(QStringLiteral("CheckBoxMetEndKol"));
             const bool warnMin = set.checked(QStringLiteral("CheckBoxKolMin"));
             if (mark || warnMin) {
@@ -532,10 +588,10 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
                     const double minimum = q.asDouble(QStringLiteral("Min"));
                     if (left <= 0 && mark) {
                         lineName = set.text(QStringLiteral("EditMetEndKol")) + lineName;
-                        KeyedRecord w(s, keys::Rashod::table, lineCode);
-                        w.view.edit();
-                        w.view.setValue(keys::Rashod::Name, lineName);
-                        w.view.post();
+                        KeyedRecord named(s, keys::Rashod::table, lineCode);
+                        named.view.edit();
+                        named.view.setValue(keys::Rashod::Name, lineName);
+                        named.view.post();
                     }
                     if (warnMin && minimum > left)
                         lowStockWarning = lineName + QStringLiteral(" остаток = ") + quantityText(left) +
@@ -544,7 +600,7 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
             }
 
             // The serial-number event.
-            const QString article = from.article.value_or(k.asString(keys::Karta::Artikul));
+            const QString article = from.article.value_or(store::toText(k.value(keys::Karta::Artikul)));
             if (set.checked(QStringLiteral("CheckBoxLove")) && set.checked(QStringLiteral("CheckBoxNaklad")) &&
                 set.number(QStringLiteral("SpinEditTipLove")) > 0 && !article.isEmpty()) {
                 KeyedRecord c(s, keys::Klient::table, client);
@@ -592,7 +648,7 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
 
 // ------------------------------------------------------------------ the starts
 
-qint64 WriteOff::sell(qint64 invoice, qint64 lot, std::optional<double> quantity)
+qint64 WriteOff::sell(qint64 invoice, qint64 lot, std::optional<double> quantity, int priceNumber)
 {
     const std::optional<LotFacts> facts = lotFacts(lot);
     const bool invoiceFound = store::StoredRow(m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table, invoice).found();
@@ -607,7 +663,7 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lot, std::optional<double> quantity
         return 0;
     }
     if (!admits(Start::Typed, invoice, facts, true)) return 0;
-    return writeOff(Start::Typed, invoice, lot, quantity, 0, {});
+    return writeOff(Start::Typed, invoice, lot, quantity, 0, {}, priceNumber);
 }
 
 qint64 WriteOff::addLot()
@@ -617,7 +673,7 @@ qint64 WriteOff::addLot()
         return 0;
     }
     if (!admitsListed(Start::Typed, true)) return 0;
-    return writeOff(Start::Typed, currentInvoice(), 0, std::nullopt, 0, {});
+    return writeOffListed(Start::Typed, std::nullopt);
 }
 
 qint64 WriteOff::addWholeLot()
@@ -627,7 +683,7 @@ qint64 WriteOff::addWholeLot()
     if (currentInvoice() == 0 || invoiceLocked()) return 0;
     if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Списать в накладную остаток по товару?"))) return 0;
     if (!admitsListed(Start::WholeLot, true)) return 0;
-    return writeOff(Start::WholeLot, currentInvoice(), 0, std::nullopt, 0, {});
+    return writeOffListed(Start::WholeLot, std::nullopt);
 }
 
 int WriteOff::addAllLots()
@@ -654,7 +710,7 @@ int WriteOff::addAllLots()
             passed << lotStockText(list.asString(keys::Karta::NAME), list.asInt(keys::Karta::Kod), stock);
             list.next();
         } else {
-            if (!admitsListed(Start::WholeLot, true) || writeOff(Start::WholeLot, currentInvoice(), 0, std::nullopt, 0, {}) == 0) {
+            if (!admitsListed(Start::WholeLot, true) || writeOffListed(Start::WholeLot, std::nullopt) == 0) {
                 stopped = true;
                 break;
             }
@@ -673,31 +729,20 @@ int WriteOff::addAllLots()
     return added;
 }
 
-// The lot list stands on the first lot of `goods`, in list order, that can
-// give something now; the others (shown with a stored remainder that
-// received − issued does not back) are passed over.
-bool WriteOff::locateAvailable(qint64 goods)
-{
-    View& list = m_lots.view();
-    if (!list.isOpen() || !list.locate(keys::Karta::Kod_Tovar, goods)) return false;
-    for (; !list.eof(); list.next())
-        if (list.asInt(keys::Karta::Kod_Tovar) == goods && readLotStock(list).available() > 0) return true;
-    return false;
-}
-
-double WriteOff::addGoodsQuantity(qint64 goods, double quantity, double alreadyHeld, const LineSource& from)
+double WriteOff::addGoodsQuantity(qint64 invoice, qint64 goods, double quantity, double alreadyHeld, LotChoice& lots,
+                                  int priceNumber, const LineSource& from)
 {
     double added = 0;
     for (;;) {
-        const double need = quantity - (heldOnInvoice(goods) - alreadyHeld);
+        const double need = quantity - (heldOnInvoice(invoice, goods) - alreadyHeld);
         if (need <= 0) break;
-        m_lots.refresh();
-        if (!locateAvailable(goods)) break;
-        if (!admitsListed(Start::Automatic, false)) break;
-        const qint64 line = writeOff(Start::Automatic, currentInvoice(), 0, need, 0, from);
+        const qint64 lot = lots.next(goods);
+        if (lot == 0) break;
+        if (!admits(Start::Automatic, invoice, lotFacts(lot), false)) break;
+        const qint64 line = writeOff(Start::Automatic, invoice, lot, need, 0, from, priceNumber);
         if (line == 0) break;   // the pass added nothing: never try the same lot again
-        KeyedRecord l(m_ctx.dm.store(), keys::Rashod::table, line);
-        added += l.found() ? l.view.asDouble(keys::Rashod::Kol) : 0;
+        const store::StoredRow l(m_ctx.dm.store(), keys::Rashod::table.db, keys::Rashod::table, line);
+        added += l.found() ? l.asDouble(keys::Rashod::Kol) : 0;
     }
     return added;
 }
@@ -748,7 +793,10 @@ int WriteOff::addProduct()
         return 0;
     }
     const int before = int(m_ctx.dm.view(QStringLiteral("Rashod")).isOpen() ? m_ctx.dm.view(QStringLiteral("Rashod")).recordCount() : 0);
-    addGoodsQuantity(goods, *q, heldOnInvoice(goods));
+    const qint64 invoice = currentInvoice();
+    DeskOrder deskOrder(m_lots.view());
+    addGoodsQuantity(invoice, goods, *q, heldOnInvoice(invoice, goods), deskOrder, m_lots.priceNumber());
+    m_lots.refresh();
     View& lines = m_ctx.dm.view(QStringLiteral("Rashod"));
     if (!lines.isOpen()) return 0;
     lines.refresh();
@@ -775,7 +823,7 @@ qint64 WriteOff::addFromDayList(qint64 row)
     from.nds = r.view.asDouble(keys::Evriday::Nds);
     from.article = QString::number(row);
     from.dayListRow = row;
-    return writeOff(Start::DayList, currentInvoice(), 0, std::nullopt, 0, from);
+    return writeOffListed(Start::DayList, std::nullopt, from);
 }
 
 } // namespace lv::sales

@@ -24,9 +24,11 @@
 //     offer what can leave, not what the lots store.
 //  5. "++" and "Списать все" stop when a pass that could add refuses.
 
+#include "sales/LotChoice.h"
 #include "sales/SalesQuestions.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace lv::store::rules {
@@ -69,13 +71,17 @@ void saveSaleEvent(RuleContext& ctx, qint64 event, const SaleEvent& e);
 class WriteOff {
 public:
     WriteOff(RuleContext& ctx, LotList& lots, SalesQuestions& questions);
+    ~WriteOff();
 
     // `quantity` of lot `lot` into a new line of invoice `invoice`, with
     // every check of "+" (right, operator, locks, dates, category,
     // production); the quantity dialog is asked when no quantity is given.
-    // The desk's views keep their current records. Returns the new line's
-    // code, 0 when nothing was added.
-    qint64 sell(qint64 invoice, qint64 lot, std::optional<double> quantity = std::nullopt);
+    // `priceNumber` is the level of the goods item's prices a line takes
+    // with SpinEditCenaProdag = 2 ("№ цены", 1…10); the dialog may change it
+    // for this sale. The records are read as stored: a window posts what it
+    // holds in edit first. The desk's views keep their current records.
+    // Returns the new line's code, 0 when nothing was added.
+    qint64 sell(qint64 invoice, qint64 lot, std::optional<double> quantity = std::nullopt, int priceNumber = 1);
 
     // The desk's starts: the current invoice of Naklad and the lot list's
     // current lot, which they re-read so the list shows the lot as stored.
@@ -94,10 +100,12 @@ public:
     // less) from the lot list's current lot, at the row's prices and taxes.
     qint64 addFromDayList(qint64 row);
     // An order line or a production component: `quantity` of goods item
-    // `goods` over its lots in list order (those that can give nothing passed
-    // over), less what the invoice's lines of that item already hold beyond
-    // `alreadyHeld`. Returns the quantity added.
-    double addGoodsQuantity(qint64 goods, double quantity, double alreadyHeld, const LineSource& from = {});
+    // `goods` into invoice `invoice`, lot after lot as `lots` chooses them
+    // (those that can give nothing passed over), less what the invoice's
+    // lines of that item already hold beyond `alreadyHeld`, at price level
+    // `priceNumber`. Returns the quantity added.
+    double addGoodsQuantity(qint64 invoice, qint64 goods, double quantity, double alreadyHeld, LotChoice& lots,
+                            int priceNumber = 1, const LineSource& from = {});
 
 private:
     enum class Start { Typed, WholeLot, Automatic, DayList };
@@ -105,21 +113,27 @@ private:
         QDate received;
         qint64 category = 0;
     };
+    struct SaleWriters;
     std::optional<LotFacts> lotFacts(qint64 lot);
     bool admits(Start start, qint64 invoice, const std::optional<LotFacts>& lot, bool askCategory);
     bool admitsListed(Start start, bool askCategory);
-    qint64 writeOff(Start start, qint64 invoice, qint64 lot, std::optional<double> typed, double packages, const LineSource& from);
+    qint64 writeOff(Start start, qint64 invoice, qint64 lot, std::optional<double> typed, double packages, const LineSource& from,
+                    int& priceNumber);
+    // The desk's starts: writeOff() at the desk's price level, which the
+    // quantity dialog may change.
+    qint64 writeOffListed(Start start, std::optional<double> typed, const LineSource& from = {});
     qint64 commitSale(qint64 invoice, qint64 lot, Start start, double kol, double packages, const LineSource& from,
-                      QString& lowStockWarning, qint64& eventCode);
+                      int priceNumber, QString& lowStockWarning, qint64& eventCode);
+    SaleWriters& writers();
     qint64 currentInvoice();
     bool invoiceLocked();
-    double heldOnInvoice(qint64 goods);
+    double heldOnInvoice(qint64 invoice, qint64 goods);
     bool lotExists(qint64 lot);
-    bool locateAvailable(qint64 goods);
 
     RuleContext& m_ctx;
     LotList& m_lots;
     SalesQuestions& m_questions;
+    std::unique_ptr<SaleWriters> m_writers;   // made at the first sale
 };
 
 } // namespace lv::sales

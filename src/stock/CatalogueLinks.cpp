@@ -11,8 +11,6 @@ using Goods = keys::Goods;
 
 namespace {
 
-const QString kModeSwitch = QStringLiteral("Tovar.LinkMode");
-const QString kOrderSwitch = QStringLiteral("KategTovar.ByName");
 const QString kGoodsByName = QStringLiteral("Name_");
 const QString kGoodsByCategory = QStringLiteral("Kateg");
 
@@ -50,12 +48,12 @@ CatalogueLinks::CatalogueLinks(RuleContext& ctx)
 
 LinkMode CatalogueLinks::mode() const
 {
-    return LinkMode(m_ctx.switches.number(kModeSwitch));
+    return LinkMode(m_ctx.windows.catalogue.linkMode);
 }
 
 void CatalogueLinks::apply(LinkMode mode)
 {
-    m_ctx.switches.set(kModeSwitch, int(mode));
+    m_ctx.windows.catalogue.linkMode = int(mode);
     if (!m_goods.isOpen()) m_goods.open();
     if (!m_categories.isOpen()) m_categories.open();
     const qint64 item = m_goods.recordId();
@@ -110,7 +108,7 @@ bool CatalogueLinks::goodsMoved()
 
 void CatalogueLinks::toggleCategoryOrder()
 {
-    m_ctx.switches.set(kOrderSwitch, !categoriesByName());
+    m_ctx.windows.catalogue.categoriesByName = !categoriesByName();
     const qint64 category = m_categories.recordId();
     // The "<=" link keeps the code order its master link needs.
     if (mode() == LinkMode::GoodsToCategory) return;
@@ -121,7 +119,7 @@ void CatalogueLinks::toggleCategoryOrder()
 
 bool CatalogueLinks::categoriesByName() const
 {
-    return m_ctx.switches.flag(kOrderSwitch);
+    return m_ctx.windows.catalogue.categoriesByName;
 }
 
 } // namespace lv::stock

@@ -3,8 +3,8 @@
 //  "<=>" both lists whole; goods by name; moving in one positions the other;
 //  "=>"  the goods list shows only the current category's goods;
 //  "<="  the category list shows only the current item's category.
-// The mode lasts while the program runs (it is kept in the rule context's
-// switches). The catalogue window applies it when shown and releases it when
+// The mode lasts while the program runs (it is kept in the catalogue's
+// window state, WindowState::catalogue). The catalogue window applies it when shown and releases it when
 // closed, so the shared goods view is never left narrowed for the windows
 // that read it after.
 //

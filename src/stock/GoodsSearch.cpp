@@ -7,7 +7,6 @@
 
 namespace lv::stock {
 
-namespace sw = store::rules::sw;
 using Goods = keys::Goods;
 using store::LocateOptions;
 
@@ -21,12 +20,13 @@ const QString kCaption = QStringLiteral("Сообщение");
 store::View::Prefilter filterInSql(RuleContext& ctx)
 {
     QString field, text;
-    if (ctx.switches.flag(QString::fromUtf8(sw::TovarArtikulSearchOn))) {
-        field = ctx.switches.flag(QString::fromUtf8(sw::TovarUseArtikul1C)) ? QString(Goods::Artikul1C) : QString(Goods::Artikul);
-        text = ctx.switches.text(QString::fromUtf8(sw::TovarArtikulText));
-    } else if (ctx.switches.flag(QString::fromUtf8(sw::TovarNameSearchOn))) {
+    const store::rules::CatalogueState& c = ctx.windows.catalogue;
+    if (c.articleOn) {
+        field = c.useArtikul1C ? QString(Goods::Artikul1C) : QString(Goods::Artikul);
+        text = c.articleText;
+    } else if (c.nameOn) {
         field = Goods::Name;
-        text = ctx.switches.text(QString::fromUtf8(sw::TovarNameText));
+        text = c.nameText;
     }
     store::View::Prefilter p;
     if (text.isEmpty()) return p;
@@ -92,48 +92,48 @@ bool GoodsSearch::exactArticle(const QString& typed)
 void GoodsSearch::toggleNameFilter(const QString& nameText)
 {
     const bool on = !nameFilterOn();
-    m_ctx.switches.set(QString::fromUtf8(sw::TovarNameText), nameText);
-    m_ctx.switches.set(QString::fromUtf8(sw::TovarNameSearchOn), on);
-    m_ctx.switches.set(QString::fromUtf8(sw::TovarArtikulSearchOn), false);
+    m_ctx.windows.catalogue.nameText = nameText;
+    m_ctx.windows.catalogue.nameOn = on;
+    m_ctx.windows.catalogue.articleOn = false;
     applyFilters();
 }
 
 void GoodsSearch::toggleArticleFilter(const QString& articleText)
 {
     const bool on = !articleFilterOn();
-    m_ctx.switches.set(QString::fromUtf8(sw::TovarArtikulText), articleText);
-    m_ctx.switches.set(QString::fromUtf8(sw::TovarArtikulSearchOn), on);
-    m_ctx.switches.set(QString::fromUtf8(sw::TovarNameSearchOn), false);
+    m_ctx.windows.catalogue.articleText = articleText;
+    m_ctx.windows.catalogue.articleOn = on;
+    m_ctx.windows.catalogue.nameOn = false;
     applyFilters();
 }
 
 bool GoodsSearch::retype(const QString& nameText, const QString& articleText)
 {
-    const bool name = nameFilterOn() && m_ctx.switches.text(QString::fromUtf8(sw::TovarNameText)) != nameText;
-    const bool article = articleFilterOn() && m_ctx.switches.text(QString::fromUtf8(sw::TovarArtikulText)) != articleText;
+    const bool name = nameFilterOn() && m_ctx.windows.catalogue.nameText != nameText;
+    const bool article = articleFilterOn() && m_ctx.windows.catalogue.articleText != articleText;
     if (!name && !article) return false;
-    m_ctx.switches.set(QString::fromUtf8(sw::TovarNameText), nameText);
-    m_ctx.switches.set(QString::fromUtf8(sw::TovarArtikulText), articleText);
+    m_ctx.windows.catalogue.nameText = nameText;
+    m_ctx.windows.catalogue.articleText = articleText;
     m_goods.refresh();
     return true;
 }
 
 void GoodsSearch::setNameFilterText(const QString& nameText)
 {
-    if (retype(nameText, m_ctx.switches.text(QString::fromUtf8(sw::TovarArtikulText))))
+    if (retype(nameText, m_ctx.windows.catalogue.articleText))
         m_goods.first();
     else
-        m_ctx.switches.set(QString::fromUtf8(sw::TovarNameText), nameText);
+        m_ctx.windows.catalogue.nameText = nameText;
 }
 
 bool GoodsSearch::nameFilterOn() const
 {
-    return m_ctx.switches.flag(QString::fromUtf8(sw::TovarNameSearchOn));
+    return m_ctx.windows.catalogue.nameOn;
 }
 
 bool GoodsSearch::articleFilterOn() const
 {
-    return m_ctx.switches.flag(QString::fromUtf8(sw::TovarArtikulSearchOn));
+    return m_ctx.windows.catalogue.articleOn;
 }
 
 QString GoodsSearch::nameFilterCaption() const
@@ -148,14 +148,14 @@ QString GoodsSearch::articleFilterCaption() const
 
 void GoodsSearch::setUseLinkCode(bool on)
 {
-    m_ctx.switches.set(QString::fromUtf8(sw::TovarUseArtikul1C), on);
+    m_ctx.windows.catalogue.useArtikul1C = on;
     // The article filter reads the field as it filters: show it anew.
     if (articleFilterOn()) applyFilters();
 }
 
 bool GoodsSearch::useLinkCode() const
 {
-    return m_ctx.switches.flag(QString::fromUtf8(sw::TovarUseArtikul1C));
+    return m_ctx.windows.catalogue.useArtikul1C;
 }
 
 QString GoodsSearch::articleField() const
@@ -165,7 +165,7 @@ QString GoodsSearch::articleField() const
 
 void GoodsSearch::applyFilters()
 {
-    // The callback reads the switches at every read: the view is read anew
+    // The callback reads the catalogue's state at every read: the view is read anew
     // whether filtering stays on or goes off.
     m_goods.setFiltered(nameFilterOn() || articleFilterOn());
     m_goods.refresh();

@@ -9,7 +9,7 @@
 //
 // The filters keep the items whose upper-cased name (or article) contains
 // the upper-cased text. They are the view's own filter callback, which reads
-// the switches written here, and the same test in SQL for the engine, so a
+// the catalogue's state written here (WindowState::catalogue), and the same test in SQL for the engine, so a
 // read of the view asks only for the items that pass; at most one of them
 // is on at a time.
 

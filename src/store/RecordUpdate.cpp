@@ -3,6 +3,7 @@
 #include "store/StoreError.h"
 #include "store/Transaction.h"
 #include "store/Value.h"
+#include "store/View.h"
 
 #include <optional>
 #include <string>
@@ -24,6 +25,25 @@ RecordUpdate::RecordUpdate(Store& store, const TableInfo& table, const QStringLi
         for (size_t i = 0; i < m_write.size(); ++i)
             if (m_write[i] == int(f)) m_bindOrder.push_back(int(i));
     m_values.resize(m_read.size());
+    m_whole = m_read.size() == m_info.fields.size();
+    for (size_t i = 0; m_whole && i < m_read.size(); ++i) m_whole = m_read[i] == int(i);
+}
+
+QStringList RecordUpdate::allFields(const TableInfo& table)
+{
+    QStringList names;
+    for (const auto& f : table.fields) names << f.name;
+    return names;
+}
+
+const QVariant& RecordUpdate::value(const QString& field) const
+{
+    const int f = m_info.fieldIndex(field);
+    // A whole record is read in the table's order: the field is its own place.
+    if (f >= 0 && size_t(f) < m_read.size() && m_read[size_t(f)] == f) return m_values[size_t(f)];
+    for (size_t i = 0; i < m_read.size(); ++i)
+        if (m_read[i] == f && f >= 0) return m_values[i];
+    throw StoreError(QStringLiteral("Поле %1 таблицы %2 не прочитано").arg(field, m_info.name));
 }
 
 std::vector<int> RecordUpdate::fieldsOf(const QStringList& names) const
@@ -40,6 +60,14 @@ std::vector<int> RecordUpdate::fieldsOf(const QStringList& names) const
 bool RecordUpdate::read(qint64 id)
 {
     m_id = 0;
+    if (m_whole) {
+        std::optional<StoredRecord> r = View::readStored(m_store, m_info, id);
+        if (!r) return false;
+        m_version = r->version;
+        m_values = std::move(r->values);
+        m_id = id;
+        return true;
+    }
     Statement& st = m_store.engine().cached(m_select);
     st.bind(1, id);
     try {
@@ -107,6 +135,18 @@ void RecordUpdate::write(const QVariantList& values)
                                         "Изменения не сохранены.").arg(m_info.name));
     ++m_version;
     m_store.noteOwnWrite(m_info, m_id, m_version);
+    if (m_whole) {
+        // The record as the file now holds it: what was read, with each
+        // written value as a write and a read give it back (invariant 5).
+        for (size_t i = 0; i < m_write.size(); ++i) {
+            const auto& f = m_info.fields[size_t(m_write[i])];
+            QVariant v = normalizeForField(values[int(i)], f.type, f.width, f.name);
+            if (f.type == FieldType::Date || f.type == FieldType::Time || f.type == FieldType::Timestamp || f.type == FieldType::Logical)
+                v = isEmptyValue(v) ? QVariant() : fromStorage(toStorage(v, f.type), f.type);
+            m_values[size_t(m_write[i])] = v;
+        }
+        m_store.notePosted(m_info, StoredRecord{m_id, m_version, m_values});
+    }
     if (tx) tx->commit();
 }
 

@@ -17,6 +17,10 @@
 //     and drops any kept image of the row; its new version is noted as
 //     this program's own.
 //  4. Outside a transaction of the store each write commits on its own.
+//  5. A writer that reads whole records (allFields()) reads them as a view
+//     does, served from the store's kept image while that holds, and keeps
+//     the image of what it wrote, so the views told of the write after the
+//     commit take it without reading the record again.
 
 #include "store/Store.h"
 
@@ -31,6 +35,9 @@ class RecordUpdate {
 public:
     // `read`: the fields each read() gives; `write`: the fields write() stores.
     RecordUpdate(Store& store, const TableInfo& table, const QStringList& read, const QStringList& write);
+    // Every field of the table, in its order: a `read` list for a writer
+    // that reads the whole record.
+    static QStringList allFields(const TableInfo& table);
 
     const TableInfo& table() const { return m_info; }
 
@@ -39,6 +46,9 @@ public:
     // The record last read: its `read` field `i` as a view gives it.
     const QVariant& value(int i) const { return m_values[size_t(i)]; }
     double asDouble(int i) const;
+    // The record last read: the `read` field named `field`; throws for a
+    // field not in the `read` list.
+    const QVariant& value(const QString& field) const;
     qint64 id() const { return m_id; }
 
     // Stores `values`, one for each `write` field in its order, into the
@@ -58,6 +68,7 @@ private:
     qint64 m_id = 0;                      // 0: nothing read
     qint64 m_version = 0;
     std::vector<QVariant> m_values;
+    bool m_whole = false;   // `read` is every field in the table's order
 };
 
 } // namespace lv::store

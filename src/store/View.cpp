@@ -96,6 +96,7 @@ void View::close()
     m_store.viewClosed(this);
     m_state = ViewState::Inactive;
     m_page.clear();
+    m_readEmpty = false;
     m_pos = -1;
     m_bof = m_eof = true;
     m_lastNotifiedId = -1;

@@ -156,6 +156,10 @@ public:
         return locate(QStringList{field}, QVariantList{value}, options);
     }
     void refresh();
+    // Reads the view again from its first record, as open() does: for a
+    // change of what its filter lets through that leaves the current record
+    // out, one read instead of looking for a neighbour of it.
+    void readFromFirst();
     qint64 recordId();   // identity of the current record, 0 when none
     // The identities of the records the view shows, in its order, as first()
     // and then next() up to eof() would visit them; read in one statement,
@@ -401,6 +405,10 @@ private:
     bool m_eof = true;
     bool m_hasMoreAfter = false;
     bool m_hasMoreBefore = false;
+    // The last read was of the whole view and found nothing: first() and
+    // last() need not ask again (a change of the table is told to the view,
+    // a master's move, a range, an order or a filter read it anew).
+    bool m_readEmpty = false;
 
     Row m_buffer;              // record being edited or inserted
     std::vector<bool> m_modified;

@@ -127,6 +127,7 @@ std::optional<bool> View::loadById(Seek seek)
 
 bool View::loadFrom(Seek seek, const QVariantList& key)
 {
+    m_readEmpty = false;
     // A detail of a master without a record holds nothing: no need to ask.
     if (linkedToNothing()) return false;
     if (key.isEmpty())
@@ -178,6 +179,7 @@ void View::loadFirst()
 {
     if (!loadFrom(Seek::AtOrAfter, {})) {
         setEmpty();
+        m_readEmpty = true;
         return;
     }
     m_hasMoreBefore = false;
@@ -189,6 +191,7 @@ void View::loadLast()
 {
     if (!loadFrom(Seek::Before, {})) {
         setEmpty();
+        m_readEmpty = true;
         return;
     }
     m_hasMoreAfter = false;
@@ -236,7 +239,7 @@ void View::first()
     settled();
     requireBrowse("first");
     const qint64 before = recordId();
-    if (m_hasMoreBefore || m_page.empty()) loadFirst();
+    if (m_hasMoreBefore || (m_page.empty() && !m_readEmpty)) loadFirst();
     else m_pos = m_page.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_page.empty();
@@ -249,7 +252,7 @@ void View::last()
     settled();
     requireBrowse("last");
     const qint64 before = recordId();
-    if (m_hasMoreAfter || m_page.empty()) loadLast();
+    if (m_hasMoreAfter || (m_page.empty() && !m_readEmpty)) loadLast();
     else m_pos = int(m_page.size()) - 1;
     m_eof = true;
     m_bof = m_page.empty();
@@ -466,6 +469,17 @@ void View::refresh()
     const qint64 before = recordId();
     if (const Row* r = current()) reposition(orderKey(*r));
     else loadFirst();
+    afterMove(before != recordId());
+}
+
+void View::readFromFirst()
+{
+    const Checked checked{*this};
+    requireOpen();
+    if (m_state != ViewState::Browse) return;   // an open edit keeps its buffer
+    m_pending.clear();   // the page is read again as the file is now
+    const qint64 before = recordId();
+    loadFirst();
     afterMove(before != recordId());
 }
 

@@ -155,7 +155,7 @@ store::View* JournalWindow::gurnal() const
 void JournalWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    m_ctx.switches.set(store::rules::sw::GurnalSearchText, m_search->text().trimmed());
+    m_ctx.windows.journal.text = m_search->text().trimmed();
     store::View* g = gurnal();
     m_filter->setText(g && g->filtered() ? kFilterOn : kFilterOff);
     syncPickers();
@@ -182,7 +182,7 @@ void JournalWindow::syncPickers()
 
 void JournalWindow::onSearch(const QString& text)
 {
-    m_ctx.switches.set(store::rules::sw::GurnalSearchText, text.trimmed());
+    m_ctx.windows.journal.text = text.trimmed();
     store::View* g = gurnal();
     if (!g || g->state() != store::ViewState::Browse) return;
     try {
@@ -200,7 +200,7 @@ void JournalWindow::onToggleFilter()
 {
     store::View* g = gurnal();
     if (!g || g->state() != store::ViewState::Browse) return;
-    m_ctx.switches.set(store::rules::sw::GurnalSearchText, m_search->text().trimmed());
+    m_ctx.windows.journal.text = m_search->text().trimmed();
     try {
         g->setFiltered(!g->filtered());
     } catch (const lv::platform::Error& e) {

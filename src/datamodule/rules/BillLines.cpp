@@ -30,10 +30,11 @@ std::optional<Goods> sourceGoods(RuleContext& ctx)
     if (!ctx.settings.checked(QStringLiteral("CheckBoxMultiSelectDetZakaz")))
         return readGoods(ctx.dm.view(QStringLiteral("Tovar")));
     // The catalogue grid's current row, read without moving the Tovar view.
-    if (!ctx.switches.contains(sw::CatalogGridKod)) return std::nullopt;
+    const qint64 code = ctx.windows.catalogue.gridGoods;
+    if (code == 0) return std::nullopt;
     View row(ctx.dm.store(), keys::Tovar::table.db, keys::Tovar::table);
     row.open();
-    if (!row.locate(keys::Tovar::Kod, ctx.switches.value(sw::CatalogGridKod))) return std::nullopt;
+    if (!row.locate(keys::Tovar::Kod, code)) return std::nullopt;
     return readGoods(row);
 }
 
@@ -74,7 +75,7 @@ bool addBillLineFromCatalog(RuleContext& ctx)
         lines.setValue(DetZakaz::Ci, goods->unit);
         lines.setValue(DetZakaz::Orig_pak, goods->pack);
         lines.setValue(DetZakaz::Artikul, goods->artikul);
-        if (ctx.switches.flag(sw::ZakupFromDetail)) takeLastPurchasePrice(ctx, lines);
+        if (ctx.windows.purchasePriceFromReceipt) takeLastPurchasePrice(ctx, lines);
         lines.post();
     } catch (...) {
         if (lines.state() != ViewState::Browse) lines.cancel();
@@ -88,7 +89,7 @@ int addSelectedBillLines(RuleContext& ctx, const QList<qint64>& selectedGoodsCod
 {
     int added = 0;
     for (qint64 code : selectedGoodsCodes) {
-        ctx.switches.set(sw::CatalogGridKod, code);
+        ctx.windows.catalogue.gridGoods = code;
         if (addBillLineFromCatalog(ctx)) ++added;
     }
     return added;

@@ -11,14 +11,6 @@ namespace lv::store::rules {
 
 class RuleContext;
 
-namespace sw {
-// Main window box "Закупка" ("Вставлять цену закупки из последнего прихода"), bool.
-inline constexpr const char* ZakupFromDetail = "CheckBoxZakupFromDetail";
-// The goods code (TOVAR.Kod) of the current row of the catalogue grid; the
-// source of a line while the setting CheckBoxMultiSelectDetZakaz is on.
-inline constexpr const char* CatalogGridKod = "TovarGrid.CurrentKod";
-} // namespace sw
-
 // The latest purchase price of a goods item, on the trading point database.
 inline constexpr const char* kLastPurchasePriceQuery =
     "SELECT Rashod_Sum_SkladN1, Cena_Prodag, Data FROM \"Detail.DB\" Detail "
@@ -28,7 +20,10 @@ inline constexpr const char* kLastPurchasePriceQuery =
 // Adds and posts one line, in a transaction of its own. The source is the
 // current row of the catalogue grid when CheckBoxMultiSelectDetZakaz is on,
 // else the current record of Tovar. False, with nothing stored, when there
-// is no current bill or no source goods record. A refused post throws
+// is no current bill or no source goods record. The catalogue grid's row is
+// WindowState::catalogue.gridGoods; the main window's box "Закупка"
+// ("Вставлять цену закупки из последнего прихода") is
+// WindowState::purchasePriceFromReceipt. A refused post throws
 // StoreError and leaves no line.
 bool addBillLineFromCatalog(RuleContext& ctx);
 

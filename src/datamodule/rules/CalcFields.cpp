@@ -122,11 +122,10 @@ double lotRemainder(View& v)
     return num(v, Karta::Ostatok_Kol_SkladN1) + num(v, Karta::Ostatok_Kol_SkladN2);
 }
 
-// The percentage of a price level set in the goods catalogue window.
-double levelPercent(const RuleContext& ctx, const char* control, double fallback)
+// The percentage of price level `level` (1…3) set in the goods catalogue window.
+double levelPercent(const RuleContext& ctx, int level)
 {
-    const QString name = QStringLiteral("Tovar.") + qs(control);
-    return ctx.switches.contains(name) ? ctx.switches.value(name).toDouble() : fallback;
+    return ctx.windows.catalogue.levelPercents[size_t(level - 1)];
 }
 
 // 1-based position of a receipt line among the lines of its receipt, in the
@@ -179,9 +178,9 @@ void bindStock(RuleContext& ctx, View* karta, View* oborot)
             if (num(v, Karta::N_Zakaz) > 0) put(v, "Sos", numberText(num(v, Karta::N_Zakaz)));
             putText(v, "SosCena", priceWarning(num(v, Karta::Cena), num(v, Karta::Cena_Pokup), price));
             putText(v, "DDMMYYYY", dateText(v.asDate(Karta::Data_Max)));
-            put(v, "Cena1", priceLevel(price, levelPercent(ctx, "SpinEdit_1", 100)));
-            put(v, "Cena2", priceLevel(price, levelPercent(ctx, "SpinEdit_2", 101)));
-            put(v, "Cena3", priceLevel(price, levelPercent(ctx, "SpinEdit_3", 102)));
+            put(v, "Cena1", priceLevel(price, levelPercent(ctx, 1)));
+            put(v, "Cena2", priceLevel(price, levelPercent(ctx, 2)));
+            put(v, "Cena3", priceLevel(price, levelPercent(ctx, 3)));
         });
     }
 }

@@ -127,7 +127,7 @@ const std::vector<Default>& defaults()
          }},
         {"Sertif_Detail", [](RuleContext& ctx, View& v) {
              // For a stock card when the certificate window works for one, else for the receipt line.
-             const bool forCard = ctx.switches.flag(QStringLiteral("Sertif.ForKarta"));
+             const bool forCard = ctx.windows.certificateForCard;
              if (View* source = forCard ? current(ctx, "Karta") : current(ctx, "Detail"))
                  set(v, Sertif::Kod_Tovar, source->value(forCard ? Karta::Kod_Tovar : Detail::Kod_Tovar));
          }},

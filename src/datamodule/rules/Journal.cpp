@@ -15,18 +15,26 @@ constexpr int kTextWidth = 255;
 
 // Numbers in their shortest decimal form with the decimal comma, dates as
 // dd.MM.yyyy, empty fields as empty text.
-QString number(View& v, const QString& field)
+QString numberText(const QVariant& x)
 {
-    const QVariant x = v.value(field);
     if (isEmptyValue(x)) return {};
     const double d = toDouble(x);
     return QString::number(d, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+QString dateText(const QVariant& x)
+{
+    return isEmptyValue(x) ? QString() : toDate(x).toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString number(View& v, const QString& field)
+{
+    return numberText(v.value(field));
+}
+
 QString date(View& v, const QString& field)
 {
-    const QVariant x = v.value(field);
-    return isEmptyValue(x) ? QString() : toDate(x).toString(QStringLiteral("dd.MM.yyyy"));
+    return dateText(v.value(field));
 }
 
 View* gurnal(RuleContext& ctx)
@@ -42,17 +50,24 @@ bool journalOn(RuleContext& ctx)
     return ctx.settings.checked(QStringLiteral("CheckBoxGurnal"));
 }
 
-QString salesHeaderImage(View& n)
+QString salesHeaderImage(View& v)
+{
+    return salesHeaderImage([&v](const QString& field) { return v.value(field); });
+}
+
+QString salesHeaderImage(const std::function<QVariant(const QString&)>& value)
 {
     using keys::Naklad;
-    return QStringLiteral("Код док.расх.=") + number(n, Naklad::Kod) + QStringLiteral(" * №с/ф=") + number(n, Naklad::N_SHET) +
-           QStringLiteral(" * №накл=") + number(n, Naklad::N_nakladnoi) + QStringLiteral(" * ДАТА=") + date(n, Naklad::Data) +
-           QStringLiteral(" * СУММА=") + number(n, Naklad::SumSkid) + QStringLiteral(" * СУММАЗАКУП=") + number(n, Naklad::SUM_Pokupki) +
-           QStringLiteral(" * Клиент=") + number(n, Naklad::Kod_Klienta) + QStringLiteral(" * Фирма=") + number(n, Naklad::Kod_Prodavca) +
-           QStringLiteral(" * ДатаРеал=") + date(n, Naklad::DateReal) + QStringLiteral(" * №счета=") + number(n, Naklad::N_Zakaz) +
-           QStringLiteral(" * Статус=") + (n.asBool(Naklad::Legal) ? QStringLiteral("ВНЕШ") : QStringLiteral("ВНУТР")) +
-           QStringLiteral(" * НСП+/в=") + (n.asBool(Naklad::Oplata) ? QStringLiteral("+НСП") : QStringLiteral("в.т.ч.НСП")) +
-           QStringLiteral(" * ТипОпл=") + number(n, Naklad::Met);
+    const auto number = [&](const QString& field) { return numberText(value(field)); };
+    const auto date = [&](const QString& field) { return dateText(value(field)); };
+    return QStringLiteral("Код док.расх.=") + number(Naklad::Kod) + QStringLiteral(" * №с/ф=") + number(Naklad::N_SHET) +
+           QStringLiteral(" * №накл=") + number(Naklad::N_nakladnoi) + QStringLiteral(" * ДАТА=") + date(Naklad::Data) +
+           QStringLiteral(" * СУММА=") + number(Naklad::SumSkid) + QStringLiteral(" * СУММАЗАКУП=") + number(Naklad::SUM_Pokupki) +
+           QStringLiteral(" * Клиент=") + number(Naklad::Kod_Klienta) + QStringLiteral(" * Фирма=") + number(Naklad::Kod_Prodavca) +
+           QStringLiteral(" * ДатаРеал=") + date(Naklad::DateReal) + QStringLiteral(" * №счета=") + number(Naklad::N_Zakaz) +
+           QStringLiteral(" * Статус=") + (toBool(value(Naklad::Legal)) ? QStringLiteral("ВНЕШ") : QStringLiteral("ВНУТР")) +
+           QStringLiteral(" * НСП+/в=") + (toBool(value(Naklad::Oplata)) ? QStringLiteral("+НСП") : QStringLiteral("в.т.ч.НСП")) +
+           QStringLiteral(" * ТипОпл=") + number(Naklad::Met);
 }
 
 QString receiptHeaderImage(View& d)

@@ -6,10 +6,15 @@
 
 #include "datamodule/rules/RuleContext.h"
 
+#include <QVariant>
+#include <functional>
+
 namespace lv::store::rules {
 
 // One-line images of a header, as the journal keeps them.
 QString salesHeaderImage(View& naklad);
+// The same of a header read without a view: `value` gives a field's value.
+QString salesHeaderImage(const std::function<QVariant(const QString&)>& value);
 QString receiptHeaderImage(View& dok);
 
 // True while the setting CheckBoxGurnal keeps the journal: callers skip

@@ -9,15 +9,6 @@
 
 namespace lv::store::rules {
 
-namespace re {
-
-QString buttonsEnabled(const QString& view) { return view + QStringLiteral(".ButtonsEnabled"); }
-QString lineEditEnabled(const QString& view) { return view + QStringLiteral(".EditEnabled"); }
-QString monitorText(const QString& view) { return view + QStringLiteral(".MonitorText"); }
-QString monitorColor(const QString& view) { return view + QStringLiteral(".MonitorColor"); }
-
-} // namespace re
-
 namespace {
 
 using ChangeRule = std::function<void(View&, int)>;
@@ -115,7 +106,7 @@ void updateRashod(RuleContext& ctx)
     View* naklad = ctx.dm.find(QStringLiteral("Naklad"));
     // Any KodPoruch other than 0 locks: a commission key (> 0) or the manual lock (-1).
     const bool locked = naklad && hasRecords(*naklad) && naklad->asDouble(keys::Naklad::KodPoruch) != 0;
-    ctx.reactions.set(re::RashodEditEnabled, rashod && hasRecords(*rashod) && !locked);
+    ctx.reactions.lineEditEnabled = rashod && hasRecords(*rashod) && !locked;
 }
 
 void bindNaklad(RuleContext& ctx)
@@ -125,14 +116,14 @@ void bindNaklad(RuleContext& ctx)
         const bool has = hasRecords(v);
         const double lock = has ? v.asDouble(keys::Naklad::KodPoruch) : 0;
         const bool locked = lock != 0;
-        c->reactions.set(re::NakladLinesQueryKod, has ? v.asInt(keys::Naklad::Kod) : qint64(0));
+        WindowReactions& r = c->reactions;
+        r.invoiceLinesShown = has ? v.asInt(keys::Naklad::Kod) : qint64(0);
         // The manual lock (-1) reads as it always did, "Код поручения [1]".
-        c->reactions.set(re::NakladLockText,
-                         locked ? QStringLiteral("Код поручения [") +
-                                      (lock < 0 ? QStringLiteral("1") : number(v, keys::Naklad::KodPoruch)) + QLatin1Char(']')
-                                : QString());
-        c->reactions.set(re::NakladEditEnabled, has && !locked);
-        c->reactions.set(re::NakladPrintEnabled, has);
+        r.invoiceLockText = locked ? QStringLiteral("Код поручения [") +
+                                         (lock < 0 ? QStringLiteral("1") : number(v, keys::Naklad::KodPoruch)) + QLatin1Char(']')
+                                   : QString();
+        r.invoiceEditEnabled = has && !locked;
+        r.invoicePrintEnabled = has;
         updateRashod(*c);
     });
     onChange(ctx, QStringLiteral("Rashod"), [c](View&, int) { updateRashod(*c); });
@@ -144,7 +135,7 @@ void bindLists(RuleContext& ctx)
     for (const char* name : {"Naklad_K", "Naklad_Poruch", "Poruch", "REKVIZ", "HistoryP", "History", "ZDetail", "Zakaz",
                              "DetZakaz", "Kplus", "KMinus", "PorucDok", "DokFree", "DokPoruc", "Klient_"}) {
         const QString view = QString::fromLatin1(name);
-        onChange(ctx, view, [c, key = re::buttonsEnabled(view)](View& v, int) { c->reactions.set(key, hasRecords(v)); });
+        onChange(ctx, view, [c, view](View& v, int) { c->reactions.listButtonsEnabled[view] = hasRecords(v); });
     }
     onMove(ctx, QStringLiteral("Klient_"), [c](View&) { refreshView(*c, QStringLiteral("Dok")); });
 }
@@ -155,17 +146,19 @@ void bindReceipts(RuleContext& ctx)
     onChange(ctx, QStringLiteral("Dok"), [c](View& v, int) {
         const bool has = hasRecords(v);
         const bool locked = has && v.asDouble(keys::Dok::KodPoruch) > 0;
-        c->reactions.set(re::DokLockText, locked ? QStringLiteral("ВНИМАНИЕ - Документ разнесен в поручение [") +
-                                                       number(v, keys::Dok::KodPoruch) + QLatin1Char(']')
-                                                 : QString());
-        c->reactions.set(re::DokPaymentMethodEnabled, has && v.asInt(keys::Dok::Operator) == c->userCode());
-        c->reactions.set(re::DokButtonsEnabled, has);
+        WindowReactions& r = c->reactions;
+        r.receiptLockText = locked ? QStringLiteral("ВНИМАНИЕ - Документ разнесен в поручение [") +
+                                         number(v, keys::Dok::KodPoruch) + QLatin1Char(']')
+                                   : QString();
+        r.receiptPaymentMethodEnabled = has && v.asInt(keys::Dok::Operator) == c->userCode();
+        r.receiptButtonsEnabled = has;
     });
     for (const char* name : {"Detail", "TableDetail", "TableDetailR"}) {
         const QString view = QString::fromLatin1(name);
         onChange(ctx, view, [c, view](View& v, int) {
             const bool has = hasRecords(v);
-            c->reactions.set(re::lineEditEnabled(view), has);
+            LineMonitor& m = c->reactions.receiptLines[view];
+            m.editEnabled = has;
             QString text, colour;
             if (!has) {
                 text = QStringLiteral("НЕТ Товара для распределения между складами!");
@@ -177,8 +170,8 @@ void bindReceipts(RuleContext& ctx)
                 text = QStringLiteral("Распределите товар между складами!!!");
                 colour = QStringLiteral("yellow");
             }
-            c->reactions.set(re::monitorText(view), text);
-            c->reactions.set(re::monitorColor(view), colour);
+            m.text = text;
+            m.colour = colour;
         });
     }
 }
@@ -188,21 +181,21 @@ void bindStock(RuleContext& ctx)
     RuleContext* c = &ctx;
     onChange(ctx, QStringLiteral("Karta"), [c](View& v, int) {
         const bool has = hasRecords(v);
-        c->reactions.set(re::KartaPriceEnabled, has && !v.asBool(keys::Karta::Old) &&
-                                                    v.asDouble(keys::Karta::Rashod_Kol_SkladN1) == 0 &&
-                                                    v.asDouble(keys::Karta::Rashod_Kol_SkladN2) == 0);
-        c->reactions.set(re::KartaEditPageEnabled, has);
+        c->reactions.lotPriceEnabled = has && !v.asBool(keys::Karta::Old) && v.asDouble(keys::Karta::Rashod_Kol_SkladN1) == 0 &&
+                                       v.asDouble(keys::Karta::Rashod_Kol_SkladN2) == 0;
+        c->reactions.lotEditPageEnabled = has;
     });
     onChange(ctx, QStringLiteral("KartaOborot"),
-             [c](View& v, int) { c->reactions.set(re::KartaOborotMarkEnabled, hasRecords(v)); });
+             [c](View& v, int) { c->reactions.lotListMarkEnabled = hasRecords(v); });
 
     // The stock list and the category list of the sales desk.
     const Pair stock;
-    const auto plusPlusIdle = [c] { return c->switches.number(sw::PlusPlusTag) == 0; };
+    const DeskButtons* desk = &ctx.windows.desk;
+    const auto plusPlusIdle = [desk] { return desk->plusPlusTag == 0; };
     follow(ctx, stock, QStringLiteral("KartaOborot"), keys::Karta::Kod_Kategorii, QStringLiteral("Kateg"), keys::Karteg::KOD,
            plusPlusIdle);
     follow(ctx, stock, QStringLiteral("Kateg"), keys::Karteg::KOD, QStringLiteral("KartaOborot"), keys::Karta::Kod_Kategorii,
-           [c, plusPlusIdle] { return c->switches.number(sw::KategTag) == 1 && plusPlusIdle(); });
+           [desk, plusPlusIdle] { return desk->categoryTag == 1 && plusPlusIdle(); });
 
     // Goods and their categories in the catalogue.
     const Pair goods;
@@ -223,32 +216,30 @@ void bindOwnership(RuleContext& ctx)
     onChange(ctx, QStringLiteral("ZAKAZCAR"), [c](View& v, int) {
         const bool has = hasRecords(v);
         View* user = c->dm.find(QStringLiteral("UserZakazCar"));
-        c->reactions.set(re::ZakazCarOperatorName,
-                         has && user && hasRecords(*user) ? user->asString(keys::User::Name) : QString());
-        c->reactions.set(re::ZakazCarEditEnabled, has && v.asInt(keys::ZakazCar::Operator) == c->userCode());
+        c->reactions.transportOperatorName = has && user && hasRecords(*user) ? user->asString(keys::User::Name) : QString();
+        c->reactions.transportEditEnabled = has && v.asInt(keys::ZakazCar::Operator) == c->userCode();
     });
     onChange(ctx, QStringLiteral("AvansKXO"), [c](View& v, int) {
-        c->reactions.set(re::AvansKXOEditEnabled, hasRecords(v) && v.asInt(keys::AvansKXO::Operator) == c->userCode());
+        c->reactions.advanceEditEnabled = hasRecords(v) && v.asInt(keys::AvansKXO::Operator) == c->userCode();
     });
     onChange(ctx, QStringLiteral("AvansKXODocument"), [c](View& v, int) {
-        c->reactions.set(re::AvansKXODocumentEditEnabled,
-                         hasRecords(v) && v.asInt(keys::Document::KodUser) == c->userCode());
+        c->reactions.advanceDocumentEditEnabled = hasRecords(v) && v.asInt(keys::Document::KodUser) == c->userCode();
     });
     onChange(ctx, QStringLiteral("DokKassa"), [c](View& v, int field) {
-        if (!c->switches.flag(sw::CashDeskOpen)) return;
+        if (!c->windows.cashDeskOpen) return;
         const bool editable = hasRecords(v) && !v.asBool(keys::DokKassa::Chistovik);
         if (field < 0) {
             refreshView(*c, QStringLiteral("HistoryP"));
             refreshView(*c, QStringLiteral("History"));
         }
-        c->reactions.set(re::DokKassaPanelEnabled, editable && v.asDate(keys::DokKassa::Data) == QDate::currentDate());
-        c->reactions.set(re::DokKassaDeleteEnabled, editable);
-        c->reactions.set(re::DokKassaToInvoicesEnabled, editable && v.asBool(keys::DokKassa::TipFirmPiepl));
+        c->reactions.cashPanelEnabled = editable && v.asDate(keys::DokKassa::Data) == QDate::currentDate();
+        c->reactions.cashDeleteEnabled = editable;
+        c->reactions.cashToInvoicesEnabled = editable && v.asBool(keys::DokKassa::TipFirmPiepl);
     });
     // Re-evaluated on every change and enabled in every state.
-    onChange(ctx, QStringLiteral("ProdCust"), [c](View&, int) { c->reactions.set(re::ProdCustWriteOffEnabled, true); });
+    onChange(ctx, QStringLiteral("ProdCust"), [c](View&, int) { c->reactions.productionWriteOffEnabled = true; });
     onChange(ctx, QStringLiteral("PassMod"), [c](View& v, int) {
-        if (hasRecords(v)) c->reactions.set(re::SpinEditNumModul, int(v.asInt(keys::PassMod::NumMod)));
+        if (hasRecords(v)) c->reactions.settingsModuleNumber = int(v.asInt(keys::PassMod::NumMod));
     });
 }
 

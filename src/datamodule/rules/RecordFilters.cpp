@@ -47,25 +47,22 @@ void bind(RuleContext& ctx, const char* view, std::function<bool(View&)> rule, b
     if (always) v.setFiltered(true);
 }
 
-bool nakladRule(RuleContext& ctx, View& v)
+bool nakladRule(const RuleContext& ctx, View& v)
 {
-    const bool legal = ctx.switches.flag(sw::NakladLegal);
-    const bool onToday = ctx.switches.flag(sw::NakladToday);
-    if (!legal && !onToday) return true;
-    if (legal && !v.asBool(Naklad::Legal)) return false;
-    if (onToday && !today(v, Naklad::Data)) return false;
-    if (ctx.switches.flag(sw::NakladOperator) && v.asInt(Naklad::Operator) != ctx.userCode()) return false;
+    const InvoiceListFilter& f = ctx.windows.invoiceList;
+    if (!f.legal && !f.today) return true;
+    if (f.legal && !v.asBool(Naklad::Legal)) return false;
+    if (f.today && !today(v, Naklad::Data)) return false;
+    if (f.byOperator && v.asInt(Naklad::Operator) != ctx.userCode()) return false;
     return true;
 }
 
-bool kartaOborotRule(RuleContext& ctx, View& v)
+bool kartaOborotRule(const LotListFilter& f, View& v)
 {
     const double rest = v.asDouble(Karta::Ostatok_Kol_SkladN1) + v.asDouble(Karta::Ostatok_Kol_SkladN2);
     if (std::fabs(rest) < kNoise) return false;
-    if (ctx.switches.flag(sw::KartaOborotSearchOn) &&
-        !contains(v.asString(Karta::NAME), ctx.switches.text(sw::KartaOborotSearchText)))
-        return false;
-    if (ctx.switches.flag(sw::KartaOborotCheckBoxZ) &&
+    if (f.nameOn && !contains(v.asString(Karta::NAME), f.nameText)) return false;
+    if (f.priceNotAbovePurchase &&
         v.asDouble(Karta::Cena_Pokup) < v.asDouble(Karta::Cena_Prodag))
         return false;
     return true;
@@ -75,12 +72,12 @@ bool kartaOborotRule(RuleContext& ctx, View& v)
 // given once for a search state, not once per record.
 class ClientSearch {
 public:
-    explicit ClientSearch(RuleContext& ctx) : m_ctx(ctx) {}
+    ClientSearch(RuleContext& ctx, const ModeSearch& search) : m_ctx(ctx), m_search(search) {}
 
     bool operator()(View& v)
     {
-        const QString mode = m_ctx.switches.text(sw::KlientSearchMode);
-        const QString text = m_ctx.switches.text(sw::KlientSearchText);
+        const QString& mode = m_search.mode;
+        const QString& text = m_search.text;
         try {
             bool ok = test(v, mode, text);
             m_failedFor.clear();
@@ -106,32 +103,27 @@ private:
     }
 
     RuleContext& m_ctx;
+    const ModeSearch& m_search;
     QString m_failedFor;
 };
 
-bool tovarRule(RuleContext& ctx, View& v)
+bool tovarRule(const CatalogueState& c, View& v)
 {
-    if (ctx.switches.flag(sw::TovarArtikulSearchOn)) {
-        const QString field = ctx.switches.flag(sw::TovarUseArtikul1C) ? Tovar::Artikul1C : Tovar::Artikul;
-        return contains(v.asString(field), ctx.switches.text(sw::TovarArtikulText));
-    }
-    if (ctx.switches.flag(sw::TovarNameSearchOn))
-        return contains(v.asString(Tovar::Name), ctx.switches.text(sw::TovarNameText));
+    if (c.articleOn) return contains(v.asString(c.useArtikul1C ? Tovar::Artikul1C : Tovar::Artikul), c.articleText);
+    if (c.nameOn) return contains(v.asString(Tovar::Name), c.nameText);
     return true;
 }
 
-bool detailRule(RuleContext& ctx, View& v)
+bool detailRule(const ModeSearch& s, View& v)
 {
-    const QString mode = ctx.switches.text(sw::DetailSearchMode);
-    const QString text = ctx.switches.text(sw::DetailSearchText);
-    if (mode == QString::fromUtf8(kModeCode)) return QString::number(v.asInt(Detail::Kod_Tovar)).contains(text);
-    return contains(v.asString(Detail::NAME), text);
+    if (s.mode == QString::fromUtf8(kModeCode)) return QString::number(v.asInt(Detail::Kod_Tovar)).contains(s.text);
+    return contains(v.asString(Detail::NAME), s.text);
 }
 
 // The goods code of the current template line the production windows work on.
 qint64 productionGoods(RuleContext& ctx)
 {
-    const bool wizard = ctx.switches.flag(sw::TemplateWizardOpen);
+    const bool wizard = ctx.windows.templateWizardOpen;
     View* line = ctx.dm.find(wizard ? QStringLiteral("_INTOVAR") : QStringLiteral("Molekula"));
     if (!line || !line->isOpen() || line->isEmpty()) return 0;
     return line->asInt(wizard ? InTovar::KodTovara : Molekula::KodTovara);
@@ -139,7 +131,7 @@ qint64 productionGoods(RuleContext& ctx)
 
 bool rashodRule(RuleContext& ctx, View& v)
 {
-    if (ctx.switches.number(sw::NoteButtonTag) != 0 || ctx.switches.number(sw::PlusPlusTag) != 0) return true;
+    if (ctx.windows.desk.noteTag != 0 || ctx.windows.desk.plusPlusTag != 0) return true;
     return v.asInt(Rashod::Kod_Tovar1) == productionGoods(ctx);
 }
 
@@ -148,11 +140,11 @@ bool sameMoney(double a, double b)
     return std::fabs(a - b) < kMoneyNoise;
 }
 
-bool zakazCarRule(RuleContext& ctx, View& v)
+bool zakazCarRule(const TransportFilter& f, View& v)
 {
-    if (ctx.switches.flag(sw::ZakazCarSumPay) && !sameMoney(v.asDouble(ZakazCar::SumPay), v.asDouble(ZakazCar::Summa)))
+    if (f.orderPaid && !sameMoney(v.asDouble(ZakazCar::SumPay), v.asDouble(ZakazCar::Summa)))
         return false;
-    if (ctx.switches.flag(sw::ZakazCarSumPayCarMen) &&
+    if (f.driverPaid &&
         !sameMoney(v.asDouble(ZakazCar::SumPayCarMen), v.asDouble(ZakazCar::SumCarMen)))
         return false;
     return true;
@@ -163,17 +155,16 @@ bool between(double x, double lo, double hi)
     return x >= lo && x <= hi;
 }
 
-bool sprCarRule(RuleContext& ctx, View& v)
+bool sprCarRule(const VehicleFilter& s, View& v)
 {
-    const NamedState& s = ctx.switches;
-    if (s.flag(sw::SprCarMassa)) {
-        const double lo = s.number(sw::SprCarMassMinT) + s.number(sw::SprCarMassMinKg) / 1000.0;
-        const double hi = s.number(sw::SprCarMassMaxT) + s.number(sw::SprCarMassMaxKg) / 1000.0;
+    if (s.byMass) {
+        const double lo = s.massMinT + s.massMinKg / 1000.0;
+        const double hi = s.massMaxT + s.massMaxKg / 1000.0;
         if (!between(v.asDouble(Car::MassaGruz), lo, hi)) return false;
     }
-    if (s.flag(sw::SprCarVolume)) {
-        const double lo = s.number(sw::SprCarVMinM) + s.number(sw::SprCarVMinSm) / 100.0;
-        const double hi = s.number(sw::SprCarVMaxM) + s.number(sw::SprCarVMaxSm) / 100.0;
+    if (s.byVolume) {
+        const double lo = s.volumeMin + s.volumeMinHundredths / 100.0;
+        const double hi = s.volumeMax + s.volumeMaxHundredths / 100.0;
         const double volume =
             v.asDouble(Car::XBox) * v.asDouble(Car::YBox) * v.asDouble(Car::ZBox);
         if (!between(volume, lo, hi)) return false;
@@ -200,16 +191,15 @@ namespace {
 View::Prefilter nakladPrefilter(const RuleContext& ctx)
 {
     View::Prefilter p;
-    const bool legal = ctx.switches.flag(sw::NakladLegal);
-    const bool onToday = ctx.switches.flag(sw::NakladToday);
-    if (!legal && !onToday) return p;
+    const InvoiceListFilter& f = ctx.windows.invoiceList;
+    if (!f.legal && !f.today) return p;
     QStringList conditions;
-    if (legal) conditions << QStringLiteral("COALESCE(\"Legal\",0) <> 0");
-    if (onToday) {
+    if (f.legal) conditions << QStringLiteral("COALESCE(\"Legal\",0) <> 0");
+    if (f.today) {
         conditions << QStringLiteral("\"Data\" = ?");
         p.params << QDate::currentDate();
     }
-    if (ctx.switches.flag(sw::NakladOperator)) {
+    if (f.byOperator) {
         conditions << QStringLiteral("COALESCE(\"Operator\",0) = ?");
         p.params << ctx.userCode();
     }
@@ -245,8 +235,8 @@ View::Prefilter digitsOf(const char* column, const QString& text)
 
 View::Prefilter clientPrefilter(RuleContext& ctx, View& v)
 {
-    const QString mode = ctx.switches.text(sw::KlientSearchMode);
-    const QString text = ctx.switches.text(sw::KlientSearchText);
+    const QString& mode = ctx.windows.clients.mode;
+    const QString& text = ctx.windows.clients.text;
     if (mode.isEmpty() || mode == QString::fromUtf8(kModeName)) return containing(ctx, v, "NAME", text);
     if (mode == QString::fromUtf8(kModeCode)) return digitsOf("Kod", text);
     if (mode == QString::fromUtf8(kModeInn)) return containing(ctx, v, "INN", text);
@@ -255,8 +245,8 @@ View::Prefilter clientPrefilter(RuleContext& ctx, View& v)
 
 View::Prefilter detailPrefilter(RuleContext& ctx, View& v)
 {
-    const QString text = ctx.switches.text(sw::DetailSearchText);
-    if (ctx.switches.text(sw::DetailSearchMode) == QString::fromUtf8(kModeCode)) return digitsOf("Kod_Tovar", text);
+    const QString& text = ctx.windows.receiptLines.text;
+    if (ctx.windows.receiptLines.mode == QString::fromUtf8(kModeCode)) return digitsOf("Kod_Tovar", text);
     return containing(ctx, v, "NAME", text);
 }
 
@@ -269,14 +259,15 @@ View::Prefilter stockListPrefilter(const RuleContext& ctx, View& stock)
 {
     View::Prefilter p;
     p.sql = QStringLiteral("(COALESCE(\"Ostatok_Kol_SkladN1\",0) + COALESCE(\"Ostatok_Kol_SkladN2\",0)) <> 0");
-    const QString text = ctx.switches.text(sw::KartaOborotSearchText);
-    if (ctx.switches.flag(sw::KartaOborotSearchOn) && !text.isEmpty()) {
+    const LotListFilter& f = ctx.windows.lotList;
+    const QString& text = f.nameText;
+    if (f.nameOn && !text.isEmpty()) {
         const TableInfo& t = ctx.dm.store().table(stock.db(), stock.tableName());
         const SqlCondition name = ctx.dm.store().engine().containsCondition(t.schema, t.name, t.idColumn(), keys::Karta::NAME, text);
         p.sql += QStringLiteral(" AND ") + name.sql;
         p.params << name.params;
     }
-    if (ctx.switches.flag(sw::KartaOborotCheckBoxZ))
+    if (f.priceNotAbovePurchase)
         p.sql += QStringLiteral(" AND COALESCE(\"Cena_Pokup\",0) >= COALESCE(\"Cena_Prodag\",0)");
     return p;
 }
@@ -286,34 +277,32 @@ View::Prefilter stockListPrefilter(const RuleContext& ctx, View& stock)
 void bindRecordFilters(RuleContext& ctx)
 {
     RuleContext* c = &ctx;
+    WindowState* w = &ctx.windows;
     const bool always = true;
 
     bind(ctx, "Naklad", [c](View& v) { return nakladRule(*c, v); }, always);
-    bind(ctx, "KartaOborot", [c](View& v) { return kartaOborotRule(*c, v); }, always);
+    bind(ctx, "KartaOborot", [f = &w->lotList](View& v) { return kartaOborotRule(*f, v); }, always);
     bind(ctx, "OstatDay", [](View& v) { return today(v, keys::OstatDay::Date); }, always);
-    bind(ctx, "ZDetail", [c](View& v) {
-        return !c->switches.flag(sw::ZDetailSearchOn) ||
-               contains(v.asString(keys::ZDetail::Name), c->switches.text(sw::ZDetailSearchText));
+    bind(ctx, "ZDetail", [s = &w->orderLines](View& v) {
+        return !s->on || contains(v.asString(keys::ZDetail::Name), s->text);
     }, always);
     for (const char* love : {"Love", "RashodLove", "SkladLove"})
         bind(ctx, love, [c](View& v) { return v.asInt(keys::Love::KodSklad) == c->pointCode(); }, always);
     bind(ctx, "DokKassaAvansKXO", [c](View& v) { return v.asInt(keys::DokKassa::FromFIO) == currentPerson(*c); }, always);
 
     // Switched on and off by their windows.
-    bind(ctx, "Klient_", ClientSearch(ctx));
-    bind(ctx, "Tovar", [c](View& v) { return tovarRule(*c, v); });
-    bind(ctx, "Detail", [c](View& v) { return detailRule(*c, v); });
-    bind(ctx, "Produkt", [c](View& v) {
-        return contains(v.asString(keys::Produkt::NAME), c->switches.text(sw::ProduktSearchText));
-    });
+    bind(ctx, "Klient_", ClientSearch(ctx, w->clients));
+    bind(ctx, "Tovar", [s = &w->catalogue](View& v) { return tovarRule(*s, v); });
+    bind(ctx, "Detail", [s = &w->receiptLines](View& v) { return detailRule(*s, v); });
+    bind(ctx, "Produkt", [s = &w->products](View& v) { return contains(v.asString(keys::Produkt::NAME), s->text); });
     bind(ctx, "Rashod", [c](View& v) { return rashodRule(*c, v); });
     bind(ctx, "Poruch", [](View& v) { return today(v, keys::Poruch::Data); });
-    bind(ctx, "Gurnal", [c](View& v) {
-        const QString text = c->switches.text(sw::GurnalSearchText).trimmed();
+    bind(ctx, "Gurnal", [s = &w->journal](View& v) {
+        const QString text = s->text.trimmed();
         return text.isEmpty() || contains(v.asString(keys::Gurnal::InfoOld), text);
     });
-    bind(ctx, "ZAKAZCAR", [c](View& v) { return zakazCarRule(*c, v); });
-    bind(ctx, "SprCar", [c](View& v) { return sprCarRule(*c, v); });
+    bind(ctx, "ZAKAZCAR", [f = &w->transport](View& v) { return zakazCarRule(*f, v); });
+    bind(ctx, "SprCar", [f = &w->vehicles](View& v) { return sprCarRule(*f, v); });
     if (View* stock = ctx.dm.find(QStringLiteral("KartaOborot"))) stock->prefilter = [c, stock] { return stockListPrefilter(*c, *stock); };
     if (View* invoices = ctx.dm.find(QStringLiteral("Naklad"))) invoices->prefilter = [c] { return nakladPrefilter(*c); };
     // The same conditions as bound SQL, so a list reads only the records they let through.
@@ -322,13 +311,13 @@ void bindRecordFilters(RuleContext& ctx)
     for (const char* love : {"Love", "RashodLove", "SkladLove"})
         prefilterBy(ctx, love, [c](View&) { return equalTo("KodSklad", c->pointCode()); });
     prefilterBy(ctx, "DokKassaAvansKXO", [c](View&) { return equalTo("FromFIO", currentPerson(*c)); });
-    prefilterBy(ctx, "ZDetail", [c](View& v) {
-        return c->switches.flag(sw::ZDetailSearchOn) ? containing(*c, v, "Name", c->switches.text(sw::ZDetailSearchText)) : View::Prefilter{};
+    prefilterBy(ctx, "ZDetail", [c, s = &w->orderLines](View& v) {
+        return s->on ? containing(*c, v, "Name", s->text) : View::Prefilter{};
     });
     prefilterBy(ctx, "Klient_", [c](View& v) { return clientPrefilter(*c, v); });
     prefilterBy(ctx, "Detail", [c](View& v) { return detailPrefilter(*c, v); });
-    prefilterBy(ctx, "Produkt", [c](View& v) { return containing(*c, v, "NAME", c->switches.text(sw::ProduktSearchText)); });
-    prefilterBy(ctx, "Gurnal", [c](View& v) { return containing(*c, v, "InfoOld", c->switches.text(sw::GurnalSearchText).trimmed()); });
+    prefilterBy(ctx, "Produkt", [c, s = &w->products](View& v) { return containing(*c, v, "NAME", s->text); });
+    prefilterBy(ctx, "Gurnal", [c, s = &w->journal](View& v) { return containing(*c, v, "InfoOld", s->text.trimmed()); });
     // Left to their rules alone: "Rashod" (the production line's goods, read
     // from another view's current record), "ZAKAZCAR" and "SprCar" (sums and
     // products of several columns compared with a tolerance, which SQL would

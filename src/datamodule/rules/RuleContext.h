@@ -1,18 +1,18 @@
 #pragma once
 // What the data module's record rules read and write besides the views:
 // the current user and trading point, the settings, the journal flags, the
-// switches of the windows (set by the windows, read by filters) and the
-// reactions (set by the rules, read by the windows). Windows and rules meet
-// here, so the rules never include a widget.
+// typed state of the windows (set by the windows, read by filters) and the
+// reactions (set by the rules, read by the windows), both in WindowState.h.
+// Windows and rules meet here, so the rules never include a widget.
 
 #include "platform/Prompt.h"
 #include "store/View.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleQuestions.h"
+#include "datamodule/rules/WindowState.h"
 
 #include <QHash>
 #include <QString>
-#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -21,21 +21,6 @@ class Settings;
 }
 
 namespace lv::store::rules {
-
-// Named values of window controls and of computed window state, e.g.
-// "NakladFilter.Legal" or "Naklad.LockText". Missing names read as empty.
-class NamedState {
-public:
-    void set(const QString& name, const QVariant& value) { m_values.insert(name, value); }
-    QVariant value(const QString& name) const { return m_values.value(name); }
-    bool flag(const QString& name) const { return m_values.value(name).toBool(); }
-    int number(const QString& name) const { return m_values.value(name).toInt(); }
-    QString text(const QString& name) const { return m_values.value(name).toString(); }
-    bool contains(const QString& name) const { return m_values.contains(name); }
-
-private:
-    QHash<QString, QVariant> m_values;
-};
 
 class RuleContext {
 public:
@@ -55,8 +40,8 @@ public:
     void setQuestions(RuleQuestions& questions) { m_questions = &questions; }
     RuleQuestions& questions() const;
 
-    NamedState switches;    // set by windows, read by rules
-    NamedState reactions;   // set by rules, read by windows
+    WindowState windows;         // set by windows, read by rules
+    WindowReactions reactions;   // set by rules, read by windows
 
     // The journal flag of a view ("Naklad", "Dok") and the current operation text.
     QHash<QString, int> journalFlags;

@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "report/ui/PreviewWindow.h"
 #include "report/ui/Printing.h"
+#include "sales/ui/DeskEdits.h"
 #include "sales/InvoiceTotals.h"
 #include "store/View.h"
 #include "widgets/CommandHost.h"
@@ -61,7 +62,9 @@ bool PrintCommands::print(const print::InvoiceForm& form, qint64 invoice)
                               QStringLiteral("Печать формы «%1» будет доступна в следующей версии программы.").arg(QString::fromUtf8(form.caption)));
         return false;
     }
-    // Every printed form shows the totals as the lines give them now.
+    // Every printed form shows the totals as the lines give them now, with
+    // what the desk holds in edit stored first.
+    postDeskEdits(m_rules.dm);
     if (!sales::recalculateInvoice(m_rules, invoice, sales::Recalc::BeforePrint)) return false;
     const print::PrintOptions options = printOptionsOf(m_host.commandWindow());
     std::optional<print::PreparedForm> prepared;

@@ -6,6 +6,7 @@
 #include "sales/LotList.h"
 #include "sales/Returns.h"
 #include "sales/WriteOff.h"
+#include "sales/ui/DeskEdits.h"
 #include "sales/ui/FilterBuilderDialog.h"
 #include "store/StoredRow.h"
 #include "store/View.h"
@@ -52,14 +53,19 @@ void SalesCommands::attachInvoiceCommands()
         if (kod == 0) return;
         auto due = [&] { return store::StoredRow(m_rules.dm.store(), store::Db::RedoRazuSpider, QStringLiteral("NAKLAD"), kod); };
         const double before = due().asDouble(QStringLiteral("SumSkid"));
+        postDeskEdits(m_rules.dm);
         if (!sales::recalculateInvoice(m_rules, kod, sales::Recalc::Switch)) return;
         const store::StoredRow after = due();
         m_host.showNote(sales::taxSwitchNote(after.asBool(QStringLiteral("Oplata")), before, after.asDouble(QStringLiteral("SumSkid"))));
     });
     h.setCommand(QStringLiteral("N247Click"), [this] {
+        postDeskEdits(m_rules.dm);
         if (const qint64 kod = currentInvoice()) sales::removeVat(m_rules, kod);
     });
-    h.setCommand(QStringLiteral("SpeedButton1Click"), [this] { sales::repriceCurrentLine(m_rules); });
+    h.setCommand(QStringLiteral("SpeedButton1Click"), [this] {
+        postDeskEdits(m_rules.dm, DeskLine::Leave);   // the line's typed price is the re-pricing's own
+        sales::repriceCurrentLine(m_rules);
+    });
     h.setCommand(QStringLiteral("Button25Click"), [this] { m_invoices.toggleStatus(); });
     // "&№/[...]": a fresh number of the current invoice from its counter.
     h.setCommand(QStringLiteral("Button4Click"), [this] {
@@ -82,7 +88,11 @@ void SalesCommands::attachStockCommands()
 {
     // Selling from lots and returning lines. The services are made for each
     // command, as the host makes its lot list anew when the point changes.
-    auto writeOff = [this] { return std::make_unique<sales::WriteOff>(m_rules, m_lots(), m_questions); };
+    // The desk's open edits are stored first: the sale reads what is stored.
+    auto writeOff = [this] {
+        postDeskEdits(m_rules.dm);
+        return std::make_unique<sales::WriteOff>(m_rules, m_lots(), m_questions);
+    };
     CommandHost& h = m_host;
     // "+" while the product list is shown spreads a product over its lots, as "++".
     h.setCommand(QStringLiteral("ButtonAddClick"), [this, writeOff] {

@@ -7,6 +7,7 @@
 #include "sales/InvoiceTotals.h"
 #include "sales/Invoices.h"
 #include "sales/LotList.h"
+#include "sales/ui/DeskEdits.h"
 #include "store/RowWindow.h"
 #include "store/StoreError.h"
 #include "store/Value.h"
@@ -41,8 +42,6 @@
 
 namespace lv::app {
 
-namespace rsw = store::rules::sw;
-namespace re = store::rules::re;
 using store::View;
 
 // The product list: every row of the query, one goods item each.
@@ -927,8 +926,8 @@ void SalesDesk::showHeader()
     m_clientPrice->setText(client && client->isOpen() && !client->isEmpty() ? client->asString(QStringLiteral("NCena")) : QString());
     m_legal->setChecked(has && naklad.asBool(QStringLiteral("Legal")));
     m_oplata->setChecked(has && naklad.asBool(QStringLiteral("Oplata")));
-    m_lockText->setText(m_ctx.reactions.text(QString::fromLatin1(re::NakladLockText)));
-    const bool editable = has && m_ctx.reactions.flag(QString::fromLatin1(re::NakladEditEnabled));
+    m_lockText->setText(m_ctx.reactions.invoiceLockText);
+    const bool editable = has && m_ctx.reactions.invoiceEditEnabled;
     for (QWidget* w : m_lockedControls) w->setEnabled(editable);
     View& rashod = view("Rashod");
     m_linePrice->setText(rashod.isOpen() && !rashod.isEmpty() ? money(rashod.asDouble(QStringLiteral("CenaSkid"))) : QString());
@@ -1094,7 +1093,7 @@ void SalesDesk::toggleCategoryOrder(int)
 
 void SalesDesk::markCategoryGrid(bool marked)
 {
-    m_ctx.switches.set(QString::fromLatin1(rsw::KategTag), marked ? 1 : 0);
+    m_ctx.windows.desk.categoryTag = marked ? 1 : 0;
     m_categoryGrid->horizontalHeader()->setStyleSheet(marked ? QStringLiteral("QHeaderView::section { color: red; }") : QString());
 }
 
@@ -1218,7 +1217,10 @@ void SalesDesk::onLinePriceEntered()
     if (!rashod.isOpen() || rashod.isEmpty() || rashod.state() != store::ViewState::Browse) return;
     bool ok = false;
     const double price = m_linePrice->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (ok) sales::repriceLine(m_ctx, rashod.asInt(QStringLiteral("Kod")), price);
+    if (ok) {
+        app::postDeskEdits(m_ctx.dm);
+        sales::repriceLine(m_ctx, rashod.asInt(QStringLiteral("Kod")), price);
+    }
     refreshAll();
 }
 
@@ -1227,6 +1229,7 @@ void SalesDesk::onPercentChange()
 {
     View& rashod = view("Rashod");
     if (!rashod.isOpen() || rashod.isEmpty() || rashod.state() != store::ViewState::Browse) return;
+    app::postDeskEdits(m_ctx.dm);
     sales::changePriceByPercent(m_ctx, rashod.asInt(QStringLiteral("Kod")), m_percent->value(), m_percentUp->isChecked());
     refreshAll();
 }
@@ -1249,7 +1252,7 @@ void SalesDesk::onLinesPage(int page)
 void SalesDesk::showLinesView()
 {
     m_linesViewModel->clear();
-    const qint64 invoice = m_ctx.reactions.value(QString::fromLatin1(re::NakladLinesQueryKod)).toLongLong();
+    const qint64 invoice = m_ctx.reactions.invoiceLinesShown;
     QStringList titles{QStringLiteral("№")};
     try {
         store::Query q(m_ctx.dm.store(), store::Db::RedoRazuSpider, QString::fromUtf8(store::rules::kNakladLinesQuery));
