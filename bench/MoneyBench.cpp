@@ -16,6 +16,8 @@
 #include "BigShop.h"
 
 #include "money/CashBook.h"
+#include "money/MoneyQuestions.h"
+#include "store/StoreError.h"
 #include "money/Payments.h"
 #include "store/Store.h"
 #include "store/View.h"
@@ -99,10 +101,26 @@ struct MoneyDesk {
 
 MoneyDesk* g_money = nullptr;
 
+// A payment added asks nothing: any question stops the run with an error.
+class NoQuestions : public money::MoneyQuestions {
+public:
+    std::optional<qint64> chooseClient(qint64) override { unexpected(); }
+    std::optional<qint64> choosePerson(qint64) override { unexpected(); }
+    std::optional<qint64> chooseArticle(qint64) override { unexpected(); }
+    std::optional<qint64> chooseMethod(qint64) override { unexpected(); }
+    std::optional<double> orderSum() override { unexpected(); }
+    std::optional<QDate> chooseDate(const QDate&) override { unexpected(); }
+    bool supervisorPassword() override { unexpected(); }
+
+private:
+    [[noreturn]] static void unexpected() { throw store::StoreError(QStringLiteral("bench: unexpected question")); }
+};
+
 void BM_PaymentAdd(benchmark::State& state)
 {
     MoneyDesk& d = *g_money;
-    money::Payments payments(*d.rules.ctx, money::PaymentSide::Sales);
+    NoQuestions questions;
+    money::Payments payments(*d.rules.ctx, money::PaymentSide::Sales, questions);
     qint64 invoice = d.firstInvoice;
     for (auto _ : state)
         if (payments.add(invoice++) == 0) {

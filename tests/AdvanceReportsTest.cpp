@@ -4,6 +4,7 @@
 
 #include "DemoSession.h"
 #include "PdfText.h"
+#include "ScriptedMoneyQuestions.h"
 #include "ScriptedPrompt.h"
 
 #include "app/startup/Session.h"
@@ -52,7 +53,7 @@ protected:
     // A cash order of the person: paid out to them, or returned by them.
     qint64 order(double sum, bool returned, const QDate& date, qint64 who = 0)
     {
-        const qint64 o = money::CashOrders(session->rules())
+        const qint64 o = money::CashOrders(session->rules(), questions)
                              .create({.incoming = returned, .firm = false, .person = who ? who : person, .sum = sum});
         set(store::Db::BuhOVR, "DOKKASSA", o, "Data", date);
         return o;
@@ -106,6 +107,7 @@ protected:
 
     QTemporaryDir data;
     test::ScriptedPrompt prompt;
+    test::ScriptedMoneyQuestions questions;
     std::unique_ptr<app::Session> session;
     qint64 me = 0, person = 0;
 };
@@ -214,6 +216,35 @@ TEST_F(AdvanceReportsTest, TheCopiedLineCarriesItsKindsAndTheNewOneItsDefaults)
     EXPECT_EQ(get(store::Db::Account, "DOCUMENT", l2, "KodUser").toLongLong(), me);
     EXPECT_EQ(get(store::Db::Account, "DOCUMENT", l2, "KodRabotnik").toLongLong(), person);
     EXPECT_EQ(get(store::Db::Account, "DOCUMENT", l2, "KodSource").toLongLong(), r);
+}
+
+// The line's client and dates are asked standing on the line's own (a date
+// it lacks: today); a cancelled choice keeps the line as it was.
+TEST_F(AdvanceReportsTest, TheLinesChoosersAskFromTheLinesOwnAndStoreTheChoice)
+{
+    money::AdvanceReports reports(session->rules(), questions);
+    const qint64 l = reports.addLine(reports.create(person));
+    ASSERT_TRUE(reports.setLineFields(l, {{"KodKlienta", 5}, {"DateDocument", QDate(2026, 2, 1)}}));
+    const QStringList before = snapshot();
+    questions.clients.cancel();
+    EXPECT_FALSE(reports.chooseLineClient(l));
+    questions.dates.cancel();
+    EXPECT_FALSE(reports.chooseLineDate(l, money::AdvanceReports::LineDate::From));
+    EXPECT_EQ(snapshot(), before);
+
+    questions.clients.answer(8);
+    ASSERT_TRUE(reports.chooseLineClient(l));
+    questions.dates.answer(QDate(2026, 2, 3));
+    ASSERT_TRUE(reports.chooseLineDate(l, money::AdvanceReports::LineDate::From));
+    questions.dates.answer(QDate(2026, 2, 9));
+    ASSERT_TRUE(reports.chooseLineDate(l, money::AdvanceReports::LineDate::Control));
+    EXPECT_EQ(questions.clients.asked(), (std::vector<qint64>{5, 5}));
+    ASSERT_EQ(questions.dates.asked().size(), 3u);
+    EXPECT_EQ(questions.dates.asked()[0], QDate(2026, 2, 1));
+    EXPECT_EQ(questions.dates.asked()[2], QDate::currentDate());   // no control date yet
+    EXPECT_EQ(get(store::Db::Account, "DOCUMENT", l, "KodKlienta").toLongLong(), 8);
+    EXPECT_EQ(get(store::Db::Account, "DOCUMENT", l, "DateDocument").toDate(), QDate(2026, 2, 3));
+    EXPECT_EQ(get(store::Db::Account, "DOCUMENT", l, "DataControl").toDate(), QDate(2026, 2, 9));
 }
 
 TEST_F(AdvanceReportsTest, NumbersRestartEveryYear)
@@ -402,7 +433,7 @@ TEST_F(AdvanceReportsTest, TheWindowShowsThePersonsReportAndItsBalance)
     const qint64 r = reportWith(QDate::currentDate(), {300});
     ASSERT_TRUE(reports.setFields(r, {{"SumPolucheno1", 1000}}));
     order(40, false, QDate::currentDate());
-    money::AdvanceWindow w(session->rules());
+    money::AdvanceWindow w(session->rules(), questions);
     w.showPerson(person);
     EXPECT_EQ(w.currentReport(), r);
     EXPECT_EQ(w.shownTotals(), (QStringList{"1000.00", "300.00", "700.00"}));
@@ -420,7 +451,7 @@ TEST_F(AdvanceReportsTest, Shots)
     ASSERT_TRUE(reports.setFields(r, {{"SumPolucheno1", 1000}, {"Polucheno1", "из кассы"}, {"Naznachenie", "Командировка в Екатеринбург"},
                                       {"KolDok", 2}, {"KolPages", 2}}));
     order(40, false, QDate::currentDate());
-    money::AdvanceWindow w(session->rules());
+    money::AdvanceWindow w(session->rules(), questions);
     w.showPerson(person);
     for (QSize size : {QSize(1280, 1024), QSize(1024, 768)}) {
         w.resize(size);

@@ -61,7 +61,7 @@ TEST(BanknoteCountTest, TheWindowMovesDownTheCountsOnEnterAndKeepsThemBetweenOpe
     test::ScriptedPrompt prompt;
     std::unique_ptr<app::Session> session = test::openDemoShop(data.path(), prompt);
     test::BareCommandHost host;
-    app::MoneyCommands commands(host, session->rules(), [] { return false; });
+    app::MoneyCommands commands(host, session->rules(), session->access());
     money::BanknoteWindow& w = commands.banknotes();
     w.show();
     QApplication::setActiveWindow(&w);

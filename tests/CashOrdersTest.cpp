@@ -4,6 +4,7 @@
 
 #include "DemoSession.h"
 #include "PdfText.h"
+#include "ScriptedMoneyQuestions.h"
 #include "ScriptedPrompt.h"
 #include "TestSupport.h"
 
@@ -17,10 +18,15 @@
 #include "report/Render.h"
 #include "store/Store.h"
 #include "store/View.h"
+#include "store/engine/Engine.h"
 
 #include <QDir>
+#include <cmath>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -81,13 +87,31 @@ protected:
     }
     qint64 order(double sum, bool incoming = true)
     {
-        return money::CashOrders(session->rules()).create({.incoming = incoming, .firm = true, .client = kClient, .sum = sum});
+        return money::CashOrders(session->rules(), questions).create({.incoming = incoming, .firm = true, .client = kClient, .sum = sum});
+    }
+    // The logged-in user loses the right `module`.
+    void withoutRight(int module)
+    {
+        store::View& user = session->dataModule().view(QStringLiteral("User"));
+        ASSERT_TRUE(user.locate("Kod", me));
+        QString access = user.asString("XFile").leftJustified(255, QLatin1Char('1'));
+        access[module - 1] = QLatin1Char('0');
+        user.edit();
+        user.setValue("XFile", access);
+        user.post();
+    }
+    quint64 writeMark() { return session->store().engine().writeMark(); }
+    int orderCount()
+    {
+        store::View o(session->store(), store::Db::BuhOVR, QStringLiteral("DOKKASSA"));
+        o.open();
+        return o.recordCount();
     }
     // Payments of the invoices, as (invoice, sum) pairs.
     std::vector<std::pair<qint64, double>> paymentsTo(const std::vector<qint64>& invoices)
     {
         std::vector<std::pair<qint64, double>> out;
-        money::Payments p(session->rules(), money::PaymentSide::Sales);
+        money::Payments p(session->rules(), money::PaymentSide::Sales, questions);
         for (qint64 i : invoices)
             for (qint64 pay : p.paymentsOf(i)) out.push_back({i, p.info(pay).sum});
         return out;
@@ -95,6 +119,7 @@ protected:
 
     QTemporaryDir data;
     test::ScriptedPrompt prompt;
+    test::ScriptedMoneyQuestions questions;
     std::unique_ptr<app::Session> session;
     qint64 me = 0;
 };
@@ -113,13 +138,13 @@ TEST_F(CashOrdersTest, NumbersRunPerKindAndRestartEveryYear)
     EXPECT_EQ(orderField(in2, "N_Dok").toInt(), 2);
     EXPECT_EQ(orderField(out2, "N_Dok").toInt(), 2);
     // "Номер" draws again: the next after the highest of the kind.
-    ASSERT_TRUE(money::CashOrders(session->rules()).renumber(in1));
+    ASSERT_TRUE(money::CashOrders(session->rules(), questions).renumber(in1));
     EXPECT_EQ(orderField(in1, "N_Dok").toInt(), 3);
 }
 
 TEST_F(CashOrdersTest, AnOrderIsPaidIntoTheCurrentInvoiceOrSpreadOverWhatIsOwed)
 {
-    money::CashOrders orders(session->rules());
+    money::CashOrders orders(session->rules(), questions);
     const std::vector<qint64> inv = invoicesOwing({600, 0, 300, 500});
 
     // Spread: 1000 over 600, 0, 300, 500.
@@ -148,14 +173,16 @@ TEST_F(CashOrdersTest, AnOrderIsPaidIntoTheCurrentInvoiceOrSpreadOverWhatIsOwed)
 
 TEST_F(CashOrdersTest, RefusalsLeaveTheOrderAndTheDocumentsAsTheyWere)
 {
-    money::CashOrders orders(session->rules());
+    money::CashOrders orders(session->rules(), questions);
     const std::vector<qint64> inv = invoicesOwing({600});
-    const qint64 zero = order(0);
+    // An order of no sum, as older data may hold: every new one has a sum.
+    const qint64 zero = order(1);
+    setOrderField(zero, "Summa", 0.0);
     const qint64 finalOrder = order(100);
     setOrderField(finalOrder, "Chistovik", true);
     const qint64 someoneElses = order(100);
     setOrderField(someoneElses, "Kod_Kassira", me + 1);
-    const qint64 noDocuments = money::CashOrders(session->rules()).create({.incoming = true, .firm = true, .client = 424242, .sum = 50});
+    const qint64 noDocuments = money::CashOrders(session->rules(), questions).create({.incoming = true, .firm = true, .client = 424242, .sum = 50});
     const std::string none;
 
     const struct {
@@ -191,10 +218,12 @@ TEST_F(CashOrdersTest, RefusalsLeaveTheOrderAndTheDocumentsAsTheyWere)
     EXPECT_TRUE(orderField(someoneElses, "Kod").isValid());
 
     // "X" reopens only the cashier's own orders, any with the system password.
-    EXPECT_EQ(orders.toggleFinal({finalOrder, someoneElses}, false), 1);
+    questions.passwords.answer(false);
+    EXPECT_EQ(orders.toggleFinal({finalOrder, someoneElses}), 1);
     EXPECT_FALSE(orderField(finalOrder, "Chistovik").toBool());
     EXPECT_FALSE(orderField(someoneElses, "Chistovik").toBool());
-    EXPECT_EQ(orders.toggleFinal({someoneElses}, true), 1);
+    questions.passwords.answer(true);
+    EXPECT_EQ(orders.toggleFinal({someoneElses}), 1);
     EXPECT_TRUE(orderField(someoneElses, "Chistovik").toBool());
     // Reopened, it is paid.
     EXPECT_TRUE(orders.payIntoDocuments(finalOrder, money::CashOrders::PayMode::ByBalance));
@@ -203,13 +232,13 @@ TEST_F(CashOrdersTest, RefusalsLeaveTheOrderAndTheDocumentsAsTheyWere)
 
 TEST_F(CashOrdersTest, DeletingAnOrderTakesEveryPaymentItMadeWithItOrNothing)
 {
-    money::CashOrders orders(session->rules());
+    money::CashOrders orders(session->rules(), questions);
     const std::vector<qint64> inv = invoicesOwing({600, 300});
     const qint64 o = order(900);
     ASSERT_TRUE(orders.payIntoDocuments(o, money::CashOrders::PayMode::ByBalance));
-    ASSERT_TRUE(orders.toggleFinal({o}, false));   // reopened to be deleted
+    ASSERT_TRUE(orders.toggleFinal({o}));   // reopened to be deleted
     // One of its payments now stands under another client's name.
-    money::Payments payments(session->rules(), money::PaymentSide::Sales);
+    money::Payments payments(session->rules(), money::PaymentSide::Sales, questions);
     store::View pay(session->store(), store::Db::RedoRazuSpider, QStringLiteral("HISTORYP"));
     pay.open();
     ASSERT_TRUE(pay.locate("KOD", payments.paymentsOf(inv[1]).first()));
@@ -238,14 +267,14 @@ TEST_F(CashOrdersTest, DeletingAnOrderTakesEveryPaymentItMadeWithItOrNothing)
 
 TEST_F(CashOrdersTest, TheDaysCashPaymentsBecomeOneOrderPerPayer)
 {
-    money::Payments payments(session->rules(), money::PaymentSide::Sales);
+    money::Payments payments(session->rules(), money::PaymentSide::Sales, questions);
     const std::vector<qint64> inv = invoicesOwing({600, 300});
     for (qint64 i : inv) {
         const qint64 p = payments.add(i);
         ASSERT_GT(p, 0);
         ASSERT_TRUE(payments.setMethod(p, 1));
     }
-    money::CashOrders orders(session->rules());
+    money::CashOrders orders(session->rules(), questions);
     EXPECT_EQ(orders.generateFromPayments(true, QDate::currentDate()), 1);
     store::View o(session->store(), store::Db::BuhOVR, QStringLiteral("DOKKASSA"));
     o.open();
@@ -258,7 +287,7 @@ TEST_F(CashOrdersTest, TheDaysCashPaymentsBecomeOneOrderPerPayer)
     // Today's own open orders of the kind are deleted, the rest stay.
     const qint64 outgoing = order(10, false);
     const qint64 closed = order(10);
-    ASSERT_EQ(orders.toggleFinal({closed}, false), 1);
+    ASSERT_EQ(orders.toggleFinal({closed}), 1);
     EXPECT_EQ(orders.deleteToday({o.asInt("Kod"), outgoing, closed}, true), 1);
     EXPECT_TRUE(orderField(outgoing, "Kod").isValid());
     EXPECT_TRUE(orderField(closed, "Kod").isValid());
@@ -277,9 +306,9 @@ TEST_F(CashOrdersTest, TheWindowListsThePeriodAndOffersWhatTheOrderAllows)
     const qint64 closed = order(50);
     const qint64 old = order(70);
     setOrderField(old, "Data", QDate::currentDate().addDays(-40));
-    money::CashOrders(session->rules()).toggleFinal({closed}, false);
+    money::CashOrders(session->rules(), questions).toggleFinal({closed});
 
-    app::CashWindow window({session->rules(), [] { return false; }, {}});
+    app::CashWindow window(session->rules(), questions);
     if (qEnvironmentVariableIsSet("LAVENTA_SHOTS")) {
         for (const QSize size : {QSize(1280, 1024), QSize(1024, 768)}) {
             window.resize(size);
@@ -412,7 +441,8 @@ TEST_F(CashOrdersTest, TwoDesksNeverDrawTheSameNumber)
     test::Peer other([&](test::Peer& self) {
         test::ScriptedPrompt quiet;
         std::unique_ptr<app::Session> desk = app::openSession(folder, 1, QStringLiteral("Администратор"), QStringLiteral("1"), quiet, "other");
-        money::CashOrders orders(desk->rules());
+        test::ScriptedMoneyQuestions none;
+        money::CashOrders orders(desk->rules(), none);
         self.send('r');
         for (int i = 0; i < kEach; ++i)
             if (!orders.create({.incoming = true, .firm = true, .client = kClient, .sum = 1})) return 1;
@@ -447,7 +477,7 @@ TEST_F(CashOrdersTest, ThePeriodListsSumByClientOrListThePersonsOrders)
     people.setValue("Patronymic_Otch", QStringLiteral("Петрович"));
     people.post();
     const qint64 person = people.asInt("Kod");
-    money::CashOrders orders(session->rules());
+    money::CashOrders orders(session->rules(), questions);
     ASSERT_GT(orders.create({.incoming = true, .firm = true, .client = kClient, .sum = 100}), 0);
     ASSERT_GT(orders.create({.incoming = true, .firm = true, .client = kClient, .sum = 50}), 0);
     ASSERT_GT(orders.create({.incoming = false, .firm = false, .client = kClient, .person = person, .sum = 30}), 0);
@@ -530,6 +560,143 @@ TEST_F(CashOrdersTest, APersonsTurnoverCountsTheirOrdersAndReportsOnce)
     const money::CashBookPage firm = money::clientTurnover(session->rules(), kClient, QDate(2026, 3, 1), QDate(2026, 3, 31));
     EXPECT_EQ(firm.lines.size(), 1u);
     EXPECT_DOUBLE_EQ(firm.totalIn, 9999);
+}
+
+} // namespace
+
+namespace {
+
+// An order's sum is above zero once rounded to the kopeck: what rounds to
+// nothing (or is no number) is refused when the order is made and when its
+// sum is changed, and nothing is written; half a kopeck is a kopeck.
+TEST_F(CashOrdersTest, AnOrderSumMustBeAboveZeroAfterRoundingToTheKopeck)
+{
+    money::CashOrders orders(session->rules(), questions);
+    const qint64 kept = order(100);
+    ASSERT_GT(kept, 0);
+    const int before = orderCount();
+    for (const double sum : {0.0, -0.0, 0.001, 1e-9, 0.0049, -0.004, -5.0, std::nan("")}) {
+        SCOPED_TRACE(sum);
+        const quint64 mark = writeMark();
+        prompt.shown.clear();
+        EXPECT_EQ(orders.create({.incoming = true, .firm = true, .client = kClient, .sum = sum}), 0);
+        EXPECT_FALSE(orders.setSum(kept, sum));
+        EXPECT_EQ(prompt.of("warn"), QStringList(2, QStringLiteral("Сумма ордера должна быть больше 0!")));
+        EXPECT_EQ(writeMark(), mark);
+        EXPECT_EQ(orderCount(), before);
+        EXPECT_DOUBLE_EQ(orderField(kept, "Summa").toDouble(), 100);
+    }
+    const qint64 kopeck = order(0.005);
+    ASSERT_GT(kopeck, 0);
+    EXPECT_DOUBLE_EQ(orderField(kopeck, "Summa").toDouble(), 0.01);
+    ASSERT_TRUE(orders.setSum(kept, 0.005));
+    EXPECT_DOUBLE_EQ(orderField(kept, "Summa").toDouble(), 0.01);
+}
+
+// "Номер" clears the order's own number before it takes the largest of its
+// kind and year plus one: pressed again it keeps the number it gave.
+TEST_F(CashOrdersTest, NumberPressedTwiceGivesTheSameNumber)
+{
+    money::CashOrders orders(session->rules(), questions);
+    const qint64 first = order(10);
+    const qint64 second = order(10);
+    ASSERT_EQ(orderField(second, "N_Dok").toInt(), 2);
+    for (int press = 0; press < 2; ++press) {
+        ASSERT_TRUE(orders.renumber(second));
+        EXPECT_EQ(orderField(second, "N_Dok").toInt(), 2) << "press " << press + 1;
+    }
+    // The first, renumbered, goes past the second.
+    ASSERT_TRUE(orders.renumber(first));
+    ASSERT_TRUE(orders.renumber(first));
+    EXPECT_EQ(orderField(first, "N_Dok").toInt(), 3);
+}
+
+// The cash desk's right is checked by the orders themselves, not only by the
+// window that opens them: without it, nothing is made, changed, paid,
+// closed or deleted, and each refusal names the module.
+TEST_F(CashOrdersTest, AUserWithoutTheCashDesksRightCannotMakeChangeCloseOrDeleteOrders)
+{
+    const std::vector<qint64> inv = invoicesOwing({600});
+    const qint64 o = order(100);
+    const qint64 closed = order(50);
+    money::CashOrders orders(session->rules(), questions);
+    ASSERT_EQ(orders.toggleFinal({closed}), 1);
+    withoutRight(200);
+
+    const struct {
+        const char* what;
+        std::function<bool()> act;
+    } cases[] = {
+        {"create", [&] { return orders.create({.incoming = true, .firm = true, .client = kClient, .sum = 5}) != 0; }},
+        {"createAsked", [&] { return orders.createAsked() != 0; }},
+        {"renumber", [&] { return orders.renumber(o); }},
+        {"setSum", [&] { return orders.setSum(o, 70); }},
+        {"update", [&] { return orders.update(o, {{QStringLiteral("Osnovanie"), QStringLiteral("x")}}); }},
+        {"chooseClient", [&] { return orders.chooseClient(o); }},
+        {"payIntoDocuments", [&] { return orders.payIntoDocuments(o, money::CashOrders::PayMode::ByBalance); }},
+        {"toggleFinal", [&] { return orders.toggleFinal({o, closed}) != 0; }},
+        {"unlockClosing", [&] { return orders.unlockClosing(); }},
+        {"remove", [&] { return orders.remove(o); }},
+        {"deleteToday", [&] { return orders.deleteToday({o}, true) != 0; }},
+        {"generateFromPayments", [&] { return orders.generateFromPayments(true, QDate::currentDate()) != 0; }},
+    };
+    const int before = orderCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompt.shown.clear();
+        const quint64 mark = writeMark();
+        EXPECT_FALSE(c.act());
+        EXPECT_EQ(writeMark(), mark);
+        ASSERT_EQ(prompt.shown.size(), 1) << prompt.shown.join('\n').toStdString();
+        EXPECT_TRUE(prompt.shown.first().endsWith(QStringLiteral("[ 200 ]"))) << prompt.shown.first().toStdString();
+    }
+    EXPECT_EQ(orderCount(), before);
+    EXPECT_DOUBLE_EQ(orderField(o, "Summa").toDouble(), 100);
+    EXPECT_FALSE(orderField(o, "Chistovik").toBool());
+    EXPECT_TRUE(orderField(closed, "Chistovik").toBool());
+    EXPECT_DOUBLE_EQ(balanceOf(inv[0]), 600);
+    // No question was put to the person before the refusal.
+    EXPECT_TRUE(questions.clients.asked().empty());
+    EXPECT_TRUE(questions.passwords.asked().empty());
+}
+
+// "[Да] - Оплатить текущую накладную" pays the invoice clicked in the
+// client's documents, though the order's details were being typed: storing
+// them does not lose the choice, and the clicked row stays highlighted.
+TEST_F(CashOrdersTest, TheWindowPaysTheInvoiceChosenInTheClientsDocuments)
+{
+    const std::vector<qint64> inv = invoicesOwing({600, 300});
+    const qint64 o = order(100);
+    app::CashWindow window(session->rules(), questions);
+    window.show();
+    for (int r = 0; r < window.orders()->rowCount(); ++r)
+        if (window.orders()->item(r, 5)->text().toLongLong() == o) window.orders()->setCurrentCell(r, 0);
+    ASSERT_EQ(window.currentOrder(), o);
+    QTableWidget* documents = window.documents();
+    ASSERT_EQ(documents->rowCount(), 2);
+
+    // A ground typed into the details, then the second invoice clicked.
+    auto* ground = window.findChild<QPlainTextEdit*>();
+    ASSERT_NE(ground, nullptr);
+    ground->setPlainText(QStringLiteral("за товар"));
+    const QRect cell = documents->visualItemRect(documents->item(1, 0));
+    QTest::mouseClick(documents->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(documents->currentRow(), 1);
+    EXPECT_TRUE(documents->selectionModel()->isRowSelected(1, {}));
+    // The sum typed and left: stored, and the chosen invoice stays chosen.
+    window.sumEdit()->setText(QStringLiteral("150"));
+    emit window.sumEdit()->editingFinished();
+    EXPECT_DOUBLE_EQ(orderField(o, "Summa").toDouble(), 150);
+    EXPECT_EQ(documents->currentRow(), 1);
+    EXPECT_TRUE(documents->selectionModel()->isRowSelected(1, {}));
+
+    prompt.yesNo = {true};
+    window.payIntoDocuments();
+    EXPECT_FALSE(prompt.shown.join('\n').contains(QStringLiteral("Выберите накладную"))) << prompt.shown.join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(balanceOf(inv[1]), 150);
+    EXPECT_DOUBLE_EQ(balanceOf(inv[0]), 600);
+    EXPECT_EQ(orderField(o, "Osnovanie").toString(), QStringLiteral("за товар"));
+    EXPECT_TRUE(orderField(o, "Chistovik").toBool());
 }
 
 } // namespace

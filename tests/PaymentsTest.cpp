@@ -4,6 +4,7 @@
 
 #include "DemoSession.h"
 #include "PdfText.h"
+#include "ScriptedMoneyQuestions.h"
 #include "ScriptedPrompt.h"
 
 #include "app/startup/Session.h"
@@ -35,7 +36,7 @@ protected:
         store::View n(session->store(), store::Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
         n.open();
         for (n.first(); !n.eof(); n.next())
-            if (money::Payments(session->rules(), money::PaymentSide::Sales).paymentsOf(n.asInt("Kod")).isEmpty() &&
+            if (money::Payments(session->rules(), money::PaymentSide::Sales, questions).paymentsOf(n.asInt("Kod")).isEmpty() &&
                 n.asDouble("SumSkid") > 100) {
                 invoice = n.asInt("Kod");
                 due = n.asDouble("SumSkid");
@@ -73,6 +74,7 @@ protected:
 
     QTemporaryDir data;
     test::ScriptedPrompt prompt;
+    test::ScriptedMoneyQuestions questions;
     std::unique_ptr<app::Session> session;
     qint64 invoice = 0;
     double due = 0;
@@ -81,7 +83,7 @@ protected:
 TEST_F(PaymentsTest, AnInvoicePaidInTwoPartsKeepsItsPaidTotalAndBalanceAtEveryStep)
 {
     ASSERT_GT(invoice, 0);
-    money::Payments payments(session->rules(), money::PaymentSide::Sales);
+    money::Payments payments(session->rules(), money::PaymentSide::Sales, questions);
     const qint64 first = payments.add(invoice);
     ASSERT_GT(first, 0) << prompt.shown.join('\n').toStdString();
     money::PaymentInfo i = payments.info(first);
@@ -136,7 +138,7 @@ TEST_F(PaymentsTest, AnInvoicePaidInTwoPartsKeepsItsPaidTotalAndBalanceAtEverySt
 TEST_F(PaymentsTest, RefusalsChangeNothingAndSayWhy)
 {
     ASSERT_GT(invoice, 0);
-    money::Payments payments(session->rules(), money::PaymentSide::Sales);
+    money::Payments payments(session->rules(), money::PaymentSide::Sales, questions);
     const qint64 pay = payments.add(invoice);
     ASSERT_GT(pay, 0);
     const qint64 myself = session->access().loggedInUser();
@@ -188,10 +190,29 @@ TEST_F(PaymentsTest, RefusalsChangeNothingAndSayWhy)
     EXPECT_EQ(payments.info(pay).method, 1);
 }
 
+// "Новая оплата" takes what the document still owes: a document paid in
+// full, or overpaid, takes no payment of 0 or below.
+TEST_F(PaymentsTest, ANewPaymentIsRefusedWhenNothingIsDue)
+{
+    ASSERT_GT(invoice, 0);
+    money::Payments payments(session->rules(), money::PaymentSide::Sales, questions);
+    const qint64 whole = payments.add(invoice);
+    ASSERT_GT(whole, 0);
+    for (const double extra : {0.0, 15.0}) {
+        SCOPED_TRACE(extra);
+        ASSERT_TRUE(payments.setSum(whole, due + extra));
+        prompt.shown.clear();
+        EXPECT_EQ(payments.add(invoice), 0);
+        EXPECT_EQ(prompt.of("inform").size(), 1);
+        EXPECT_EQ(payments.paymentsOf(invoice), QList<qint64>{whole});
+        EXPECT_DOUBLE_EQ(paid(), due + extra);
+    }
+}
+
 TEST_F(PaymentsTest, TheDeletionMessageNamesTheInvoicesOwnClient)
 {
     ASSERT_GT(invoice, 0);
-    money::Payments payments(session->rules(), money::PaymentSide::Sales);
+    money::Payments payments(session->rules(), money::PaymentSide::Sales, questions);
     const qint64 pay = payments.add(invoice);
     ASSERT_GT(pay, 0);
     const qint64 client = field("NAKLAD", "Kod", invoice, "Kod_Klienta").toLongLong();
@@ -214,7 +235,7 @@ TEST_F(PaymentsTest, AReceiptIsPaidToItsSupplierTheSameWay)
     dok.open();
     ASSERT_FALSE(dok.isEmpty());
     const qint64 receipt = dok.asInt("Kod");
-    money::Payments payments(session->rules(), money::PaymentSide::Receipts);
+    money::Payments payments(session->rules(), money::PaymentSide::Receipts, questions);
     const double paidBefore = dok.asDouble("Payment");
     const double due = dok.asDouble("SUM_Sertifikat");
     const qint64 pay = payments.add(receipt);
@@ -240,22 +261,22 @@ namespace {
 TEST_F(PaymentsTest, ThePaymentListStaysLockedUntilThePasswordOpensIt)
 {
     ASSERT_GT(invoice, 0);
-    money::Payments payments(session->rules(), money::PaymentSide::Sales);
+    money::Payments payments(session->rules(), money::PaymentSide::Sales, questions);
     const qint64 first = payments.add(invoice);
     ASSERT_TRUE(payments.setSum(first, 10));
     const qint64 second = payments.add(invoice);
     ASSERT_GT(second, 0);
-    bool passwordRight = false;
-    const app::PaymentWindowSetup setup{session->rules(), money::PaymentSide::Sales, [&passwordRight] { return passwordRight; }};
+    const app::PaymentWindowSetup setup{session->rules(), money::PaymentSide::Sales, questions};
     app::PaymentListWindow list(setup, invoice);
     ASSERT_EQ(list.grid()->rowCount(), 2);
     auto enabled = [&] { return std::make_pair(list.detailsButton()->isEnabled(), list.deleteButton()->isEnabled()); };
     EXPECT_EQ(enabled(), std::make_pair(false, false));
     list.grid()->setCurrentCell(1, 0);
     EXPECT_EQ(enabled(), std::make_pair(false, false));   // moving does not unlock
+    questions.passwords.answer(false);
     list.unlock();                                          // a wrong password changes nothing
     EXPECT_EQ(enabled(), std::make_pair(false, false));
-    passwordRight = true;
+    questions.passwords.answer(true);
     list.unlock();
     EXPECT_EQ(enabled(), std::make_pair(true, true));
     list.grid()->setCurrentCell(0, 0);

@@ -260,7 +260,7 @@ int main(int argc, char** argv)
     lv::app::ReferenceBookCommands referenceBooks(w, *rules);
     lv::app::PrintCommands printing(w, *rules);
     lv::app::DocumentPrintCommands documentPrinting(w, *rules);
-    lv::app::MoneyCommands money(w, *rules, [&access] { return access->askSupervisor(); });
+    lv::app::MoneyCommands money(w, *rules, *access);
     lv::app::MaintenanceCommands maintenance(w, *rules, [&access] { return access->askSupervisor(); });
     lv::app::CatalogueCommands catalogue(w, *rules, referenceBooks, &registry, QCoreApplication::applicationFilePath());
     salesCommands.questions().goodsCatalogue = [&catalogue](QWidget* parent) { return catalogue.choose(parent); };

@@ -5,6 +5,7 @@
 #include "print/Parties.h"
 #include "store/Store.h"
 #include "store/View.h"
+#include "store/schema/Keys.h"
 
 #include <cmath>
 
@@ -13,6 +14,17 @@ namespace lv::money {
 namespace {
 
 using namespace report;
+using A = store::keys::AvansKXO;
+using D = store::keys::Document;
+using S = store::keys::SprCivil;
+
+// The three received slots: from whom, date, amount.
+struct Slot {
+    store::FieldKey from, date, sum;
+};
+constexpr Slot kSlots[] = {{A::Polucheno1, A::DataPolucheno1, A::SumPolucheno1},
+                           {A::Polucheno2, A::DataPolucheno2, A::SumPolucheno2},
+                           {A::Polucheno3, A::DataPolucheno3, A::SumPolucheno3}};
 
 // The firm whose details every printed document carries.
 constexpr qint64 kFirm = 1;
@@ -190,8 +202,7 @@ ReportDef makeBack()
 
 QString fullName(store::View& p)
 {
-    return QStringList{p.asString(QStringLiteral("Surname_Fam")).trimmed(), p.asString(QStringLiteral("Name")).trimmed(),
-                       p.asString(QStringLiteral("Patronymic_Otch")).trimmed()}
+    return QStringList{p.asString(S::Surname_Fam).trimmed(), p.asString(S::Name).trimmed(), p.asString(S::Patronymic_Otch).trimmed()}
         .join(QLatin1Char(' '))
         .simplified();
 }
@@ -222,8 +233,8 @@ std::pair<QString, QString> balanceRows(double balance)
 print::PreparedForm advanceReportForm(store::Store& s, qint64 code)
 {
     print::PreparedForm form;
-    store::View r(s, store::Db::Account, QStringLiteral("AVANSKXO"));
-    r.setIndexFieldNames(QStringLiteral("Kod"));
+    store::View r(s, A::table.db, A::table);
+    r.setIndexFieldNames(A::Kod);
     r.setRange({code}, {code});
     r.open();
     if (r.isEmpty()) return form;
@@ -233,42 +244,40 @@ print::PreparedForm advanceReportForm(store::Store& s, qint64 code)
     p[QStringLiteral("FirmName")] = firm.name;
     p[QStringLiteral("FirmOkpo")] = firm.okpo;
     p[QStringLiteral("Boss")] = firm.boss;
-    p[QStringLiteral("Num")] = r.asInt(QStringLiteral("Num"));
-    p[QStringLiteral("Date")] = r.asDate(QStringLiteral("Data")).toString(QStringLiteral("dd.MM.yyyy"));
-    p[QStringLiteral("Purpose")] = r.asString(QStringLiteral("Naznachenie"));
+    p[QStringLiteral("Num")] = r.asInt(A::Num);
+    p[QStringLiteral("Date")] = r.asDate(A::Data).toString(QStringLiteral("dd.MM.yyyy"));
+    p[QStringLiteral("Purpose")] = r.asString(A::Naznachenie);
 
-    const qint64 personCode = r.asInt(QStringLiteral("KodRabotnika"));
-    store::View person(s, store::Db::BuhOVR, QStringLiteral("SPRCIVIL"));
-    person.setIndexFieldNames(QStringLiteral("Kod"));
+    const qint64 personCode = r.asInt(A::KodRabotnika);
+    store::View person(s, S::table.db, S::table);
+    person.setIndexFieldNames(S::Kod);
     person.setRange({personCode}, {personCode});
     person.open();
     QString name;
     if (!person.isEmpty()) {
         name = fullName(person);
-        const qint64 department = person.asInt(QStringLiteral("Otdel"));
+        const qint64 department = person.asInt(S::Otdel);
         p[QStringLiteral("Department")] = department > 0 ? QString::number(department) : QString();
     }
     p[QStringLiteral("Person")] = name;
     p[QStringLiteral("PersonCode")] = personCode;
 
-    const auto [openRest, openOver] = balanceRows(r.asDouble(QStringLiteral("SumOstatokOpen")));
-    const auto [closeRest, closeOver] = balanceRows(r.asDouble(QStringLiteral("SumOstatokClose")));
+    const auto [openRest, openOver] = balanceRows(r.asDouble(A::SumOstatokOpen));
+    const auto [closeRest, closeOver] = balanceRows(r.asDouble(A::SumOstatokClose));
     p[QStringLiteral("OpenRest")] = openRest;
     p[QStringLiteral("OpenOver")] = openOver;
     p[QStringLiteral("CloseRest")] = closeRest;
     p[QStringLiteral("CloseOver")] = closeOver;
     for (int i = 1; i <= 3; ++i) {
-        const double sum = r.asDouble(QStringLiteral("SumPolucheno%1").arg(i));
+        const Slot& at = kSlots[i - 1];
+        const double sum = r.asDouble(at.sum);
         const QString slot = QStringLiteral("Slot%1").arg(i);
         p[slot] = sum > 0 ? money(sum) : QString();
         p[slot + QStringLiteral("From")] =
-            sum > 0 ? (r.asString(QStringLiteral("Polucheno%1").arg(i)) + QLatin1Char(' ') +
-                       r.asDate(QStringLiteral("DataPolucheno%1").arg(i)).toString(QStringLiteral("dd.MM.yyyy")))
-                          .trimmed()
-                    : QString();
+            sum > 0 ? (r.asString(at.from) + QLatin1Char(' ') + r.asDate(at.date).toString(QStringLiteral("dd.MM.yyyy"))).trimmed() : QString();
     }
-    p[QStringLiteral("Received")] = money(r.asDouble(QStringLiteral("SumItogoPolucheno")));
-    const double spent = platform::roundMoney(r.asDouble(QStringLiteral("SumRashod")));
+    p[QStringLiteral("Received")] = money(r.asDouble(A::SumItogoPolucheno));
+    const double spent = platform::roundMoney(r.asDouble(A::SumRashod));
     p[QStringLiteral("Spent")] = money(spent);
     const qint64 kopecks = std::llround(std::fabs(spent) * 100);
     p[QStringLiteral("Roubles")] = QString::number((spent < 0 ? -1 : 1) * (kopecks / 100));
@@ -276,8 +285,8 @@ print::PreparedForm advanceReportForm(store::Store& s, qint64 code)
     // Roubles whatever country the shop is set to: the form is Russian.
     const QString words = print::amountInWords(print::kRoubles, spent);
     p[QStringLiteral("Words1")] = words + QStringLiteral(" (") + money(spent) + QStringLiteral(")");
-    p[QStringLiteral("Words2")] = words + QStringLiteral(". Количество документов ") + QString::number(r.asInt(QStringLiteral("KolDok"))) +
-                                  QStringLiteral(" на ") + QString::number(r.asInt(QStringLiteral("KolPages"))) +
+    p[QStringLiteral("Words2")] = words + QStringLiteral(". Количество документов ") + QString::number(r.asInt(A::KolDok)) +
+                                  QStringLiteral(" на ") + QString::number(r.asInt(A::KolPages)) +
                                   QStringLiteral(" листах.");
 
     Report front{.def = &advanceFrontLayout()};
@@ -285,15 +294,13 @@ print::PreparedForm advanceReportForm(store::Store& s, qint64 code)
     form.reports.push_back(std::move(front));
 
     std::vector<QVariantList> rows;
-    store::View lines(s, store::Db::Account, QStringLiteral("DOCUMENT"));
-    lines.setIndexFieldNames(QStringLiteral("KodSource;Kod"));
+    store::View lines(s, D::table.db, D::table);
+    lines.setIndexFieldNames(D::KodSource.name() + QLatin1Char(';') + D::Kod.name());
     lines.setRange({code}, {code});
     lines.open();
     for (lines.first(); !lines.eof(); lines.next())
-        rows.push_back({QVariant(), lines.asDate(QStringLiteral("DateDocument")).toString(QStringLiteral("dd.MM.yyyy")),
-                        lines.asInt(QStringLiteral("Num_Dok")), lines.asString(QStringLiteral("Contents")),
-                        lines.asDouble(QStringLiteral("SumAvans")), lines.asDouble(QStringLiteral("Sum")),
-                        lines.asString(QStringLiteral("DT"))});
+        rows.push_back({QVariant(), lines.asDate(D::DateDocument).toString(QStringLiteral("dd.MM.yyyy")), lines.asInt(D::Num_Dok),
+                        lines.asString(D::Contents), lines.asDouble(D::SumAvans), lines.asDouble(D::Sum), lines.asString(D::DT)});
     Report back{.def = &advanceBackLayout()};
     back.source = form.keep(std::make_unique<VectorSource>(
         QStringList{"Number", "Date", "Num_Dok", "Contents", "SumAvans", "Sum", "DT"}, std::move(rows)));

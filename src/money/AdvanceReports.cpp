@@ -1,5 +1,7 @@
 #include "money/AdvanceReports.h"
 
+#include "money/MoneyQuestions.h"
+#include "money/MoneyRights.h"
 #include "money/Records.h"
 
 #include "datamodule/DataModule.h"
@@ -13,6 +15,7 @@
 #include "store/Transaction.h"
 #include "store/View.h"
 #include "store/query/Query.h"
+#include "store/schema/Keys.h"
 
 #include <QTime>
 #include <functional>
@@ -22,6 +25,9 @@ namespace lv::money {
 namespace {
 
 using store::Db;
+using A = store::keys::AvansKXO;
+using D = store::keys::Document;
+using O = store::keys::DokKassa;
 
 const QString kMessage = QStringLiteral("Сообщение");
 const QString kOtherAuthor = QStringLiteral("Документ введен другим оператором!");
@@ -30,31 +36,36 @@ const QString kFromDesk = QStringLiteral("из кассы");
 
 // The received slots: from whom, date, amount.
 struct Slot {
-    const char* from;
-    const char* date;
-    const char* sum;
+    store::FieldKey from, date, sum;
 };
-constexpr Slot kSlots[] = {{"Polucheno1", "DataPolucheno1", "SumPolucheno1"},
-                           {"Polucheno2", "DataPolucheno2", "SumPolucheno2"},
-                           {"Polucheno3", "DataPolucheno3", "SumPolucheno3"}};
+constexpr Slot kSlots[] = {{A::Polucheno1, A::DataPolucheno1, A::SumPolucheno1},
+                           {A::Polucheno2, A::DataPolucheno2, A::SumPolucheno2},
+                           {A::Polucheno3, A::DataPolucheno3, A::SumPolucheno3}};
 
 // What the header editing may change; the totals and the author are the program's.
-const QStringList kHeaderFields{"Data",         "Naznachenie",    "PS",         "Polucheno1", "DataPolucheno1",
-                                "SumPolucheno1", "Polucheno2",    "DataPolucheno2", "SumPolucheno2", "Polucheno3",
-                                "DataPolucheno3", "SumPolucheno3", "KolDok",     "KolPages",   "SumOstatokOpen"};
-const QStringList kLineFields{"Num_Dok",  "DateDocument", "DateClose", "Data",       "DataControl", "Sum",
-                              "SumAvans", "SumNDS",       "Kol",       "Contents",   "DT",          "KT",
-                              "KodFirm",  "KodModule",    "TypeFlow",  "KodSubFlow", "TypeDocument", "TipOper",
-                              "KodKlienta", "Currency",   "Valuta",    "PlusMinus", "MetMark"};
+constexpr store::FieldKey kHeaderFields[] = {A::Data,          A::Naznachenie,    A::PS,            A::Polucheno1,
+                                             A::DataPolucheno1, A::SumPolucheno1,  A::Polucheno2,    A::DataPolucheno2,
+                                             A::SumPolucheno2,  A::Polucheno3,     A::DataPolucheno3, A::SumPolucheno3,
+                                             A::KolDok,         A::KolPages,       A::SumOstatokOpen};
+constexpr store::FieldKey kLineFields[] = {D::Num_Dok,    D::DateDocument, D::DateClose,  D::Data,       D::DataControl, D::Sum,
+                                           D::SumAvans,   D::SumNDS,       D::Kol,        D::Contents,   D::DT,          D::KT,
+                                           D::KodFirm,    D::KodModule,    D::TypeFlow,   D::KodSubFlow, D::TypeDocument, D::TipOper,
+                                           D::KodKlienta, D::Currency,     D::Valuta,     D::PlusMinus,  D::MetMark};
 // What "++" carries over to the new line.
-const char* const kCopied[] = {"KodFirm", "TypeDocument", "KodModule", "KodKlienta", "KodSubFlow", "TypeFlow", "Contents"};
+constexpr store::FieldKey kCopied[] = {D::KodFirm, D::TypeDocument, D::KodModule, D::KodKlienta, D::KodSubFlow, D::TypeFlow, D::Contents};
+
+template <size_t N>
+bool among(const store::FieldKey (&fields)[N], const QString& name)
+{
+    return std::any_of(std::begin(fields), std::end(fields), [&](store::FieldKey f) { return f.name() == name; });
+}
 
 
 struct Report : ByCode {
-    Report(store::Store& s, qint64 code) : ByCode(s, Db::Account, "AVANSKXO", "Kod", code) {}
+    Report(store::Store& s, qint64 code) : ByCode(s, A::table, A::Kod, code) {}
 };
 struct Line : ByCode {
-    Line(store::Store& s, qint64 code) : ByCode(s, Db::Account, "DOCUMENT", "Kod", code) {}
+    Line(store::Store& s, qint64 code) : ByCode(s, D::table, D::Kod, code) {}
 };
 
 
@@ -78,15 +89,16 @@ void writeTotals(store::rules::RuleContext& ctx, qint64 code)
 
 void stamp(store::rules::RuleContext& ctx, store::View& report)
 {
-    report.setValue(QStringLiteral("DataEdit"), QDate::currentDate());
-    report.setValue(QStringLiteral("TimeEdit"), QTime::currentTime());
-    report.setValue(QStringLiteral("OperatorEdit"), ctx.userCode());
+    report.setValue(A::DataEdit, QDate::currentDate());
+    report.setValue(A::TimeEdit, QTime::currentTime());
+    report.setValue(A::OperatorEdit, ctx.userCode());
 }
 
 qint64 nextNumber(store::Store& s, const QDate& date)
 {
-    store::Query q(s, Db::Account,
-                   QStringLiteral("SELECT MAX( O.\"Num\" ) as MAX_ FROM \"AVANSKXO.DB\" O WHERE (O.\"Data\" >=:DateBegin) and (O.\"Data\" <=:DateEnd)"));
+    store::Query q(s, A::table.db,
+                   QStringLiteral("SELECT MAX( O.\"%1\" ) as MAX_ FROM \"%2.DB\" O WHERE (O.\"%3\" >=:DateBegin) and (O.\"%3\" <=:DateEnd)")
+                       .arg(A::Num.name(), A::table.name(), A::Data.name()));
     q.setParam(QStringLiteral("DateBegin"), QDate(date.year(), 1, 1));
     q.setParam(QStringLiteral("DateEnd"), QDate(date.year(), 12, 31));
     q.open();
@@ -96,36 +108,50 @@ qint64 nextNumber(store::Store& s, const QDate& date)
 } // namespace
 
 AdvanceReports::AdvanceReports(store::rules::RuleContext& ctx) : m_ctx(ctx) {}
+AdvanceReports::AdvanceReports(store::rules::RuleContext& ctx, MoneyQuestions& questions) : m_ctx(ctx), m_questions(&questions) {}
+
+MoneyQuestions& AdvanceReports::questions()
+{
+    if (!m_questions) throw store::StoreError(QStringLiteral("Авансовому отчету не задано, кто отвечает на его вопросы."));
+    return *m_questions;
+}
+
+bool AdvanceReports::allowed()
+{
+    return m_ctx.checkModule(kCashDeskRight);
+}
 
 qint64 AdvanceReports::create(qint64 person)
 {
+    if (!allowed()) return 0;
     qint64 code = 0;
     atomically(m_ctx, [&] {
-        store::View r(m_ctx.dm.store(), Db::Account, QStringLiteral("AVANSKXO"));
+        store::View r(m_ctx.dm.store(), A::table.db, A::table);
         r.open();
         r.append();
         store::rules::applyDefaultsOf(m_ctx, QStringLiteral("AvansKXO"), r);
         const QDate today = QDate::currentDate();
-        r.setValue(QStringLiteral("KodRabotnika"), person);
-        r.setValue(QStringLiteral("DataOpen"), today);
-        r.setValue(QStringLiteral("TimeOpen"), QTime::currentTime());
+        r.setValue(A::KodRabotnika, person);
+        r.setValue(A::DataOpen, today);
+        r.setValue(A::TimeOpen, QTime::currentTime());
         // Drawn inside the writing transaction: two desks never get one number.
-        r.setValue(QStringLiteral("Num"), nextNumber(m_ctx.dm.store(), today));
+        r.setValue(A::Num, nextNumber(m_ctx.dm.store(), today));
         store::rules::fillAdvanceTotals(m_ctx, r);
         r.post();
-        code = r.asInt(QStringLiteral("Kod"));
+        code = r.asInt(A::Kod);
     });
     return code;
 }
 
 bool AdvanceReports::refuseUnlessAuthor(qint64 report)
 {
+    if (!allowed()) return true;
     Report r(m_ctx.dm.store(), report);
     if (!r.found()) {
         m_ctx.prompt.inform(kMessage, kGone);
         return true;
     }
-    if (r.view.asInt(QStringLiteral("Operator")) != m_ctx.userCode()) {
+    if (r.view.asInt(A::Operator) != m_ctx.userCode()) {
         m_ctx.prompt.inform(kMessage, kOtherAuthor);
         return true;
     }
@@ -139,10 +165,10 @@ bool AdvanceReports::renumber(qint64 report)
         Report r(m_ctx.dm.store(), report);
         r.view.edit();
         // Out of the count first, so it never counts itself.
-        r.view.setValue(QStringLiteral("Num"), 0);
+        r.view.setValue(A::Num, 0);
         r.view.post();
         r.view.edit();
-        r.view.setValue(QStringLiteral("Num"), nextNumber(m_ctx.dm.store(), r.view.asDate(QStringLiteral("Data"))));
+        r.view.setValue(A::Num, nextNumber(m_ctx.dm.store(), r.view.asDate(A::Data)));
         stamp(m_ctx, r.view);
         r.view.post();
     });
@@ -151,7 +177,7 @@ bool AdvanceReports::renumber(qint64 report)
 bool AdvanceReports::setFields(qint64 report, const QVariantMap& values)
 {
     for (auto it = values.begin(); it != values.end(); ++it)
-        if (!kHeaderFields.contains(it.key())) throw platform::Error(QStringLiteral("Поле %1 отчета не изменяется вручную.").arg(it.key()));
+        if (!among(kHeaderFields, it.key())) throw platform::Error(QStringLiteral("Поле %1 отчета не изменяется вручную.").arg(it.key()));
     if (refuseUnlessAuthor(report)) return false;
     return atomically(m_ctx, [&] {
         Report r(m_ctx.dm.store(), report);
@@ -173,26 +199,24 @@ bool AdvanceReports::remove(qint64 report)
         if (!r.found()) throw store::StoreError(kGone);
         // The orders it took in are free again: one taken order per filled
         // slot from the desk, matched by the amount and date the slot copied.
-        const qint64 person = r.view.asInt(QStringLiteral("KodRabotnika"));
+        const qint64 person = r.view.asInt(A::KodRabotnika);
         for (const Slot& slot : kSlots) {
-            const double sum = r.view.asDouble(QLatin1String(slot.sum));
-            if (sum <= 0 || r.view.asString(QLatin1String(slot.from)) != kFromDesk) continue;
-            store::View o(s, Db::BuhOVR, QStringLiteral("DOKKASSA"));
+            const double sum = r.view.asDouble(slot.sum);
+            if (sum <= 0 || r.view.asString(slot.from) != kFromDesk) continue;
+            store::View o(s, O::table.db, O::table);
             o.open();
             for (o.first(); !o.eof(); o.next()) {
-                if (o.asBool(QStringLiteral("TipFirmPiepl")) || o.asBool(QStringLiteral("PlusMinus")) ||
-                    !o.asBool(QStringLiteral("Chistovik")) || o.asInt(QStringLiteral("FromFIO")) != person ||
-                    platform::roundMoney(o.asDouble(QStringLiteral("Summa"))) != platform::roundMoney(sum) ||
-                    o.asDate(QStringLiteral("Data")) != r.view.asDate(QLatin1String(slot.date)))
+                if (o.asBool(O::TipFirmPiepl) || o.asBool(O::PlusMinus) || !o.asBool(O::Chistovik) || o.asInt(O::FromFIO) != person ||
+                    platform::roundMoney(o.asDouble(O::Summa)) != platform::roundMoney(sum) || o.asDate(O::Data) != r.view.asDate(slot.date))
                     continue;
                 o.edit();
-                o.setValue(QStringLiteral("Chistovik"), false);
+                o.setValue(O::Chistovik, false);
                 o.post();
                 break;
             }
         }
-        store::View l(s, Db::Account, QStringLiteral("DOCUMENT"));
-        l.setIndexFieldNames(QStringLiteral("KodSource"));
+        store::View l(s, D::table.db, D::table);
+        l.setIndexFieldNames(D::KodSource);
         l.setRange({report}, {report});
         l.open();
         while (!l.isEmpty()) {
@@ -211,29 +235,27 @@ bool AdvanceReports::takeOrder(qint64 report, qint64 order)
     store::Store& s = m_ctx.dm.store();
     bool taken = false;
     const bool ok = atomically(m_ctx, [&] {
-        ByCode o(s, Db::BuhOVR, "DOKKASSA", "Kod", order);
+        ByCode o(s, O::table, O::Kod, order);
         // Only a person's order paid out and not yet in a report.
-        if (!o.found() || o.view.asBool(QStringLiteral("Chistovik")) || o.view.asBool(QStringLiteral("TipFirmPiepl")) ||
-            o.view.asBool(QStringLiteral("PlusMinus")))
-            return;
+        if (!o.found() || o.view.asBool(O::Chistovik) || o.view.asBool(O::TipFirmPiepl) || o.view.asBool(O::PlusMinus)) return;
         Report r(s, report);
         if (!r.found()) throw store::StoreError(kGone);
         const Slot* free = nullptr;
         for (const Slot& slot : kSlots)
-            if (r.view.asDouble(QLatin1String(slot.sum)) <= 0) {
+            if (r.view.asDouble(slot.sum) <= 0) {
                 free = &slot;
                 break;
             }
         if (!free) return;
         r.view.edit();
-        r.view.setValue(QLatin1String(free->sum), platform::roundMoney(o.view.asDouble(QStringLiteral("Summa"))));
-        r.view.setValue(QLatin1String(free->date), o.view.value(QStringLiteral("Data")));
-        r.view.setValue(QLatin1String(free->from), kFromDesk);
+        r.view.setValue(free->sum, platform::roundMoney(o.view.asDouble(O::Summa)));
+        r.view.setValue(free->date, o.view.value(O::Data));
+        r.view.setValue(free->from, kFromDesk);
         stamp(m_ctx, r.view);
         store::rules::fillAdvanceTotals(m_ctx, r.view);
         r.view.post();
         o.view.edit();
-        o.view.setValue(QStringLiteral("Chistovik"), true);
+        o.view.setValue(O::Chistovik, true);
         o.view.post();
         taken = true;
     });
@@ -247,20 +269,20 @@ qint64 AdvanceReports::addLine(qint64 report, qint64 copyFrom)
     qint64 code = 0;
     atomically(m_ctx, [&] {
         Report r(s, report);
-        store::View l(s, Db::Account, QStringLiteral("DOCUMENT"));
+        store::View l(s, D::table.db, D::table);
         l.open();
         l.append();
         store::rules::applyDefaultsOf(m_ctx, QStringLiteral("AvansKXODocument"), l);
-        l.setValue(QStringLiteral("KodSource"), report);
+        l.setValue(D::KodSource, report);
         // The report's own person, wherever the window's employee list stands.
-        l.setValue(QStringLiteral("KodRabotnik"), r.view.asInt(QStringLiteral("KodRabotnika")));
+        l.setValue(D::KodRabotnik, r.view.asInt(A::KodRabotnika));
         if (copyFrom > 0) {
             Line from(s, copyFrom);
             if (from.found())
-                for (const char* f : kCopied) l.setValue(QLatin1String(f), from.view.value(QLatin1String(f)));
+                for (store::FieldKey f : kCopied) l.setValue(f, from.view.value(f));
         }
         l.post();
-        code = l.asInt(QStringLiteral("Kod"));
+        code = l.asInt(D::Kod);
         writeTotals(m_ctx, report);
     });
     return code;
@@ -269,12 +291,13 @@ qint64 AdvanceReports::addLine(qint64 report, qint64 copyFrom)
 bool AdvanceReports::setLineFields(qint64 line, const QVariantMap& values)
 {
     for (auto it = values.begin(); it != values.end(); ++it)
-        if (!kLineFields.contains(it.key())) throw platform::Error(QStringLiteral("Поле %1 строки не изменяется вручную.").arg(it.key()));
+        if (!among(kLineFields, it.key())) throw platform::Error(QStringLiteral("Поле %1 строки не изменяется вручную.").arg(it.key()));
+    if (!allowed()) return false;
     store::Store& s = m_ctx.dm.store();
     {
         Line l(s, line);
         if (!l.found()) return false;
-        if (l.view.asInt(QStringLiteral("KodUser")) != m_ctx.userCode()) {
+        if (l.view.asInt(D::KodUser) != m_ctx.userCode()) {
             m_ctx.prompt.inform(kMessage, kOtherAuthor);
             return false;
         }
@@ -283,34 +306,34 @@ bool AdvanceReports::setLineFields(qint64 line, const QVariantMap& values)
         Line l(s, line);
         l.view.edit();
         for (auto it = values.begin(); it != values.end(); ++it) l.view.setValue(it.key(), it.value());
-        if (values.contains(QStringLiteral("Sum")) || values.contains(QStringLiteral("Currency"))) {
-            const double rate = l.view.asDouble(QStringLiteral("Currency"));
-            if (rate != 0)
-                l.view.setValue(QStringLiteral("SumCurrency"), platform::roundMoney(l.view.asDouble(QStringLiteral("Sum")) / rate));
+        if (values.contains(D::Sum) || values.contains(D::Currency)) {
+            const double rate = l.view.asDouble(D::Currency);
+            if (rate != 0) l.view.setValue(D::SumCurrency, platform::roundMoney(l.view.asDouble(D::Sum) / rate));
         }
         l.view.post();
-        writeTotals(m_ctx, l.view.asInt(QStringLiteral("KodSource")));
+        writeTotals(m_ctx, l.view.asInt(D::KodSource));
     });
 }
 
 bool AdvanceReports::removeLine(qint64 line)
 {
+    if (!allowed()) return false;
     store::Store& s = m_ctx.dm.store();
     qint64 report = 0;
     {
         Line l(s, line);
         if (!l.found()) return false;
-        const bool posted = l.view.asBool(QStringLiteral("MetMark"));
-        const bool foreign = l.view.asInt(QStringLiteral("KodSubSystem")) != kAdvanceSubsystem;
+        const bool posted = l.view.asBool(D::MetMark);
+        const bool foreign = l.view.asInt(D::KodSubSystem) != kAdvanceSubsystem;
         if (posted) m_ctx.prompt.inform(kMessage, QStringLiteral("Хоз.операция уже разнесена - для удаления уберите отметку!"));
         if (foreign) m_ctx.prompt.inform(kMessage, QStringLiteral("Хоз.операция уже разнесена введена из другой подсистемы!"));
         if (posted || foreign) return false;
         // Another user's line can be viewed here, not deleted.
-        if (l.view.asInt(QStringLiteral("KodUser")) != m_ctx.userCode()) {
+        if (l.view.asInt(D::KodUser) != m_ctx.userCode()) {
             m_ctx.prompt.inform(kMessage, kOtherAuthor);
             return false;
         }
-        report = l.view.asInt(QStringLiteral("KodSource"));
+        report = l.view.asInt(D::KodSource);
     }
     return atomically(m_ctx, [&] {
         Line l(s, line);
@@ -320,34 +343,53 @@ bool AdvanceReports::removeLine(qint64 line)
     });
 }
 
+bool AdvanceReports::chooseLineClient(qint64 line)
+{
+    if (!allowed()) return false;
+    Line l(m_ctx.dm.store(), line);
+    if (!l.found()) return false;
+    const std::optional<qint64> chosen = questions().chooseClient(l.view.asInt(D::KodKlienta));
+    return chosen && setLineFields(line, {{D::KodKlienta, *chosen}});
+}
+
+bool AdvanceReports::chooseLineDate(qint64 line, LineDate which)
+{
+    if (!allowed()) return false;
+    const store::FieldKey field = which == LineDate::From ? D::DateDocument : which == LineDate::To ? D::DateClose : D::DataControl;
+    Line l(m_ctx.dm.store(), line);
+    if (!l.found()) return false;
+    const QDate current = l.view.asDate(field);
+    const std::optional<QDate> chosen = questions().chooseDate(current.isValid() ? current : QDate::currentDate());
+    return chosen && setLineFields(line, {{field, *chosen}});
+}
+
 double AdvanceReports::openingBalance(qint64 report)
 {
     store::Store& s = m_ctx.dm.store();
     Report r(s, report);
     if (!r.found()) return 0;
-    const qint64 person = r.view.asInt(QStringLiteral("KodRabotnika"));
-    const QDate date = r.view.asDate(QStringLiteral("Data"));
+    const qint64 person = r.view.asInt(A::KodRabotnika);
+    const QDate date = r.view.asDate(A::Data);
     const QVariantMap who{{QStringLiteral("K_"), person}};
-    const double paidOut = sumOf(s, Db::BuhOVR,
-                                 QStringLiteral("SELECT SUM( Summa ) S FROM \"DokKassa.DB\" Dokkassa WHERE (TipFirmPiepl = FALSE) "
-                                                "AND (PlusMinus = FALSE) AND (FromFIO =:K_)"),
-                                 who);
-    const double returned = sumOf(s, Db::BuhOVR,
-                                  QStringLiteral("SELECT SUM( Summa ) S FROM \"DokKassa.DB\" Dokkassa WHERE (TipFirmPiepl = FALSE) "
-                                                 "AND (PlusMinus = True) AND (FromFIO =:K_) AND (Data <= :D)"),
+    // A person's orders (not the firm's) paid out, or (with the date) paid back.
+    const QString persons = QStringLiteral("SELECT SUM( %1 ) S FROM \"%2.DB\" Dokkassa WHERE (%3 = FALSE) AND (%4 = %5) AND (%6 =:K_)%7")
+                                .arg(O::Summa.name(), O::table.name(), O::TipFirmPiepl.name(), O::PlusMinus.name());
+    const double paidOut = sumOf(s, O::table.db, QString(persons).arg(QStringLiteral("FALSE"), O::FromFIO.name(), QString()), who);
+    const double returned = sumOf(s, O::table.db,
+                                  QString(persons).arg(QStringLiteral("True"), O::FromFIO.name(), QStringLiteral(" AND (%1 <= :D)").arg(O::Data.name())),
                                   {{QStringLiteral("K_"), person}, {QStringLiteral("D"), date}});
     // The person's reports in their order: earlier ones spent, this and later ones received.
     double spentBefore = 0, receivedFromHere = 0;
-    store::View all(s, Db::Account, QStringLiteral("AVANSKXO"));
-    all.setIndexFieldNames(QStringLiteral("KodRabotnika"));
+    store::View all(s, A::table.db, A::table);
+    all.setIndexFieldNames(A::KodRabotnika);
     all.setRange({person}, {person});
     all.open();
     for (all.first(); !all.eof(); all.next()) {
-        const QDate d = all.asDate(QStringLiteral("Data"));
-        const qint64 k = all.asInt(QStringLiteral("Kod"));
+        const QDate d = all.asDate(A::Data);
+        const qint64 k = all.asInt(A::Kod);
         const bool earlier = d < date || (d == date && k < report);
-        if (earlier) spentBefore += all.asDouble(QStringLiteral("SumRashod"));
-        else receivedFromHere += all.asDouble(QStringLiteral("SumItogoPolucheno"));
+        if (earlier) spentBefore += all.asDouble(A::SumRashod);
+        else receivedFromHere += all.asDouble(A::SumItogoPolucheno);
     }
     return platform::roundMoney(paidOut - returned - receivedFromHere - spentBefore);
 }
@@ -359,7 +401,7 @@ bool AdvanceReports::balance(qint64 report)
         const double opening = openingBalance(report);
         Report r(m_ctx.dm.store(), report);
         r.view.edit();
-        r.view.setValue(QStringLiteral("SumOstatokOpen"), opening);
+        r.view.setValue(A::SumOstatokOpen, opening);
         stamp(m_ctx, r.view);
         store::rules::fillAdvanceTotals(m_ctx, r.view);
         r.view.post();

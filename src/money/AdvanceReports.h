@@ -15,6 +15,7 @@
 //  4. A report goes with its lines and gives back the cash orders it took in
 //     (Chistovik cleared) in one transaction.
 //  5. The balance counts every cash movement once (see balance()).
+//  6. Every change checks the cash desk's right first; a refusal writes nothing.
 
 #include <QDate>
 #include <QString>
@@ -26,12 +27,17 @@ class RuleContext;
 
 namespace lv::money {
 
+class MoneyQuestions;
+
 // The subsystem mark of lines entered in the advance report window.
 inline constexpr int kAdvanceSubsystem = 3;
 
 class AdvanceReports {
 public:
+    // Without `questions` the operations that ask (the line's choosers)
+    // throw: an unanswered question is a wiring fault, not a "cancel".
     explicit AdvanceReports(store::rules::RuleContext& ctx);
+    AdvanceReports(store::rules::RuleContext& ctx, MoneyQuestions& questions);
 
     // A new report of `person` by the current user, dated today and numbered;
     // its code, or 0 when it failed.
@@ -64,6 +70,13 @@ public:
 
     bool removeLine(qint64 line);
 
+    // The line's "Клиент" and its dates ("Дата с", "по", "Дата контроля":
+    // DateDocument, DateClose, DataControl): the choice asked, standing on
+    // the line's own (a date: today when it has none), and stored as above.
+    bool chooseLineClient(qint64 line);
+    enum class LineDate { From, To, Control };
+    bool chooseLineDate(qint64 line, LineDate which);
+
     // "Баланс": the report's opening balance from the person's cash orders
     // and reports, stored with the totals it moves.
     bool balance(qint64 report);
@@ -80,9 +93,13 @@ public:
     double openingBalance(qint64 report);
 
 private:
+    bool allowed();                           // the cash desk's right, refusal said
     bool refuseUnlessAuthor(qint64 report);   // says why when it refuses
 
+    MoneyQuestions& questions();
+
     store::rules::RuleContext& m_ctx;
+    MoneyQuestions* m_questions = nullptr;
 };
 
 } // namespace lv::money

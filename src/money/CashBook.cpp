@@ -8,8 +8,9 @@
 #include "print/FormText.h"
 #include "store/Store.h"
 #include "store/Value.h"
-#include "store/engine/Engine.h"
 #include "store/query/Query.h"
+#include "store/schema/Catalogue.h"
+#include "store/schema/Keys.h"
 
 
 namespace lv::money {
@@ -18,6 +19,21 @@ namespace {
 
 using namespace report;
 using store::Db;
+using K = store::keys::DokKassa;
+using C = store::keys::Klient;
+using S = store::keys::SprCivil;
+using A = store::keys::AvansKXO;
+
+// A field of the dialect's text: its name from its key.
+QString f(store::FieldKey key)
+{
+    return key.name();
+}
+// A table of the dialect's text, in its own database: ":Basa:KLIENT_.DB".
+QString t(store::TableKey key)
+{
+    return QStringLiteral("\":%1:%2.DB\"").arg(store::dbName(key.db), key.name());
+}
 
 struct Order {
     QDate date;
@@ -30,54 +46,60 @@ struct Order {
 // incoming before outgoing, by number.
 std::vector<Order> ordersOf(store::Store& s, const QDate& from, const QDate& to)
 {
-    // One prepared statement over the attached files, read column by column:
+    // One pass over the attached files, each row read once and not kept:
     // a month holds thousands of orders.
-    const bool people = s.tableExists(Db::BuhOVR, QStringLiteral("SPRCIVIL"));
-    auto st = s.engine().prepare(
-        QStringLiteral("SELECT D.N_Dok, D.Data, D.DT, D.KT, D.Summa, D.TipFirmPiepl, D.Osnovanie, D.PlusMinus, K.NAME%1 "
-                       "FROM %2 D LEFT JOIN %3 K ON K.Kod = D.Kod_Klient%4 "
-                       "WHERE D.Data >= ? AND D.Data <= ? ORDER BY D.Data, D.PlusMinus DESC, D.N_Dok")
-            .arg(people ? QStringLiteral(", TRIM(COALESCE(P.Surname_Fam,'') || ' ' || COALESCE(P.Name,'') || ' ' || COALESCE(P.Patronymic_Otch,''))")
-                        : QStringLiteral(", ''"),
-                 s.table(Db::BuhOVR, QStringLiteral("DOKKASSA")).qualified(), s.table(Db::Basa, QStringLiteral("KLIENT_")).qualified(),
-                 people ? QStringLiteral(" LEFT JOIN %1 P ON P.Kod = D.FromFIO").arg(s.table(Db::BuhOVR, QStringLiteral("SPRCIVIL")).qualified())
-                        : QString()));
-    st->bind(1, from);
-    st->bind(2, to);
+    const bool people = s.tableExists(S::table.db, S::table);
+    store::Query q(s, K::table.db,
+                   QStringLiteral("SELECT D.%1, D.%2, D.%3, D.%4, D.%5, D.%6, D.%7, D.%8, K.%9%10 FROM %11 D "
+                                  "LEFT JOIN %12 K ON K.%13 = D.%14%15 "
+                                  "WHERE (D.%2 >= :B) AND (D.%2 <= :E) ORDER BY D.%2, D.%8 DESC, D.%1")
+                       .arg(f(K::N_Dok), f(K::Data), f(K::DT), f(K::KT), f(K::Summa), f(K::TipFirmPiepl), f(K::Osnovanie),
+                            f(K::PlusMinus), f(C::NAME))
+                       .arg(people ? QStringLiteral(", P.%1, P.%2, P.%3").arg(f(S::Surname_Fam), f(S::Name), f(S::Patronymic_Otch))
+                                   : QString(),
+                            t(K::table), t(C::table), f(C::Kod), f(K::Kod_Klient),
+                            people ? QStringLiteral(" LEFT JOIN %1 P ON P.%2 = D.%3").arg(t(S::table), f(S::Kod), f(K::FromFIO))
+                                   : QString()));
+    q.setParam(QStringLiteral("B"), from);
+    q.setParam(QStringLiteral("E"), to);
     std::vector<Order> out;
-    while (st->step()) {
-        Order o{store::toDate(st->column(1)), QString::number(store::toInt(st->column(0))), store::toText(st->column(2)).trimmed(),
-                store::toText(st->column(3)).trimmed(), store::toText(st->column(6)).trimmed(), {}, store::toDouble(st->column(4)),
-                store::toBool(st->column(7)), store::toBool(st->column(5))};
-        o.name = (o.firm ? store::toText(st->column(8)) : store::toText(st->column(9))).simplified();
+    q.forEachRow([&](const store::Query::Row& r) {
+        Order o{store::toDate(r.value(1)), QString::number(store::toInt(r.value(0))), store::toText(r.value(2)).trimmed(),
+                store::toText(r.value(3)).trimmed(), store::toText(r.value(6)).trimmed(), {}, store::toDouble(r.value(4)),
+                store::toBool(r.value(7)), store::toBool(r.value(5))};
+        if (o.firm) o.name = store::toText(r.value(8)).simplified();
+        else if (people)
+            o.name = (store::toText(r.value(9)) + QLatin1Char(' ') + store::toText(r.value(10)) + QLatin1Char(' ') + store::toText(r.value(11)))
+                         .simplified();
         out.push_back(std::move(o));
-    }
+    });
     return out;
 }
 
 // What the cash held before `day`: every incoming order less every outgoing one.
 double balanceBefore(store::Store& s, const QDate& day)
 {
-    store::Query q(s, Db::BuhOVR, QStringLiteral("SELECT PlusMinus, SUM(Summa) S FROM \"DokKassa.DB\" WHERE Data<:B GROUP BY PlusMinus"));
+    store::Query q(s, K::table.db,
+                   QStringLiteral("SELECT %1, SUM(%2) S FROM %3 WHERE %4<:B GROUP BY %1").arg(f(K::PlusMinus), f(K::Summa), t(K::table), f(K::Data)));
     q.setParam(QStringLiteral("B"), day);
     q.open();
     double balance = 0;
-    for (q.first(); !q.eof(); q.next())
-        balance += store::toBool(q.value(QStringLiteral("PlusMinus"))) ? q.asDouble(QStringLiteral("S")) : -q.asDouble(QStringLiteral("S"));
+    for (q.first(); !q.eof(); q.next()) balance += store::toBool(q.value(0)) ? q.asDouble(QStringLiteral("S")) : -q.asDouble(QStringLiteral("S"));
     return balance;
 }
 
 // The dates from `first` to `to` whose orders do not sum to zero: the book's sheets.
 std::vector<QDate> sheetDates(store::Store& s, const QDate& first, const QDate& to)
 {
-    store::Query q(s, Db::BuhOVR,
-                   QStringLiteral("SELECT Data, SUM(Summa) S FROM \"DokKassa.DB\" WHERE (Data>=:B) and (Data<=:E) GROUP BY Data ORDER BY Data"));
+    store::Query q(s, K::table.db,
+                   QStringLiteral("SELECT %1, SUM(%2) S FROM %3 WHERE (%1>=:B) and (%1<=:E) GROUP BY %1 ORDER BY %1")
+                       .arg(f(K::Data), f(K::Summa), t(K::table)));
     q.setParam(QStringLiteral("B"), first);
     q.setParam(QStringLiteral("E"), to);
     q.open();
     std::vector<QDate> out;
     for (q.first(); !q.eof(); q.next())
-        if (platform::roundMoney(q.asDouble(QStringLiteral("S"))) != 0) out.push_back(store::toDate(q.value(QStringLiteral("Data"))));
+        if (platform::roundMoney(q.asDouble(QStringLiteral("S"))) != 0) out.push_back(store::toDate(q.value(0)));
     return out;
 }
 
@@ -232,7 +254,12 @@ namespace {
 
 // A subject's orders (a person's, or the firm's with a client): the balance
 // before `from`, and the period's lines.
-CashBookPage turnover(store::rules::RuleContext& ctx, const QString& subject, qint64 code, const QDate& from, const QDate& to)
+struct Subject {
+    bool firm;              // TipFirmPiepl of its orders
+    store::FieldKey code;   // the order field that names it
+};
+
+CashBookPage turnover(store::rules::RuleContext& ctx, Subject subject, qint64 code, const QDate& from, const QDate& to)
 {
     store::Store& s = ctx.dm.store();
     CashBookPage p{.from = from, .to = to};
@@ -240,33 +267,35 @@ CashBookPage turnover(store::rules::RuleContext& ctx, const QString& subject, qi
     p.openingCaption = QStringLiteral("Входящий остаток");
     p.closingCaption = QStringLiteral("Исходящий остаток");
     p.totalCaption = QStringLiteral("Итого:");
-    store::Query before(s, Db::BuhOVR,
-                        QStringLiteral("SELECT PlusMinus, SUM(Summa) S FROM \"DokKassa.DB\" WHERE (Data<:B) and %1 GROUP BY PlusMinus").arg(subject));
+    const QString whose = QStringLiteral("(D.%1%2True) and (D.%3=:K)").arg(f(K::TipFirmPiepl), subject.firm ? QStringLiteral("=") : QStringLiteral("<>"),
+                                                                         f(subject.code));
+    store::Query before(s, K::table.db,
+                        QStringLiteral("SELECT D.%1, SUM(D.%2) S FROM %3 D WHERE (D.%4<:B) and %5 GROUP BY D.%1")
+                            .arg(f(K::PlusMinus), f(K::Summa), t(K::table), f(K::Data), whose));
     before.setParam(QStringLiteral("B"), from);
     before.setParam(QStringLiteral("K"), code);
     before.open();
     for (before.first(); !before.eof(); before.next())
-        p.opening += store::toBool(before.value(QStringLiteral("PlusMinus"))) ? before.asDouble(QStringLiteral("S")) : -before.asDouble(QStringLiteral("S"));
-    store::Query lines(s, Db::BuhOVR,
-                       QStringLiteral("SELECT D.N_Dok, D.Data, D.DT, D.KT, D.Summa, D.Osnovanie, D.PlusMinus, K.NAME FROM \"DokKassa.DB\" D "
-                                      "LEFT JOIN \":Basa:Klient_.DB\" K ON K.Kod = D.Kod_Klient "
-                                      "WHERE (D.Data>=:B) and (D.Data<=:E) and %1 ORDER BY D.Data, D.PlusMinus DESC, D.N_Dok")
-                           .arg(QString(subject).replace(QLatin1String("TipFirmPiepl"), QLatin1String("D.TipFirmPiepl"))
-                                    .replace(QLatin1String("FromFIO"), QLatin1String("D.FromFIO"))
-                                    .replace(QLatin1String("Kod_Klient"), QLatin1String("D.Kod_Klient"))));
+        p.opening += store::toBool(before.value(0)) ? before.asDouble(QStringLiteral("S")) : -before.asDouble(QStringLiteral("S"));
+    // The columns by position: number, date, accounts, sum, ground, kind, client's name.
+    store::Query lines(s, K::table.db,
+                       QStringLiteral("SELECT D.%1, D.%2, D.%3, D.%4, D.%5, D.%6, D.%7, K.%8 FROM %9 D "
+                                      "LEFT JOIN %10 K ON K.%11 = D.%12 "
+                                      "WHERE (D.%2>=:B) and (D.%2<=:E) and %13 ORDER BY D.%2, D.%7 DESC, D.%1")
+                           .arg(f(K::N_Dok), f(K::Data), f(K::DT), f(K::KT), f(K::Summa), f(K::Osnovanie), f(K::PlusMinus), f(C::NAME),
+                                t(K::table))
+                           .arg(t(C::table), f(C::Kod), f(K::Kod_Klient), whose));
     lines.setParam(QStringLiteral("B"), from);
     lines.setParam(QStringLiteral("E"), to);
     lines.setParam(QStringLiteral("K"), code);
     lines.open();
     int in = 0, out = 0;
     for (lines.first(); !lines.eof(); lines.next()) {
-        const bool incoming = store::toBool(lines.value(QStringLiteral("PlusMinus")));
-        const double sum = lines.asDouble(QStringLiteral("Summa"));
-        QString text = store::toDate(lines.value(QStringLiteral("Data"))).toString(QStringLiteral("dd.MM.yy")) + QStringLiteral("  ") +
-                       lines.asString(QStringLiteral("NAME")).trimmed();
-        if (const QString ground = lines.asString(QStringLiteral("Osnovanie")).trimmed(); !ground.isEmpty()) text += QLatin1Char('\n') + ground;
-        p.lines.push_back({QString::number(lines.asInt(QStringLiteral("N_Dok"))), text,
-                           (incoming ? lines.asString(QStringLiteral("KT")) : lines.asString(QStringLiteral("DT"))).trimmed(),
+        const bool incoming = store::toBool(lines.value(6));
+        const double sum = store::toDouble(lines.value(4));
+        QString text = store::toDate(lines.value(1)).toString(QStringLiteral("dd.MM.yy")) + QStringLiteral("  ") + store::toText(lines.value(7)).trimmed();
+        if (const QString ground = store::toText(lines.value(5)).trimmed(); !ground.isEmpty()) text += QLatin1Char('\n') + ground;
+        p.lines.push_back({QString::number(store::toInt(lines.value(0))), text, store::toText(lines.value(incoming ? 3 : 2)).trimmed(),
                            incoming ? sum : 0, incoming ? 0 : sum});
         (incoming ? p.totalIn : p.totalOut) += sum;
         ++(incoming ? in : out);
@@ -279,30 +308,30 @@ CashBookPage turnover(store::rules::RuleContext& ctx, const QString& subject, qi
 
 CashBookPage personTurnover(store::rules::RuleContext& ctx, qint64 person, const QDate& from, const QDate& to)
 {
-    CashBookPage p = turnover(ctx, QStringLiteral("(TipFirmPiepl<>True) and (FromFIO=:K)"), person, from, to);
+    CashBookPage p = turnover(ctx, {false, K::FromFIO}, person, from, to);
     // The person's advance reports settle what they took: they count as coming in.
     store::Store& s = ctx.dm.store();
     int reports = 0;
-    if (s.tableExists(Db::Account, QStringLiteral("AVANSKXO"))) {
-        store::Query before(s, Db::Account,
-                            QStringLiteral("SELECT SUM(SumRashod) S FROM \"AvansKXO.DB\" WHERE (data<:B) and (KodRabotnika=:K)"));
+    if (s.tableExists(A::table.db, A::table)) {
+        store::Query before(s, A::table.db,
+                            QStringLiteral("SELECT SUM(%1) S FROM %2 WHERE (%3<:B) and (%4=:K)").arg(f(A::SumRashod), t(A::table), f(A::Data), f(A::KodRabotnika)));
         before.setParam(QStringLiteral("B"), from);
         before.setParam(QStringLiteral("K"), person);
         before.open();
         if (!before.isEmpty()) p.opening += before.asDouble(QStringLiteral("S"));
-        store::Query q(s, Db::Account,
-                       QStringLiteral("SELECT Num, SumRashod, data, Naznachenie FROM \"AvansKXO.DB\" WHERE (SumRashod>0) and (data>=:B) "
-                                      "and (data<=:E) and (KodRabotnika=:K) ORDER BY data, Num"));
+        // The columns by position: number, spent, date, purpose.
+        store::Query q(s, A::table.db,
+                       QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE (%2>0) and (%3>=:B) and (%3<=:E) and (%6=:K) ORDER BY %3, %1")
+                           .arg(f(A::Num), f(A::SumRashod), f(A::Data), f(A::Naznachenie), t(A::table), f(A::KodRabotnika)));
         q.setParam(QStringLiteral("B"), from);
         q.setParam(QStringLiteral("E"), to);
         q.setParam(QStringLiteral("K"), person);
         q.open();
         for (q.first(); !q.eof(); q.next()) {
-            const double sum = q.asDouble(QStringLiteral("SumRashod"));
-            p.lines.push_back({store::toText(q.value(QStringLiteral("Num"))),
-                               store::toDate(q.value(QStringLiteral("data"))).toString(QStringLiteral("dd.MM.yy")) +
-                                   QStringLiteral("  Авансовый отчет\n") + q.asString(QStringLiteral("Naznachenie")).trimmed() +
-                                   QStringLiteral(" Авансовый отчет "),
+            const double sum = store::toDouble(q.value(1));
+            p.lines.push_back({store::toText(q.value(0)),
+                               store::toDate(q.value(2)).toString(QStringLiteral("dd.MM.yy")) + QStringLiteral("  Авансовый отчет\n") +
+                                   store::toText(q.value(3)).trimmed() + QStringLiteral(" Авансовый отчет "),
                                QString(), sum, 0});
             p.totalIn += sum;
             ++reports;
@@ -317,7 +346,7 @@ CashBookPage personTurnover(store::rules::RuleContext& ctx, qint64 person, const
 
 CashBookPage clientTurnover(store::rules::RuleContext& ctx, qint64 client, const QDate& from, const QDate& to)
 {
-    CashBookPage p = turnover(ctx, QStringLiteral("(TipFirmPiepl=True) and (Kod_Klient=:K)"), client, from, to);
+    CashBookPage p = turnover(ctx, {true, K::Kod_Klient}, client, from, to);
     p.opening = platform::roundMoney(p.opening);
     p.closing = platform::roundMoney(p.opening + p.totalIn - p.totalOut);
     return p;

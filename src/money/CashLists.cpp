@@ -8,6 +8,7 @@
 #include "store/Store.h"
 #include "store/Value.h"
 #include "store/query/Query.h"
+#include "store/schema/Keys.h"
 
 #include <QHash>
 #include <map>
@@ -18,6 +19,9 @@ namespace {
 
 using namespace report;
 using store::Db;
+using K = store::keys::DokKassa;
+using C = store::keys::Klient;
+using S = store::keys::SprCivil;
 
 constexpr print::ListColumn kByClient[] = {
     {120, "Кому выданы деньги/От кого приняты", "Name"}, {35, "Приход", "In", 2, true}, {35, "Расход", "Out", 2, true}};
@@ -40,11 +44,13 @@ print::PreparedForm cashList(store::rules::RuleContext& ctx, CashList kind, cons
     static const ReportDef byClient = print::listLayout(QStringLiteral("Отчет по кассе"), Orientation::Portrait, kByClient);
     static const ReportDef byPerson = print::listLayout(QStringLiteral("Отчет по подотчетным лицам"), Orientation::Portrait, kByPerson);
     store::Store& s = ctx.dm.store();
-    const QHash<qint64, QString> clients = namesByCode(s, Db::Basa, "KLIENT_", QStringLiteral("NAME"));
-    const QHash<qint64, QString> people = namesByCode(s, Db::BuhOVR, "SPRCIVIL", QStringLiteral("Surname_Fam, Name, Patronymic_Otch"));
-    store::Query q(s, Db::BuhOVR,
-                   QStringLiteral("SELECT N_Dok, Data, Summa, Osnovanie, PlusMinus, FromFIO, Kod_Klient FROM \"DokKassa.DB\" "
-                                  "WHERE (Data>=:B) and (Data<=:E) ORDER BY Data, PlusMinus DESC, N_Dok"));
+    const QHash<qint64, QString> clients = namesByCode(s, C::table, C::Kod, {C::NAME});
+    const QHash<qint64, QString> people = namesByCode(s, S::table, S::Kod, {S::Surname_Fam, S::Name, S::Patronymic_Otch});
+    store::Query q(s, K::table.db,
+                   QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM \"%8.DB\" "
+                                  "WHERE (%2>=:B) and (%2<=:E) ORDER BY %2, %5 DESC, %1")
+                       .arg(K::N_Dok.name(), K::Data.name(), K::Summa.name(), K::Osnovanie.name(), K::PlusMinus.name(), K::FromFIO.name(),
+                            K::Kod_Klient.name(), K::table.name()));
     q.setParam(QStringLiteral("B"), from);
     q.setParam(QStringLiteral("E"), to);
     q.open();
@@ -53,19 +59,19 @@ print::PreparedForm cashList(store::rules::RuleContext& ctx, CashList kind, cons
         // Summed by the client's name, incoming before outgoing.
         std::map<QString, std::pair<double, double>> sums;
         for (q.first(); !q.eof(); q.next()) {
-            auto& [in, out] = sums[clients.value(q.asInt(QStringLiteral("Kod_Klient")))];
-            (store::toBool(q.value(QStringLiteral("PlusMinus"))) ? in : out) += q.asDouble(QStringLiteral("Summa"));
+            auto& [in, out] = sums[clients.value(q.asInt(K::Kod_Klient))];
+            (q.asBool(K::PlusMinus) ? in : out) += q.asDouble(K::Summa);
         }
         for (const auto& [name, sum] : sums) rows.push_back({name, sum.first, sum.second});
     } else {
         for (q.first(); !q.eof(); q.next()) {
-            const qint64 person = q.asInt(QStringLiteral("FromFIO"));
+            const qint64 person = q.asInt(K::FromFIO);
             if (!people.contains(person)) continue;   // an order without a person is not theirs
-            const bool in = store::toBool(q.value(QStringLiteral("PlusMinus")));
-            const double sum = q.asDouble(QStringLiteral("Summa"));
-            rows.push_back({people.value(person) + QStringLiteral(" [") + clients.value(q.asInt(QStringLiteral("Kod_Klient"))) + QLatin1Char(']'),
-                            q.asInt(QStringLiteral("N_Dok")), store::toDate(q.value(QStringLiteral("Data"))).toString(QStringLiteral("dd.MM.yyyy")),
-                            in ? sum : 0.0, in ? 0.0 : sum, q.asString(QStringLiteral("Osnovanie")).trimmed()});
+            const bool in = q.asBool(K::PlusMinus);
+            const double sum = q.asDouble(K::Summa);
+            rows.push_back({people.value(person) + QStringLiteral(" [") + clients.value(q.asInt(K::Kod_Klient)) + QLatin1Char(']'),
+                            q.asInt(K::N_Dok), q.asDate(K::Data).toString(QStringLiteral("dd.MM.yyyy")), in ? sum : 0.0, in ? 0.0 : sum,
+                            q.asString(K::Osnovanie).trimmed()});
         }
     }
     const QString title = kind == CashList::ByClient ? QStringLiteral("Отчет по кассе") : QStringLiteral("Отчет по подотчетным лицам");

@@ -1,5 +1,7 @@
 #include "money/CashOrders.h"
 
+#include "money/MoneyQuestions.h"
+#include "money/MoneyRights.h"
 #include "money/Records.h"
 
 #include "config/Settings.h"
@@ -16,6 +18,7 @@
 #include "store/Value.h"
 #include "store/View.h"
 #include "store/query/Query.h"
+#include "store/schema/Keys.h"
 
 #include <QTime>
 #include <functional>
@@ -25,20 +28,27 @@ namespace lv::money {
 namespace {
 
 using store::Db;
+using K = store::keys::DokKassa;
 
 const QString kMessage = QStringLiteral("Сообщение");
 const QString kOtherCashier = QStringLiteral("Документ введен другим оператором!");
 const QString kFinal = QStringLiteral("Ордер закрыт: его нельзя изменить, оплатить или удалить, пока он не открыт кнопкой «X».");
 
-// What an incoming order pays (sales invoices) and an outgoing one (receipts).
+// What an incoming order pays (sales invoices) and an outgoing one
+// (receipts). The two payment tables have the same fields: HistoryP's keys
+// name them on both.
+using P = store::keys::HistoryP;
 struct Kind {
-    const char* documents;
-    const char* due;
-    const char* payments;
+    store::TableKey documents;
+    store::FieldKey documentCode, documentClient, documentDate, due, paid;
+    store::TableKey payments;
     const char* paymentText;
 };
-constexpr Kind kIncoming{"NAKLAD", "SumSkid", "HISTORYP", "Оплата за товар по приходному ордеру № "};
-constexpr Kind kOutgoing{"DOK", "SUM_Sertifikat", "HISTORY", "Оплата за товар по расходному ордеру № "};
+const Kind kIncoming{store::keys::Naklad::table, store::keys::Naklad::Kod, store::keys::Naklad::Kod_Klienta, store::keys::Naklad::Data,
+                     store::keys::Naklad::SumSkid, store::keys::Naklad::Payment, store::keys::HistoryP::table,
+                     "Оплата за товар по приходному ордеру № "};
+const Kind kOutgoing{store::keys::Dok::table, store::keys::Dok::Kod, store::keys::Dok::Kod_Klienta, store::keys::Dok::Data, store::keys::Dok::SUM_Sertifikat,
+                     store::keys::Dok::Payment, store::keys::History::table, "Оплата за товар по расходному ордеру № "};
 const Kind& kindOf(bool incoming) { return incoming ? kIncoming : kOutgoing; }
 
 
@@ -51,24 +61,24 @@ struct Order {
 
 std::optional<Order> readOrder(store::Store& s, qint64 code)
 {
-    ByCode o(s, Db::BuhOVR, "DOKKASSA", "Kod", code);
+    ByCode o(s, K::table, K::Kod, code);
     if (!o.found()) return std::nullopt;
     store::View& v = o.view;
     return Order{code,
-                 v.asInt(QStringLiteral("N_Dok")),
-                 v.asInt(QStringLiteral("Kod_Klient")),
-                 v.asInt(QStringLiteral("Kod_Kassira")),
-                 v.asBool(QStringLiteral("PlusMinus")),
-                 v.asBool(QStringLiteral("TipFirmPiepl")),
-                 v.asBool(QStringLiteral("Chistovik")),
-                 v.asDouble(QStringLiteral("Summa")),
-                 v.value(QStringLiteral("Data")).toDate()};
+                 v.asInt(K::N_Dok),
+                 v.asInt(K::Kod_Klient),
+                 v.asInt(K::Kod_Kassira),
+                 v.asBool(K::PlusMinus),
+                 v.asBool(K::TipFirmPiepl),
+                 v.asBool(K::Chistovik),
+                 v.asDouble(K::Summa),
+                 v.value(K::Data).toDate()};
 }
 
 // Opens `view` on no rows (no record has code -1): it only takes new ones.
-void standOnNothing(store::View& view)
+void standOnNothing(store::View& view, store::FieldKey code)
 {
-    view.setIndexFieldNames(QStringLiteral("Kod"));
+    view.setIndexFieldNames(code);
     view.setRange({qint64(-1)}, {qint64(-1)});
     view.open();
 }
@@ -78,8 +88,9 @@ qint64 nextNumber(store::Store& s, bool incoming)
 {
     // The year of today, not of the order: numbers restart every January.
     const int year = QDate::currentDate().year();
-    store::Query q(s, Db::BuhOVR,
-                   QStringLiteral("SELECT MAX(N_Dok) M FROM \"DokKassa.DB\" WHERE (Data>=:DBegin) and (Data<=:DEnd) and (PlusMinus=:PR)"));
+    store::Query q(s, K::table.db,
+                   QStringLiteral("SELECT MAX(%1) M FROM \"%2.DB\" WHERE (%3>=:DBegin) and (%3<=:DEnd) and (%4=:PR)")
+                       .arg(K::N_Dok.name(), K::table.name(), K::Data.name(), K::PlusMinus.name()));
     q.setParam(QStringLiteral("DBegin"), QDate(year, 1, 1));
     q.setParam(QStringLiteral("DEnd"), QDate(year, 12, 31));
     q.setParam(QStringLiteral("PR"), incoming);
@@ -87,47 +98,81 @@ qint64 nextNumber(store::Store& s, bool incoming)
     return (q.isEmpty() ? 0 : q.asInt(QStringLiteral("M"))) + 1;
 }
 
+// The sum as stored: rounded to the kopeck; an order's must then be above zero.
+bool refuseSum(store::rules::RuleContext& ctx, double rounded)
+{
+    if (rounded > 0) return false;   // also false for NaN
+    ctx.prompt.warn(kMessage, QStringLiteral("Сумма ордера должна быть больше 0!"));
+    return true;
+}
+
 void removePayment(store::rules::RuleContext& ctx, const Kind& kind, bool sales, qint64 payment)
 {
-    ByCode p(ctx.dm.store(), Db::RedoRazuSpider, kind.payments, "KOD", payment);
+    ByCode p(ctx.dm.store(), kind.payments, P::KOD, payment);
     if (!p.found()) return;
-    const qint64 document = p.view.asInt(QStringLiteral("KOD_SHETA"));
+    const qint64 document = p.view.asInt(P::KOD_SHETA);
     p.view.remove();
     store::rules::recomputeDocumentPayment(ctx, sales, document);
 }
 
 } // namespace
 
-CashOrders::CashOrders(store::rules::RuleContext& ctx) : m_ctx(ctx) {}
+CashOrders::CashOrders(store::rules::RuleContext& ctx, MoneyQuestions& questions) : m_ctx(ctx), m_questions(questions) {}
+
+bool CashOrders::allowed()
+{
+    return m_ctx.checkModule(kCashDeskRight);
+}
 
 qint64 CashOrders::create(const NewOrder& order)
 {
-    if (order.sum < 0) {
-        m_ctx.prompt.warn(kMessage, QStringLiteral("Сумма ордера должна быть больше 0!"));
-        return 0;
-    }
+    if (!allowed()) return 0;
+    const double sum = platform::roundMoney(order.sum);
+    if (refuseSum(m_ctx, sum)) return 0;
     qint64 code = 0;
     atomically(m_ctx, [&] {
-        store::View o(m_ctx.dm.store(), Db::BuhOVR, QStringLiteral("DOKKASSA"));
-        standOnNothing(o);
+        store::View o(m_ctx.dm.store(), K::table.db, K::table);
+        standOnNothing(o, K::Kod);
         o.append();
-        o.setValue(QStringLiteral("Data"), QDate::currentDate());
-        o.setValue(QStringLiteral("Time_"), QTime::currentTime());
-        o.setValue(QStringLiteral("Kod_Prodavca"), 1);
-        o.setValue(QStringLiteral("Kod_Kassira"), m_ctx.userCode());
-        o.setValue(QStringLiteral("Chistovik"), false);
-        o.setValue(QStringLiteral("PlusMinus"), order.incoming);
-        o.setValue(QStringLiteral("TipFirmPiepl"), order.firm);
-        o.setValue(QStringLiteral("Kod_Klient"), order.client);
-        o.setValue(QStringLiteral("FromFIO"), order.person);
-        o.setValue(QStringLiteral("Summa"), platform::roundMoney(order.sum));
-        o.setValue(QStringLiteral("Osnovanie"), order.ground);
+        o.setValue(K::Data, QDate::currentDate());
+        o.setValue(K::Time_, QTime::currentTime());
+        o.setValue(K::Kod_Prodavca, 1);
+        o.setValue(K::Kod_Kassira, m_ctx.userCode());
+        o.setValue(K::Chistovik, false);
+        o.setValue(K::PlusMinus, order.incoming);
+        o.setValue(K::TipFirmPiepl, order.firm);
+        o.setValue(K::Kod_Klient, order.client);
+        o.setValue(K::FromFIO, order.person);
+        o.setValue(K::Summa, sum);
+        o.setValue(K::Osnovanie, order.ground);
         // Drawn inside the writing transaction: two desks never get one number.
-        o.setValue(QStringLiteral("N_Dok"), order.numbered ? nextNumber(m_ctx.dm.store(), order.incoming) : 0);
+        o.setValue(K::N_Dok, order.numbered ? nextNumber(m_ctx.dm.store(), order.incoming) : 0);
         o.post();
         code = o.postedId();
     });
     return code;
+}
+
+qint64 CashOrders::createAsked()
+{
+    if (!allowed()) return 0;
+    NewOrder o;
+    o.incoming = m_ctx.prompt.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Приходный ордер - [Да], расходный - [Нет]!"));
+    o.firm = m_ctx.prompt.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Фирма - [Да], подотчетное лицо - [Нет]!"));
+    // The client, and for a person's order the person: a cancelled choice makes no order.
+    const std::optional<qint64> client = m_questions.chooseClient(0);
+    if (!client || *client <= 0) return 0;
+    o.client = *client;
+    if (!o.firm) {
+        const std::optional<qint64> person = m_questions.choosePerson(0);
+        if (!person || *person <= 0) return 0;
+        o.person = *person;
+    }
+    // The sum before the order is made: an order never stands at no sum.
+    const std::optional<double> sum = m_questions.orderSum();
+    if (!sum) return 0;
+    o.sum = *sum;
+    return create(o);
 }
 
 bool CashOrders::refuseUnlessOwnOpen(qint64 order)
@@ -150,42 +195,96 @@ bool CashOrders::refuseUnlessOwnOpen(qint64 order)
 
 bool CashOrders::renumber(qint64 order)
 {
-    if (refuseUnlessOwnOpen(order)) return false;
+    if (!allowed() || refuseUnlessOwnOpen(order)) return false;
     return atomically(m_ctx, [&] {
-        ByCode o(m_ctx.dm.store(), Db::BuhOVR, "DOKKASSA", "Kod", order);
+        ByCode o(m_ctx.dm.store(), K::table, K::Kod, order);
+        // Out of the count first, so it never counts itself.
         o.view.edit();
-        o.view.setValue(QStringLiteral("N_Dok"), nextNumber(m_ctx.dm.store(), o.view.asBool(QStringLiteral("PlusMinus"))));
+        o.view.setValue(K::N_Dok, 0);
+        o.view.post();
+        o.view.edit();
+        o.view.setValue(K::N_Dok, nextNumber(m_ctx.dm.store(), o.view.asBool(K::PlusMinus)));
         o.view.post();
     });
 }
 
 bool CashOrders::setSum(qint64 order, double sum)
 {
-    if (sum <= 0) {
-        m_ctx.prompt.warn(kMessage, QStringLiteral("Сумма ордера должна быть больше 0!"));
-        return false;
-    }
-    if (refuseUnlessOwnOpen(order)) return false;
+    if (!allowed()) return false;
+    const double rounded = platform::roundMoney(sum);
+    if (refuseSum(m_ctx, rounded) || refuseUnlessOwnOpen(order)) return false;
     return atomically(m_ctx, [&] {
-        ByCode o(m_ctx.dm.store(), Db::BuhOVR, "DOKKASSA", "Kod", order);
+        ByCode o(m_ctx.dm.store(), K::table, K::Kod, order);
         o.view.edit();
-        o.view.setValue(QStringLiteral("Summa"), platform::roundMoney(sum));
+        o.view.setValue(K::Summa, rounded);
         o.view.post();
     });
 }
 
 bool CashOrders::update(qint64 order, const QVariantHash& fields)
 {
-    static const QStringList editable{"Osnovanie", "Prilogenie", "Kod_Analit", "Shifr_CN", "DT", "KT", "Kod_Klient", "FromFIO", "Kod_Osnovanie"};
+    static const store::FieldKey editable[] = {K::Osnovanie, K::Prilogenie, K::Kod_Analit, K::Shifr_CN, K::DT,
+                                               K::KT,        K::Kod_Klient, K::FromFIO,    K::Kod_Osnovanie};
     for (auto it = fields.begin(); it != fields.end(); ++it)
-        if (!editable.contains(it.key())) throw store::StoreError(QStringLiteral("Поле ордера %1 так не меняется").arg(it.key()));
-    if (refuseUnlessOwnOpen(order)) return false;
+        if (std::none_of(std::begin(editable), std::end(editable), [&](store::FieldKey k) { return k.name() == it.key(); }))
+            throw store::StoreError(QStringLiteral("Поле ордера %1 так не меняется").arg(it.key()));
+    if (!allowed() || refuseUnlessOwnOpen(order)) return false;
     return atomically(m_ctx, [&] {
-        ByCode o(m_ctx.dm.store(), Db::BuhOVR, "DOKKASSA", "Kod", order);
+        ByCode o(m_ctx.dm.store(), K::table, K::Kod, order);
         o.view.edit();
         for (auto it = fields.begin(); it != fields.end(); ++it) o.view.setValue(it.key(), it.value());
         o.view.post();
     });
+}
+
+bool CashOrders::setDetails(qint64 order, const OrderDetails& typed)
+{
+    const OrderInfo stored = info(order);
+    QVariantHash changed;
+    auto text = [&](store::FieldKey field, const QString& now, const QString& before) {
+        if (now != before) changed.insert(field, now);
+    };
+    text(K::Osnovanie, typed.ground, stored.ground);
+    text(K::Prilogenie, typed.attachment, stored.attachment);
+    text(K::Kod_Analit, typed.analytic, stored.analytic);
+    text(K::DT, typed.debit, stored.debit);
+    text(K::KT, typed.credit, stored.credit);
+    if (typed.purpose != stored.purpose) changed.insert(K::Shifr_CN, typed.purpose);
+    return !changed.isEmpty() && update(order, changed);
+}
+
+bool CashOrders::choose(qint64 order, const QVariantHash& fields)
+{
+    return !fields.isEmpty() && update(order, fields);
+}
+
+bool CashOrders::chooseClient(qint64 order)
+{
+    if (!allowed() || refuseUnlessOwnOpen(order)) return false;
+    const std::optional<qint64> chosen = m_questions.chooseClient(info(order).client);
+    return chosen && choose(order, {{K::Kod_Klient, *chosen}});
+}
+
+bool CashOrders::choosePerson(qint64 order)
+{
+    if (!allowed() || refuseUnlessOwnOpen(order)) return false;
+    const std::optional<qint64> chosen = m_questions.choosePerson(info(order).person);
+    return chosen && choose(order, {{K::FromFIO, *chosen}});
+}
+
+bool CashOrders::chooseArticle(qint64 order)
+{
+    if (!allowed() || refuseUnlessOwnOpen(order)) return false;
+    const OrderInfo before = info(order);
+    const std::optional<qint64> chosen = m_questions.chooseArticle(before.article);
+    if (!chosen) return false;
+    using F = store::keys::Flow;
+    store::Store& s = m_ctx.dm.store();
+    if (!s.tableExists(F::table.db, F::table)) return false;
+    ByCode article(s, F::table, F::Kod, *chosen);
+    if (!article.found()) return false;
+    const QString ground = (before.ground.trimmed() + QLatin1Char(' ') + article.view.asString(F::Name)).trimmed();
+    return choose(order, {{K::Kod_Osnovanie, *chosen}, {K::Osnovanie, ground}});
 }
 
 print::CashOrderText CashOrders::orderText(qint64 order)
@@ -211,43 +310,46 @@ OrderInfo CashOrders::info(qint64 order)
 {
     store::Store& s = m_ctx.dm.store();
     OrderInfo i;
-    ByCode o(s, Db::BuhOVR, "DOKKASSA", "Kod", order);
+    ByCode o(s, K::table, K::Kod, order);
     if (!o.found()) return i;
     store::View& v = o.view;
     i.code = order;
-    i.number = v.asInt(QStringLiteral("N_Dok"));
-    i.date = v.value(QStringLiteral("Data")).toDate();
-    i.time = v.value(QStringLiteral("Time_")).toTime();
-    i.incoming = v.asBool(QStringLiteral("PlusMinus"));
-    i.firm = v.asBool(QStringLiteral("TipFirmPiepl"));
-    i.final = v.asBool(QStringLiteral("Chistovik"));
-    i.sum = v.asDouble(QStringLiteral("Summa"));
-    i.client = v.asInt(QStringLiteral("Kod_Klient"));
-    i.person = v.asInt(QStringLiteral("FromFIO"));
-    i.article = v.asInt(QStringLiteral("Kod_Osnovanie"));
-    i.cashier = v.asInt(QStringLiteral("Kod_Kassira"));
-    i.ground = v.asString(QStringLiteral("Osnovanie"));
-    i.attachment = v.asString(QStringLiteral("Prilogenie"));
-    i.analytic = v.asString(QStringLiteral("Kod_Analit"));
-    i.debit = v.asString(QStringLiteral("DT"));
-    i.credit = v.asString(QStringLiteral("KT"));
-    i.purpose = v.asInt(QStringLiteral("Shifr_CN"));
-    auto name = [&s](Db db, const char* table, qint64 code, const std::function<QString(store::View&)>& text) {
-        if (code == 0 || !s.tableExists(db, QLatin1String(table))) return QString();
-        ByCode r(s, db, table, "Kod", code);
+    i.number = v.asInt(K::N_Dok);
+    i.date = v.value(K::Data).toDate();
+    i.time = v.value(K::Time_).toTime();
+    i.incoming = v.asBool(K::PlusMinus);
+    i.firm = v.asBool(K::TipFirmPiepl);
+    i.final = v.asBool(K::Chistovik);
+    i.sum = v.asDouble(K::Summa);
+    i.client = v.asInt(K::Kod_Klient);
+    i.person = v.asInt(K::FromFIO);
+    i.article = v.asInt(K::Kod_Osnovanie);
+    i.cashier = v.asInt(K::Kod_Kassira);
+    i.ground = v.asString(K::Osnovanie);
+    i.attachment = v.asString(K::Prilogenie);
+    i.analytic = v.asString(K::Kod_Analit);
+    i.debit = v.asString(K::DT);
+    i.credit = v.asString(K::KT);
+    i.purpose = v.asInt(K::Shifr_CN);
+    auto name = [&s](store::TableKey table, store::FieldKey code, qint64 value, const std::function<QString(store::View&)>& text) {
+        if (value == 0 || !s.tableExists(table.db, table)) return QString();
+        ByCode r(s, table, code, value);
         return r.found() ? text(r.view).simplified() : QString();
     };
-    i.clientName = name(Db::Basa, "KLIENT_", i.client, [](store::View& r) { return r.asString(QStringLiteral("NAME")); });
-    i.personName = name(Db::BuhOVR, "SPRCIVIL", i.person, [](store::View& r) {
-        return r.asString(QStringLiteral("Surname_Fam")) + QLatin1Char(' ') + r.asString(QStringLiteral("Name")) + QLatin1Char(' ') +
-               r.asString(QStringLiteral("Patronymic_Otch"));
+    using C = store::keys::Klient;
+    using S = store::keys::SprCivil;
+    using F = store::keys::Flow;
+    i.clientName = name(C::table, C::Kod, i.client, [](store::View& r) { return r.asString(C::NAME); });
+    i.personName = name(S::table, S::Kod, i.person, [](store::View& r) {
+        return r.asString(S::Surname_Fam) + QLatin1Char(' ') + r.asString(S::Name) + QLatin1Char(' ') + r.asString(S::Patronymic_Otch);
     });
-    i.articleName = name(Db::Account, "FLOW", i.article, [](store::View& r) { return r.asString(QStringLiteral("Name")); });
+    i.articleName = name(F::table, F::Kod, i.article, [](store::View& r) { return r.asString(F::Name); });
     return i;
 }
 
 bool CashOrders::mayPay(qint64 order)
 {
+    if (!allowed()) return false;
     store::Store& s = m_ctx.dm.store();
     const std::optional<Order> o = readOrder(s, order);
     if (!o) return false;
@@ -271,8 +373,9 @@ bool CashOrders::mayPay(qint64 order)
         m_ctx.prompt.inform(kMessage, QStringLiteral("В накладные оплачивается только ордер фирмы, не подотчетного лица."));
         return false;
     }
-    store::View d(s, Db::RedoRazuSpider, QLatin1String(kindOf(o->incoming).documents));
-    d.setIndexFieldNames(QStringLiteral("Kod_Klienta;Kod"));
+    const Kind& kind = kindOf(o->incoming);
+    store::View d(s, kind.documents.db, kind.documents);
+    d.setIndexFieldNames(kind.documentClient.name() + QLatin1Char(';') + kind.documentCode.name());
     d.setRange({o->client}, {o->client});
     d.open();
     if (d.isEmpty()) {
@@ -296,13 +399,13 @@ bool CashOrders::payIntoDocuments(qint64 order, PayMode mode, qint64 document)
     };
     std::vector<Owed> documents;
     {
-        store::View d(s, Db::RedoRazuSpider, QLatin1String(kind.documents));
-        d.setIndexFieldNames(QStringLiteral("Kod_Klienta;Kod"));
+        store::View d(s, kind.documents.db, kind.documents);
+        d.setIndexFieldNames(kind.documentClient.name() + QLatin1Char(';') + kind.documentCode.name());
         d.setRange({o->client}, {o->client});
         d.open();
         for (d.first(); !d.eof(); d.next())
-            documents.push_back({d.asInt(QStringLiteral("Kod")), d.asInt(QStringLiteral("Kod_Klienta")),
-                                 platform::roundMoney(d.asDouble(QLatin1String(kind.due)) - d.asDouble(QStringLiteral("Payment")))});
+            documents.push_back({d.asInt(kind.documentCode), d.asInt(kind.documentClient),
+                                 platform::roundMoney(d.asDouble(kind.due) - d.asDouble(kind.paid))});
     }
     std::vector<std::pair<const Owed*, double>> plan;
     if (mode == PayMode::CurrentDocument) {
@@ -334,43 +437,44 @@ bool CashOrders::payIntoDocuments(qint64 order, PayMode mode, qint64 document)
     }
     const bool sales = o->incoming;
     return atomically(m_ctx, [&] {
-        store::View pay(s, Db::RedoRazuSpider, QLatin1String(kind.payments));
-        standOnNothing(pay);
+        store::View pay(s, kind.payments.db, kind.payments);
+        standOnNothing(pay, P::KOD);
         const QString text = QString::fromUtf8(kind.paymentText) + QString::number(o->number) + QStringLiteral(" от ") +
                              o->date.toString(QStringLiteral("dd.MM.yyyy"));
         for (const auto& [doc, amount] : plan) {
             pay.append();
             store::rules::applyPaymentDefaults(m_ctx, pay, sales);
-            pay.setValue(QStringLiteral("KOD_SHETA"), doc->code);
-            pay.setValue(QStringLiteral("KOD_PLAT"), doc->client);
-            pay.setValue(QStringLiteral("DATA"), QDate::currentDate());
-            pay.setValue(QStringLiteral("SUM"), platform::roundMoney(amount));
-            pay.setValue(QStringLiteral("KodOrder"), order);
-            pay.setValue(QStringLiteral("PS"), text);
+            pay.setValue(P::KOD_SHETA, doc->code);
+            pay.setValue(P::KOD_PLAT, doc->client);
+            pay.setValue(P::DATA, QDate::currentDate());
+            pay.setValue(P::SUM, platform::roundMoney(amount));
+            pay.setValue(P::KodOrder, order);
+            pay.setValue(P::PS, text);
             pay.post();
             store::rules::recomputeDocumentPayment(m_ctx, sales, doc->code);
         }
-        ByCode ord(s, Db::BuhOVR, "DOKKASSA", "Kod", order);
+        ByCode ord(s, K::table, K::Kod, order);
         ord.view.edit();
-        ord.view.setValue(QStringLiteral("Chistovik"), true);
+        ord.view.setValue(K::Chistovik, true);
         ord.view.post();
     });
 }
 
 QList<qint64> CashOrders::paymentsOf(qint64 order, bool incoming)
 {
-    store::View pay(m_ctx.dm.store(), Db::RedoRazuSpider, QLatin1String(kindOf(incoming).payments));
-    pay.setIndexFieldNames(QStringLiteral("KodOrder;KOD"));
+    const store::TableKey table = kindOf(incoming).payments;
+    store::View pay(m_ctx.dm.store(), table.db, table);
+    pay.setIndexFieldNames(P::KodOrder.name() + QLatin1Char(';') + P::KOD.name());
     pay.setRange({order}, {order});
     pay.open();
     QList<qint64> out;
-    for (pay.first(); !pay.eof(); pay.next()) out << pay.asInt(QStringLiteral("KOD"));
+    for (pay.first(); !pay.eof(); pay.next()) out << pay.asInt(P::KOD);
     return out;
 }
 
 bool CashOrders::remove(qint64 order)
 {
-    if (refuseUnlessOwnOpen(order)) return false;
+    if (!allowed() || refuseUnlessOwnOpen(order)) return false;
     const std::optional<Order> o = readOrder(m_ctx.dm.store(), order);
     const QList<qint64> payments = paymentsOf(order, o->incoming);
     if (!payments.isEmpty() &&
@@ -380,23 +484,33 @@ bool CashOrders::remove(qint64 order)
     return atomically(m_ctx, [&] {
         // The order's payments, whatever their client, and the order, together.
         for (qint64 p : paymentsOf(order, o->incoming)) removePayment(m_ctx, kindOf(o->incoming), o->incoming, p);
-        ByCode ord(m_ctx.dm.store(), Db::BuhOVR, "DOKKASSA", "Kod", order);
+        ByCode ord(m_ctx.dm.store(), K::table, K::Kod, order);
         if (!ord.found()) throw store::StoreError(QStringLiteral("Ордер удален другим пользователем."));
         ord.view.remove();
     });
 }
 
-int CashOrders::toggleFinal(const QList<qint64>& orders, bool supervisor)
+bool CashOrders::unlockClosing()
 {
-    int toggled = 0;
+    return allowed() && m_questions.supervisorPassword();
+}
+
+int CashOrders::toggleFinal(const QList<qint64>& orders)
+{
+    if (!allowed()) return 0;
     const qint64 me = m_ctx.userCode();
+    // Other cashiers' orders among them change only with the system password.
+    bool others = false;
+    for (qint64 code : orders)
+        if (const std::optional<Order> o = readOrder(m_ctx.dm.store(), code)) others = others || o->cashier != me;
+    const bool supervisor = others && m_questions.supervisorPassword();
+    int toggled = 0;
     const bool done = atomically(m_ctx, [&] {
         for (qint64 code : orders) {
-            ByCode o(m_ctx.dm.store(), Db::BuhOVR, "DOKKASSA", "Kod", code);
-            // Another cashier's order only with the system password.
-            if (!o.found() || (o.view.asInt(QStringLiteral("Kod_Kassira")) != me && !supervisor)) continue;
+            ByCode o(m_ctx.dm.store(), K::table, K::Kod, code);
+            if (!o.found() || (o.view.asInt(K::Kod_Kassira) != me && !supervisor)) continue;
             o.view.edit();
-            o.view.setValue(QStringLiteral("Chistovik"), !o.view.asBool(QStringLiteral("Chistovik")));
+            o.view.setValue(K::Chistovik, !o.view.asBool(K::Chistovik));
             o.view.post();
             ++toggled;
         }
@@ -406,10 +520,12 @@ int CashOrders::toggleFinal(const QList<qint64>& orders, bool supervisor)
 
 int CashOrders::generateFromPayments(bool incoming, const QDate& day)
 {
-    store::Query q(m_ctx.dm.store(), Db::RedoRazuSpider,
-                   QStringLiteral("SELECT KOD_PLAT, SUM(\"SUM\") SUM_, KodFio FROM \"%1.DB\" "
-                                  "WHERE (TipPlat <= 1) and (DATA=:D) and (\"SUM\" <> 0) GROUP BY KOD_PLAT, KodFio")
-                       .arg(QLatin1String(kindOf(incoming).payments)));
+    if (!allowed()) return 0;
+    store::Query q(m_ctx.dm.store(), kindOf(incoming).payments.db,
+                   QStringLiteral("SELECT %1, SUM(\"%2\") SUM_, %3 FROM \"%4.DB\" "
+                                  "WHERE (%5 <= 1) and (%6=:D) and (\"%2\" <> 0) GROUP BY %1, %3")
+                       .arg(P::KOD_PLAT.name(), P::SUM.name(), P::KodFio.name(), kindOf(incoming).payments.name(), P::TipPlat.name(),
+                            P::DATA.name()));
     q.setParam(QStringLiteral("D"), day);
     q.open();
     struct Row {
@@ -420,25 +536,25 @@ int CashOrders::generateFromPayments(bool incoming, const QDate& day)
     for (q.first(); !q.eof(); q.next()) {
         const double sum = platform::roundMoney(q.asDouble(QStringLiteral("SUM_")));
         // A day that returned more than it took leaves no order: an order's sum is above zero.
-        if (sum > 0) rows.push_back({q.asInt(QStringLiteral("KOD_PLAT")), q.asInt(QStringLiteral("KodFio")), sum});
+        if (sum > 0) rows.push_back({q.asInt(P::KOD_PLAT), q.asInt(P::KodFio), sum});
     }
     int made = 0;
     atomically(m_ctx, [&] {
-        store::View o(m_ctx.dm.store(), Db::BuhOVR, QStringLiteral("DOKKASSA"));
-        standOnNothing(o);
+        store::View o(m_ctx.dm.store(), K::table.db, K::table);
+        standOnNothing(o, K::Kod);
         for (const Row& r : rows) {
             o.append();
-            o.setValue(QStringLiteral("Data"), QDate::currentDate());
-            o.setValue(QStringLiteral("Time_"), QTime::currentTime());
-            o.setValue(QStringLiteral("Kod_Prodavca"), 1);
-            o.setValue(QStringLiteral("Kod_Kassira"), m_ctx.userCode());
-            o.setValue(QStringLiteral("Chistovik"), false);
-            o.setValue(QStringLiteral("PlusMinus"), incoming);
-            o.setValue(QStringLiteral("TipFirmPiepl"), true);
-            o.setValue(QStringLiteral("Kod_Klient"), r.client);
-            o.setValue(QStringLiteral("FromFIO"), r.person);
-            o.setValue(QStringLiteral("Summa"), r.sum);
-            o.setValue(QStringLiteral("Osnovanie"), QStringLiteral("оплата за товар"));
+            o.setValue(K::Data, QDate::currentDate());
+            o.setValue(K::Time_, QTime::currentTime());
+            o.setValue(K::Kod_Prodavca, 1);
+            o.setValue(K::Kod_Kassira, m_ctx.userCode());
+            o.setValue(K::Chistovik, false);
+            o.setValue(K::PlusMinus, incoming);
+            o.setValue(K::TipFirmPiepl, true);
+            o.setValue(K::Kod_Klient, r.client);
+            o.setValue(K::FromFIO, r.person);
+            o.setValue(K::Summa, r.sum);
+            o.setValue(K::Osnovanie, QStringLiteral("оплата за товар"));
             o.post();
             ++made;
         }
@@ -448,6 +564,7 @@ int CashOrders::generateFromPayments(bool incoming, const QDate& day)
 
 int CashOrders::deleteToday(const QList<qint64>& orders, bool incoming)
 {
+    if (!allowed()) return 0;
     int deleted = 0;
     const qint64 me = m_ctx.userCode();
     const QDate today = QDate::currentDate();
@@ -457,12 +574,72 @@ int CashOrders::deleteToday(const QList<qint64>& orders, bool incoming)
             if (!o || o->date != today || o->incoming != incoming || o->final || o->cashier != me) continue;
             // An order reopened by hand may hold payments: they go with it.
             for (qint64 p : paymentsOf(code, incoming)) removePayment(m_ctx, kindOf(incoming), incoming, p);
-            ByCode ord(m_ctx.dm.store(), Db::BuhOVR, "DOKKASSA", "Kod", code);
+            ByCode ord(m_ctx.dm.store(), K::table, K::Kod, code);
             ord.view.remove();
             ++deleted;
         }
     });
     return done ? deleted : 0;
+}
+
+std::vector<OrderRow> CashOrders::list(bool byDate, const QDate& from, const QDate& to)
+{
+    store::Store& s = m_ctx.dm.store();
+    using C = store::keys::Klient;
+    using S = store::keys::SprCivil;
+    const QHash<qint64, QString> clients = namesByCode(s, C::table, C::Kod, {C::NAME});
+    const QHash<qint64, QString> people = namesByCode(s, S::table, S::Kod, {S::Surname_Fam, S::Name, S::Patronymic_Otch});
+    store::Query q(s, K::table.db,
+                   QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM \"%9.DB\"")
+                       .arg(K::Kod.name(), K::PlusMinus.name(), K::N_Dok.name(), K::Data.name(), K::Summa.name(), K::TipFirmPiepl.name(),
+                            K::Kod_Klient.name(), K::FromFIO.name(), K::table.name()) +
+                       (byDate ? QStringLiteral(" WHERE (%1>=:B) and (%1<=:E)").arg(K::Data.name()) : QString()) +
+                       QStringLiteral(" ORDER BY %1, %2").arg(K::Data.name(), K::Kod.name()));
+    if (byDate) {
+        q.setParam(QStringLiteral("B"), from);
+        q.setParam(QStringLiteral("E"), to);
+    }
+    q.open();
+    std::vector<OrderRow> out;
+    for (q.first(); !q.eof(); q.next())
+        out.push_back({.code = q.asInt(K::Kod),
+                       .number = q.asInt(K::N_Dok),
+                       .incoming = q.asBool(K::PlusMinus),
+                       .date = q.asDate(K::Data),
+                       .sum = q.asDouble(K::Summa),
+                       .party = q.asBool(K::TipFirmPiepl) ? clients.value(q.asInt(K::Kod_Klient)) : people.value(q.asInt(K::FromFIO))});
+    return out;
+}
+
+std::vector<DocumentDue> CashOrders::documentsOf(qint64 order)
+{
+    const std::optional<Order> o = readOrder(m_ctx.dm.store(), order);
+    if (!o || o->client == 0) return {};
+    const Kind& kind = kindOf(o->incoming);
+    store::View d(m_ctx.dm.store(), kind.documents.db, kind.documents);
+    d.setIndexFieldNames(kind.documentClient.name() + QLatin1Char(';') + kind.documentCode.name());
+    d.setRange({o->client}, {o->client});
+    d.open();
+    std::vector<DocumentDue> out;
+    for (d.first(); !d.eof(); d.next()) {
+        const double sum = d.asDouble(kind.due), paid = d.asDouble(kind.paid);
+        out.push_back({d.asInt(kind.documentCode), d.asDate(kind.documentDate), sum, paid, platform::roundMoney(sum - paid)});
+    }
+    return out;
+}
+
+std::vector<ClientPayment> CashOrders::clientPayments(qint64 order)
+{
+    const std::optional<Order> o = readOrder(m_ctx.dm.store(), order);
+    if (!o || o->client == 0) return {};
+    const store::TableKey table = kindOf(o->incoming).payments;
+    store::View p(m_ctx.dm.store(), table.db, table);
+    p.setIndexFieldNames(P::KOD_PLAT.name() + QLatin1Char(';') + P::KOD.name());
+    p.setRange({o->client}, {o->client});
+    p.open();
+    std::vector<ClientPayment> out;
+    for (p.first(); !p.eof(); p.next()) out.push_back({p.asInt(P::KOD), p.asInt(P::KodOrder), p.asDate(P::DATA), p.asDouble(P::SUM)});
+    return out;
 }
 
 } // namespace lv::money

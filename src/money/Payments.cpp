@@ -1,5 +1,6 @@
 #include "money/Payments.h"
 
+#include "money/MoneyQuestions.h"
 #include "money/Records.h"
 
 #include "config/Settings.h"
@@ -15,40 +16,49 @@
 #include "store/Transaction.h"
 #include "store/Value.h"
 #include "store/View.h"
+#include "store/schema/Keys.h"
 
 namespace lv::money {
 
 namespace {
 
-using store::Db;
+namespace keys = store::keys;
+// The two payment tables have the same fields: HistoryP's keys name them on both.
+using P = keys::HistoryP;
 
 const QString kMessage = QStringLiteral("Сообщение");
 
 // The two sides differ only in these.
 struct Side {
-    const char* payments;
-    const char* document;
-    const char* due;          // the document's amount due
+    store::TableKey payments;
+    store::TableKey document;
+    store::FieldKey documentCode, documentClient, documentNumber, paid;
+    store::FieldKey due;      // the document's amount due
     int right;
     int methodRights[3];      // method code 1, 2, above 2
     const char* orderOpened;  // refusal to open a payment its cash order made
 };
-constexpr Side kSides[] = {
-    {"HISTORYP", "NAKLAD", "SumSkid", 75, {202, 204, 206}, "У Вас нет прав изменениия оплаты, введенной через кассу!"},
-    {"HISTORY", "DOK", "SUM_Sertifikat", 74, {201, 203, 205}, "У Вас нет прав изменения оплаты, введенной через кассу!"},
+const Side kSides[] = {
+    {keys::HistoryP::table, keys::Naklad::table, keys::Naklad::Kod, keys::Naklad::Kod_Klienta, keys::Naklad::N_nakladnoi,
+     keys::Naklad::Payment, keys::Naklad::SumSkid, 75, {202, 204, 206}, "У Вас нет прав изменениия оплаты, введенной через кассу!"},
+    {keys::History::table, keys::Dok::table, keys::Dok::Kod, keys::Dok::Kod_Klienta, keys::Dok::N_nakladnoi, keys::Dok::Payment,
+     keys::Dok::SUM_Sertifikat, 74, {201, 203, 205}, "У Вас нет прав изменения оплаты, введенной через кассу!"},
 };
 
 
-QString lookup(store::Store& s, Db db, const char* table, qint64 code, const char* field)
+QString lookup(store::Store& s, store::TableKey table, store::FieldKey code, qint64 value, store::FieldKey field)
 {
-    if (code == 0 || !s.tableExists(db, QLatin1String(table))) return {};
-    ByCode r(s, db, table, "Kod", code);
-    return r.found() ? r.view.asString(QLatin1String(field)).trimmed() : QString();
+    if (value == 0 || !s.tableExists(table.db, table)) return {};
+    ByCode r(s, table, code, value);
+    return r.found() ? r.view.asString(field).trimmed() : QString();
 }
 
 } // namespace
 
-Payments::Payments(store::rules::RuleContext& ctx, PaymentSide side) : m_ctx(ctx), m_side(side) {}
+Payments::Payments(store::rules::RuleContext& ctx, PaymentSide side, MoneyQuestions& questions)
+    : m_ctx(ctx), m_side(side), m_questions(questions)
+{
+}
 
 int Payments::right() const
 {
@@ -62,23 +72,27 @@ qint64 Payments::add(qint64 document)
     store::Store& s = m_ctx.dm.store();
     store::Transaction tx(s);
     try {
-        ByCode doc(s, Db::RedoRazuSpider, side.document, "Kod", document);
+        ByCode doc(s, side.document, side.documentCode, document);
         if (!doc.found()) {
             m_ctx.prompt.inform(kMessage, QStringLiteral("Документ с кодом %1 не найден").arg(document));
             return 0;
         }
-        const double balance = platform::roundMoney(doc.view.asDouble(QLatin1String(side.due)) - doc.view.asDouble(QStringLiteral("Payment")));
+        const double balance = platform::roundMoney(doc.view.asDouble(side.due) - doc.view.asDouble(side.paid));
+        if (!(balance > 0)) {
+            m_ctx.prompt.inform(kMessage, QStringLiteral("По документу нет задолженности: оплата на 0 или меньше не вводится."));
+            return 0;
+        }
         // Opened on no rows: the new record is all it holds.
-        store::View pay(s, Db::RedoRazuSpider, QLatin1String(side.payments));
-        pay.setIndexFieldNames(QStringLiteral("KOD"));
+        store::View pay(s, side.payments.db, side.payments);
+        pay.setIndexFieldNames(P::KOD);
         pay.setRange({qint64(-1)}, {qint64(-1)});
         pay.open();
         pay.append();
         store::rules::applyPaymentDefaults(m_ctx, pay, m_side == PaymentSide::Sales);
-        pay.setValue(QStringLiteral("KOD_SHETA"), document);
-        pay.setValue(QStringLiteral("KOD_PLAT"), doc.view.asInt(QStringLiteral("Kod_Klienta")));
-        pay.setValue(QStringLiteral("DATA"), QDate::currentDate());
-        pay.setValue(QStringLiteral("SUM"), balance);
+        pay.setValue(P::KOD_SHETA, document);
+        pay.setValue(P::KOD_PLAT, doc.view.asInt(side.documentClient));
+        pay.setValue(P::DATA, QDate::currentDate());
+        pay.setValue(P::SUM, balance);
         pay.post();
         const qint64 code = pay.postedId();   // the record lies outside the view's range
         store::rules::recomputeDocumentPayment(m_ctx, m_side == PaymentSide::Sales, document);
@@ -94,10 +108,11 @@ qint64 Payments::add(qint64 document)
 bool Payments::recalculate(qint64 document)
 {
     const Side& side = kSides[int(m_side)];
+    if (!m_ctx.checkModule(side.right)) return false;
     store::Store& s = m_ctx.dm.store();
     store::Transaction tx(s);
     try {
-        ByCode doc(s, Db::RedoRazuSpider, side.document, "Kod", document);
+        ByCode doc(s, side.document, side.documentCode, document);
         if (!doc.found()) {
             m_ctx.prompt.inform(kMessage, QStringLiteral("Документ с кодом %1 не найден").arg(document));
             return false;
@@ -105,10 +120,10 @@ bool Payments::recalculate(qint64 document)
         store::rules::recomputeDocumentPayment(m_ctx, m_side == PaymentSide::Sales, document);
         const QList<qint64> codes = paymentsOf(document);
         if (m_side == PaymentSide::Sales && !codes.isEmpty() && !m_ctx.settings.checked(QStringLiteral("CheckBoxDataReal"))) {
-            ByCode last(s, Db::RedoRazuSpider, side.payments, "KOD", codes.last());
-            ByCode invoice(s, Db::RedoRazuSpider, side.document, "Kod", document);
+            ByCode last(s, side.payments, P::KOD, codes.last());
+            ByCode invoice(s, side.document, side.documentCode, document);
             invoice.view.edit();
-            invoice.view.setValue(QStringLiteral("DateReal"), last.view.value(QStringLiteral("DATA")));
+            invoice.view.setValue(keys::Naklad::DateReal, last.view.value(P::DATA));
             invoice.view.post();
         }
         tx.commit();
@@ -123,16 +138,17 @@ bool Payments::recalculate(qint64 document)
 bool Payments::mayOpen(qint64 payment)
 {
     const Side& side = kSides[int(m_side)];
-    ByCode pay(m_ctx.dm.store(), Db::RedoRazuSpider, side.payments, "KOD", payment);
+    if (!m_ctx.checkModule(side.right)) return false;
+    ByCode pay(m_ctx.dm.store(), side.payments, P::KOD, payment);
     if (!pay.found()) {
         m_ctx.prompt.inform(kMessage, QStringLiteral("Оплата удалена другим пользователем."));
         return false;
     }
-    if (pay.view.asInt(QStringLiteral("KodOrder")) > 0) {
+    if (pay.view.asInt(P::KodOrder) > 0) {
         m_ctx.prompt.inform(kMessage, QString::fromUtf8(side.orderOpened));
         return false;
     }
-    if (pay.view.asInt(QStringLiteral("Operator")) != m_ctx.userCode()) {
+    if (pay.view.asInt(P::Operator) != m_ctx.userCode()) {
         m_ctx.prompt.inform(kMessage, QStringLiteral("Документ введен другим оператором!"));
         return false;
     }
@@ -142,27 +158,28 @@ bool Payments::mayOpen(qint64 payment)
 bool Payments::remove(qint64 payment)
 {
     const Side& side = kSides[int(m_side)];
+    if (!m_ctx.checkModule(side.right)) return false;
     store::Store& s = m_ctx.dm.store();
     qint64 document = 0;
     QString amount;
     {
-        ByCode pay(s, Db::RedoRazuSpider, side.payments, "KOD", payment);
+        ByCode pay(s, side.payments, P::KOD, payment);
         if (!pay.found()) return false;
-        if (pay.view.asInt(QStringLiteral("KodOrder")) > 0) {
+        if (pay.view.asInt(P::KodOrder) > 0) {
             m_ctx.prompt.inform(kMessage, QStringLiteral("У Вас нет прав удаления оплаты, введенной через кассу!"));
             return false;
         }
-        if (pay.view.asInt(QStringLiteral("Operator")) != m_ctx.userCode()) {
+        if (pay.view.asInt(P::Operator) != m_ctx.userCode()) {
             m_ctx.prompt.inform(kMessage, QStringLiteral("У Вас нет прав удаления оплаты, введенной другим оператором!"));
             return false;
         }
-        document = pay.view.asInt(QStringLiteral("KOD_SHETA"));
-        amount = store::toText(pay.view.value(QStringLiteral("SUM")));
+        document = pay.view.asInt(P::KOD_SHETA);
+        amount = store::toText(pay.view.value(P::SUM));
     }
     if (!m_ctx.prompt.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Удалить оплату?"))) return false;
     store::Transaction tx(s);
     try {
-        ByCode pay(s, Db::RedoRazuSpider, side.payments, "KOD", payment);
+        ByCode pay(s, side.payments, P::KOD, payment);
         if (!pay.found()) throw store::StoreError(QStringLiteral("Оплата удалена другим пользователем."));
         pay.view.remove();
         store::rules::recomputeDocumentPayment(m_ctx, m_side == PaymentSide::Sales, document);
@@ -177,18 +194,18 @@ bool Payments::remove(qint64 payment)
     return true;
 }
 
-bool Payments::change(qint64 payment, const char* field, const QVariant& value)
+bool Payments::change(qint64 payment, const QString& field, const QVariant& value)
 {
     if (!mayOpen(payment)) return false;
     const Side& side = kSides[int(m_side)];
     store::Store& s = m_ctx.dm.store();
     store::Transaction tx(s);
     try {
-        ByCode pay(s, Db::RedoRazuSpider, side.payments, "KOD", payment);
+        ByCode pay(s, side.payments, P::KOD, payment);
         pay.view.edit();
-        pay.view.setValue(QLatin1String(field), value);
+        pay.view.setValue(field, value);
         pay.view.post();
-        store::rules::recomputeDocumentPayment(m_ctx, m_side == PaymentSide::Sales, pay.view.asInt(QStringLiteral("KOD_SHETA")));
+        store::rules::recomputeDocumentPayment(m_ctx, m_side == PaymentSide::Sales, pay.view.asInt(P::KOD_SHETA));
         tx.commit();
         return true;
     } catch (const platform::Error& e) {
@@ -202,20 +219,53 @@ bool Payments::setMethod(qint64 payment, qint64 method)
 {
     const Side& side = kSides[int(m_side)];
     const int right = side.methodRights[method <= 1 ? 0 : method == 2 ? 1 : 2];
-    if (!m_ctx.checkModule(right)) return false;
-    return change(payment, "TipPlat", method);
+    if (!m_ctx.checkModule(side.right) || !m_ctx.checkModule(right)) return false;
+    return change(payment, P::TipPlat, method);
 }
 
-bool Payments::setPayer(qint64 payment, qint64 client) { return change(payment, "KOD_PLAT", client); }
-bool Payments::setDate(qint64 payment, const QDate& date) { return change(payment, "DATA", date); }
-bool Payments::setPerson(qint64 payment, qint64 person) { return change(payment, "KodFio", person); }
-bool Payments::setNote(qint64 payment, const QString& note) { return change(payment, "PS", note); }
-bool Payments::setFirm(qint64 payment, qint64 firm) { return change(payment, "Firm", firm); }
-bool Payments::setSection(qint64 payment, qint64 section) { return change(payment, "Otdel", section); }
+bool Payments::setPayer(qint64 payment, qint64 client) { return change(payment, P::KOD_PLAT, client); }
+bool Payments::setDate(qint64 payment, const QDate& date) { return change(payment, P::DATA, date); }
+bool Payments::setPerson(qint64 payment, qint64 person) { return change(payment, P::KodFio, person); }
+bool Payments::setNote(qint64 payment, const QString& note) { return change(payment, P::PS, note); }
+bool Payments::setFirm(qint64 payment, qint64 firm) { return change(payment, P::Firm, firm); }
+bool Payments::setSection(qint64 payment, qint64 section) { return change(payment, P::Otdel, section); }
 
 bool Payments::setSum(qint64 payment, double sum)
 {
-    return change(payment, "SUM", platform::roundMoney(sum));
+    return change(payment, P::SUM, platform::roundMoney(sum));
+}
+
+bool Payments::chooseMethod(qint64 payment)
+{
+    if (!mayOpen(payment)) return false;
+    const std::optional<qint64> chosen = m_questions.chooseMethod(info(payment).method);
+    return chosen && setMethod(payment, *chosen);
+}
+
+bool Payments::choosePerson(qint64 payment)
+{
+    if (!mayOpen(payment)) return false;
+    const std::optional<qint64> chosen = m_questions.choosePerson(info(payment).person);
+    return chosen && setPerson(payment, *chosen);
+}
+
+bool Payments::choosePayer(qint64 payment)
+{
+    if (!mayOpen(payment)) return false;
+    const std::optional<qint64> chosen = m_questions.chooseClient(info(payment).payer);
+    return chosen && setPayer(payment, *chosen);
+}
+
+bool Payments::chooseDate(qint64 payment)
+{
+    if (!mayOpen(payment)) return false;
+    const std::optional<QDate> chosen = m_questions.chooseDate(info(payment).date);
+    return chosen && setDate(payment, *chosen);
+}
+
+bool Payments::unlockList()
+{
+    return m_ctx.checkModule(right()) && m_questions.supervisorPassword();
 }
 
 PaymentInfo Payments::info(qint64 payment)
@@ -223,40 +273,41 @@ PaymentInfo Payments::info(qint64 payment)
     const Side& side = kSides[int(m_side)];
     store::Store& s = m_ctx.dm.store();
     PaymentInfo i;
-    ByCode pay(s, Db::RedoRazuSpider, side.payments, "KOD", payment);
+    ByCode pay(s, side.payments, P::KOD, payment);
     if (!pay.found()) return i;
     store::View& p = pay.view;
     i.code = payment;
-    i.document = p.asInt(QStringLiteral("KOD_SHETA"));
-    i.payer = p.asInt(QStringLiteral("KOD_PLAT"));
-    i.date = p.value(QStringLiteral("DATA")).toDate();
-    i.sum = p.asDouble(QStringLiteral("SUM"));
-    i.note = p.asString(QStringLiteral("PS"));
-    i.method = p.asInt(QStringLiteral("TipPlat"));
-    i.person = p.asInt(QStringLiteral("KodFio"));
-    i.firm = p.asInt(QStringLiteral("Firm"));
-    i.section = p.asInt(QStringLiteral("Otdel"));
-    i.order = p.asInt(QStringLiteral("KodOrder"));
-    i.operatorCode = p.asInt(QStringLiteral("Operator"));
-    i.payerName = lookup(s, Db::Basa, "KLIENT_", i.payer, "NAME");
+    i.document = p.asInt(P::KOD_SHETA);
+    i.payer = p.asInt(P::KOD_PLAT);
+    i.date = p.value(P::DATA).toDate();
+    i.sum = p.asDouble(P::SUM);
+    i.note = p.asString(P::PS);
+    i.method = p.asInt(P::TipPlat);
+    i.person = p.asInt(P::KodFio);
+    i.firm = p.asInt(P::Firm);
+    i.section = p.asInt(P::Otdel);
+    i.order = p.asInt(P::KodOrder);
+    i.operatorCode = p.asInt(P::Operator);
+    using C = keys::Klient;
+    i.payerName = lookup(s, C::table, C::Kod, i.payer, C::NAME);
     if (i.payer != 0) {
-        ByCode client(s, Db::Basa, "KLIENT_", "Kod", i.payer);
-        if (client.found()) i.payerType = lookup(s, Db::Basa, "S_TIP", client.view.asInt(QStringLiteral("Tip")), "Name_Smoll");
+        ByCode client(s, C::table, C::Kod, i.payer);
+        if (client.found()) i.payerType = lookup(s, keys::STip::table, keys::STip::Kod, client.view.asInt(C::Tip), keys::STip::Name_Smoll);
     }
-    i.methodName = lookup(s, Db::Basa, "MET", i.method, "Name");
-    if (i.person != 0 && s.tableExists(Db::BuhOVR, QStringLiteral("SPRCIVIL"))) {
-        ByCode person(s, Db::BuhOVR, "SPRCIVIL", "Kod", i.person);
+    i.methodName = lookup(s, keys::Met::table, keys::Met::Kod, i.method, keys::Met::Name);
+    using S = keys::SprCivil;
+    if (i.person != 0 && s.tableExists(S::table.db, S::table)) {
+        ByCode person(s, S::table, S::Kod, i.person);
         if (person.found())
             i.personName = QStringLiteral("%1 %2 %3")
-                               .arg(person.view.asString(QStringLiteral("Surname_Fam")), person.view.asString(QStringLiteral("Name")),
-                                    person.view.asString(QStringLiteral("Patronymic_Otch")))
+                               .arg(person.view.asString(S::Surname_Fam), person.view.asString(S::Name), person.view.asString(S::Patronymic_Otch))
                                .simplified();
     }
-    ByCode doc(s, Db::RedoRazuSpider, side.document, "Kod", i.document);
+    ByCode doc(s, side.document, side.documentCode, i.document);
     if (doc.found()) {
-        i.documentNumber = store::toText(doc.view.value(QStringLiteral("N_nakladnoi")));
-        i.due = doc.view.asDouble(QLatin1String(side.due));
-        i.paid = doc.view.asDouble(QStringLiteral("Payment"));
+        i.documentNumber = store::toText(doc.view.value(side.documentNumber));
+        i.due = doc.view.asDouble(side.due);
+        i.paid = doc.view.asDouble(side.paid);
         i.balance = platform::roundMoney(i.due - i.paid);
     }
     return i;
@@ -284,12 +335,13 @@ print::CashOrderText Payments::orderOf(qint64 payment)
 
 QList<qint64> Payments::paymentsOf(qint64 document)
 {
-    store::View pay(m_ctx.dm.store(), Db::RedoRazuSpider, QLatin1String(kSides[int(m_side)].payments));
-    pay.setIndexFieldNames(QStringLiteral("KOD_SHETA;KOD"));
+    const store::TableKey table = kSides[int(m_side)].payments;
+    store::View pay(m_ctx.dm.store(), table.db, table);
+    pay.setIndexFieldNames(P::KOD_SHETA.name() + QLatin1Char(';') + P::KOD.name());
     pay.setRange({document}, {document});
     pay.open();
     QList<qint64> out;
-    for (pay.first(); !pay.eof(); pay.next()) out << pay.asInt(QStringLiteral("KOD"));
+    for (pay.first(); !pay.eof(); pay.next()) out << pay.asInt(P::KOD);
     return out;
 }
 

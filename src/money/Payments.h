@@ -11,6 +11,10 @@
 //     its order: it is neither opened nor deleted here.
 //  3. A payment is opened or deleted only by the user who entered it.
 //  4. A refusal changes nothing and says why, through the prompt.
+//  5. Every command checks the side's module right before it writes; a
+//     method of payment also needs the right for its code.
+//  6. A new payment is of what the document still owes: a document that
+//     owes nothing takes none.
 
 #include "print/CashOrderForms.h"
 
@@ -23,6 +27,8 @@ class RuleContext;
 }
 
 namespace lv::money {
+
+class MoneyQuestions;
 
 enum class PaymentSide { Sales, Receipts };
 
@@ -48,13 +54,14 @@ struct PaymentInfo {
 
 class Payments {
 public:
-    Payments(store::rules::RuleContext& ctx, PaymentSide side);
+    Payments(store::rules::RuleContext& ctx, PaymentSide side, MoneyQuestions& questions);
 
     // The module right of "Новая оплата" and "Список оплат" of this side.
     int right() const;
 
     // A new payment of `document` for what is still due, dated today, by
-    // the document's client; its code, or 0 when refused or failed.
+    // the document's client; its code, or 0 when refused or failed. Refused
+    // when nothing is due (a payment of 0 or below).
     qint64 add(qint64 document);
 
     // Sets Payment of `document` from its payments ("$"). On the sales side
@@ -80,6 +87,17 @@ public:
     bool setFirm(qint64 payment, qint64 firm);
     bool setSection(qint64 payment, qint64 section);
 
+    // "Тип оплаты", "Через кого", "Плательщик", "Дата оплаты": the choice
+    // asked, standing on the payment's own, and stored as above.
+    bool chooseMethod(qint64 payment);
+    bool choosePerson(qint64 payment);
+    bool choosePayer(qint64 payment);
+    bool chooseDate(qint64 payment);
+
+    // "Открыть" of the payment list: the side's right and the system
+    // password; a wrong password says nothing.
+    bool unlockList();
+
     PaymentInfo info(qint64 payment);
 
     // The cash order of one payment ("П/Ордер": incoming for a sales
@@ -90,10 +108,11 @@ public:
     QList<qint64> paymentsOf(qint64 document);
 
 private:
-    bool change(qint64 payment, const char* field, const QVariant& value);
+    bool change(qint64 payment, const QString& field, const QVariant& value);
 
     store::rules::RuleContext& m_ctx;
     PaymentSide m_side;
+    MoneyQuestions& m_questions;
 };
 
 } // namespace lv::money

@@ -10,6 +10,7 @@
 #include "store/Value.h"
 #include "store/View.h"
 #include "store/query/Query.h"
+#include "store/schema/FieldKey.h"
 
 #include <QHash>
 #include <QStringList>
@@ -19,9 +20,9 @@ namespace lv::money {
 
 // The record of `table` whose `key` is `code`, through a view of its own.
 struct ByCode {
-    ByCode(store::Store& s, store::Db db, const char* table, const char* key, qint64 code) : view(s, db, QLatin1String(table))
+    ByCode(store::Store& s, store::TableKey table, store::FieldKey key, qint64 code) : view(s, table.db, table)
     {
-        view.setIndexFieldNames(QLatin1String(key));
+        view.setIndexFieldNames(key);
         view.setRange({code}, {code});
         view.open();
     }
@@ -29,13 +30,16 @@ struct ByCode {
     store::View view;
 };
 
-// Kod → `columns` of `table` joined by spaces ("Surname_Fam, Name,
-// Patronymic_Otch" gives a person's full name); empty when the table is missing.
-inline QHash<qint64, QString> namesByCode(store::Store& s, store::Db db, const char* table, const QString& columns)
+// `code` → `columns` of `table` joined by spaces (surname, name and
+// patronymic give a person's full name); empty when the table is missing.
+inline QHash<qint64, QString> namesByCode(store::Store& s, store::TableKey table, store::FieldKey code,
+                                          std::initializer_list<store::FieldKey> columns)
 {
     QHash<qint64, QString> out;
-    if (!s.tableExists(db, QLatin1String(table))) return out;
-    store::Query q(s, db, QStringLiteral("SELECT Kod, %1 FROM \"%2.DB\"").arg(columns, QLatin1String(table)));
+    if (!s.tableExists(table.db, table)) return out;
+    QStringList selected{code.name()};
+    for (store::FieldKey c : columns) selected << c.name();
+    store::Query q(s, table.db, QStringLiteral("SELECT %1 FROM \"%2.DB\"").arg(selected.join(QStringLiteral(", ")), table.name()));
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         QStringList parts;

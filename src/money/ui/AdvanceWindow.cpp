@@ -10,6 +10,7 @@
 #include "stock/ReferenceBooks.h"
 #include "stock/ui/ReferenceBookWindow.h"
 #include "store/View.h"
+#include "store/schema/Keys.h"
 #include "widgets/Choosers.h"
 
 #include <QCheckBox>
@@ -34,6 +35,18 @@ namespace lv::money {
 namespace {
 
 using store::Db;
+using A = store::keys::AvansKXO;
+using D = store::keys::Document;
+using O = store::keys::DokKassa;
+using S = store::keys::SprCivil;
+
+// The three received slots of a report: from whom, date, amount.
+struct SlotFields {
+    store::FieldKey from, date, sum;
+};
+constexpr SlotFields kSlotFields[] = {{A::Polucheno1, A::DataPolucheno1, A::SumPolucheno1},
+                                      {A::Polucheno2, A::DataPolucheno2, A::SumPolucheno2},
+                                      {A::Polucheno3, A::DataPolucheno3, A::SumPolucheno3}};
 
 QString money(double v) { return QString::number(platform::roundMoney(v), 'f', 2); }
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
@@ -103,19 +116,19 @@ void showDate(QDateEdit* d, const QDate& v) { d->setDate(v.isValid() ? v : d->mi
 
 // The card's captions by field.
 struct CardField {
-    const char* field;
+    store::FieldKey field;
     const char* caption;
 };
 constexpr CardField kCardText[] = {
-    {"Surname_Fam", "Фамилия:"}, {"Name", "Имя:"},          {"Patronymic_Otch", "Отчество:"}, {"Telephone", "Телефон:"},
-    {"INN", "ИНН:"},             {"Series_Dok", "Серия док.:"}, {"Num_Dok", "№ док.:"},     {"Given_Dok", "Выдан:"},
-    {"Otdel", "Отдел:"},
+    {S::Surname_Fam, "Фамилия:"}, {S::Name, "Имя:"},          {S::Patronymic_Otch, "Отчество:"}, {S::Telephone, "Телефон:"},
+    {S::INN, "ИНН:"},             {S::Series_Dok, "Серия док.:"}, {S::Num_Dok, "№ док.:"},     {S::Given_Dok, "Выдан:"},
+    {S::Otdel, "Отдел:"},
 };
 
 } // namespace
 
-AdvanceWindow::AdvanceWindow(store::rules::RuleContext& rules, QWidget* parent)
-    : QDialog(parent), m_rules(rules), m_reports(rules)
+AdvanceWindow::AdvanceWindow(store::rules::RuleContext& rules, MoneyQuestions& questions, QWidget* parent)
+    : QDialog(parent), m_rules(rules), m_reports(rules, questions)
 {
     setWindowTitle(QStringLiteral("Подотчетные лица"));
     auto* top = new QVBoxLayout(this);
@@ -164,12 +177,12 @@ AdvanceWindow::AdvanceWindow(store::rules::RuleContext& rules, QWidget* parent)
         const qint64 r = currentReport();
         if (m_loading || !r) return;
         // Leaving the field unchanged writes nothing.
-        store::View stored(m_rules.dm.store(), Db::Account, QStringLiteral("AVANSKXO"));
+        store::View stored(m_rules.dm.store(), A::table.db, A::table);
         stored.open();
-        if (stored.locate(QStringLiteral("Kod"), r) &&
-            platform::roundMoney(stored.asDouble(QStringLiteral("SumOstatokOpen"))) == platform::roundMoney(m_opening->value()))
+        if (stored.locate(A::Kod, r) &&
+            platform::roundMoney(stored.asDouble(A::SumOstatokOpen)) == platform::roundMoney(m_opening->value()))
             return;
-        m_reports.setFields(r, {{QStringLiteral("SumOstatokOpen"), platform::roundMoney(m_opening->value())}});
+        m_reports.setFields(r, {{A::SumOstatokOpen, platform::roundMoney(m_opening->value())}});
         loadReports(r);
     });
     loadPersons();
@@ -421,26 +434,18 @@ QWidget* AdvanceWindow::buildBack()
     });
     connect(save, &QPushButton::clicked, this, &AdvanceWindow::saveLine);
     connect(client, &QPushButton::clicked, this, [this] {
-        store::View* clients = m_rules.dm.find(QStringLiteral("Klient_"));
-        if (!currentLine() || !clients) return;
-        if (!clients->isOpen()) clients->open();
-        if (const auto chosen = app::chooseClient(*clients, 0, this)) setLine({{QStringLiteral("KodKlienta"), *chosen}});
+        if (const qint64 l = currentLine(); l && m_reports.chooseLineClient(l)) loadReports(currentReport());
     });
-    for (auto [button, field] : {std::pair{dt, "DT"}, std::pair{kt, "KT"}})
+    for (auto [button, field] : {std::pair{dt, D::DT}, std::pair{kt, D::KT}})
         connect(button, &QPushButton::clicked, this, [this, field] {
             if (!currentLine()) return;
             if (const auto code = m_rules.prompt.askText(QStringLiteral("План счетов"), QStringLiteral("Счет:")))
-                setLine({{QLatin1String(field), code->trimmed()}});
+                setLine({{field, code->trimmed()}});
         });
-    for (auto [button, field] : {std::pair{from, "DateDocument"}, std::pair{to, "DateClose"}, std::pair{control, "DataControl"}})
-        connect(button, &QPushButton::clicked, this, [this, field] {
-            const qint64 l = currentLine();
-            if (!l) return;
-            store::View line(m_rules.dm.store(), Db::Account, QStringLiteral("DOCUMENT"));
-            line.open();
-            const QDate current = line.locate(QStringLiteral("Kod"), l) ? line.asDate(QLatin1String(field)) : QDate();
-            if (const auto d = app::chooseDate(current.isValid() ? current : QDate::currentDate(), this))
-                setLine({{QLatin1String(field), *d}});
+    using When = AdvanceReports::LineDate;
+    for (auto [button, which] : {std::pair{from, When::From}, std::pair{to, When::To}, std::pair{control, When::Control}})
+        connect(button, &QPushButton::clicked, this, [this, which] {
+            if (const qint64 l = currentLine(); l && m_reports.chooseLineDate(l, which)) loadReports(currentReport());
         });
     return w;
 }
@@ -450,13 +455,13 @@ void AdvanceWindow::loadPersons()
     const qint64 keep = currentPerson();
     m_loading = true;
     m_persons->setRowCount(0);
-    store::View p(m_rules.dm.store(), Db::BuhOVR, QStringLiteral("SPRCIVIL"));
+    store::View p(m_rules.dm.store(), S::table.db, S::table);
     p.setIndexFieldNames(QStringLiteral("Surname_Fam;Name;Kod"));
     p.open();
     for (p.first(); !p.eof(); p.next())
-        addRow(m_persons, p.asInt(QStringLiteral("Kod")),
-               {QString::number(p.asInt(QStringLiteral("Kod"))), p.asString(QStringLiteral("Surname_Fam")), p.asString(QStringLiteral("Name")),
-                p.asString(QStringLiteral("Patronymic_Otch")), dateText(p.asDate(QStringLiteral("Birthday")))});
+        addRow(m_persons, p.asInt(S::Kod),
+               {QString::number(p.asInt(S::Kod)), p.asString(S::Surname_Fam), p.asString(S::Name),
+                p.asString(S::Patronymic_Otch), dateText(p.asDate(S::Birthday))});
     m_persons->resizeColumnsToContents();
     selectCode(m_persons, keep);
     m_loading = false;
@@ -479,20 +484,20 @@ int AdvanceWindow::openOrderCount() const { return m_orders->rowCount(); }
 void AdvanceWindow::personChanged()
 {
     const qint64 code = currentPerson();
-    store::View p(m_rules.dm.store(), Db::BuhOVR, QStringLiteral("SPRCIVIL"));
-    p.setIndexFieldNames(QStringLiteral("Kod"));
+    store::View p(m_rules.dm.store(), S::table.db, S::table);
+    p.setIndexFieldNames(S::Kod);
     p.setRange({code}, {code});
     p.open();
     const bool found = code && !p.isEmpty();
     m_personCode->setText(found ? QString::number(code) : QString());
-    for (auto& [field, edit] : m_card) edit->setText(found ? p.value(QLatin1String(field)).toString() : QString());
-    for (auto& [field, shown] : m_bookCodes) shown->setText(found ? p.value(QLatin1String(field)).toString() : QString());
-    showDate(m_birthday, found ? p.asDate(QStringLiteral("Birthday")) : QDate());
-    showDate(m_hired, found ? p.asDate(QStringLiteral("DateBeginJob")) : QDate());
-    showDate(m_dismissed, found ? p.asDate(QStringLiteral("DateEndJob")) : QDate());
+    for (auto& [field, edit] : m_card) edit->setText(found ? p.value(field).toString() : QString());
+    for (auto& [field, shown] : m_bookCodes) shown->setText(found ? p.value(field).toString() : QString());
+    showDate(m_birthday, found ? p.asDate(S::Birthday) : QDate());
+    showDate(m_hired, found ? p.asDate(S::DateBeginJob) : QDate());
+    showDate(m_dismissed, found ? p.asDate(S::DateEndJob) : QDate());
     m_personHeader->setText(found ? QStringLiteral("%1 %2 %3    день рождения: %4")
-                                        .arg(p.asString(QStringLiteral("Surname_Fam")), p.asString(QStringLiteral("Name")),
-                                             p.asString(QStringLiteral("Patronymic_Otch")), dateText(p.asDate(QStringLiteral("Birthday"))))
+                                        .arg(p.asString(S::Surname_Fam), p.asString(S::Name),
+                                             p.asString(S::Patronymic_Otch), dateText(p.asDate(S::Birthday)))
                                   : QString());
     loadReports();
 }
@@ -509,21 +514,21 @@ void AdvanceWindow::openBook(const CardBook& book)
                                     {N::Prior, N::Next, N::Insert, N::Edit, N::Post, N::Refresh}, m_rules.prompt, this);
     window.exec();
     if (window.tag() != 1) return;
-    if (money::savePerson(m_rules, person, {{QLatin1String(book.field), view->value(QLatin1String(book.code))}})) personChanged();
+    if (money::savePerson(m_rules, person, {{book.field, view->value(QLatin1String(book.code))}})) personChanged();
 }
 
 void AdvanceWindow::savePerson()
 {
     QVariantMap fields;
-    for (auto& [field, edit] : m_card) fields[QLatin1String(field)] = edit->text().trimmed();
-    fields[QStringLiteral("Birthday")] = shownDate(m_birthday);
-    fields[QStringLiteral("DateBeginJob")] = shownDate(m_hired);
-    fields[QStringLiteral("DateEndJob")] = shownDate(m_dismissed);
+    for (auto& [field, edit] : m_card) fields[field] = edit->text().trimmed();
+    fields[S::Birthday] = shownDate(m_birthday);
+    fields[S::DateBeginJob] = shownDate(m_hired);
+    fields[S::DateEndJob] = shownDate(m_dismissed);
     // Numbers typed as text: what is not a number is stored as none.
-    for (const char* f : {"Num_Dok", "Otdel"}) {
+    for (store::FieldKey f : {S::Num_Dok, S::Otdel}) {
         bool ok = false;
-        const qint64 n = fields.value(QLatin1String(f)).toString().toLongLong(&ok);
-        fields[QLatin1String(f)] = ok ? QVariant(n) : QVariant();
+        const qint64 n = fields.value(f).toString().toLongLong(&ok);
+        fields[f] = ok ? QVariant(n) : QVariant();
     }
     const qint64 code = m_personCode->text().toLongLong();
     if (const qint64 saved = money::savePerson(m_rules, code, fields)) {
@@ -538,16 +543,16 @@ void AdvanceWindow::loadReports(qint64 keep)
     m_loading = true;
     m_list->setRowCount(0);
     const qint64 person = currentPerson();
-    store::View r(m_rules.dm.store(), Db::Account, QStringLiteral("AVANSKXO"));
+    store::View r(m_rules.dm.store(), A::table.db, A::table);
     r.setIndexFieldNames(QStringLiteral("KodRabotnika;Data;Kod"));
     r.setRange({person}, {person});
     r.open();
     for (r.first(); person && !r.eof(); r.next())
-        addRow(m_list, r.asInt(QStringLiteral("Kod")),
-               {QString::number(r.asInt(QStringLiteral("Num"))), dateText(r.asDate(QStringLiteral("Data"))),
-                money(r.asDouble(QStringLiteral("SumOstatokOpen"))), money(r.asDouble(QStringLiteral("SumItogoPolucheno"))),
-                money(r.asDouble(QStringLiteral("SumRashod"))), money(r.asDouble(QStringLiteral("SumOstatokClose"))),
-                r.asString(QStringLiteral("Naznachenie"))});
+        addRow(m_list, r.asInt(A::Kod),
+               {QString::number(r.asInt(A::Num)), dateText(r.asDate(A::Data)),
+                money(r.asDouble(A::SumOstatokOpen)), money(r.asDouble(A::SumItogoPolucheno)),
+                money(r.asDouble(A::SumRashod)), money(r.asDouble(A::SumOstatokClose)),
+                r.asString(A::Naznachenie)});
     m_list->resizeColumnsToContents();
     selectCode(m_list, keep);
     m_loading = false;
@@ -558,28 +563,28 @@ void AdvanceWindow::loadReports(qint64 keep)
 void AdvanceWindow::reportChanged()
 {
     const qint64 code = currentReport();
-    store::View r(m_rules.dm.store(), Db::Account, QStringLiteral("AVANSKXO"));
-    r.setIndexFieldNames(QStringLiteral("Kod"));
+    store::View r(m_rules.dm.store(), A::table.db, A::table);
+    r.setIndexFieldNames(A::Kod);
     r.setRange({code}, {code});
     r.open();
     const bool found = code && !r.isEmpty();
     m_loading = true;
-    showDate(m_date, found ? r.asDate(QStringLiteral("Data")) : QDate());
-    m_purpose->setText(found ? r.asString(QStringLiteral("Naznachenie")) : QString());
-    m_note->setText(found ? r.asString(QStringLiteral("PS")) : QString());
+    showDate(m_date, found ? r.asDate(A::Data) : QDate());
+    m_purpose->setText(found ? r.asString(A::Naznachenie) : QString());
+    m_note->setText(found ? r.asString(A::PS) : QString());
     for (int i = 0; i < 3; ++i) {
-        m_slots[i].from->setText(found ? r.asString(QStringLiteral("Polucheno%1").arg(i + 1)) : QString());
-        showDate(m_slots[i].date, found ? r.asDate(QStringLiteral("DataPolucheno%1").arg(i + 1)) : QDate());
-        m_slots[i].sum->setValue(found ? r.asDouble(QStringLiteral("SumPolucheno%1").arg(i + 1)) : 0);
+        m_slots[i].from->setText(found ? r.asString(kSlotFields[i].from) : QString());
+        showDate(m_slots[i].date, found ? r.asDate(kSlotFields[i].date) : QDate());
+        m_slots[i].sum->setValue(found ? r.asDouble(kSlotFields[i].sum) : 0);
     }
-    m_documents->setValue(found ? int(r.asInt(QStringLiteral("KolDok"))) : 0);
-    m_sheets->setValue(found ? int(r.asInt(QStringLiteral("KolPages"))) : 0);
-    m_opening->setValue(found ? r.asDouble(QStringLiteral("SumOstatokOpen")) : 0);
-    m_received->setText(found ? money(r.asDouble(QStringLiteral("SumItogoPolucheno"))) : QString());
-    m_spent->setText(found ? money(r.asDouble(QStringLiteral("SumRashod"))) : QString());
-    m_rest->setText(found ? money(r.asDouble(QStringLiteral("SumOstatokClose"))) : QString());
+    m_documents->setValue(found ? int(r.asInt(A::KolDok)) : 0);
+    m_sheets->setValue(found ? int(r.asInt(A::KolPages)) : 0);
+    m_opening->setValue(found ? r.asDouble(A::SumOstatokOpen) : 0);
+    m_received->setText(found ? money(r.asDouble(A::SumItogoPolucheno)) : QString());
+    m_spent->setText(found ? money(r.asDouble(A::SumRashod)) : QString());
+    m_rest->setText(found ? money(r.asDouble(A::SumOstatokClose)) : QString());
     // The header is edited only by the report's author.
-    const bool mine = found && r.asInt(QStringLiteral("Operator")) == m_rules.userCode();
+    const bool mine = found && r.asInt(A::Operator) == m_rules.userCode();
     m_frontEdits->setEnabled(mine);
     m_opening->setEnabled(mine);
     m_loading = false;
@@ -590,15 +595,15 @@ void AdvanceWindow::saveFront()
 {
     const qint64 r = currentReport();
     if (!r) return;
-    QVariantMap v{{QStringLiteral("Data"), shownDate(m_date)},
-                  {QStringLiteral("Naznachenie"), m_purpose->text()},
-                  {QStringLiteral("PS"), m_note->text()},
-                  {QStringLiteral("KolDok"), m_documents->value()},
-                  {QStringLiteral("KolPages"), m_sheets->value()}};
+    QVariantMap v{{A::Data, shownDate(m_date)},
+                  {A::Naznachenie, m_purpose->text()},
+                  {A::PS, m_note->text()},
+                  {A::KolDok, m_documents->value()},
+                  {A::KolPages, m_sheets->value()}};
     for (int i = 0; i < 3; ++i) {
-        v[QStringLiteral("Polucheno%1").arg(i + 1)] = m_slots[i].from->text();
-        v[QStringLiteral("DataPolucheno%1").arg(i + 1)] = shownDate(m_slots[i].date);
-        v[QStringLiteral("SumPolucheno%1").arg(i + 1)] = platform::roundMoney(m_slots[i].sum->value());
+        v[kSlotFields[i].from] = m_slots[i].from->text();
+        v[kSlotFields[i].date] = shownDate(m_slots[i].date);
+        v[kSlotFields[i].sum] = platform::roundMoney(m_slots[i].sum->value());
     }
     m_reports.setFields(r, v);
     loadReports(r);
@@ -610,16 +615,16 @@ void AdvanceWindow::loadLines(qint64 keep)
     m_loading = true;
     m_lines->setRowCount(0);
     const qint64 report = currentReport();
-    store::View l(m_rules.dm.store(), Db::Account, QStringLiteral("DOCUMENT"));
+    store::View l(m_rules.dm.store(), D::table.db, D::table);
     l.setIndexFieldNames(QStringLiteral("KodSource;Kod"));
     l.setRange({report}, {report});
     l.open();
     for (l.first(); report && !l.eof(); l.next())
-        addRow(m_lines, l.asInt(QStringLiteral("Kod")),
-               {QString::number(l.asInt(QStringLiteral("Num_Dok"))), dateText(l.asDate(QStringLiteral("DateDocument"))),
-                dateText(l.asDate(QStringLiteral("DateClose"))), money(l.asDouble(QStringLiteral("SumAvans"))),
-                money(l.asDouble(QStringLiteral("Sum"))), l.asString(QStringLiteral("DT")), l.asString(QStringLiteral("KT")),
-                l.asString(QStringLiteral("Contents"))});
+        addRow(m_lines, l.asInt(D::Kod),
+               {QString::number(l.asInt(D::Num_Dok)), dateText(l.asDate(D::DateDocument)),
+                dateText(l.asDate(D::DateClose)), money(l.asDouble(D::SumAvans)),
+                money(l.asDouble(D::Sum)), l.asString(D::DT), l.asString(D::KT),
+                l.asString(D::Contents)});
     m_lines->resizeColumnsToContents();
     selectCode(m_lines, keep);
     m_loading = false;
@@ -629,25 +634,25 @@ void AdvanceWindow::loadLines(qint64 keep)
 void AdvanceWindow::lineChanged()
 {
     const qint64 code = currentLine();
-    store::View l(m_rules.dm.store(), Db::Account, QStringLiteral("DOCUMENT"));
-    l.setIndexFieldNames(QStringLiteral("Kod"));
+    store::View l(m_rules.dm.store(), D::table.db, D::table);
+    l.setIndexFieldNames(D::Kod);
     l.setRange({code}, {code});
     l.open();
     const bool found = code && !l.isEmpty();
-    m_lineNumber->setText(found ? QString::number(l.asInt(QStringLiteral("Num_Dok"))) : QString());
-    m_contents->setText(found ? l.asString(QStringLiteral("Contents")) : QString());
-    m_sum->setValue(found ? l.asDouble(QStringLiteral("Sum")) : 0);
-    m_sumAvans->setValue(found ? l.asDouble(QStringLiteral("SumAvans")) : 0);
-    m_vat->setValue(found ? l.asDouble(QStringLiteral("SumNDS")) : 0);
-    m_rate->setValue(found ? l.asDouble(QStringLiteral("Currency")) : 0);
-    m_posted->setChecked(found && l.asBool(QStringLiteral("MetMark")));
+    m_lineNumber->setText(found ? QString::number(l.asInt(D::Num_Dok)) : QString());
+    m_contents->setText(found ? l.asString(D::Contents) : QString());
+    m_sum->setValue(found ? l.asDouble(D::Sum) : 0);
+    m_sumAvans->setValue(found ? l.asDouble(D::SumAvans) : 0);
+    m_vat->setValue(found ? l.asDouble(D::SumNDS) : 0);
+    m_rate->setValue(found ? l.asDouble(D::Currency) : 0);
+    m_posted->setChecked(found && l.asBool(D::MetMark));
     m_lineInfo->setText(found ? QStringLiteral("Клиент: %1   Дата контроля: %2   В валюте: %3")
-                                    .arg(l.asInt(QStringLiteral("KodKlienta")))
-                                    .arg(dateText(l.asDate(QStringLiteral("DataControl"))),
-                                         money(l.asDouble(QStringLiteral("SumCurrency"))))
+                                    .arg(l.asInt(D::KodKlienta))
+                                    .arg(dateText(l.asDate(D::DataControl)),
+                                         money(l.asDouble(D::SumCurrency)))
                               : QString());
     // Another user's line can be viewed here, not changed.
-    m_lineEdits->setEnabled(found && l.asInt(QStringLiteral("KodUser")) == m_rules.userCode());
+    m_lineEdits->setEnabled(found && l.asInt(D::KodUser) == m_rules.userCode());
 }
 
 void AdvanceWindow::setLine(const QVariantMap& values)
@@ -660,13 +665,13 @@ void AdvanceWindow::setLine(const QVariantMap& values)
 
 void AdvanceWindow::saveLine()
 {
-    setLine({{QStringLiteral("Num_Dok"), m_lineNumber->text().toInt()},
-             {QStringLiteral("Contents"), m_contents->text()},
-             {QStringLiteral("Sum"), platform::roundMoney(m_sum->value())},
-             {QStringLiteral("SumAvans"), platform::roundMoney(m_sumAvans->value())},
-             {QStringLiteral("SumNDS"), platform::roundMoney(m_vat->value())},
-             {QStringLiteral("Currency"), m_rate->value()},
-             {QStringLiteral("MetMark"), m_posted->isChecked()}});
+    setLine({{D::Num_Dok, m_lineNumber->text().toInt()},
+             {D::Contents, m_contents->text()},
+             {D::Sum, platform::roundMoney(m_sum->value())},
+             {D::SumAvans, platform::roundMoney(m_sumAvans->value())},
+             {D::SumNDS, platform::roundMoney(m_vat->value())},
+             {D::Currency, m_rate->value()},
+             {D::MetMark, m_posted->isChecked()}});
 }
 
 void AdvanceWindow::loadOrders()
@@ -675,15 +680,15 @@ void AdvanceWindow::loadOrders()
     m_orders->setRowCount(0);
     const qint64 person = currentPerson();
     if (!person) return;
-    store::View o(m_rules.dm.store(), Db::BuhOVR, QStringLiteral("DOKKASSA"));
+    store::View o(m_rules.dm.store(), O::table.db, O::table);
     o.open();
     for (o.first(); !o.eof(); o.next()) {
-        if (o.asBool(QStringLiteral("TipFirmPiepl")) || o.asBool(QStringLiteral("PlusMinus")) || o.asBool(QStringLiteral("Chistovik")) ||
-            o.asInt(QStringLiteral("FromFIO")) != person)
+        if (o.asBool(O::TipFirmPiepl) || o.asBool(O::PlusMinus) || o.asBool(O::Chistovik) ||
+            o.asInt(O::FromFIO) != person)
             continue;
-        addRow(m_orders, o.asInt(QStringLiteral("Kod")),
-               {QString::number(o.asInt(QStringLiteral("N_Dok"))), dateText(o.asDate(QStringLiteral("Data"))),
-                money(o.asDouble(QStringLiteral("Summa"))), o.asString(QStringLiteral("Osnovanie"))});
+        addRow(m_orders, o.asInt(O::Kod),
+               {QString::number(o.asInt(O::N_Dok)), dateText(o.asDate(O::Data)),
+                money(o.asDouble(O::Summa)), o.asString(O::Osnovanie)});
     }
     m_orders->resizeColumnsToContents();
     if (m_orders->rowCount() > 0) m_orders->setCurrentCell(0, 0);
@@ -698,9 +703,9 @@ void AdvanceWindow::print()
     report::PreviewWindow::showModal(form.reports, this);
 }
 
-void openAdvanceReports(store::rules::RuleContext& rules, QWidget* parent)
+void openAdvanceReports(store::rules::RuleContext& rules, MoneyQuestions& questions, QWidget* parent)
 {
-    AdvanceWindow window(rules, parent);
+    AdvanceWindow window(rules, questions, parent);
     window.exec();
 }
 

@@ -26,10 +26,13 @@ class RuleContext;
 
 namespace lv::money {
 
+class MoneyQuestions;
+
 class AdvanceWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit AdvanceWindow(store::rules::RuleContext& rules, QWidget* parent = nullptr);
+    // The operations ask through `questions` (the line's client and dates).
+    AdvanceWindow(store::rules::RuleContext& rules, MoneyQuestions& questions, QWidget* parent = nullptr);
 
     // Moves to the employee `code` and shows their first report.
     void showPerson(qint64 code);
@@ -68,12 +71,12 @@ private:
     QTabWidget* m_pages = nullptr;
     // Employees.
     QTableWidget* m_persons = nullptr;
-    std::vector<std::pair<const char*, QLineEdit*>> m_card;
+    std::vector<std::pair<store::FieldKey, QLineEdit*>> m_card;
     QDateEdit* m_birthday = nullptr;
     QDateEdit* m_hired = nullptr;
     QDateEdit* m_dismissed = nullptr;
     QLabel* m_personCode = nullptr;
-    std::vector<std::pair<const char*, QLabel*>> m_bookCodes;
+    std::vector<std::pair<store::FieldKey, QLabel*>> m_bookCodes;
     // Reports.
     QLabel* m_personHeader = nullptr;
     QTableWidget* m_list = nullptr;
@@ -111,6 +114,6 @@ private:
 };
 
 // The cash desk's "Работа с подотчетниками": the window, modal, gone when closed.
-void openAdvanceReports(store::rules::RuleContext& rules, QWidget* parent);
+void openAdvanceReports(store::rules::RuleContext& rules, MoneyQuestions& questions, QWidget* parent);
 
 } // namespace lv::money

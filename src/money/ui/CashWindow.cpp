@@ -9,14 +9,9 @@
 #include "datamodule/rules/RuleContext.h"
 #include "money/CashBook.h"
 #include "money/CashLists.h"
-#include "platform/Money.h"
+#include "money/ui/AdvanceWindow.h"
 #include "print/CashOrderForms.h"
 #include "report/ui/PreviewWindow.h"
-#include "store/Store.h"
-#include "store/Value.h"
-#include "store/View.h"
-#include "store/query/Query.h"
-#include "widgets/Choosers.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -25,11 +20,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
+#include <cmath>
 
 namespace lv::app {
 
@@ -67,7 +64,8 @@ QString money(double v)
 
 } // namespace
 
-CashWindow::CashWindow(const CashWindowSetup& setup, QWidget* parent) : QDialog(parent), m_setup(setup), m_cash(setup.rules)
+CashWindow::CashWindow(store::rules::RuleContext& rules, money::MoneyQuestions& questions, QWidget* parent)
+    : QDialog(parent), m_rules(rules), m_questions(questions), m_cash(rules, questions)
 {
     setWindowTitle(QStringLiteral("Касса"));
     auto* menu = new QMenuBar(this);
@@ -96,9 +94,9 @@ CashWindow::CashWindow(const CashWindowSetup& setup, QWidget* parent) : QDialog(
                                                                  {"Отчёт кассира", money::CashBookForm::CashierReport}};
     for (const auto& [caption, kind] : books)
         reports->addAction(QString::fromUtf8(caption), this, [this, kind] {
-            const std::vector<money::CashBookPage> pages = money::cashBookPages(m_setup.rules, kind, m_from->date(), m_to->date());
+            const std::vector<money::CashBookPage> pages = money::cashBookPages(m_rules, kind, m_from->date(), m_to->date());
             if (pages.empty() || std::all_of(pages.begin(), pages.end(), [](const money::CashBookPage& p) { return p.lines.empty(); })) {
-                m_setup.rules.prompt.inform(kMessage, QStringLiteral("За период нет кассовых ордеров."));
+                m_rules.prompt.inform(kMessage, QStringLiteral("За период нет кассовых ордеров."));
                 return;
             }
             print::PreparedForm form = money::cashBookReport(pages);
@@ -108,14 +106,14 @@ CashWindow::CashWindow(const CashWindowSetup& setup, QWidget* parent) : QDialog(
         const qint64 order = currentOrder();
         const money::OrderInfo i = order ? m_cash.info(order) : money::OrderInfo{};
         if (person ? i.person == 0 : i.client == 0) {
-            m_setup.rules.prompt.inform(kMessage, person ? QStringLiteral("У текущего ордера нет подотчетного лица.")
+            m_rules.prompt.inform(kMessage, person ? QStringLiteral("У текущего ордера нет подотчетного лица.")
                                                          : QStringLiteral("У текущего ордера нет клиента."));
             return;
         }
-        const money::CashBookPage page = person ? money::personTurnover(m_setup.rules, i.person, m_from->date(), m_to->date())
-                                                : money::clientTurnover(m_setup.rules, i.client, m_from->date(), m_to->date());
+        const money::CashBookPage page = person ? money::personTurnover(m_rules, i.person, m_from->date(), m_to->date())
+                                                : money::clientTurnover(m_rules, i.client, m_from->date(), m_to->date());
         if (page.lines.empty()) {
-            m_setup.rules.prompt.inform(kMessage, QStringLiteral("За период нет ордеров."));
+            m_rules.prompt.inform(kMessage, QStringLiteral("За период нет ордеров."));
             return;
         }
         print::PreparedForm form = money::cashBookReport({page});
@@ -124,10 +122,7 @@ CashWindow::CashWindow(const CashWindowSetup& setup, QWidget* parent) : QDialog(
     reports->addAction(QStringLiteral("Оборотная ведомость по подотчетнику"), this, [turnover] { turnover(true); });
     reports->addAction(QStringLiteral("Оборотная ведомость по фирме"), this, [turnover] { turnover(false); });
     QMenu* advance = menu->addMenu(QStringLiteral("Авансовые отчеты"));
-    advance->addAction(QStringLiteral("Работа с подотчетниками"), this, [this] {
-        if (m_setup.openAdvanceReports) m_setup.openAdvanceReports(this);
-        else m_setup.rules.prompt.inform(kMessage, QStringLiteral("Работа с подотчетными лицами будет доступна в следующей версии программы."));
-    });
+    advance->addAction(QStringLiteral("Работа с подотчетниками"), this, [this] { money::openAdvanceReports(m_rules, m_questions, this); });
 
     // The period.
     m_from = new QDateEdit(QDate::currentDate(), this);
@@ -183,7 +178,9 @@ CashWindow::CashWindow(const CashWindowSetup& setup, QWidget* parent) : QDialog(
     accounts->addWidget(m_credit);
     form->addRow(QStringLiteral("[ Бухгалтерские проводки ]"), accounts);
     for (QLineEdit* e : {m_sum, m_attachment, m_analytic, m_purpose, m_debit, m_credit})
-        connect(e, &QLineEdit::editingFinished, this, &CashWindow::saveDetails);
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            if (saveDetails()) showOrder();
+        });
 
     auto button = [this](const QString& caption, const std::function<void()>& run) {
         auto* b = new QPushButton(caption, this);
@@ -191,43 +188,15 @@ CashWindow::CashWindow(const CashWindowSetup& setup, QWidget* parent) : QDialog(
         if (run) connect(b, &QPushButton::clicked, this, run);
         return b;
     };
-    auto chooseInto = [this](const char* field, const std::function<std::optional<qint64>()>& choose) {
+    // The choosers: what was typed is stored first, then the choice.
+    auto chooseInto = [this](bool (money::CashOrders::*choose)(qint64)) {
         saveDetails();
-        const qint64 order = currentOrder();
-        if (!order) return;
-        if (const auto chosen = choose(); chosen && m_cash.update(order, {{QLatin1String(field), *chosen}})) showOrder();
+        if (const qint64 order = currentOrder(); order && (m_cash.*choose)(order)) reload();
     };
-    auto* groundButton = button(QStringLiteral("Основание"), [this] {
-        saveDetails();
-        const qint64 order = currentOrder();
-        store::Store& s = m_setup.rules.dm.store();
-        if (!order || !s.tableExists(store::Db::Account, QStringLiteral("FLOW"))) return;
-        store::View flow(s, store::Db::Account, QStringLiteral("FLOW"));
-        flow.open();
-        const auto chosen = chooseRecord(flow, QStringLiteral("Основание"), QStringLiteral("Name"), m_info.article, this);
-        if (!chosen || !flow.locate(QStringLiteral("Kod"), *chosen)) return;
-        const QString ground = (m_info.ground.trimmed() + QLatin1Char(' ') + flow.asString(QStringLiteral("Name"))).trimmed();
-        if (m_cash.update(order, {{QStringLiteral("Kod_Osnovanie"), *chosen}, {QStringLiteral("Osnovanie"), ground}})) showOrder();
-    });
-    auto* clientButton = button(QStringLiteral("Клиент"), [this, chooseInto] {
-        chooseInto("Kod_Klient", [this]() -> std::optional<qint64> {
-            store::View* clients = m_setup.rules.dm.find(QStringLiteral("Klient_"));
-            return clients && clients->isOpen() ? chooseClient(*clients, m_info.client, this) : std::nullopt;
-        });
-    });
-    auto* personButton = button(QStringLiteral("Через кого"), [this, chooseInto] {
-        chooseInto("FromFIO", [this]() -> std::optional<qint64> {
-            store::Store& s = m_setup.rules.dm.store();
-            if (!s.tableExists(store::Db::BuhOVR, QStringLiteral("SPRCIVIL"))) return std::nullopt;
-            store::View people(s, store::Db::BuhOVR, QStringLiteral("SPRCIVIL"));
-            people.open();
-            return chooseRecord(people, QStringLiteral("Через кого"), QStringLiteral("Surname_Fam"), m_info.person, this);
-        });
-    });
-    auto* number = button(QStringLiteral("Номер"), [this] {
-        saveDetails();
-        if (const qint64 order = currentOrder(); order && m_cash.renumber(order)) reload();
-    });
+    auto* groundButton = button(QStringLiteral("Основание"), [chooseInto] { chooseInto(&money::CashOrders::chooseArticle); });
+    auto* clientButton = button(QStringLiteral("Клиент"), [chooseInto] { chooseInto(&money::CashOrders::chooseClient); });
+    auto* personButton = button(QStringLiteral("Через кого"), [chooseInto] { chooseInto(&money::CashOrders::choosePerson); });
+    auto* number = button(QStringLiteral("Номер"), [chooseInto] { chooseInto(&money::CashOrders::renumber); });
     number->setToolTip(QStringLiteral("Создать № документа"));
     m_pay = button(QStringLiteral("В накладные >>"), [this] { payIntoDocuments(); });
     auto* add = button(QStringLiteral("+"), [this] { newOrder(); });
@@ -237,7 +206,7 @@ CashWindow::CashWindow(const CashWindowSetup& setup, QWidget* parent) : QDialog(
     auto* lockX = button(QStringLiteral("x"), [this] {
         if (m_orders->rowCount() == 0) return;
         if (m_close->isEnabled()) m_close->setEnabled(false);
-        else if (m_setup.askSupervisor && m_setup.askSupervisor()) m_close->setEnabled(true);
+        else if (m_cash.unlockClosing()) m_close->setEnabled(true);
     });
     auto* byClient = button(QStringLiteral("]...["), {});
     byClient->setToolTip(QStringLiteral("суммировать по клиенту"));
@@ -246,7 +215,7 @@ CashWindow::CashWindow(const CashWindowSetup& setup, QWidget* parent) : QDialog(
     });
     auto* list = button(QStringLiteral("Отчет"), [this, byClient] {
         const money::CashList kind = byClient->text() == QLatin1String("[.]") ? money::CashList::ByClient : money::CashList::ByPerson;
-        print::PreparedForm form = money::cashList(m_setup.rules, kind, m_from->date(), m_to->date());
+        print::PreparedForm form = money::cashList(m_rules, kind, m_from->date(), m_to->date());
         report::PreviewWindow::showModal(form.reports, this);
     });
     auto* exit = button(QStringLiteral("&Выход"), [this] { accept(); });
@@ -287,7 +256,7 @@ CashWindow::CashWindow(const CashWindowSetup& setup, QWidget* parent) : QDialog(
     layout->addWidget(bottom, 2);
     resize(1100, 720);
     reload();
-    store::Store& s = m_setup.rules.dm.store();
+    store::Store& s = m_rules.dm.store();
     std::vector<ShownTable> orders = existingTables(s, store::Db::BuhOVR, {"DOKKASSA", "SPRCIVIL"});
     for (ShownTable& t : existingTables(s, store::Db::Basa, {"KLIENT_"})) orders.push_back(std::move(t));
     m_ordersShown = std::make_unique<ChangeSubscription>(s, this, std::move(orders), [this](const std::vector<TableChange>&) { reload(); });
@@ -302,6 +271,13 @@ qint64 CashWindow::currentOrder() const
 {
     const int row = m_orders->currentRow();
     const QTableWidgetItem* item = row >= 0 ? m_orders->item(row, 0) : nullptr;
+    return item ? item->data(Qt::UserRole).toLongLong() : 0;
+}
+
+qint64 CashWindow::chosenDocument() const
+{
+    const int row = m_documents->currentRow();
+    const QTableWidgetItem* item = row >= 0 ? m_documents->item(row, 0) : nullptr;
     return item ? item->data(Qt::UserRole).toLongLong() : 0;
 }
 
@@ -322,37 +298,27 @@ QList<qint64> CashWindow::ordersFromCurrent() const
     return out;
 }
 
+void CashWindow::selectOrder(qint64 code)
+{
+    for (int row = 0; row < m_orders->rowCount(); ++row)
+        if (m_orders->item(row, 0)->data(Qt::UserRole).toLongLong() == code) m_orders->setCurrentCell(row, 0);
+}
+
 void CashWindow::reload()
 {
     if (m_loading) return;
     const qint64 keep = currentOrder();
-    store::Store& s = m_setup.rules.dm.store();
-    const QHash<qint64, QString> clients = money::namesByCode(s, store::Db::Basa, "KLIENT_", QStringLiteral("NAME"));
-    const QHash<qint64, QString> people = money::namesByCode(s, store::Db::BuhOVR, "SPRCIVIL", QStringLiteral("Surname_Fam, Name, Patronymic_Otch"));
-    QString sql = QStringLiteral("SELECT Kod, PlusMinus, N_Dok, Data, Summa, TipFirmPiepl, Kod_Klient, FromFIO FROM \"DokKassa.DB\"");
-    if (m_byDate->isChecked()) sql += QStringLiteral(" WHERE (Data>=:B) and (Data<=:E)");
-    sql += QStringLiteral(" ORDER BY Data, Kod");
-    store::Query q(s, store::Db::BuhOVR, sql);
-    if (m_byDate->isChecked()) {
-        q.setParam(QStringLiteral("B"), m_from->date());
-        q.setParam(QStringLiteral("E"), m_to->date());
-    }
-    q.open();
+    const std::vector<money::OrderRow> rows = m_cash.list(m_byDate->isChecked(), m_from->date(), m_to->date());
     m_loading = true;
     m_orders->setRowCount(0);
     int row = 0, current = -1;
-    for (q.first(); !q.eof(); q.next()) {
-        const qint64 code = q.asInt(QStringLiteral("Kod"));
-        const bool firm = store::toBool(q.value(QStringLiteral("TipFirmPiepl")));
+    for (const money::OrderRow& o : rows) {
         m_orders->insertRow(row);
         setRow(m_orders, row,
-               {store::toBool(q.value(QStringLiteral("PlusMinus"))) ? QStringLiteral("+") : QStringLiteral("-"),
-                QString::number(q.asInt(QStringLiteral("N_Dok"))), store::toDate(q.value(QStringLiteral("Data"))).toString(QStringLiteral("dd.MM.yyyy")),
-                money(q.asDouble(QStringLiteral("Summa"))),
-                firm ? clients.value(q.asInt(QStringLiteral("Kod_Klient"))) : people.value(q.asInt(QStringLiteral("FromFIO"))),
-                QString::number(code)},
-               code, {1, 3, 5});
-        if (code == keep) current = row;
+               {o.incoming ? QStringLiteral("+") : QStringLiteral("-"), QString::number(o.number), o.date.toString(QStringLiteral("dd.MM.yyyy")),
+                money(o.sum), o.party, QString::number(o.code)},
+               o.code, {1, 3, 5});
+        if (o.code == keep) current = row;
         ++row;
     }
     if (row > 0) m_orders->setCurrentCell(current >= 0 ? current : row - 1, 0);
@@ -364,6 +330,7 @@ void CashWindow::reload()
 void CashWindow::showOrder()
 {
     const qint64 order = currentOrder();
+    const qint64 keepDocument = order == m_info.code ? chosenDocument() : 0;
     m_info = order ? m_cash.info(order) : money::OrderInfo{};
     m_loading = true;
     m_sum->setText(order ? money(m_info.sum) : QString());
@@ -388,118 +355,80 @@ void CashWindow::showOrder()
     m_delete->setEnabled(editable);
     m_pay->setEnabled(editable && m_info.firm);
 
-    // The client's documents and the payments made to them.
+    // The client's documents and the payments made to them; the document
+    // chosen before stays chosen.
     m_documents->setRowCount(0);
     m_payments->setRowCount(0);
-    if (!order || m_info.client == 0) return;
-    store::Store& s = m_setup.rules.dm.store();
-    const char* documents = m_info.incoming ? "NAKLAD" : "DOK";
-    const char* due = m_info.incoming ? "SumSkid" : "SUM_Sertifikat";
-    store::View d(s, store::Db::RedoRazuSpider, QLatin1String(documents));
-    d.setIndexFieldNames(QStringLiteral("Kod_Klienta;Kod"));
-    d.setRange({m_info.client}, {m_info.client});
-    d.open();
+    if (!order) return;
     int row = 0;
-    for (d.first(); !d.eof(); d.next(), ++row) {
-        const double sum = d.asDouble(QLatin1String(due)), paid = d.asDouble(QStringLiteral("Payment"));
-        const double debt = platform::roundMoney(sum - paid);
+    for (const money::DocumentDue& d : m_cash.documentsOf(order)) {
         m_documents->insertRow(row);
         setRow(m_documents, row,
-               {QString::number(d.asInt(QStringLiteral("Kod"))), d.value(QStringLiteral("Data")).toDate().toString(QStringLiteral("dd.MM.yyyy")),
-                money(sum), money(paid), money(debt)},
-               d.asInt(QStringLiteral("Kod")), {0, 2, 3, 4});
-        if (debt > 0.01) m_documents->item(row, 4)->setForeground(Qt::red);
+               {QString::number(d.code), d.date.toString(QStringLiteral("dd.MM.yyyy")), money(d.sum), money(d.paid), money(d.debt)}, d.code,
+               {0, 2, 3, 4});
+        if (d.debt > 0.01) m_documents->item(row, 4)->setForeground(Qt::red);
+        if (d.code == keepDocument) m_documents->setCurrentCell(row, 0);
+        ++row;
     }
     m_documents->resizeColumnsToContents();
-    store::View p(s, store::Db::RedoRazuSpider, QLatin1String(m_info.incoming ? "HISTORYP" : "HISTORY"));
-    p.setIndexFieldNames(QStringLiteral("KOD_PLAT;KOD"));
-    p.setRange({m_info.client}, {m_info.client});
-    p.open();
     row = 0;
-    for (p.first(); !p.eof(); p.next(), ++row) {
+    for (const money::ClientPayment& p : m_cash.clientPayments(order)) {
         m_payments->insertRow(row);
-        setRow(m_payments, row,
-               {QString::number(p.asInt(QStringLiteral("KodOrder"))), p.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd.MM.yyyy")),
-                money(p.asDouble(QStringLiteral("SUM")))},
-               p.asInt(QStringLiteral("KOD")), {0, 2});
+        setRow(m_payments, row, {QString::number(p.order), p.date.toString(QStringLiteral("dd.MM.yyyy")), money(p.sum)}, p.code, {0, 2});
+        ++row;
     }
 }
 
-void CashWindow::saveDetails()
+bool CashWindow::saveDetails()
 {
     const qint64 order = currentOrder();
-    if (m_loading || !order || !m_panel->isEnabled()) return;
+    if (m_loading || !order || !m_panel->isEnabled()) return false;
+    bool written = false;
     bool ok = false;
     const double sum = QLocale::c().toDouble(m_sum->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')), &ok);
     if (!ok) {
-        m_setup.rules.prompt.warn(kMessage, QStringLiteral("Сумма ордера должна быть числом."));
+        m_rules.prompt.warn(kMessage, QStringLiteral("Сумма ордера должна быть числом."));
     } else if (std::abs(sum - m_info.sum) >= 0.005) {
-        m_cash.setSum(order, sum);
+        written = m_cash.setSum(order, sum);
     }
-    QVariantHash changed;
-    auto text = [&](const char* field, const QString& now, const QString& before) {
-        if (now != before) changed.insert(QLatin1String(field), now);
-    };
-    text("Osnovanie", m_ground->toPlainText(), m_info.ground);
-    text("Prilogenie", m_attachment->text(), m_info.attachment);
-    text("Kod_Analit", m_analytic->text(), m_info.analytic);
-    text("DT", m_debit->text(), m_info.debit);
-    text("KT", m_credit->text(), m_info.credit);
-    if (m_purpose->text().toLongLong() != m_info.purpose) changed.insert(QStringLiteral("Shifr_CN"), m_purpose->text().toLongLong());
-    if (!changed.isEmpty()) m_cash.update(order, changed);
-    const int row = m_orders->currentRow();
-    reload();
-    if (row >= 0 && row < m_orders->rowCount()) m_orders->setCurrentCell(row, 0);
+    const money::OrderDetails typed{.ground = m_ground->toPlainText(),
+                                    .attachment = m_attachment->text(),
+                                    .analytic = m_analytic->text(),
+                                    .debit = m_debit->text(),
+                                    .credit = m_credit->text(),
+                                    .purpose = m_purpose->text().toLongLong()};
+    written = m_cash.setDetails(order, typed) || written;
+    // What was written shows again; the lists stand where they were.
+    if (written) m_info = m_cash.info(order);
+    return written;
 }
 
 void CashWindow::newOrder()
 {
     saveDetails();
-    store::rules::RuleContext& ctx = m_setup.rules;
-    money::NewOrder o;
-    o.incoming = ctx.prompt.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Приходный ордер - [Да], расходный - [Нет]!"));
-    o.firm = ctx.prompt.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Фирма - [Да], подотчетное лицо - [Нет]!"));
-    // The client, and for a person's order the person: a cancelled choice makes no order.
-    store::View* clients = ctx.dm.find(QStringLiteral("Klient_"));
-    const std::optional<qint64> client = clients && clients->isOpen() ? chooseClient(*clients, 0, this) : std::nullopt;
-    if (!client || *client <= 0) return;
-    o.client = *client;
-    if (!o.firm) {
-        store::Store& s = ctx.dm.store();
-        if (!s.tableExists(store::Db::BuhOVR, QStringLiteral("SPRCIVIL"))) return;
-        store::View people(s, store::Db::BuhOVR, QStringLiteral("SPRCIVIL"));
-        people.open();
-        const auto person = chooseRecord(people, QStringLiteral("Через кого"), QStringLiteral("Surname_Fam"), 0, this);
-        if (!person || *person <= 0) return;
-        o.person = *person;
-    }
-    const qint64 code = m_cash.create(o);
+    const qint64 code = m_cash.createAsked();
     if (!code) return;
     // The new order shows whatever its date: the period filter goes off.
     m_loading = true;
     m_byDate->setChecked(false);
     m_loading = false;
     reload();
-    for (int row = 0; row < m_orders->rowCount(); ++row)
-        if (m_orders->item(row, 0)->data(Qt::UserRole).toLongLong() == code) m_orders->setCurrentCell(row, 0);
+    selectOrder(code);
     m_sum->setFocus();
 }
 
 void CashWindow::payIntoDocuments()
 {
+    // The document chosen in the list, read before anything can move it.
+    const qint64 document = chosenDocument();
     saveDetails();
     const qint64 order = currentOrder();
     if (!order || !m_cash.mayPay(order)) return;
-    const bool current = m_setup.rules.prompt.askYesNo(
+    const bool current = m_rules.prompt.askYesNo(
         QStringLiteral("Подтверждение"), QStringLiteral("[Да] - Оплатить текущую накладную, [Нет] - распределить оплаты по балансу накладных!"));
-    qint64 document = 0;
-    if (current) {
-        const int row = m_documents->currentRow();
-        if (row < 0) {
-            m_setup.rules.prompt.inform(kMessage, QStringLiteral("Выберите накладную в списке документов клиента."));
-            return;
-        }
-        document = m_documents->item(row, 0)->data(Qt::UserRole).toLongLong();
+    if (current && !document) {
+        m_rules.prompt.inform(kMessage, QStringLiteral("Выберите накладную в списке документов клиента."));
+        return;
     }
     m_cash.payIntoDocuments(order, current ? money::CashOrders::PayMode::CurrentDocument : money::CashOrders::PayMode::ByBalance, document);
     reload();
@@ -513,13 +442,8 @@ void CashWindow::removeOrder()
 void CashWindow::closeByHand()
 {
     if (m_orders->rowCount() == 0) return;
-    const bool one = m_setup.rules.prompt.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Текущая[Да]-ВСЕ ниже[Нет]?"));
-    const QList<qint64> orders = one ? QList<qint64>{currentOrder()} : ordersFromCurrent();
-    // Other cashiers' orders among them change only with the system password.
-    bool others = false;
-    for (qint64 o : orders) others = others || m_cash.info(o).cashier != m_setup.rules.userCode();
-    const bool supervisor = others && m_setup.askSupervisor && m_setup.askSupervisor();
-    m_cash.toggleFinal(orders, supervisor);
+    const bool one = m_rules.prompt.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Текущая[Да]-ВСЕ ниже[Нет]?"));
+    m_cash.toggleFinal(one ? QList<qint64>{currentOrder()} : ordersFromCurrent());
     reload();
 }
 

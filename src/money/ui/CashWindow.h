@@ -17,23 +17,25 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 
-namespace lv::app {
+namespace lv::money {
+class MoneyQuestions;
+}
 
-struct CashWindowSetup {
-    store::rules::RuleContext& rules;
-    std::function<bool()> askSupervisor;   // the system password
-    std::function<void(QWidget*)> openAdvanceReports;   // "Работа с подотчетниками"; none: not available
-};
+namespace lv::app {
 
 class ChangeSubscription;
 
 class CashWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit CashWindow(const CashWindowSetup& setup, QWidget* parent = nullptr);
+    // The operations ask through `questions` (the choosers, the system password).
+    CashWindow(store::rules::RuleContext& rules, money::MoneyQuestions& questions, QWidget* parent = nullptr);
     ~CashWindow() override;
 
     QTableWidget* orders() const { return m_orders; }
+    // The client's documents; the row clicked stays highlighted until another is.
+    QTableWidget* documents() const { return m_documents; }
+    QLineEdit* sumEdit() const { return m_sum; }
     qint64 currentOrder() const;
     void setPeriod(const QDate& from, const QDate& to);
 
@@ -47,10 +49,14 @@ public:
 private:
     void reload();
     void showOrder();
-    void saveDetails();
+    // Stores what was typed into the order's details; true when something was written.
+    bool saveDetails();
     QList<qint64> ordersFromCurrent() const;
+    qint64 chosenDocument() const;
+    void selectOrder(qint64 code);
 
-    CashWindowSetup m_setup;
+    store::rules::RuleContext& m_rules;
+    money::MoneyQuestions& m_questions;
     money::CashOrders m_cash;
     money::OrderInfo m_info;
     QDateEdit* m_from = nullptr;

@@ -1,8 +1,10 @@
 #include "money/ui/MoneyCommands.h"
 
+#include "access/Access.h"
 #include "datamodule/rules/RuleContext.h"
 #include "datamodule/DataModule.h"
 #include "money/CashLists.h"
+#include "money/MoneyRights.h"
 #include "money/ui/AdvanceWindow.h"
 #include "money/ui/BanknoteWindow.h"
 #include "money/ui/CashWindow.h"
@@ -16,10 +18,6 @@ namespace lv::app {
 
 namespace {
 
-constexpr int kBanknoteRight = 253;
-constexpr int kCashRight = 200;
-constexpr int kOrdersListRight = 224;
-
 qint64 currentInvoice(store::rules::RuleContext& rules)
 {
     store::View* n = rules.dm.find(QStringLiteral("Naklad"));
@@ -28,22 +26,23 @@ qint64 currentInvoice(store::rules::RuleContext& rules)
 
 } // namespace
 
-MoneyCommands::MoneyCommands(CommandHost& host, store::rules::RuleContext& rules, std::function<bool()> askSupervisor)
-    : m_host(host), m_rules(rules), m_askSupervisor(std::move(askSupervisor))
+MoneyCommands::MoneyCommands(CommandHost& host, store::rules::RuleContext& rules, access::Access& access)
+    : m_host(host), m_rules(rules), m_questions(rules, [&access] { return access.askSupervisor(); }, host.commandWindow())
 {
-    const PaymentWindowSetup sales{m_rules, money::PaymentSide::Sales, m_askSupervisor};
+    const PaymentWindowSetup sales{m_rules, money::PaymentSide::Sales, m_questions};
     m_host.setCommand(QStringLiteral("Button22Click"), [this, sales] {
         const qint64 invoice = currentInvoice(m_rules);
         if (!invoice) return;
-        if (const qint64 payment = money::Payments(m_rules, money::PaymentSide::Sales).add(invoice)) {
+        if (const qint64 payment = money::Payments(m_rules, money::PaymentSide::Sales, m_questions).add(invoice)) {
             PaymentWindow window(sales, payment, m_host.commandWindow());
             window.exec();
         }
     });
     m_host.setCommand(QStringLiteral("Button24Click"), [this, sales] {
         const qint64 invoice = currentInvoice(m_rules);
-        if (!invoice || !m_rules.checkModule(money::Payments(m_rules, money::PaymentSide::Sales).right())) return;
-        if (money::Payments(m_rules, money::PaymentSide::Sales).paymentsOf(invoice).isEmpty()) {
+        money::Payments payments(m_rules, money::PaymentSide::Sales, m_questions);
+        if (!invoice || !m_rules.checkModule(payments.right())) return;
+        if (payments.paymentsOf(invoice).isEmpty()) {
             m_rules.prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("По накладной нет оплат."));
             return;
         }
@@ -51,21 +50,22 @@ MoneyCommands::MoneyCommands(CommandHost& host, store::rules::RuleContext& rules
         window.exec();
     });
     m_host.setCommand(QStringLiteral("N149Click"), [this] {
-        if (!m_rules.checkModule(kCashRight)) return;
-        CashWindow window({m_rules, m_askSupervisor, [this](QWidget* parent) { money::openAdvanceReports(m_rules, parent); }},
-                          m_host.commandWindow());
+        if (!m_rules.checkModule(money::kCashDeskRight)) return;
+        CashWindow window(m_rules, m_questions, m_host.commandWindow());
+        m_questions.setParent(&window);
         window.exec();
+        m_questions.setParent(m_host.commandWindow());
     });
     // "Ордера (прочее)": the persons' orders of a period asked in the calendar (a cancelled choice is today).
     m_host.setCommand(QStringLiteral("Отчеты|Стандартные|Кассовый|Ордера (прочее)"), [this] {
-        if (!m_rules.checkModule(kOrdersListRight)) return;
+        if (!m_rules.checkModule(money::kOrdersListRight)) return;
         const QDate from = chooseDate(QDate::currentDate(), m_host.commandWindow(), QStringLiteral("Начало периода")).value_or(QDate::currentDate());
         const QDate to = chooseDate(QDate::currentDate(), m_host.commandWindow(), QStringLiteral("Конец периода")).value_or(QDate::currentDate());
         print::PreparedForm form = money::cashList(m_rules, money::CashList::ByPerson, from, to);
         report::PreviewWindow::showModal(form.reports, m_host.commandWindow());
     });
     m_host.setCommand(QStringLiteral("Сервис|Купюры"), [this] {
-        if (!m_rules.checkModule(kBanknoteRight)) return;
+        if (!m_rules.checkModule(money::kBanknoteRight)) return;
         banknotes().exec();
     });
 }

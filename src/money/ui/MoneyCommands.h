@@ -1,11 +1,16 @@
 #pragma once
 // The cash-desk tools attached to the window that hosts them.
 
-#include <functional>
+#include "money/ui/CashDeskQuestions.h"
+
 #include <memory>
 
 namespace lv::store::rules {
 class RuleContext;
+}
+
+namespace lv::access {
+class Access;
 }
 
 namespace lv::money {
@@ -18,17 +23,18 @@ class CommandHost;
 
 class MoneyCommands {
 public:
-    // `askSupervisor` asks for the system password (the payment list's "Открыть").
-    MoneyCommands(CommandHost& host, store::rules::RuleContext& rules, std::function<bool()> askSupervisor);
+    // `access` checks the system password the operations ask for.
+    MoneyCommands(CommandHost& host, store::rules::RuleContext& rules, access::Access& access);
     ~MoneyCommands();
 
     // "Купюры", made on first use and kept, so its counts stay while the program runs.
     money::BanknoteWindow& banknotes();
+    CashDeskQuestions& questions() { return m_questions; }
 
 private:
     CommandHost& m_host;
     store::rules::RuleContext& m_rules;
-    std::function<bool()> m_askSupervisor;
+    CashDeskQuestions m_questions;
     std::unique_ptr<money::BanknoteWindow> m_banknotes;
 };
 

@@ -9,7 +9,7 @@
 #include "store/Store.h"
 #include "store/Value.h"
 #include "store/View.h"
-#include "widgets/Choosers.h"
+#include "store/schema/Keys.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -36,14 +36,14 @@ QString money2(double v)
     return QString::number(v, 'f', 2);
 }
 
-// A directory of the reference database in a drop-down list, by Kod.
-void fillDirectory(QComboBox* box, store::Store& s, const char* table, const char* nameField, qint64 current)
+// A directory in a drop-down list, by its code.
+void fillDirectory(QComboBox* box, store::Store& s, store::TableKey table, store::FieldKey code, store::FieldKey nameField, qint64 current)
 {
     box->addItem(QString(), 0);
-    if (s.tableExists(store::Db::Basa, QLatin1String(table))) {
-        store::View v(s, store::Db::Basa, QLatin1String(table));
+    if (s.tableExists(table.db, table)) {
+        store::View v(s, table.db, table);
         v.open();
-        for (v.first(); !v.eof(); v.next()) box->addItem(v.asString(QLatin1String(nameField)).trimmed(), v.asInt(QStringLiteral("Kod")));
+        for (v.first(); !v.eof(); v.next()) box->addItem(v.asString(nameField).trimmed(), v.asInt(code));
     }
     box->setCurrentIndex(std::max(0, box->findData(current)));
 }
@@ -51,7 +51,7 @@ void fillDirectory(QComboBox* box, store::Store& s, const char* table, const cha
 } // namespace
 
 PaymentWindow::PaymentWindow(const PaymentWindowSetup& setup, qint64 payment, QWidget* parent)
-    : QDialog(parent), m_setup(setup), m_payments(setup.rules, setup.side), m_payment(payment)
+    : QDialog(parent), m_setup(setup), m_payments(setup.rules, setup.side, setup.questions), m_payment(payment)
 {
     setWindowTitle(sales(setup) ? QStringLiteral("Плательщик по расходу") : QStringLiteral("Плательщик по приходу"));
     m_info = m_payments.info(payment);
@@ -69,9 +69,11 @@ PaymentWindow::PaymentWindow(const PaymentWindowSetup& setup, qint64 payment, QW
     connect(person, &QPushButton::clicked, this, &PaymentWindow::choosePerson);
 
     m_firm = new QComboBox(this);
-    fillDirectory(m_firm, s, "REKVIZ", "NAME", m_info.firm);
+    using R = store::keys::Rekviz;
+    using D = store::keys::Section;
+    fillDirectory(m_firm, s, R::table, R::KOD, R::NAME, m_info.firm);
     m_section = new QComboBox(this);
-    fillDirectory(m_section, s, "SECTION", "Name", m_info.section);
+    fillDirectory(m_section, s, D::table, D::Kod, D::Name, m_info.section);
     m_note = new QPlainTextEdit(m_info.note, this);
     m_note->setMaximumHeight(70);
     m_sum = new QLineEdit(money2(m_info.sum), this);
@@ -97,13 +99,11 @@ PaymentWindow::PaymentWindow(const PaymentWindowSetup& setup, qint64 payment, QW
     auto* exit = new QPushButton(QStringLiteral("&Выход"), this);
     connect(payer, &QPushButton::clicked, this, [this] {
         savePending();
-        store::View* clients = m_setup.rules.dm.find(QStringLiteral("Klient_"));
-        if (!clients || !clients->isOpen()) return;
-        if (const auto chosen = chooseClient(*clients, m_info.payer, this); chosen && m_payments.setPayer(m_payment, *chosen)) showInfo();
+        if (m_payments.choosePayer(m_payment)) showInfo();
     });
     connect(date, &QPushButton::clicked, this, [this] {
         savePending();
-        if (const auto chosen = chooseDate(m_info.date, this); chosen && m_payments.setDate(m_payment, *chosen)) showInfo();
+        if (m_payments.chooseDate(m_payment)) showInfo();
     });
     connect(recalc, &QPushButton::clicked, this, [this] {
         savePending();
@@ -171,26 +171,16 @@ void PaymentWindow::done(int result)
 
 void PaymentWindow::chooseMethod()
 {
-    store::View methods(m_setup.rules.dm.store(), store::Db::Basa, QStringLiteral("MET"));
-    methods.open();
-    if (const auto chosen = chooseRecord(methods, QStringLiteral("Тип оплаты"), QStringLiteral("Name"), m_info.method, this);
-        chosen && m_payments.setMethod(m_payment, *chosen))
-        showInfo();
+    if (m_payments.chooseMethod(m_payment)) showInfo();
 }
 
 void PaymentWindow::choosePerson()
 {
-    store::Store& s = m_setup.rules.dm.store();
-    if (!s.tableExists(store::Db::BuhOVR, QStringLiteral("SPRCIVIL"))) return;
-    store::View people(s, store::Db::BuhOVR, QStringLiteral("SPRCIVIL"));
-    people.open();
-    if (const auto chosen = chooseRecord(people, QStringLiteral("Через кого"), QStringLiteral("Surname_Fam"), m_info.person, this);
-        chosen && m_payments.setPerson(m_payment, *chosen))
-        showInfo();
+    if (m_payments.choosePerson(m_payment)) showInfo();
 }
 
 PaymentListWindow::PaymentListWindow(const PaymentWindowSetup& setup, qint64 document, QWidget* parent)
-    : QDialog(parent), m_setup(setup), m_payments(setup.rules, setup.side), m_document(document)
+    : QDialog(parent), m_setup(setup), m_payments(setup.rules, setup.side, setup.questions), m_document(document)
 {
     setWindowTitle(sales(setup) ? QStringLiteral("История платежа") : QStringLiteral("История платежа прихода"));
     auto* menu = new QMenuBar(this);
@@ -247,14 +237,15 @@ void PaymentListWindow::reload()
     const QList<qint64> codes = m_payments.paymentsOf(m_document);
     m_grid->setRowCount(int(codes.size()));
     store::Store& s = m_setup.rules.dm.store();
+    using U = store::keys::User;
     int row = 0, current = 0;
     for (qint64 code : codes) {
         const money::PaymentInfo i = m_payments.info(code);
         QString operatorName;
-        if (s.tableExists(store::Db::Account, QStringLiteral("USER"))) {
-            store::View users(s, store::Db::Account, QStringLiteral("USER"));
+        if (s.tableExists(U::table.db, U::table)) {
+            store::View users(s, U::table.db, U::table);
             users.open();
-            if (users.locate(QStringLiteral("Kod"), i.operatorCode)) operatorName = users.asString(QStringLiteral("Name"));
+            if (users.locate(U::Kod, i.operatorCode)) operatorName = users.asString(U::Name);
         }
         const QStringList cells{QString::number(i.document), i.date.toString(QStringLiteral("dd.MM.yyyy")), QString(), money2(i.sum),
                                 i.note, operatorName};
@@ -294,7 +285,7 @@ void PaymentListWindow::updateButtons()
 void PaymentListWindow::unlock()
 {
     // A wrong password changes nothing and says nothing.
-    if (!m_setup.askSupervisor || !m_setup.askSupervisor()) return;
+    if (!m_payments.unlockList()) return;
     m_unlocked = true;
     updateButtons();
 }

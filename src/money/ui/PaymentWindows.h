@@ -16,12 +16,16 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 
+namespace lv::money {
+class MoneyQuestions;
+}
+
 namespace lv::app {
 
 struct PaymentWindowSetup {
     store::rules::RuleContext& rules;
     money::PaymentSide side;
-    std::function<bool()> askSupervisor;   // the system password
+    money::MoneyQuestions& questions;   // the choosers and the system password
 };
 
 class PaymentWindow : public QDialog {

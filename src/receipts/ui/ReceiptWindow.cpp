@@ -1,6 +1,7 @@
 #include "receipts/ui/ReceiptWindow.h"
 
 #include "money/Payments.h"
+#include "money/ui/CashDeskQuestions.h"
 #include "money/ui/PaymentWindows.h"
 
 #include "config/Settings.h"
@@ -672,18 +673,20 @@ void ReceiptWindow::buildCommands()
                    LotCertificateWindow window(m_ctx, stock::CertificateOwner::receiptLine(line), this);
                    window.exec();
                }));
-    const PaymentWindowSetup payments{m_ctx, money::PaymentSide::Receipts, m_setup.askSupervisor};
-    addCommand(QStringLiteral("Новая оплата"), {}, [this, payments] {
+    // The payments' questions, answered over this window.
+    const auto moneyQuestions = std::make_shared<CashDeskQuestions>(m_ctx, m_setup.askSupervisor, this);
+    const PaymentWindowSetup payments{m_ctx, money::PaymentSide::Receipts, *moneyQuestions};
+    addCommand(QStringLiteral("Новая оплата"), {}, [this, payments, moneyQuestions] {
         store::View& dok = view("Dok");
         if (!dok.isOpen() || dok.isEmpty()) return;
-        if (const qint64 payment = money::Payments(m_ctx, money::PaymentSide::Receipts).add(dok.asInt(QStringLiteral("Kod")))) {
+        if (const qint64 payment = money::Payments(m_ctx, money::PaymentSide::Receipts, *moneyQuestions).add(dok.asInt(QStringLiteral("Kod")))) {
             PaymentWindow window(payments, payment, this);
             window.exec();
         }
     });
-    addCommand(QStringLiteral("Список оплат"), {}, [this, payments] {
+    addCommand(QStringLiteral("Список оплат"), {}, [this, payments, moneyQuestions] {
         store::View& dok = view("Dok");
-        money::Payments list(m_ctx, money::PaymentSide::Receipts);
+        money::Payments list(m_ctx, money::PaymentSide::Receipts, *moneyQuestions);
         if (!dok.isOpen() || dok.isEmpty() || !m_ctx.checkModule(list.right())) return;
         if (list.paymentsOf(dok.asInt(QStringLiteral("Kod"))).isEmpty()) {
             m_ctx.prompt.inform(kMessage, QStringLiteral("По документу нет оплат."));

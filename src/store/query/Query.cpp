@@ -81,9 +81,8 @@ QString Query::translatedSql()
     return translation().sql;
 }
 
-void Query::open()
+Statement& Query::bound()
 {
-    close();
     const TranslatedQuery& tq = translation();
     Statement& st = m_store.engine().cached(tq.sql);
     if (!st.readOnly()) throw StoreError(QStringLiteral("Запрос должен только читать данные"));
@@ -96,29 +95,52 @@ void Query::open()
         }
         st.bind(i, *it);
     }
-    m_columns.clear();
-    for (int c = 0; c < st.columnCount(); ++c) m_columns << st.columnName(c);
+    return st;
+}
+
+void Query::stepAll(Statement& st, const std::function<void()>& row)
+{
     try {
         const QueryDeadline deadline(m_store.engine(), m_timeLimit);
-        while (st.step()) {
-            std::vector<QVariant> row(size_t(m_columns.size()));
-            for (int c = 0; c < m_columns.size(); ++c) row[size_t(c)] = st.column(c);
-            m_rows.push_back(std::move(row));
-        }
+        while (st.step()) row();
     } catch (const lv::platform::Error&) {
         const bool timedOut = m_store.engine().deadlinePassed();
         st.reset();
-        m_rows.clear();
         if (timedOut) throw StoreError(timeLimitMessage(m_timeLimit));
         throw;
     } catch (...) {
         st.reset();
-        m_rows.clear();
         throw;
     }
     st.reset();
+}
+
+void Query::open()
+{
+    close();
+    Statement& st = bound();
+    m_columns.clear();
+    for (int c = 0; c < st.columnCount(); ++c) m_columns << st.columnName(c);
+    try {
+        stepAll(st, [&] {
+            std::vector<QVariant> row(size_t(m_columns.size()));
+            for (int c = 0; c < m_columns.size(); ++c) row[size_t(c)] = st.column(c);
+            m_rows.push_back(std::move(row));
+        });
+    } catch (...) {
+        m_rows.clear();
+        throw;
+    }
     m_open = true;
     m_pos = 0;
+}
+
+void Query::forEachRow(const std::function<void(const Row&)>& visit)
+{
+    close();
+    Statement& st = bound();
+    const Row row(st);
+    stepAll(st, [&] { visit(row); });
 }
 
 void Query::close()

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace lv::store {
@@ -33,6 +34,21 @@ public:
 
     void open();
     void close();
+
+    // The values of the row being read, by position in the select list.
+    class Row {
+    public:
+        explicit Row(const Statement& st) : m_st(st) {}
+        QVariant value(int column) const { return m_st.column(column); }
+
+    private:
+        const Statement& m_st;
+    };
+    // Runs the query and hands each row to `visit` as it is read, keeping
+    // none: for a long result read once (a month of cash orders), where
+    // open() would hold every value. The query stays closed.
+    void forEachRow(const std::function<void(const Row&)>& visit);
+
     bool isOpen() const { return m_open; }
 
     void first() { m_pos = 0; }
@@ -60,6 +76,9 @@ public:
 
 private:
     const TranslatedQuery& translation();
+    Statement& bound();                  // the cached statement with the parameters bound
+    // Steps `st` under the time limit, `row` at each row; resets it however it ends.
+    void stepAll(Statement& st, const std::function<void()>& row);
 
     Store& m_store;
     Db m_db;

@@ -14,10 +14,16 @@
 #define LV_STORE_KEYS(TABLE, FIELD)                                                                                   \
     TABLE(AvansKXO, Account, "AVANSKXO", FIELD(Kod) FIELD(Operator) FIELD(Data) FIELD(DataPolucheno1)                 \
           FIELD(SumPolucheno1) FIELD(SumPolucheno2) FIELD(SumPolucheno3) FIELD(SumItogoPolucheno) FIELD(SumRashod)    \
-          FIELD(SumOstatokOpen) FIELD(SumOstatokClose))                                                               \
+          FIELD(SumOstatokOpen) FIELD(SumOstatokClose)                                                                \
+          FIELD(Num) FIELD(Naznachenie) FIELD(Polucheno1) FIELD(DataPolucheno2) FIELD(Polucheno2)                     \
+          FIELD(DataPolucheno3) FIELD(Polucheno3) FIELD(KolDok) FIELD(KolPages) FIELD(PS) FIELD(DataOpen)             \
+          FIELD(TimeOpen) FIELD(DataEdit) FIELD(TimeEdit) FIELD(OperatorEdit) FIELD(KodRabotnika))                    \
     TABLE(Document, Account, "DOCUMENT", FIELD(KodSource) FIELD(PlusMinus) FIELD(TimeDocument) FIELD(DataControl)     \
           FIELD(DateDocument) FIELD(DateClose) FIELD(Data) FIELD(Valuta) FIELD(Currency) FIELD(KodSubSystem)          \
-          FIELD(KodUser) FIELD(KodRabotnik))                                                                          \
+          FIELD(KodUser) FIELD(KodRabotnik)                                                                           \
+          FIELD(Num_Dok) FIELD(SumAvans) FIELD(Sum) FIELD(Contents) FIELD(DT) FIELD(KT) FIELD(TypeFlow)               \
+          FIELD(KodSubFlow) FIELD(Kod) FIELD(KodFirm) FIELD(KodModule) FIELD(TypeDocument) FIELD(KodKlienta)          \
+          FIELD(MetMark) FIELD(SumCurrency) FIELD(TipOper) FIELD(SumNDS) FIELD(Kol))                                  \
     TABLE(PassMod, Account, "PASSMOD", FIELD(NumMod) FIELD(PS))                                                       \
     TABLE(User, Account, "USER", FIELD(Kod) FIELD(Name) FIELD(XFile))                                                 \
     TABLE(Logins, Account, "LOGINS", FIELD(User) FIELD(Failures) FIELD(Last))                                          \
@@ -35,8 +41,10 @@
     TABLE(Love, Basa, "LOVE", FIELD(KodSklad) FIELD(NameDok) FIELD(Date) FIELD(DateHistory) FIELD(HistoryPS)          \
           FIELD(KodDokum) FIELD(KodKlienta) FIELD(KodStroki) FIELD(Operator) FIELD(Sn1) FIELD(Time)                   \
           FIELD(TimeHistory) FIELD(Tip_History) FIELD(Kod))                                                           \
-    TABLE(Met, Basa, "MET", FIELD(M))                                                                                 \
-    TABLE(Rekviz, Basa, "REKVIZ", FIELD(KOD) FIELD(Kod_GruzOut))                                                      \
+    TABLE(Met, Basa, "MET", FIELD(M)                                                                                  \
+          FIELD(Kod) FIELD(Name))                                                                                     \
+    TABLE(Rekviz, Basa, "REKVIZ", FIELD(KOD) FIELD(Kod_GruzOut)                                                       \
+          FIELD(NAME))                                                                                                \
     TABLE(SCarTip, Basa, "S_CARTIP", FIELD(Kod))                                                                      \
     TABLE(Sertif, Basa, "SERTIF", FIELD(Kod) FIELD(Kod_Tovar))                                                                   \
     TABLE(STip, Basa, "S_TIP", FIELD(Kod) FIELD(Name_Smoll))                                                          \
@@ -68,9 +76,11 @@
           FIELD(SUMN20NDS) FIELD(SUM0NDS))                                                                            \
     TABLE(Evriday, RedoRazuSpider, "EVRIDAY", FIELD(Kod) FIELD(Kol) FIELD(CenaSkid) FIELD(Nds) FIELD(No))             \
     TABLE(History, RedoRazuSpider, "HISTORY", FIELD(Operator) FIELD(Firm) FIELD(Otdel) FIELD(TipPlat)                 \
-          FIELD(KOD_SHETA) FIELD(KOD_PLAT))                                                                           \
+          FIELD(KOD_SHETA) FIELD(KOD_PLAT)                                                                            \
+          FIELD(KOD) FIELD(DATA) FIELD(SUM) FIELD(PS) FIELD(KodFio) FIELD(KodOrder))                                  \
     TABLE(HistoryP, RedoRazuSpider, "HISTORYP", FIELD(Operator) FIELD(Firm) FIELD(Otdel) FIELD(TipPlat)               \
-          FIELD(KOD_SHETA) FIELD(SUM) FIELD(DATA) FIELD(KOD_PLAT) FIELD(PS))                                          \
+          FIELD(KOD_SHETA) FIELD(SUM) FIELD(DATA) FIELD(KOD_PLAT) FIELD(PS)                                           \
+          FIELD(KOD) FIELD(KodFio) FIELD(KodOrder))                                                                   \
     TABLE(InTovar, RedoRazuSpider, "_INTOVAR", FIELD(KodTovara))                                                      \
     TABLE(Karta, RedoRazuSpider, "KARTA", FIELD(Kod) FIELD(Kod_Tovar) FIELD(NAME) FIELD(Cena_Prodag)                  \
           FIELD(Ostatok_Kol_SkladN1) FIELD(Ostatok_Kol_SkladN2) FIELD(Kol_SkladN2) FIELD(Cena_Pokup) FIELD(Time_)     \
@@ -117,11 +127,19 @@
           FIELD(DateReal) FIELD(N_SHET) FIELD(SumSkid) FIELD(Sum_Prodagi))                                            \
     TABLE(ZDetail, RedoRazuSpider, "ZDETAIL", FIELD(Kod_Nakladnoi) FIELD(DateOtvet) FIELD(Time_) FIELD(Name)          \
           FIELD(Kod_Tovar1) FIELD(Kod_Kateg) FIELD(Nds) FIELD(Ci) FIELD(Orig_pak))                                    \
+    TABLE(Flow, Account, "FLOW", FIELD(Kod) FIELD(Name))                                                              \
+    TABLE(Section, Basa, "SECTION", FIELD(Kod) FIELD(Name))                                                           \
     TABLE(DokKassa, BuhOVR, "DOKKASSA", FIELD(FromFIO) FIELD(Chistovik) FIELD(Data) FIELD(TipFirmPiepl) FIELD(KT)     \
-          FIELD(PlusMinus) FIELD(Summa) FIELD(Kod_Klient))                                                            \
+          FIELD(PlusMinus) FIELD(Summa) FIELD(Kod_Klient)                                                             \
+          FIELD(Kod) FIELD(Time_) FIELD(Kod_Prodavca) FIELD(N_Dok) FIELD(DT) FIELD(Kod_Analit)                        \
+          FIELD(Prilogenie) FIELD(Kod_Osnovanie) FIELD(Osnovanie) FIELD(Shifr_CN) FIELD(Kod_Kassira))                 \
     TABLE(SJob, BuhOVR, "S_JOB", FIELD(Kod) FIELD(Name))                                                              \
     TABLE(SprCivil, BuhOVR, "SPRCIVIL", FIELD(Kod) FIELD(Name) FIELD(Patronymic_Otch) FIELD(Surname_Fam)              \
-          FIELD(PositionDolgnost))
+          FIELD(PositionDolgnost)                                                                                     \
+          FIELD(Telephone) FIELD(Birthday) FIELD(INN) FIELD(Series_Dok) FIELD(Num_Dok) FIELD(Given_Dok)               \
+          FIELD(Data_Dok) FIELD(Otdel) FIELD(DateBeginJob) FIELD(DateEndJob) FIELD(Sex)                               \
+          FIELD(Status_Resident) FIELD(Tip_Job) FIELD(Tip_Dok) FIELD(Country) FIELD(Region) FIELD(Area)               \
+          FIELD(City) FIELD(Occupied_point) FIELD(Street) FIELD(Tip_Payment) FIELD(Profile_of_operation))
 
 namespace lv::store::keys {
 
