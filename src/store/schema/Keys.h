@@ -19,7 +19,8 @@
           FIELD(DateDocument) FIELD(DateClose) FIELD(Data) FIELD(Valuta) FIELD(Currency) FIELD(KodSubSystem)          \
           FIELD(KodUser) FIELD(KodRabotnik))                                                                          \
     TABLE(PassMod, Account, "PASSMOD", FIELD(NumMod) FIELD(PS))                                                       \
-    TABLE(User, Account, "USER", FIELD(Kod) FIELD(Name) FIELD(XFile))                                                 \
+    TABLE(User, Account, "USER", FIELD(Kod) FIELD(Name) FIELD(XFile) FIELD(KodModule) FIELD(KodModuleHash)            \
+          FIELD(Date_Open) FIELD(Date_Close) FIELD(Time_Open) FIELD(Time_Close))                                      \
     TABLE(Box, Fixed, "BOX", FIELD(Kod) FIELD(Name) FIELD(Dir))                                                       \
     TABLE(Ci, Basa, "CI", FIELD(Kod) FIELD(Name))                                                                     \
     TABLE(Car, Basa, "CAR", FIELD(TipCar) FIELD(MassaGruz) FIELD(XBox) FIELD(YBox) FIELD(ZBox))                       \
