@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "access/Access.h"
+#include "access/UserAdmin.h"
 #include "platform/PasswordHash.h"
 #include "platform/PathMapper.h"
 #include "store/Installer.h"
@@ -181,7 +182,10 @@ TEST_F(AccessTest, OnlyAUserWithTheAdministratorsRightGivesRights)
             QTime(0, 0), QTime(23, 59, 59));
     ASSERT_TRUE(access->tryLogin("3"));
     const QString before = dm->view("User").asString("XFile");
-    EXPECT_FALSE(access->setRight(11, true));   // giving himself right 11
+    access::UserAdmin admin(*access, *dm, prompt);
+    const qint64 self = access->loggedInUser();
+    EXPECT_FALSE(admin.setRight(self, 11, true));   // giving himself right 11
+    EXPECT_FALSE(admin.setWholeAccess(self, true));
     EXPECT_EQ(dm->view("User").asString("XFile"), before);
     EXPECT_FALSE(access->checkModule(11));
 }
@@ -202,9 +206,10 @@ TEST_F(AccessTest, RightsEditorMapsModulesToLinesAndColumns)
 
     addUser("u", "5", "1", QDate(2000, 1, 1), QDate(2099, 1, 1), QTime(0, 0), QTime(23, 59, 59));
     ASSERT_TRUE(access->tryLogin("5"));
-    EXPECT_TRUE(access->setRight(7, false));
+    access::UserAdmin admin(*access, *dm, prompt);
+    EXPECT_TRUE(admin.setRight(access->loggedInUser(), 7, false));
     EXPECT_FALSE(access->checkModule(7));
-    EXPECT_TRUE(access->setRight(7, true));
+    EXPECT_TRUE(admin.setRight(access->loggedInUser(), 7, true));
     EXPECT_TRUE(access->checkModule(7));
     View& u = dm->view("User");
     u.edit();

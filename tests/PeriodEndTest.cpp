@@ -11,6 +11,7 @@
 #include "maintenance/MonthStart.h"
 #include "maintenance/OldDocuments.h"
 #include "maintenance/ui/MaintenanceCommands.h"
+#include "ScriptedQuestions.h"
 #include "maintenance/ui/MaintenanceWindow.h"
 #include "sales/CommandCatalogue.h"
 #include "platform/Error.h"
@@ -379,7 +380,8 @@ TEST_F(PeriodEndTest, TheDestructiveButtonsWaitForAVerifiedArchive)
 TEST_F(PeriodEndTest, TheCommandsStandBehindTheirMenuEntries)
 {
     test::BareCommandHost host;
-    app::MaintenanceCommands commands(host, session->rules(), [] { return false; });
+    test::ScriptedMaintenanceQuestions questions;
+    app::MaintenanceCommands commands(host, session->rules(), questions);
     const std::pair<const char*, int> entries[] = {
         {"Сервис|Управление Базой Данных|Архив", 219},
         {"Сервис|Управление Базой Данных|Регламент БД", 15},
@@ -398,8 +400,10 @@ TEST_F(PeriodEndTest, TheCommandsStandBehindTheirMenuEntries)
     EXPECT_FALSE(QFile::exists(maintenance::archivePath(pointDirectory())));
     // The recalculation refused by the password opens nothing.
     prompt.shown.clear();
+    questions.passwords.answer(false);
     host.commands.value(QStringLiteral("Сервис|Управление Базой Данных|Пересчет в приходе"))();
     EXPECT_TRUE(prompt.shown.isEmpty());
+    EXPECT_EQ(questions.passwords.asked().size(), 1u);
 }
 
 TEST_F(PeriodEndTest, Shots)

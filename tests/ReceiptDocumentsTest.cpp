@@ -4,6 +4,7 @@
 // supplier's balance moving with them, and the refusals that change nothing.
 
 #include "RulesFixture.h"
+#include "ScriptedQuestions.h"
 
 #include "receipts/ReceiptDocuments.h"
 #include "receipts/ReceiptLines.h"
@@ -55,7 +56,7 @@ protected:
         other = add(Db::Basa, "KLIENT_", {{"NAME", QStringLiteral("ООО Бета")}});
         goods = add(Db::Basa, "TOVAR", {{"Name", QStringLiteral("Чай")}, {"Kateg_Tovara", 1}, {"Ed_Izm", QStringLiteral("шт")},
                                         {"In_Pack", 1}, {"ProcPlus", 25}, {"NDS", 20}, {"Cena2", 140}});
-        docs = std::make_unique<receipts::ReceiptDocuments>(*ctx, *paths);
+        docs = std::make_unique<receipts::ReceiptDocuments>(*ctx, *paths, questions);
         lines = std::make_unique<receipts::ReceiptLines>(*ctx);
         doc = *docs->create(supplier, QDate(2026, 12, 1), 15);
     }
@@ -117,6 +118,7 @@ protected:
     }
 
     qint64 supplier = 0, other = 0, goods = 0, doc = 0;
+    test::ScriptedReceiptQuestions questions;
     std::unique_ptr<receipts::ReceiptDocuments> docs;
     std::unique_ptr<receipts::ReceiptLines> lines;
 };
@@ -203,6 +205,37 @@ TEST_F(ReceiptDocumentsTest, ChangingTheSupplierMovesLinesPaymentsAndBalancesTog
     // The date moves with every line.
     EXPECT_TRUE(docs->changeDate(doc, QDate(2026, 12, 5), false));
     EXPECT_EQ(field(Db::RedoRazuSpider, "DETAIL", l, "Data").toDate(), QDate(2026, 12, 5));
+}
+
+TEST_F(ReceiptDocumentsTest, TheCreationDateIsTheSupervisorsAndTheQuestionsComeOnlyAfterThePassword)
+{
+    const qint64 l = lineOf(2, 100);
+    const QDate created = field(Db::RedoRazuSpider, "DOK", doc, "CreateDate").toDate();
+    // A wrong password asks no date and changes nothing, however the date is given.
+    questions.passwords.answer(false);
+    EXPECT_FALSE(docs->askDate(doc, true));
+    EXPECT_TRUE(questions.dates.asked().empty());
+    questions.passwords.answer(false);
+    EXPECT_FALSE(docs->changeDate(doc, QDate(2020, 1, 1), true));
+    EXPECT_EQ(field(Db::RedoRazuSpider, "DOK", doc, "CreateDate").toDate(), created);
+    EXPECT_EQ(field(Db::RedoRazuSpider, "DETAIL", l, "CreateDate").toDate(), created);
+
+    questions.passwords.answer(true);
+    questions.dates.answer(QDate(2026, 11, 30));
+    EXPECT_TRUE(docs->askDate(doc, true));
+    EXPECT_EQ(questions.dates.asked().back(), created);   // the calendar opens on the date it changes
+    EXPECT_EQ(field(Db::RedoRazuSpider, "DOK", doc, "CreateDate").toDate(), QDate(2026, 11, 30));
+    EXPECT_EQ(field(Db::RedoRazuSpider, "DETAIL", l, "CreateDate").toDate(), QDate(2026, 11, 30));
+
+    // The document date needs no password; a cancelled supplier choice changes nothing.
+    questions.dates.answer(QDate(2026, 12, 7));
+    EXPECT_TRUE(docs->askDate(doc, false));
+    EXPECT_EQ(field(Db::RedoRazuSpider, "DOK", doc, "Data").toDate(), QDate(2026, 12, 7));
+    questions.suppliers.cancel();
+    EXPECT_FALSE(docs->askSupplier(doc));
+    EXPECT_EQ(questions.suppliers.asked().back(), supplier);
+    EXPECT_EQ(field(Db::RedoRazuSpider, "DOK", doc, "Kod_Klienta").toLongLong(), supplier);
+    EXPECT_EQ(questions.passwords.unused() + questions.dates.unused() + questions.suppliers.unused(), 0u);
 }
 
 TEST_F(ReceiptDocumentsTest, RefusedDeletionsAndAnotherOperatorChangeNothing)

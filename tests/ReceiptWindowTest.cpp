@@ -10,6 +10,7 @@
 #include "datamodule/DataModule.h"
 #include "receipts/Posting.h"
 #include "receipts/ui/ReceiptCommands.h"
+#include "receipts/ui/ReceiptDialogs.h"
 #include "sales/LotList.h"
 #include "sales/WriteOff.h"
 #include "ScriptedQuestions.h"
@@ -44,12 +45,13 @@ protected:
         goodsView.first();
         goods = goodsView.asInt("Kod");
         goodsName = goodsView.asString("Name");
+        // The window's own dialogs answer, the catalogue choosing the first item.
+        dialogs = std::make_unique<app::ReceiptDialogs>(session->rules(), session->access());
+        dialogs->goodsCatalogue = [this](QWidget*) { return std::optional<qint64>(goods); };
         receipts = std::make_unique<app::ReceiptCommands>(
             host, app::ReceiptSetup{.rules = session->rules(),
                                     .paths = session->paths(),
-                                    .chooseGoods = [this](QWidget*) { return std::optional<qint64>(goods); },
-                                    .chooseSupplier = {},
-                                    .askSupervisor = {},
+                                    .questions = *dialogs,
                                     .openBook = {},
                                     .registry = &session->registry(),
                                     .programPath = QStringLiteral("/opt/laventa/laventa")});
@@ -89,6 +91,7 @@ protected:
     test::ScriptedPrompt prompt;
     std::unique_ptr<app::Session> session;
     test::BareCommandHost host;
+    std::unique_ptr<app::ReceiptDialogs> dialogs;
     std::unique_ptr<app::ReceiptCommands> receipts;
     qint64 goods = 0;
     QString goodsName;

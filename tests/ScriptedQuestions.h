@@ -4,6 +4,8 @@
 // fails the test that asked it (naming the question and its arguments) and
 // is answered "cancel", so a test never passes on an answer nobody gave.
 
+#include "maintenance/MaintenanceQuestions.h"
+#include "receipts/ReceiptQuestions.h"
 #include "sales/SalesQuestions.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +108,29 @@ public:
     {
         paymentsShown.push_back({caption, rows});
     }
+    bool supervisorPassword() override { return passwords.ask({}).value_or(false); }
+};
+
+// The receipt operations' questions, scripted the same way.
+class ScriptedReceiptQuestions : public receipts::ReceiptQuestions {
+public:
+    QuestionScript<NoArguments, qint64> goods{"chooseGoods", [](const NoArguments&) { return QString(); }};
+    QuestionScript<qint64, qint64> suppliers{"chooseSupplier", [](const qint64& c) { return QString::number(c); }};
+    QuestionScript<QDate, QDate> dates{"chooseDate", [](const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }};
+    QuestionScript<qint64, qint64> numbers{"documentNumber", [](const qint64& c) { return QString::number(c); }};
+    QuestionScript<NoArguments, bool> passwords{"supervisorPassword", [](const NoArguments&) { return QString(); }};
+
+    std::optional<qint64> chooseGoods() override { return goods.ask({}); }
+    std::optional<qint64> chooseSupplier(qint64 current) override { return suppliers.ask(current); }
+    std::optional<QDate> chooseDate(const QDate& initial) override { return dates.ask(initial); }
+    std::optional<qint64> documentNumber(qint64 current) override { return numbers.ask(current); }
+    bool supervisorPassword() override { return passwords.ask({}).value_or(false); }
+};
+
+// The maintenance operations' questions, scripted the same way.
+class ScriptedMaintenanceQuestions : public maintenance::MaintenanceQuestions {
+public:
+    QuestionScript<NoArguments, bool> passwords{"supervisorPassword", [](const NoArguments&) { return QString(); }};
     bool supervisorPassword() override { return passwords.ask({}).value_or(false); }
 };
 

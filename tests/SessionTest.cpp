@@ -5,6 +5,7 @@
 #include "TestEngines.h"
 
 #include "app/DemoShop.h"
+#include "access/UserAdmin.h"
 #include "app/startup/Session.h"
 #include "platform/Error.h"
 #include "platform/PathMapper.h"
@@ -77,10 +78,11 @@ TEST_F(SessionTest, OpensThePointWithTheUserLoggedInByNameOrByCode)
 
         // The rules' module check is his rights: allowed until one is taken away.
         EXPECT_TRUE(s->rules().checkModule(7));
-        s->access().setRight(7, false);
+        access::UserAdmin admin(s->access(), s->dataModule(), prompt);
+        admin.setRight(adminCode, 7, false);
         EXPECT_FALSE(s->rules().checkModule(7));
         EXPECT_TRUE(s->rules().checkModule(8));
-        s->access().setRight(7, true);
+        admin.setRight(adminCode, 7, true);
     }
 }
 

@@ -289,6 +289,42 @@ TEST_F(SettingsWindowTest, AccessMemoMenuSetsAndClearsRightsOfTheCurrentUser)
     EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(SettingsWindowTest, WholeAccessIsTheAdministratorsToGiveAsEveryRightIs)
+{
+    // A cashier without the administrator's right (module 255) and without
+    // module 11 has the settings window open on himself and on a colleague.
+    QString cashier(255, QLatin1Char('1'));
+    cashier[10] = QLatin1Char('0');
+    cashier[254] = QLatin1Char('0');
+    addUser(QStringLiteral("Кассир"), cashier);
+    ASSERT_TRUE(access->tryLogin(QStringLiteral("0")));
+    addUser(QStringLiteral("Продавец"), QStringLiteral("1111111111"));
+    show();
+    auto* memo = child<QPlainTextEdit>("DBMemoAccess");
+    ASSERT_NE(memo, nullptr);
+    const auto action = [memo](const char* name) { return memo->findChild<QAction*>(QString::fromLatin1(name)); };
+
+    struct Case {
+        const char* user;
+        const char* menu;
+        QString before;
+    };
+    for (const Case& c : {Case{"Кассир", "ActionFullAccess", cashier}, Case{"Продавец", "ActionReadOnly", "1111111111"},
+                          Case{"Кассир", "ActionAllow", cashier}}) {
+        SCOPED_TRACE(std::string(c.user) + " " + c.menu);
+        ASSERT_TRUE(dm->view("User").locate("Name", QString::fromUtf8(c.user)));
+        window->usersEditor()->reload();
+        window->usersEditor()->setModuleNumber(11);
+        prompt.shown.clear();
+        action(c.menu)->trigger();
+        EXPECT_EQ(storedAccess(QString::fromUtf8(c.user)).toStdString(), c.before.toStdString());
+        ASSERT_EQ(prompt.of("inform").size(), 1) << prompt.shown.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(prompt.of("inform").first().endsWith(QStringLiteral("[ 255 ]")));
+        EXPECT_EQ(dm->view("User").state(), store::ViewState::Browse);
+    }
+    EXPECT_FALSE(access->checkModule(11));
+}
+
 TEST_F(SettingsWindowTest, PasswordEditRefusesNonNumbersAndKeepsAHashOfANumber)
 {
     addUser(QStringLiteral("Кассир"), QStringLiteral("1"));

@@ -167,17 +167,6 @@ std::pair<int, int> Access::lineAndColumn(int module)
     return {(module - 1) / kLineWidth + 1, (module - 1) % kLineWidth + 1};
 }
 
-bool Access::setRight(int module, bool allowed)
-{
-    // Rights are the administrator's (module 255) to give, whatever window asks.
-    if (!checkModule(kAccessWidth)) return false;
-    View& u = user();
-    u.edit();
-    u.setValue(QStringLiteral("XFile"), withRight(u.asString(QStringLiteral("XFile")), module, allowed));
-    u.post();
-    return true;
-}
-
 // ------------------------------------------------------------------ passwords
 
 std::optional<QString> Access::canonicalUserPassword(const QString& typed)

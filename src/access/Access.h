@@ -56,9 +56,7 @@ public:
     static QString readOnly(QString accessString);
     // Line and column (from 1) of module N in the editor's five lines of 51.
     static std::pair<int, int> lineAndColumn(int module);
-    // Editor: sets character N of the current user's string and posts.
-    // Refused (false, nothing written) unless the logged-in user has module 255.
-    bool setRight(int module, bool allowed);
+    // Giving and taking rights is the administrator's: access/UserAdmin.
 
     // --- passwords
     // A user's password is a whole number of up to 15 digits; anything else

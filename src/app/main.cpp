@@ -18,10 +18,12 @@
 #include "sales/ui/SalesCommands.h"
 #include "money/ui/MoneyCommands.h"
 #include "maintenance/ui/MaintenanceCommands.h"
+#include "maintenance/ui/MaintenanceDialogs.h"
 #include "print/ui/DocumentPrintCommands.h"
 #include "print/ui/PrintCommands.h"
 #include "receipts/Posting.h"
 #include "receipts/ui/ReceiptCommands.h"
+#include "receipts/ui/ReceiptDialogs.h"
 #include "stock/ui/CatalogueCommands.h"
 #include "widgets/Choosers.h"
 #include "stock/ui/ReferenceBookCommands.h"
@@ -261,17 +263,16 @@ int main(int argc, char** argv)
     lv::app::PrintCommands printing(w, *rules);
     lv::app::DocumentPrintCommands documentPrinting(w, *rules);
     lv::app::MoneyCommands money(w, *rules, *access);
-    lv::app::MaintenanceCommands maintenance(w, *rules, [&access] { return access->askSupervisor(); });
+    lv::app::MaintenanceDialogs maintenanceDialogs(*access);
+    lv::app::MaintenanceCommands maintenance(w, *rules, maintenanceDialogs);
     lv::app::CatalogueCommands catalogue(w, *rules, referenceBooks, &registry, QCoreApplication::applicationFilePath());
     salesCommands.questions().goodsCatalogue = [&catalogue](QWidget* parent) { return catalogue.choose(parent); };
+    lv::app::ReceiptDialogs receiptDialogs(*rules, *access);
+    receiptDialogs.goodsCatalogue = [&catalogue](QWidget* parent) { return catalogue.choose(parent); };
     lv::app::ReceiptCommands receipts(
         w, lv::app::ReceiptSetup{.rules = *rules,
                                  .paths = paths,
-                                 .chooseGoods = [&catalogue](QWidget* parent) { return catalogue.choose(parent); },
-                                 .chooseSupplier = [&rules](qint64 current, QWidget* parent) {
-                                     return lv::app::chooseClient(rules->dm.view(QStringLiteral("Klient_")), current, parent);
-                                 },
-                                 .askSupervisor = [&access] { return access->askSupervisor(); },
+                                 .questions = receiptDialogs,
                                  .openBook = [&referenceBooks](const char* book, const QString& caption) {
                                      referenceBooks.open(book, caption);
                                  },

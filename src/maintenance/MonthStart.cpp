@@ -1,5 +1,7 @@
 #include "maintenance/MonthStart.h"
 
+#include "maintenance/ServiceCommands.h"
+
 #include "datamodule/Journal.h"
 #include "sales/StockMovement.h"
 #include "stock/Operation.h"
@@ -56,6 +58,7 @@ void refreshStockCards(store::rules::RuleContext& ctx)
 TransferResult transferRemainders(store::rules::RuleContext& ctx, const PeriodEnd& period, platform::Progress* progress)
 {
     TransferResult result;
+    if (!ctx.checkModule(kPeriodEndRight)) return result;
     if (!stock::confirm(ctx, QStringLiteral("Это процедура необратима, делается один раз в месяц?"))) {
         refreshStockCards(ctx);
         return result;

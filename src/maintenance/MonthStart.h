@@ -32,7 +32,8 @@ struct TransferResult {
     int kept = 0;        // empty cards kept for their date
 };
 
-// Asks first ("Это процедура необратима, делается один раз в месяц?");
+// Checks the right of "Регламент БД" (ServiceCommands' kPeriodEndRight),
+// then asks ("Это процедура необратима, делается один раз в месяц?");
 // on No only the stock cards are read again. `progress` (may be null)
 // shows the share of cards done and is reset at the end.
 TransferResult transferRemainders(store::rules::RuleContext& ctx, const PeriodEnd& period,

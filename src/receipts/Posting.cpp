@@ -1,5 +1,6 @@
 #include "receipts/Posting.h"
 
+#include "receipts/ReceiptLines.h"
 #include "receipts/ReceiptViews.h"
 
 #include "config/Settings.h"
@@ -213,6 +214,7 @@ bool Posting::sendRow(qint64 rowCode)
 
 int Posting::sendLine(qint64 lineCode)
 {
+    if (!m_ctx.checkModule(kPostRight)) return 0;
     auto rows = where(m_ctx.dm.store(), {}, SkladRow::table, SkladRow::KodPrihoda, lineCode);
     std::vector<qint64> codes;
     for (rows->first(); !rows->eof(); rows->next()) codes.push_back(rows->asInt(SkladRow::Kod));
@@ -227,6 +229,7 @@ int Posting::sendLine(qint64 lineCode)
 
 int Posting::sendDocument(qint64 document)
 {
+    if (!m_ctx.checkModule(kPostRight)) return 0;
     auto lines = where(m_ctx.dm.store(), {}, Detail::table, Detail::Nakladnaj, document);
     std::vector<qint64> codes;
     for (lines->first(); !lines->eof(); lines->next()) codes.push_back(lines->asInt(Detail::Kod));
@@ -594,12 +597,24 @@ bool Posting::returnElsewhere(View& row, const QString& schema, const QString& d
 
 int Posting::returnLine(qint64 lineCode)
 {
+    if (!m_ctx.checkModule(kReturnRight)) return 0;
     auto rows = where(m_ctx.dm.store(), {}, SkladRow::table, SkladRow::KodPrihoda, lineCode);
     std::vector<qint64> codes;
     for (rows->first(); !rows->eof(); rows->next())
         if (rows->asBool(SkladRow::Move_)) codes.push_back(rows->asInt(SkladRow::Kod));
     int returned = 0;
     for (qint64 c : codes) returned += returnRow(c) ? 1 : 0;
+    return returned;
+}
+
+int Posting::returnDocument(qint64 document)
+{
+    if (!m_ctx.checkModule(kReturnRight) || !ownDocument(m_ctx, document)) return 0;
+    auto lines = where(m_ctx.dm.store(), {}, Detail::table, Detail::Nakladnaj, document);
+    std::vector<qint64> codes;
+    for (lines->first(); !lines->eof(); lines->next()) codes.push_back(lines->asInt(Detail::Kod));
+    int returned = 0;
+    for (qint64 line : codes) returned += returnLine(line);
     return returned;
 }
 

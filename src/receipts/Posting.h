@@ -70,6 +70,8 @@ public:
     // "База (.)": one sent row back; true when its lot was deleted.
     bool returnRow(qint64 row);
     int returnLine(qint64 line);
+    // "Приход": every line of a document, by who entered it.
+    int returnDocument(qint64 document);
 
     // "Редактировать товар": after "Редактировать?", the line is opened for
     // editing; when a row is sent, every row is returned first instead.

@@ -5,8 +5,10 @@
 #include "datamodule/rules/RuleContext.h"
 #include "receipts/Posting.h"
 #include "receipts/ReceiptLines.h"
+#include "receipts/ReceiptQuestions.h"
 #include "receipts/ReceiptTotals.h"
 #include "receipts/ReceiptViews.h"
+#include "stock/DocumentSums.h"
 #include "stock/PriceByRate.h"
 #include "store/RecordUpdate.h"
 #include "store/Value.h"
@@ -35,7 +37,28 @@ std::vector<qint64> lineCodes(store::Store& s, qint64 doc)
 
 } // namespace
 
-ReceiptDocuments::ReceiptDocuments(RuleContext& ctx, const platform::PathMapper& paths) : m_ctx(ctx), m_paths(paths) {}
+ReceiptDocuments::ReceiptDocuments(RuleContext& ctx, const platform::PathMapper& paths, ReceiptQuestions& questions)
+    : m_ctx(ctx), m_paths(paths), m_questions(questions)
+{
+}
+
+std::optional<qint64> ReceiptDocuments::add(qint64 supplier)
+{
+    if (!m_ctx.checkModule(kReceiptRight) || supplier == 0) return std::nullopt;
+    std::optional<QDate> date;
+    if (m_ctx.settings.checked(QStringLiteral("CheckBoxDokDateChang"))) date = m_questions.chooseDate(QDate::currentDate());
+    const std::optional<qint64> number = m_questions.documentNumber(0);
+    return create(supplier, date, number);
+}
+
+std::optional<qint64> ReceiptDocuments::addLine(qint64 doc, bool onePoint)
+{
+    ReceiptLines lines(m_ctx);
+    if (!lines.mayChange(doc, false)) return std::nullopt;
+    const std::optional<qint64> goods = m_questions.chooseGoods();
+    if (!goods) return std::nullopt;
+    return lines.insert(doc, *goods, onePoint);
+}
 
 std::optional<qint64> ReceiptDocuments::create(qint64 supplier, std::optional<QDate> date, std::optional<qint64> number)
 {
@@ -114,9 +137,39 @@ bool ReceiptDocuments::changeNumber(qint64 doc, qint64 number)
     });
 }
 
+bool ReceiptDocuments::askNumber(qint64 doc)
+{
+    if (!m_ctx.checkModule(kReceiptRight) || !ownDocument(m_ctx, doc)) return false;
+    auto d = recordByKod(m_ctx.dm.store(), kHere, Dok::table, doc);
+    if (!d) return false;
+    const std::optional<qint64> number = m_questions.documentNumber(d->asInt(Dok::N_nakladnoi));
+    return number && changeNumber(doc, *number);
+}
+
+bool ReceiptDocuments::mayChangeDate(qint64 doc, bool creationDate)
+{
+    if (!m_ctx.checkModule(kDateRight) || !ownDocument(m_ctx, doc)) return false;
+    // The creation date is the supervisor's to change; a wrong password says nothing.
+    return !creationDate || m_questions.supervisorPassword();
+}
+
 bool ReceiptDocuments::changeDate(qint64 doc, const QDate& date, bool creationDate)
 {
-    if (!m_ctx.checkModule(14) || !ownDocument(m_ctx, doc) || !date.isValid()) return false;
+    return date.isValid() && mayChangeDate(doc, creationDate) && writeDate(doc, date, creationDate);
+}
+
+bool ReceiptDocuments::askDate(qint64 doc, bool creationDate)
+{
+    if (!mayChangeDate(doc, creationDate)) return false;
+    auto d = recordByKod(m_ctx.dm.store(), kHere, Dok::table, doc);
+    if (!d) return false;
+    const QDate current = d->value(creationDate ? Dok::CreateDate : Dok::Data).toDate();
+    const std::optional<QDate> date = m_questions.chooseDate(current.isValid() ? current : QDate::currentDate());
+    return date && date->isValid() && writeDate(doc, *date, creationDate);
+}
+
+bool ReceiptDocuments::writeDate(qint64 doc, const QDate& date, bool creationDate)
+{
     const QString field = creationDate ? QString(Dok::CreateDate) : QString(Dok::Data);
     return atomically(m_ctx, [&] {
         saveReceiptHeader(m_ctx, doc, creationDate ? QStringLiteral("Смена даты создания") : QStringLiteral("Смена даты прихода"),
@@ -136,9 +189,18 @@ bool ReceiptDocuments::changePaymentType(qint64 doc, qint64 met)
     });
 }
 
+bool ReceiptDocuments::askSupplier(qint64 doc)
+{
+    if (!m_ctx.checkModule(kSupplierRight) || !ownDocument(m_ctx, doc)) return false;
+    auto d = recordByKod(m_ctx.dm.store(), kHere, Dok::table, doc);
+    if (!d) return false;
+    const std::optional<qint64> chosen = m_questions.chooseSupplier(d->asInt(Dok::Kod_Klienta));
+    return chosen && changeSupplier(doc, *chosen);
+}
+
 bool ReceiptDocuments::changeSupplier(qint64 doc, qint64 supplier)
 {
-    if (!m_ctx.checkModule(13) || !ownDocument(m_ctx, doc) || supplier == 0) return false;
+    if (!m_ctx.checkModule(kSupplierRight) || !ownDocument(m_ctx, doc) || supplier == 0) return false;
     store::Store& s = m_ctx.dm.store();
     return atomically(m_ctx, [&] {
         auto d = recordByKod(s, kHere, Dok::table, doc);
@@ -155,6 +217,19 @@ bool ReceiptDocuments::changeSupplier(qint64 doc, qint64 supplier)
         for (payments->first(); !payments->eof(); payments->next()) storeField(*payments, History::KOD_PLAT, supplier);
         return true;
     });
+}
+
+int ReceiptDocuments::recalculateEach(const std::vector<qint64>& docs)
+{
+    if (!m_ctx.checkModule(kReceiptRight)) return 0;
+    int done = 0;
+    for (qint64 doc : docs) done += recalculate(doc) ? 1 : 0;
+    return done;
+}
+
+bool ReceiptDocuments::admitSumsRecalculation()
+{
+    return stock::admitSumsRecalculation(m_ctx, m_questions);
 }
 
 bool ReceiptDocuments::recalculate(qint64 doc, const QString& rateText)

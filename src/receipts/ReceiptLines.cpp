@@ -196,8 +196,16 @@ bool ReceiptLines::leaveTotal(qint64 lineCode)
     });
 }
 
+bool ReceiptLines::mayEditLine(qint64 lineCode)
+{
+    if (!m_ctx.checkModule(kReceiptRight)) return false;
+    auto line = recordByKod(m_ctx.dm.store(), kHere, Detail::table, lineCode);
+    return line && ownDocument(m_ctx, line->asInt(Detail::Nakladnaj));
+}
+
 bool ReceiptLines::autoPrice(qint64 lineCode, int markup)
 {
+    if (!mayEditLine(lineCode)) return false;
     store::Store& s = m_ctx.dm.store();
     auto line = recordByKod(s, kHere, Detail::table, lineCode);
     if (!line || line->asBool(Detail::Old)) return false;
@@ -213,6 +221,7 @@ bool ReceiptLines::autoPrice(qint64 lineCode, int markup)
 
 int ReceiptLines::autoPriceAll(qint64 doc, int markup)
 {
+    if (!m_ctx.checkModule(kReceiptRight) || !ownDocument(m_ctx, doc)) return 0;
     auto lines = recordsWhere(m_ctx.dm.store(), kHere, Detail::table, Detail::Nakladnaj, doc);
     std::vector<qint64> codes;
     for (lines->first(); !lines->eof(); lines->next()) codes.push_back(lines->asInt(Detail::Kod));
@@ -223,6 +232,7 @@ int ReceiptLines::autoPriceAll(qint64 doc, int markup)
 
 bool ReceiptLines::priceFromRate(qint64 lineCode, const QString& rateText)
 {
+    if (!mayEditLine(lineCode)) return false;
     const std::optional<double> rate = stock::rateFromText(rateText);
     if (!rate) return false;
     auto line = recordByKod(m_ctx.dm.store(), kHere, Detail::table, lineCode);
@@ -237,13 +247,23 @@ bool ReceiptLines::setSupplierPrice(qint64 lineCode, double price)
 {
     // Under its own right this reaches distributed lines too: the lots and
     // sales lines that hang on them are shown to the person afterwards.
-    if (!m_ctx.checkModule(2)) return false;
+    if (!m_ctx.checkModule(kSupplierPriceRight)) return false;
     auto line = recordByKod(m_ctx.dm.store(), kHere, Detail::table, lineCode);
     if (!line) return false;
     return atomically(m_ctx, [&] {
         storeField(*line, Detail::Rashod_Sum_SkladN1, price);
         return recalculateLine(lineCode, QStringLiteral("Rashod_Sum_SkladN1"), {}, true);
     });
+}
+
+bool ReceiptLines::askSupplierPrice(qint64 lineCode, const QString& current)
+{
+    if (!m_ctx.checkModule(kSupplierPriceRight)) return false;
+    const std::optional<QString> typed =
+        m_ctx.prompt.askText(QStringLiteral("Редактирование цены закупки"), QStringLiteral("Введите новую цену"), current);
+    if (!typed) return false;
+    const std::optional<double> price = stock::rateFromText(*typed);
+    return price && setSupplierPrice(lineCode, *price);
 }
 
 bool ReceiptLines::remove(qint64 lineCode)

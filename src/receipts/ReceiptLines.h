@@ -26,6 +26,7 @@ namespace lv::receipts {
 using store::rules::RuleContext;
 
 inline constexpr int kReceiptRight = 12;
+inline constexpr int kSupplierPriceRight = 2;
 
 // The creator check of a receipt document: "Документ введен другим оператором!".
 bool ownDocument(RuleContext& ctx, qint64 doc);
@@ -60,11 +61,16 @@ public:
     // "Редактирование цены закупки" (right 2): a new supplier price, on a
     // distributed line too.
     bool setSupplierPrice(qint64 line, double price);
+    // The same, the new price asked first (shown with `current`); an
+    // unreadable price changes nothing. Asked only under the right.
+    bool askSupplierPrice(qint64 line, const QString& current);
 
     // "Удалить товар": refused while a row of the line is in stock.
     bool remove(qint64 line);
 
 private:
+    // The receipts' right and the creator rule, for the line's document.
+    bool mayEditLine(qint64 line);
     bool recalculateLine(qint64 line, const QString& left, TypedSums typed, bool distributedToo);
 
     RuleContext& m_ctx;

@@ -81,9 +81,7 @@ public:
     // The window captioned `caption` with the columns "ДАТА", "СУММА",
     // "ПРИМЕЧАНИЕ" listing `rows`; only shown, nothing to answer.
     virtual void showPayments(const QString& caption, const QList<PaymentRow>& rows) = 0;
-    // The password window "Введите пароль": true when the typed text is the
-    // firm's supervisor password.
-    virtual bool supervisorPassword() = 0;
+    // supervisorPassword(): the password window, as every subsystem asks it.
 };
 
 } // namespace lv::sales

@@ -48,6 +48,11 @@ void report(platform::Progress* progress, int step, int steps)
 
 } // namespace
 
+bool admitSumsRecalculation(store::rules::RuleContext& ctx, store::rules::SupervisorQuestion& questions)
+{
+    return ctx.checkModule(kDocumentSumsRight) && questions.supervisorPassword();
+}
+
 OperationResult recalculateSalesSums(store::rules::RuleContext& ctx, platform::Progress* progress)
 {
     OperationResult r;

@@ -11,9 +11,17 @@
 
 #include "stock/Operation.h"
 
+namespace lv::store::rules {
+class SupervisorQuestion;
+}
+
 namespace lv::stock {
 
 inline constexpr int kDocumentSumsRight = 192;
+
+// Whether the recalculation window may open: its right, then the supervisor
+// password; a refusal of the password ends silently.
+bool admitSumsRecalculation(store::rules::RuleContext& ctx, store::rules::SupervisorQuestion& questions);
 
 // "Пересчет сумм в накладных расхода"; `changed` counts invoices and lines written.
 OperationResult recalculateSalesSums(store::rules::RuleContext& ctx, platform::Progress* progress = nullptr);

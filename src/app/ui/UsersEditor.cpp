@@ -3,6 +3,8 @@
 #include "widgets/ViewNavigator.h"
 #include "widgets/ViewTableModel.h"
 #include "access/Access.h"
+#include "access/UserAdmin.h"
+#include "store/schema/Keys.h"
 #include "platform/Prompt.h"
 #include "store/StoreError.h"
 #include "datamodule/DataModule.h"
@@ -28,6 +30,8 @@
 namespace lv::app {
 
 using store::ViewState;
+using UserKeys = store::keys::User;
+using ModuleKeys = store::keys::PassMod;
 
 namespace {
 
@@ -298,15 +302,15 @@ QWidget* UsersEditor::buildUsersPage()
         if (!typed.isEmpty()) applyPassword(typed);
     });
     connect(m_dateOpen, &QDateEdit::dateChanged, this, [this](QDate d) {
-        writeUserField(QStringLiteral("Date_Open"), d == kNoDate ? QVariant() : QVariant(d));
+        writeUserField(UserKeys::Date_Open, d == kNoDate ? QVariant() : QVariant(d));
     });
     connect(m_dateClose, &QDateEdit::dateChanged, this, [this](QDate d) {
-        writeUserField(QStringLiteral("Date_Close"), d == kNoDate ? QVariant() : QVariant(d));
+        writeUserField(UserKeys::Date_Close, d == kNoDate ? QVariant() : QVariant(d));
     });
     connect(m_timeOpen, &QTimeEdit::timeChanged, this,
-            [this](QTime t) { writeUserField(QStringLiteral("Time_Open"), t); });
+            [this](QTime t) { writeUserField(UserKeys::Time_Open, t); });
     connect(m_timeClose, &QTimeEdit::timeChanged, this,
-            [this](QTime t) { writeUserField(QStringLiteral("Time_Close"), t); });
+            [this](QTime t) { writeUserField(UserKeys::Time_Close, t); });
     return page;
 }
 
@@ -317,7 +321,7 @@ QWidget* UsersEditor::buildModulesPage()
     auto* root = new QVBoxLayout(page);
 
     m_moduleModel = new ViewTableModel(modules(), this);
-    auto* columns = new GridColumns(modules(), {{QStringLiteral("PS"), QStringLiteral("Примечание")}}, [] { return true; }, this);
+    auto* columns = new GridColumns(modules(), {{ModuleKeys::PS.name(), QStringLiteral("Примечание")}}, [] { return true; }, this);
     columns->setSourceModel(m_moduleModel);
     m_moduleGrid = new QTableView(page);
     m_moduleGrid->setObjectName(QStringLiteral("DBGridPassMod"));
@@ -340,7 +344,7 @@ QWidget* UsersEditor::buildModulesPage()
     connect(m_moduleNav, &ViewNavigator::acted, this, [this] {
         store::View& m = modules();
         if (m.isOpen() && m.state() == ViewState::Browse && m.recordId() != 0) {
-            const int n = int(m.asInt(QStringLiteral("NumMod")));
+            const int n = int(m.asInt(ModuleKeys::NumMod));
             if (n >= 1 && n <= 255) {
                 m_keepModule = true;   // PassMod stays on the record navigated to
                 m_module->setValue(n);
@@ -362,7 +366,7 @@ QWidget* UsersEditor::buildModulesPage()
                 if (m.recordId() == 0) return;
                 m.edit();
             }
-            m.setValue(QStringLiteral("PS"), m_moduleMemo->toPlainText());
+            m.setValue(ModuleKeys::PS, m_moduleMemo->toPlainText());
         } catch (const lv::platform::Error& e) {
             m_prompt.error(QStringLiteral("Ошибка"), e.message());
             showModule();
@@ -390,18 +394,18 @@ void UsersEditor::reload()
     }
     // The users grid shows neither the key nor the password; the modules grid
     // reads "Код", "№ модуля", "Примечание".
-    for (const char* hidden : {"Kod", "KodModule", "KodModuleHash"})
-        if (const int c = users().fieldIndex(QString::fromLatin1(hidden)); c >= 0) m_userGrid->setColumnHidden(c, true);
-    if (const int ps = modules().fieldIndex(QStringLiteral("PS")); ps >= 0) {
+    for (store::FieldKey hidden : {UserKeys::Kod, UserKeys::KodModule, UserKeys::KodModuleHash})
+        if (const int c = users().fieldIndex(hidden); c >= 0) m_userGrid->setColumnHidden(c, true);
+    if (const int ps = modules().fieldIndex(ModuleKeys::PS); ps >= 0) {
         QHeaderView* header = m_moduleGrid->horizontalHeader();
         if (header->visualIndex(ps) != header->count() - 1) header->moveSection(header->visualIndex(ps), header->count() - 1);
     }
     m_userGrid->resizeColumnsToContents();
     m_moduleGrid->resizeColumnsToContents();
     // A long access string is read in the memo; the grid keeps the other columns in sight.
-    if (const int access = users().fieldIndex(QStringLiteral("XFile")); access >= 0)
+    if (const int access = users().fieldIndex(UserKeys::XFile); access >= 0)
         m_userGrid->setColumnWidth(access, std::min(m_userGrid->columnWidth(access), 240));
-    if (const int ps = modules().fieldIndex(QStringLiteral("PS")); ps >= 0)
+    if (const int ps = modules().fieldIndex(ModuleKeys::PS); ps >= 0)
         m_moduleGrid->setColumnWidth(ps, std::min(m_moduleGrid->columnWidth(ps), 400));
     syncUserGrid();
     showUser();
@@ -438,13 +442,13 @@ void UsersEditor::showUser()
     m_updating = true;
     const bool has = hasUserRecord();
     store::View& u = users();
-    m_accessMemo->setPlainText(has ? accessLines(u.asString(QStringLiteral("XFile"))) : QString());
-    const QDate open = has ? u.asDate(QStringLiteral("Date_Open")) : QDate();
-    const QDate close = has ? u.asDate(QStringLiteral("Date_Close")) : QDate();
+    m_accessMemo->setPlainText(has ? accessLines(u.asString(UserKeys::XFile)) : QString());
+    const QDate open = has ? u.asDate(UserKeys::Date_Open) : QDate();
+    const QDate close = has ? u.asDate(UserKeys::Date_Close) : QDate();
     m_dateOpen->setDate(open.isValid() ? open : kNoDate);
     m_dateClose->setDate(close.isValid() ? close : kNoDate);
-    const QTime from = has ? u.asTime(QStringLiteral("Time_Open")) : QTime();
-    const QTime to = has ? u.asTime(QStringLiteral("Time_Close")) : QTime();
+    const QTime from = has ? u.asTime(UserKeys::Time_Open) : QTime();
+    const QTime to = has ? u.asTime(UserKeys::Time_Close) : QTime();
     m_timeOpen->setTime(from.isValid() ? from : QTime(0, 0));
     m_timeClose->setTime(to.isValid() ? to : QTime(0, 0));
     for (QWidget* w : std::initializer_list<QWidget*>{m_password, m_dateOpen, m_dateClose, m_timeOpen, m_timeClose})
@@ -485,7 +489,7 @@ void UsersEditor::showModule()
 {
     store::View& m = modules();
     const bool has = m.isOpen() && (m.state() != ViewState::Browse || m.recordId() != 0);
-    const QString text = has ? m.asString(QStringLiteral("PS")) : QString();
+    const QString text = has ? m.asString(ModuleKeys::PS) : QString();
     m_updating = true;
     if (m_moduleMemo->toPlainText() != text) m_moduleMemo->setPlainText(text);
     m_moduleMemo->setReadOnly(!has);
@@ -512,7 +516,7 @@ void UsersEditor::onModuleSpin(int module)
         bool found = false;
         if (m.isOpen() && m.state() == ViewState::Browse) {
             try {
-                found = m.locate(QStringLiteral("NumMod"), module);
+                found = m.locate(ModuleKeys::NumMod, module);
             } catch (const lv::platform::Error&) {
             }
         }
@@ -543,7 +547,7 @@ void UsersEditor::onModuleRowChosen(int row)
         return;
     }
     m_moduleModel->moveViewTo(row);
-    const int n = m.recordId() != 0 ? int(m.asInt(QStringLiteral("NumMod"))) : 0;
+    const int n = m.recordId() != 0 ? int(m.asInt(ModuleKeys::NumMod)) : 0;
     if (n >= 1 && n <= 255) {
         m_keepModule = true;   // PassMod stays on the chosen record
         m_module->setValue(n);
@@ -565,19 +569,15 @@ void UsersEditor::onMemoClicked()
 
 // ------------------------------------------------------------------ changes
 
-bool UsersEditor::editUser()
+qint64 UsersEditor::currentUser()
 {
     store::View& u = users();
-    if (!u.isOpen()) return false;
-    if (u.state() != ViewState::Browse) return true;
-    if (u.recordId() == 0) return false;
-    try {
-        u.edit();
-    } catch (const lv::platform::Error& e) {
-        m_prompt.error(QStringLiteral("Ошибка"), e.message());
-        return false;
-    }
-    return true;
+    return u.isOpen() && u.state() != ViewState::Insert ? u.recordId() : 0;
+}
+
+access::UserAdmin UsersEditor::admin()
+{
+    return access::UserAdmin(m_access, m_dm, m_prompt);
 }
 
 void UsersEditor::afterUserChange()
@@ -592,17 +592,12 @@ void UsersEditor::afterUserChange()
     showUser();
 }
 
-void UsersEditor::writeUserField(const QString& field, const QVariant& value)
+void UsersEditor::writeUserField(store::FieldKey field, const QVariant& value)
 {
-    if (m_updating) return;
-    if (!editUser()) {
+    if (m_updating || !hasUserRecord()) return;
+    if (!admin().typeField(currentUser(), field, value)) {
         showUser();
         return;
-    }
-    try {
-        users().setValue(field, value);
-    } catch (const lv::platform::Error& e) {
-        m_prompt.error(QStringLiteral("Ошибка"), e.message());
     }
     emit m_userModel->layoutAboutToBeChanged();
     emit m_userModel->layoutChanged();
@@ -612,42 +607,22 @@ void UsersEditor::writeUserField(const QString& field, const QVariant& value)
 bool UsersEditor::applyPassword(const QString& typed)
 {
     if (!hasUserRecord()) return false;
-    store::View& u = users();
-    const bool wasBrowsing = u.state() == ViewState::Browse;
-    if (!editUser()) return false;
-    if (!access::Access::setUserPassword(u, typed)) {
-        if (wasBrowsing) u.cancel();   // the edit was opened for the password alone
-        m_prompt.warn(QStringLiteral("Внимание!"),
-                      QStringLiteral("Пароль пользователя - целое число до 15 цифр. Пароль не изменён."));
-        afterUserChange();
-        return false;
-    }
+    const bool applied = admin().typePassword(currentUser(), typed);
     afterUserChange();
-    return true;
+    return applied;
 }
 
 void UsersEditor::setModuleRight(bool allowed)
 {
     if (!hasUserRecord()) return;
-    try {
-        m_access.setRight(m_module->value(), allowed);
-    } catch (const lv::platform::Error& e) {
-        m_prompt.error(QStringLiteral("Ошибка"), e.message());
-    }
+    admin().setRight(currentUser(), m_module->value(), allowed);
     afterUserChange();
 }
 
 void UsersEditor::setWholeAccess(bool full)
 {
-    if (!editUser()) return;
-    store::View& u = users();
-    try {
-        const QString now = u.asString(QStringLiteral("XFile"));
-        u.setValue(QStringLiteral("XFile"), full ? access::Access::fullAccess(now) : access::Access::readOnly(now));
-        u.post();
-    } catch (const lv::platform::Error& e) {
-        m_prompt.error(QStringLiteral("Ошибка"), e.message());
-    }
+    if (!hasUserRecord()) return;
+    admin().setWholeAccess(currentUser(), full);
     afterUserChange();
 }
 
@@ -655,21 +630,7 @@ void UsersEditor::renameCurrentUser()
 {
     store::View& u = users();
     if (!u.isOpen() || u.state() != ViewState::Browse || u.recordId() == 0) return;
-    if (!m_access.askSupervisor()) return;   // a wrong password does nothing and says nothing
-    const auto name = m_prompt.askText(QStringLiteral("Редактирование имени оператора"), QStringLiteral("Введите имя"),
-                                       u.asString(QStringLiteral("Name")));
-    if (!name) return;
-    try {
-        u.edit();
-        u.setValue(QStringLiteral("Name"), *name);
-        u.post();
-    } catch (const lv::platform::Error& e) {
-        m_prompt.error(QStringLiteral("Ошибка"), e.message());
-        try {
-            u.cancel();
-        } catch (const lv::platform::Error&) {
-        }
-    }
+    admin().rename(u.recordId());
     afterUserChange();
 }
 

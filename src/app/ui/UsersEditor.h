@@ -1,11 +1,15 @@
 #pragma once
 // The users and module rights editor of the settings window (page "Доступ"):
+// it gathers what is typed and shows the result; every change of a user is
+// made by access::UserAdmin, which checks who may make it.
 // "Пользователи" edits the users of the data module's User view, their
 // password, period, hours and access string; "Модули и права" edits the
 // module descriptions of PassMod.
 //
 // The access string is shown in five lines of 51 characters; the module
 // number spin marks the module's column and line and stands PassMod on it.
+
+#include "store/schema/FieldKey.h"
 
 #include <QWidget>
 
@@ -20,6 +24,7 @@ class QTimeEdit;
 
 namespace lv::access {
 class Access;
+class UserAdmin;
 }
 namespace lv::platform {
 class Prompt;
@@ -66,7 +71,9 @@ private:
     QWidget* buildUsersPage();
     QWidget* buildModulesPage();
     bool hasUserRecord();
-    bool editUser();
+    // The user the editor stands on; 0 while one is being added.
+    qint64 currentUser();
+    access::UserAdmin admin();
     void afterUserChange();
     void showUser();
     void showModule();
@@ -77,7 +84,7 @@ private:
     void onModuleRowChosen(int row);
     void onModuleSpin(int module);
     void onMemoClicked();
-    void writeUserField(const QString& field, const QVariant& value);
+    void writeUserField(store::FieldKey field, const QVariant& value);
 
     access::Access& m_access;
     store::DataModule& m_dm;

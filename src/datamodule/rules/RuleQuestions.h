@@ -9,9 +9,16 @@
 
 namespace lv::store::rules {
 
-class RuleQuestions {
+// The one question every subsystem's operations may ask: the password window
+// "Введите пароль", true when the typed text is the firm's supervisor password.
+class SupervisorQuestion {
 public:
-    virtual ~RuleQuestions() = default;
+    virtual ~SupervisorQuestion() = default;
+    virtual bool supervisorPassword() = 0;
+};
+
+class RuleQuestions : public SupervisorQuestion {
+public:
 
     // The goods catalogue as a chooser (a new order line takes the chosen
     // item): the chosen TOVAR code, or none when cancelled.

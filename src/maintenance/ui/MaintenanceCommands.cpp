@@ -3,6 +3,7 @@
 #include "datamodule/rules/RuleContext.h"
 #include "maintenance/Archive.h"
 #include "maintenance/MonthStart.h"
+#include "maintenance/ServiceCommands.h"
 #include "maintenance/ui/MaintenanceWindow.h"
 #include "stock/DocumentSums.h"
 #include "stock/ui/DocumentSumsWindow.h"
@@ -36,32 +37,31 @@ private:
 
 } // namespace
 
-MaintenanceCommands::MaintenanceCommands(CommandHost& host, store::rules::RuleContext& rules, std::function<bool()> askSupervisor)
-    : m_host(host), m_rules(rules), m_askSupervisor(std::move(askSupervisor))
+MaintenanceCommands::MaintenanceCommands(CommandHost& host, store::rules::RuleContext& rules,
+                                         maintenance::MaintenanceQuestions& questions)
+    : m_host(host), m_rules(rules), m_questions(questions)
 {
     // The archive is made here and now; no outside archiver is started.
-    const auto archive = [this](bool announce) {
+    m_host.setCommand(QStringLiteral("Сервис|Управление Базой Данных|Архив"), [this] {
         ShownOnWork progress(m_host.commandWindow());
-        maintenance::archiveAsked(m_rules.prompt, pointDirectory(), &progress, announce);
-    };
-    m_host.setCommand(QStringLiteral("Сервис|Управление Базой Данных|Архив"), [archive] { archive(true); });
-    m_host.setCommand(QStringLiteral("ArchiveAtExit"), [archive] { archive(false); });
+        maintenance::archiveTradingPoint(m_rules, &progress);
+    });
+    // The archive at exit follows its setting, not a right.
+    m_host.setCommand(QStringLiteral("ArchiveAtExit"), [this] {
+        ShownOnWork progress(m_host.commandWindow());
+        maintenance::archiveAsked(m_rules.prompt, maintenance::pointDirectory(m_rules), &progress, false);
+    });
     m_host.setCommand(QStringLiteral("Сервис|Управление Базой Данных|Регламент БД"), [this] {
-        maintenance::MaintenanceWindow window(m_rules, pointDirectory(), m_host.commandWindow());
+        if (!maintenance::admitPeriodEnd(m_rules)) return;
+        maintenance::MaintenanceWindow window(m_rules, maintenance::pointDirectory(m_rules), m_host.commandWindow());
         window.exec();
     });
     // The stock list read again, then the receipts window's "Пересчет документов".
     m_host.setCommand(QStringLiteral("Сервис|Управление Базой Данных|Пересчет в приходе"), [this] {
-        maintenance::refreshStockCards(m_rules);
-        if (!m_rules.checkModule(stock::kDocumentSumsRight) || !m_askSupervisor || !m_askSupervisor()) return;
+        if (!maintenance::admitReceiptRecount(m_rules, m_questions)) return;
         DocumentSumsWindow window(m_rules, m_host.commandWindow());
         window.exec();
     });
-}
-
-QString MaintenanceCommands::pointDirectory() const
-{
-    return m_rules.dm.store().directory(store::Db::RedoRazuSpider);
 }
 
 } // namespace lv::app

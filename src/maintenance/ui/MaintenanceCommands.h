@@ -2,10 +2,11 @@
 // The database maintenance commands attached to the window that hosts them:
 // "Архив", "Регламент БД", "Пересчет в приходе" and the archive at exit.
 
-#include <functional>
-
 namespace lv::store::rules {
 class RuleContext;
+}
+namespace lv::maintenance {
+class MaintenanceQuestions;
 }
 
 namespace lv::app {
@@ -14,16 +15,14 @@ class CommandHost;
 
 class MaintenanceCommands {
 public:
-    // `askSupervisor` asks for the system password (the document sums'
+    // `questions` answers the supervisor password (the document sums'
     // recalculation is behind it, as in the receipts window).
-    MaintenanceCommands(CommandHost& host, store::rules::RuleContext& rules, std::function<bool()> askSupervisor);
+    MaintenanceCommands(CommandHost& host, store::rules::RuleContext& rules, maintenance::MaintenanceQuestions& questions);
 
 private:
-    QString pointDirectory() const;
-
     CommandHost& m_host;
     store::rules::RuleContext& m_rules;
-    std::function<bool()> m_askSupervisor;
+    maintenance::MaintenanceQuestions& m_questions;
 };
 
 } // namespace lv::app

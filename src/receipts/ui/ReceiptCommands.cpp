@@ -2,6 +2,7 @@
 
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
+#include "receipts/ReceiptDocuments.h"
 #include "widgets/CommandHost.h"
 
 #include <memory>
@@ -15,6 +16,7 @@ ReceiptCommands::ReceiptCommands(CommandHost& host, ReceiptSetup setup) : m_host
 
 void ReceiptCommands::open(QWidget* parent)
 {
+    if (!m_setup.rules.checkModule(receipts::kReceiptsModule)) return;
     std::unique_ptr<ReceiptWindow> window;
     try {
         window = std::make_unique<ReceiptWindow>(m_setup, parent);

@@ -12,6 +12,7 @@
 #include "receipts/Posting.h"
 #include "receipts/ReceiptDocuments.h"
 #include "receipts/ReceiptLines.h"
+#include "receipts/ReceiptQuestions.h"
 #include "receipts/ReceiptViews.h"
 #include "receipts/ReceiptSearch.h"
 #include "receipts/SalesCosting.h"
@@ -159,7 +160,7 @@ ReceiptWindow::ReceiptWindow(ReceiptSetup setup, QWidget* parent)
     setWindowTitle(QStringLiteral("Приход товара"));
     setSizeGripEnabled(true);
     resize(1200, 800);
-    m_documents = std::make_unique<receipts::ReceiptDocuments>(m_ctx, m_setup.paths);
+    m_documents = std::make_unique<receipts::ReceiptDocuments>(m_ctx, m_setup.paths, m_setup.questions);
     m_lines = std::make_unique<receipts::ReceiptLines>(m_ctx);
     m_posting = std::make_unique<receipts::Posting>(m_ctx, m_setup.paths);
     for (const char* name : {"Klient_", "Dok", "Detail", "History"})
@@ -605,7 +606,7 @@ void ReceiptWindow::buildCommands()
         store::View& docs = view("Dok");
         std::vector<qint64> codes;
         for (docs.first(); !docs.eof(); docs.next()) codes.push_back(docs.asInt(Dok::Kod));
-        for (qint64 doc : codes) m_documents->recalculate(doc);
+        m_documents->recalculateEach(codes);
     });
     addCommand(QStringLiteral("Добавить товар"), K(Qt::Key_F4), [this] { addLine(); });
     addCommand(QStringLiteral("Удалить товар"), K(Qt::Key_F5), [this] { removeLine(); });
@@ -616,13 +617,8 @@ void ReceiptWindow::buildCommands()
     addCommand(QStringLiteral("Пересчет согласно %"), {}, withDocument([this](qint64 doc) { m_lines->autoPriceAll(doc, m_markup->value()); }));
     addCommand(QStringLiteral("$"), {}, withLine([this](qint64 line) { m_lines->priceFromRate(line, m_rate->text()); }));
     addCommand(QStringLiteral("Редактирование цены закупки"), {}, withLine([this](qint64 line) {
-                   const std::optional<QString> typed =
-                       m_ctx.prompt.askText(QStringLiteral("Редактирование цены закупки"), QStringLiteral("Введите новую цену"),
-                                            lineField(QStringLiteral("Rashod_Sum_SkladN1"))->text());
-                   if (!typed) return;
-                   const std::optional<double> price = stock::rateFromText(*typed);
-                   if (!price || !m_lines->setSupplierPrice(line, *price)) return;
-                   showHangingRecords(line);
+                   if (m_lines->askSupplierPrice(line, lineField(QStringLiteral("Rashod_Sum_SkladN1"))->text()))
+                       showHangingRecords(line);
                }));
     addCommand(QStringLiteral("Сохранить и отправить"), K(Qt::Key_F6), withLine([this](qint64 line) {
                    const QString monitor = m_posting->finishDistribution(line);
@@ -638,13 +634,7 @@ void ReceiptWindow::buildCommands()
         if (m_rows->isOpen() && !m_rows->isEmpty()) m_posting->returnRow(m_rows->recordId());
     });
     addCommand(QStringLiteral("Приход (...)"), {}, withLine([this](qint64 line) { m_posting->returnLine(line); }));
-    addCommand(QStringLiteral("Приход"), {}, withDocument([this](qint64 doc) {
-                   if (!receipts::ownDocument(m_ctx, doc)) return;
-                   auto lines = receipts::recordsWhere(m_ctx.dm.store(), {}, Detail::table, Detail::Nakladnaj, doc);
-                   std::vector<qint64> codes;
-                   for (lines->first(); !lines->eof(); lines->next()) codes.push_back(lines->asInt(Detail::Kod));
-                   for (qint64 line : codes) m_posting->returnLine(line);
-               }));
+    addCommand(QStringLiteral("Приход"), {}, withDocument([this](qint64 doc) { m_posting->returnDocument(doc); }));
     addCommand(QStringLiteral("Редактировать товар"), K(Qt::Key_F9), withLine([this](qint64 line) { m_posting->reopenLine(line); }));
     for (const char* report : {"База", "Склад", "Общая", "По складу №", "Стикер", "Оборот", "Оборот по клиенту", "Журнал прихода",
                                "Расход товара"}) {
@@ -674,7 +664,7 @@ void ReceiptWindow::buildCommands()
                    window.exec();
                }));
     // The payments' questions, answered over this window.
-    const auto moneyQuestions = std::make_shared<CashDeskQuestions>(m_ctx, m_setup.askSupervisor, this);
+    const auto moneyQuestions = std::make_shared<CashDeskQuestions>(m_ctx, [this] { return m_setup.questions.supervisorPassword(); }, this);
     const PaymentWindowSetup payments{m_ctx, money::PaymentSide::Receipts, *moneyQuestions};
     addCommand(QStringLiteral("Новая оплата"), {}, [this, payments, moneyQuestions] {
         store::View& dok = view("Dok");
@@ -699,8 +689,7 @@ void ReceiptWindow::buildCommands()
         m_ctx.prompt.inform(kMessage, QStringLiteral("Обмен документами прихода будет доступен в следующей версии программы."));
     });
     addCommand(QStringLiteral("Пересчет документов"), {}, [this] {
-        // Behind its right and the supervisor password; a refusal ends silently.
-        if (!m_ctx.checkModule(stock::kDocumentSumsRight) || !m_setup.askSupervisor || !m_setup.askSupervisor()) return;
+        if (!m_documents->admitSumsRecalculation()) return;
         DocumentSumsWindow window(m_ctx, this);
         window.exec();
     });
@@ -726,10 +715,7 @@ void ReceiptWindow::newDocument()
 {
     store::View& suppliers = view("Klient_");
     if (suppliers.isEmpty()) return;
-    std::optional<QDate> date;
-    if (m_ctx.settings.checked(QStringLiteral("CheckBoxDokDateChang"))) date = chooseDate(QDate::currentDate(), this);
-    const std::optional<qint64> number = askNumber(0, m_ctx.prompt, this);
-    const std::optional<qint64> doc = m_documents->create(suppliers.recordId(), date, number);
+    const std::optional<qint64> doc = m_documents->add(suppliers.recordId());
     if (!doc) return;
     showDocument(*doc);
     addLine();
@@ -738,10 +724,8 @@ void ReceiptWindow::newDocument()
 void ReceiptWindow::addLine()
 {
     const qint64 doc = currentDocument();
-    if (!doc || !m_setup.chooseGoods || !m_lines->mayChange(doc, false)) return;
-    const std::optional<qint64> goods = m_setup.chooseGoods(this);
-    if (!goods) return;
-    const std::optional<qint64> line = m_lines->insert(doc, *goods, m_onePoint->isChecked());
+    if (!doc) return;
+    const std::optional<qint64> line = m_documents->addLine(doc, m_onePoint->isChecked());
     if (!line) return;
     refresh();
     showLine(*line);
@@ -758,28 +742,20 @@ void ReceiptWindow::changeNumber()
 {
     const qint64 doc = currentDocument();
     if (!doc) return;
-    const std::optional<qint64> number = askNumber(view("Dok").asInt(Dok::N_nakladnoi), m_ctx.prompt, this);
-    if (number) m_documents->changeNumber(doc, *number);
+    m_documents->askNumber(doc);
 }
 
 void ReceiptWindow::changeDate(bool creation)
 {
     const qint64 doc = currentDocument();
     if (!doc) return;
-    // The creation date is the supervisor's to change.
-    if (creation && (!m_setup.askSupervisor || !m_setup.askSupervisor())) return;
-    const QDate current = view("Dok").value(creation ? QString(Dok::CreateDate) : QString(Dok::Data)).toDate();
-    if (const std::optional<QDate> d = chooseDate(current.isValid() ? current : QDate::currentDate(), this))
-        m_documents->changeDate(doc, *d, creation);
+    m_documents->askDate(doc, creation);
 }
 
 void ReceiptWindow::changeSupplier()
 {
     const qint64 doc = currentDocument();
-    if (!doc || !m_setup.chooseSupplier) return;
-    // A cancelled choice changes nothing.
-    if (const std::optional<qint64> chosen = m_setup.chooseSupplier(view("Dok").asInt(Dok::Kod_Klienta), this))
-        m_documents->changeSupplier(doc, *chosen);
+    if (doc) m_documents->askSupplier(doc);
 }
 
 void ReceiptWindow::showHangingRecords(qint64 line)

@@ -39,6 +39,7 @@ namespace lv::store::rules {
 class RuleContext;
 }
 namespace lv::receipts {
+class ReceiptQuestions;
 class Posting;
 class ReceiptDocuments;
 class ReceiptLines;
@@ -53,12 +54,8 @@ class ViewTableModel;
 struct ReceiptSetup {
     store::rules::RuleContext& rules;
     const platform::PathMapper& paths;
-    // The goods chooser (the catalogue); none: adding lines is not offered.
-    std::function<std::optional<qint64>(QWidget* parent)> chooseGoods;
-    // The supplier chooser, opened on the current supplier.
-    std::function<std::optional<qint64>(qint64 current, QWidget* parent)> chooseSupplier;
-    // The supervisor password, asked and checked (the creation date is behind it).
-    std::function<bool()> askSupervisor;
+    // Who answers the receipt operations' questions (ReceiptDialogs in the program).
+    receipts::ReceiptQuestions& questions;
     // Opens a reference book by its id under a caption (the "Страна" label).
     std::function<void(const char* book, const QString& caption)> openBook;
     // Where the grids' column layouts are kept (none: not kept).

@@ -25,7 +25,8 @@
           FIELD(KodSubFlow) FIELD(Kod) FIELD(KodFirm) FIELD(KodModule) FIELD(TypeDocument) FIELD(KodKlienta)          \
           FIELD(MetMark) FIELD(SumCurrency) FIELD(TipOper) FIELD(SumNDS) FIELD(Kol))                                  \
     TABLE(PassMod, Account, "PASSMOD", FIELD(NumMod) FIELD(PS))                                                       \
-    TABLE(User, Account, "USER", FIELD(Kod) FIELD(Name) FIELD(XFile))                                                 \
+    TABLE(User, Account, "USER", FIELD(Kod) FIELD(Name) FIELD(XFile) FIELD(KodModule) FIELD(KodModuleHash)            \
+          FIELD(Date_Open) FIELD(Date_Close) FIELD(Time_Open) FIELD(Time_Close))                                      \
     TABLE(Logins, Account, "LOGINS", FIELD(User) FIELD(Failures) FIELD(Last))                                          \
     TABLE(Box, Fixed, "BOX", FIELD(Kod) FIELD(Name) FIELD(Dir))                                                       \
     TABLE(Ci, Basa, "CI", FIELD(Kod) FIELD(Name))                                                                     \
