@@ -1,6 +1,6 @@
 #include "maintenance/StructurePrints.h"
 
-#include "print/ListForm.h"
+#include "forms/ListForm.h"
 
 #include <QHash>
 #include <span>

@@ -1,8 +1,8 @@
 #include "money/AdvanceReportForm.h"
 
 #include "platform/Money.h"
-#include "print/AmountInWords.h"
-#include "print/Parties.h"
+#include "forms/AmountInWords.h"
+#include "forms/Parties.h"
 #include "store/Store.h"
 #include "store/View.h"
 

@@ -4,7 +4,7 @@
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/ListForm.h"
+#include "forms/ListForm.h"
 #include "store/Store.h"
 #include "store/Value.h"
 #include "store/query/Query.h"

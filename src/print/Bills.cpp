@@ -2,7 +2,7 @@
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/LinedTable.h"
+#include "forms/LinedTable.h"
 #include "print/InvoiceData.h"
 #include "print/InvoiceLines.h"
 

@@ -2,10 +2,10 @@
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/AmountInWords.h"
-#include "print/FormTable.h"
+#include "forms/AmountInWords.h"
+#include "forms/FormTable.h"
 #include "print/InvoiceData.h"
-#include "print/PartyLines.h"
+#include "forms/PartyLines.h"
 #include "print/RashodLines.h"
 
 namespace lv::print {

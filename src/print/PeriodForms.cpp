@@ -2,8 +2,8 @@
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/FormText.h"
-#include "print/ListForm.h"
+#include "forms/FormText.h"
+#include "forms/ListForm.h"
 #include "store/Store.h"
 #include "store/Value.h"
 #include "store/engine/Engine.h"

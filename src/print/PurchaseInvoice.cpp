@@ -3,9 +3,9 @@
 #include "config/Settings.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/FormText.h"
+#include "forms/FormText.h"
 #include "print/InvoiceData.h"
-#include "print/LayoutVariants.h"
+#include "forms/LayoutVariants.h"
 #include "print/RashodLines.h"
 
 namespace lv::print {

@@ -2,8 +2,8 @@
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/ListForm.h"
-#include "print/Parties.h"
+#include "forms/ListForm.h"
+#include "forms/Parties.h"
 #include "store/Store.h"
 #include "store/Value.h"
 #include "store/View.h"

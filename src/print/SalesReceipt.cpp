@@ -3,7 +3,7 @@
 #include "config/Settings.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/LinedTable.h"
+#include "forms/LinedTable.h"
 #include "print/InvoiceData.h"
 #include "print/InvoiceLines.h"
 #include "store/Store.h"

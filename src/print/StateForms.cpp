@@ -2,8 +2,8 @@
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/LinedTable.h"
-#include "print/FormText.h"
+#include "forms/LinedTable.h"
+#include "forms/FormText.h"
 #include "print/InvoiceData.h"
 #include "print/InvoiceLines.h"
 

@@ -2,9 +2,9 @@
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/FormTable.h"
+#include "forms/FormTable.h"
 #include "print/InvoiceData.h"
-#include "print/PartyLines.h"
+#include "forms/PartyLines.h"
 #include "print/InvoiceLines.h"
 
 namespace lv::print {

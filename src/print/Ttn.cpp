@@ -2,12 +2,12 @@
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/AmountInWords.h"
-#include "print/FormTable.h"
-#include "print/FormText.h"
+#include "forms/AmountInWords.h"
+#include "forms/FormTable.h"
+#include "forms/FormText.h"
 #include "print/InvoiceData.h"
 #include "print/InvoiceLines.h"
-#include "print/PartyLines.h"
+#include "forms/PartyLines.h"
 
 namespace lv::print {
 

@@ -4,10 +4,10 @@
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Money.h"
-#include "print/AmountInWords.h"
-#include "print/FormText.h"
+#include "forms/AmountInWords.h"
+#include "forms/FormText.h"
 #include "print/InvoiceData.h"
-#include "print/LayoutVariants.h"
+#include "forms/LayoutVariants.h"
 #include "print/RashodLines.h"
 #include "print/ShownTotals.h"
 

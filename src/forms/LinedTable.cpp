@@ -1,4 +1,4 @@
-#include "print/LinedTable.h"
+#include "forms/LinedTable.h"
 
 namespace lv::print {
 

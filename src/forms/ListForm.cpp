@@ -1,4 +1,4 @@
-#include "print/ListForm.h"
+#include "forms/ListForm.h"
 
 namespace lv::print {
 

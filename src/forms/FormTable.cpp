@@ -1,4 +1,4 @@
-#include "print/FormTable.h"
+#include "forms/FormTable.h"
 
 #include <cstring>
 
