@@ -12,7 +12,7 @@
 #include "money/AdvanceReports.h"
 #include "money/CashOrders.h"
 #include "money/ui/AdvanceWindow.h"
-#include "print/AmountInWords.h"
+#include "forms/AmountInWords.h"
 #include "report/Render.h"
 #include "store/engine/Engine.h"
 #include "store/Store.h"

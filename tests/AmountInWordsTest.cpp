@@ -1,5 +1,5 @@
-#include "print/AmountInWords.h"
-#include "print/CurrencyCheck.h"
+#include "forms/AmountInWords.h"
+#include "forms/CurrencyCheck.h"
 
 #include "platform/Error.h"
 #include "platform/PathMapper.h"

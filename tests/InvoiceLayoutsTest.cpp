@@ -8,10 +8,10 @@
 
 #include "app/startup/Session.h"
 #include "datamodule/DataModule.h"
-#include "print/AmountInWords.h"
+#include "forms/AmountInWords.h"
 #include "print/InvoiceForms.h"
 #include "print/PackagingReport.h"
-#include "print/FormText.h"
+#include "forms/FormText.h"
 #include "print/WideInvoice.h"
 #include "print/Torg12.h"
 #include "print/ui/PrintCommands.h"

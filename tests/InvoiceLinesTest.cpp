@@ -4,9 +4,9 @@
 
 #include "RulesFixture.h"
 
-#include "print/FormText.h"
+#include "forms/FormText.h"
 #include "print/InvoiceLines.h"
-#include "print/Parties.h"
+#include "forms/Parties.h"
 #include "store/View.h"
 
 namespace lv::test {

@@ -1,8 +1,8 @@
-// The folders of src/ are layers, lower never including higher:
-//   platform → store → config → datamodule → access → widgets and the
-//   report engine → the subsystems (each with its windows in ui/) → app.
-// The report engine stands below the subsystems, as the widgets do: the
-// forms each subsystem prints are drawn by it.
+// The folders of src/ are layers, lower never including higher, in the order
+// the README's "Layer order:" line writes down: platform, the store and the
+// shared layers, the forms kit, then the subsystems one by one (each with its
+// windows in ui/), then app. A subsystem includes only the subsystems before
+// it, so a chain of subsystems is checked link by link.
 // Logic (anything outside a ui/ folder, widgets/ and app/) never includes a
 // window header. This test reads every #include "…" line and names each
 // include that breaks the order.
@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -18,24 +19,55 @@ namespace {
 
 const QString kSource = QStringLiteral(LAVENTA_SOURCE_DIR);
 
-// The rank of a top folder of src/; -1 for a folder nobody placed.
-int layerOf(const QString& top)
+// The folders of the README's order line, lowest first; empty when the line is missing.
+QStringList layerOrder()
 {
-    static const QHash<QString, int> ranks{
-        {"platform", 0}, {"store", 1},    {"config", 2},     {"datamodule", 3}, {"access", 4},
-        {"widgets", 5},  {"sales", 6},    {"receipts", 6},   {"stock", 6},      {"money", 6},
-        {"reports", 6},  {"print", 6},    {"exchange", 6},   {"production", 6}, {"orders", 6},
-        {"goods", 6},    {"maintenance", 6}, {"report", 5}, {"app", 8},
-    };
-    return ranks.value(top, -1);
+    QFile readme(kSource + QStringLiteral("/../README.md"));
+    if (!readme.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    static const QRegularExpression orderLine(QStringLiteral(R"(^Layer order:\s*(.+)$)"), QRegularExpression::MultilineOption);
+    const auto m = orderLine.match(QString::fromUtf8(readme.readAll()));
+    if (!m.hasMatch()) return {};
+    QStringList out;
+    for (const QString& name : m.captured(1).split(QStringLiteral("→"))) out << name.trimmed();
+    return out;
 }
 
-bool isWindowCode(const QString& path)
-{
-    const QStringList parts = path.split('/');
-    return parts.contains(QStringLiteral("ui")) || parts.first() == QLatin1String("widgets") || path == QLatin1String("app/main.cpp") ||
-           path.startsWith(QLatin1String("app/MainWindow"));
-}
+class Layers {
+public:
+    explicit Layers(const QStringList& order)
+    {
+        for (int i = 0; i < order.size(); ++i) rank_.insert(order[i], i);
+    }
+
+    // The rank of a top folder of src/; -1 for a folder the order does not place.
+    int of(const QString& top) const { return rank_.value(top, -1); }
+
+    // What is wrong with `file` (relative to src/) including `target`; empty when nothing is.
+    QString fault(const QString& file, const QString& target) const
+    {
+        const QString fromTop = file.section('/', 0, 0);
+        const int from = of(fromTop);
+        if (from < 0) return QStringLiteral("folder ") + fromTop + QStringLiteral(" has no layer");
+        // Includes without a folder are the file's own neighbours (moc output, local headers).
+        if (!target.contains('/')) return {};
+        const QString toTop = target.section('/', 0, 0);
+        const int to = of(toTop);
+        if (to < 0) return QStringLiteral("not a folder of src/");
+        if (to > from) return QStringLiteral("climbs from ") + fromTop + QStringLiteral(" up to ") + toTop;
+        if (!isWindowCode(file) && isWindowCode(target)) return QStringLiteral("logic includes a window");
+        return {};
+    }
+
+    static bool isWindowCode(const QString& path)
+    {
+        const QStringList parts = path.split('/');
+        return parts.contains(QStringLiteral("ui")) || parts.first() == QLatin1String("widgets") ||
+               path == QLatin1String("app/main.cpp") || path.startsWith(QLatin1String("app/MainWindow"));
+    }
+
+private:
+    QHash<QString, int> rank_;
+};
 
 struct Include {
     QString file;   // relative to src/
@@ -68,41 +100,61 @@ std::vector<Include> projectIncludes()
 
 TEST(Layers, NoIncludeClimbsALayerAndNoLogicIncludesAWindow)
 {
+    const QStringList order = layerOrder();
+    ASSERT_FALSE(order.isEmpty()) << "README.md has no \"Layer order:\" line";
+    const Layers layers(order);
     const std::vector<Include> includes = projectIncludes();
     // The tree was found and read: hundreds of includes, not none.
     ASSERT_GT(includes.size(), 300u);
     QStringList broken;
     for (const Include& inc : includes) {
-        const QString where = QStringLiteral("%1:%2 includes %3").arg(inc.file).arg(inc.line).arg(inc.target);
-        const QString fromTop = inc.file.section('/', 0, 0);
-        const int from = layerOf(fromTop);
-        if (from < 0) {
-            broken << where + QStringLiteral(" — folder ") + fromTop + QStringLiteral(" has no layer");
-            continue;
-        }
-        // Includes without a folder are the file's own neighbours (moc output, local headers).
-        if (!inc.target.contains('/')) continue;
-        const int to = layerOf(inc.target.section('/', 0, 0));
-        if (to < 0) {
-            broken << where + QStringLiteral(" — not a folder of src/");
-            continue;
-        }
-        if (to > from) broken << where + QStringLiteral(" — climbs a layer");
-        if (!isWindowCode(inc.file) && isWindowCode(inc.target)) broken << where + QStringLiteral(" — logic includes a window");
+        const QString fault = layers.fault(inc.file, inc.target);
+        if (!fault.isEmpty()) broken << QStringLiteral("%1:%2 includes %3 — %4").arg(inc.file).arg(inc.line).arg(inc.target, fault);
     }
     EXPECT_TRUE(broken.isEmpty()) << broken.join('\n').toStdString();
 }
 
+// The README's order, checked against what the house relies on, and the rule
+// applied to includes that must pass and includes that must be refused.
 TEST(Layers, TheRuleCatchesWhatItMustCatch)
 {
-    EXPECT_LT(layerOf("store"), layerOf("datamodule"));
-    EXPECT_LT(layerOf("config"), layerOf("access"));
-    EXPECT_LT(layerOf("widgets"), layerOf("sales"));
-    EXPECT_EQ(layerOf("gui"), -1);
-    EXPECT_TRUE(isWindowCode("sales/ui/SalesDesk.cpp"));
-    EXPECT_TRUE(isWindowCode("widgets/MessagePrompt.h"));
-    EXPECT_FALSE(isWindowCode("sales/WriteOff.cpp"));
-    EXPECT_FALSE(isWindowCode("app/startup/Startup.cpp"));
+    const Layers layers(layerOrder());
+    const auto below = [&](const char* a, const char* b) { return layers.of(a) >= 0 && layers.of(a) < layers.of(b); };
+    EXPECT_TRUE(below("store", "datamodule"));
+    EXPECT_TRUE(below("config", "access"));
+    EXPECT_TRUE(below("report", "forms"));
+    for (const char* subsystem : {"stock", "sales", "print", "money", "receipts", "maintenance"}) {
+        EXPECT_TRUE(below("widgets", subsystem)) << subsystem;
+        EXPECT_TRUE(below("forms", subsystem)) << "the forms kit stands below " << subsystem;
+        EXPECT_TRUE(below(subsystem, "app")) << subsystem;
+    }
+
+    struct Case {
+        const char* file;
+        const char* target;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"sales/WriteOff.cpp", "stock/PriceByRate.h", true},           // a subsystem from one below it
+        {"receipts/ui/ReceiptWindow.cpp", "money/ui/PaymentWindows.h", true},
+        {"money/CashLists.cpp", "forms/ListForm.h", true},             // every subsystem from the kit
+        {"print/Torg12.cpp", "sales/InvoiceTotals.h", true},
+        {"sales/Invoices.cpp", "print/Torg12.h", false},               // one subsystem up the chain
+        {"stock/Operation.cpp", "receipts/Posting.h", false},
+        {"print/Bills.cpp", "money/Payments.h", false},
+        {"forms/ListForm.cpp", "print/ReceiptForms.h", false},         // the kit from a subsystem
+        {"report/Render.cpp", "forms/FormTable.h", false},
+        {"store/View.cpp", "datamodule/DataModule.h", false},
+        {"gui/Window.cpp", "store/View.h", false},                     // a folder the order does not place
+        {"sales/Invoices.cpp", "gui/Window.h", false},
+        {"sales/Invoices.cpp", "sales/ui/SalesDesk.h", false},         // logic including a window
+        {"sales/ui/SalesDesk.cpp", "widgets/MessagePrompt.h", true},
+        {"app/startup/Startup.cpp", "widgets/MessagePrompt.h", false},
+        {"sales/Invoices.cpp", "Invoices.moc", true},                  // the file's own neighbour
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(layers.fault(c.file, c.target).isEmpty(), c.allowed) << c.file << " includes " << c.target;
+
     // The sales desk's window lives beside its logic.
     EXPECT_TRUE(QFile::exists(kSource + "/sales/ui/SalesDesk.h"));
 }

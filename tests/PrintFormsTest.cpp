@@ -10,7 +10,7 @@
 #include "app/startup/Session.h"
 #include "platform/PathMapper.h"
 #include "datamodule/DataModule.h"
-#include "print/AmountInWords.h"
+#include "forms/AmountInWords.h"
 #include "print/InvoiceForms.h"
 #include "print/InvoiceLines.h"
 #include "print/Torg12.h"

@@ -10,7 +10,7 @@
 #include "app/startup/Session.h"
 #include "config/Settings.h"
 #include "datamodule/DataModule.h"
-#include "print/AmountInWords.h"
+#include "forms/AmountInWords.h"
 #include "print/Bills.h"
 #include "print/CashOrderForms.h"
 #include "print/InvoiceForms.h"

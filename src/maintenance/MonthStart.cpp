@@ -65,7 +65,7 @@ TransferResult transferRemainders(store::rules::RuleContext& ctx, const PeriodEn
     }
     store::Store& s = ctx.dm.store();
     TransferResult counted;
-    result.done = stock::runAtomically(ctx, [&] {
+    result.done = atomically(ctx, [&] {
         counted = {};
         if (store::View* g = ctx.dm.find(QStringLiteral("Gurnal")))
             store::writeJournal(*g,

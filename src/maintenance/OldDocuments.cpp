@@ -93,7 +93,7 @@ DeletionResult deleteDocumentsUpTo(store::rules::RuleContext& ctx, DocumentSide 
     if (!stock::confirm(ctx, QStringLiteral("Это процедура необратима, рекомендуется один раз в год?"))) return result;
     store::Store& s = ctx.dm.store();
     int deleted = 0;
-    result.done = stock::runAtomically(ctx, [&] {
+    result.done = atomically(ctx, [&] {
         deleted = 0;
         if (store::View* g = ctx.dm.find(QStringLiteral("Gurnal")))
             store::writeJournal(*g,

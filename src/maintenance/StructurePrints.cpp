@@ -1,6 +1,6 @@
 #include "maintenance/StructurePrints.h"
 
-#include "print/ListForm.h"
+#include "forms/ListForm.h"
 
 #include <QHash>
 #include <span>
@@ -10,35 +10,43 @@ namespace lv::maintenance {
 namespace {
 
 using namespace report;
-using print::ListColumn;
+using print::Column;
 using print::PreparedForm;
 
-constexpr ListColumn kDatabaseColumns[] = {{20, "Код", "Kod"}, {170, "База данных", "Name"}};
-constexpr ListColumn kTableColumns[] = {{20, "Код", "Kod"}, {170, "Таблица", "Name"}};
-constexpr ListColumn kFieldColumns[] = {{14, "№", "FieldNo"}, {76, "Поле", "Name"}, {60, "Тип", "Type"}, {40, "Размер", "Size"}};
-constexpr ListColumn kIndexColumns[] = {{40, "Name", "Name"}, {60, "Fields", "Fields"}, {40, "Expression", "Expression"},
-                                        {50, "Options", "Options"}};
+constexpr Column kDatabaseColumns[] = {
+    {.w = 20, .title = "Код", .field = "Kod", .align = Align::Left, .wrap = true},
+    {.x = 20, .w = 170, .title = "База данных", .field = "Name", .align = Align::Left, .wrap = true},
+};
+constexpr Column kTableColumns[] = {
+    {.w = 20, .title = "Код", .field = "Kod", .align = Align::Left, .wrap = true},
+    {.x = 20, .w = 170, .title = "Таблица", .field = "Name", .align = Align::Left, .wrap = true},
+};
+constexpr Column kFieldColumns[] = {
+    {.w = 14, .title = "№", .field = "FieldNo", .align = Align::Left, .wrap = true},
+    {.x = 14, .w = 76, .title = "Поле", .field = "Name", .align = Align::Left, .wrap = true},
+    {.x = 90, .w = 60, .title = "Тип", .field = "Type", .align = Align::Left, .wrap = true},
+    {.x = 150, .w = 40, .title = "Размер", .field = "Size", .align = Align::Left, .wrap = true},
+};
+constexpr Column kIndexColumns[] = {
+    {.w = 40, .title = "Name", .field = "Name", .align = Align::Left, .wrap = true},
+    {.x = 40, .w = 60, .title = "Fields", .field = "Fields", .align = Align::Left, .wrap = true},
+    {.x = 100, .w = 40, .title = "Expression", .field = "Expression", .align = Align::Left, .wrap = true},
+    {.x = 140, .w = 50, .title = "Options", .field = "Options", .align = Align::Left, .wrap = true},
+};
 
 // One layout for each column table, made on its first print.
 template <const auto& Columns> const ReportDef& layoutOf(const char* name)
 {
-    static const ReportDef layout = print::listLayout(QString::fromUtf8(name), Orientation::Portrait, std::span<const ListColumn>(Columns));
+    static const ReportDef layout = print::listLayout(QString::fromUtf8(name), Orientation::Portrait, std::span<const Column>(Columns));
     return layout;
 }
 
-template <size_t N> QStringList namesOf(const ListColumn (&columns)[N])
-{
-    QStringList out;
-    for (const ListColumn& c : columns) out << QLatin1String(c.field);
-    return out;
-}
-
 template <size_t N>
-void addList(PreparedForm& form, const ReportDef& layout, const ListColumn (&columns)[N], std::vector<QVariantList> rows,
+void addList(PreparedForm& form, const ReportDef& layout, const Column (&columns)[N], std::vector<QVariantList> rows,
              const QString& heading)
 {
     Report r{.def = &layout};
-    r.source = form.keep(std::make_unique<VectorSource>(namesOf(columns), std::move(rows)));
+    r.source = form.keep(std::make_unique<VectorSource>(print::fieldsOf(columns), std::move(rows)));
     r.params = {{"Heading", heading}};
     form.reports.push_back(std::move(r));
 }

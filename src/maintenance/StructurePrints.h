@@ -4,7 +4,7 @@
 // of a run of tables as one print.
 
 #include "maintenance/StructureStore.h"
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <vector>
 

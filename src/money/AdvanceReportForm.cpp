@@ -1,8 +1,9 @@
 #include "money/AdvanceReportForm.h"
 
+#include "forms/Column.h"
 #include "platform/Money.h"
-#include "print/AmountInWords.h"
-#include "print/Parties.h"
+#include "forms/AmountInWords.h"
+#include "forms/Parties.h"
 #include "store/Store.h"
 #include "store/View.h"
 #include "store/schema/Keys.h"
@@ -145,21 +146,15 @@ ReportDef makeFront()
     return d;
 }
 
-struct Column {
-    double x, w;
-    const char* title;
-    const char* field;
-    Align align;
-    int decimals;
-};
-constexpr Column kBackColumns[] = {
-    {0, 10, "№ п/п", "Number", Align::Center, -1},
-    {10, 20, "Дата документа", "Date", Align::Center, -1},
-    {30, 18, "Номер документа", "Num_Dok", Align::Center, -1},
-    {48, 62, "Наименование документа (расхода)", "Contents", Align::Left, -1},
-    {110, 26, "Сумма расхода по отчету", "SumAvans", Align::Right, 2},
-    {136, 26, "Сумма расхода принятая к учету", "Sum", Align::Right, 2},
-    {162, 28, "Дебет счета", "DT", Align::Center, -1},
+// "Number" prints the line's running number; "Num_Dok" is blank for a document without a number.
+constexpr print::Column kBackColumns[] = {
+    {.w = 10, .title = "№ п/п", .field = "Number", .align = Align::Center},
+    {.x = 10, .w = 20, .title = "Дата документа", .field = "Date", .align = Align::Center},
+    {.x = 30, .w = 18, .title = "Номер документа", .field = "Num_Dok", .align = Align::Center, .blankZero = true},
+    {.x = 48, .w = 62, .title = "Наименование документа (расхода)", .field = "Contents", .align = Align::Left, .wrap = true},
+    {.x = 110, .w = 26, .title = "Сумма расхода по отчету", .field = "SumAvans", .decimals = 2},
+    {.x = 136, .w = 26, .title = "Сумма расхода принятая к учету", .field = "Sum", .decimals = 2},
+    {.x = 162, .w = 28, .title = "Дебет счета", .field = "DT", .align = Align::Center},
 };
 
 ReportDef makeBack()
@@ -170,15 +165,11 @@ ReportDef makeBack()
                        .height = 10,
                        .elements = {label(0, 0, 190, 5, "Оборотная сторона формы № АО-1", kBold, Align::Right)}});
     std::vector<Element> header, row;
-    for (const Column& c : kBackColumns) {
+    for (const print::Column& c : kBackColumns) {
         header.push_back({.x = c.x, .w = c.w, .h = 10, .text = QString::fromUtf8(c.title), .font = kSmall, .align = Align::Center,
                           .frame = kBox, .wrap = true});
-        Element cell{.x = c.x, .w = c.w, .h = 5, .font = kNormal, .align = c.align, .frame = kBox,
-                     .wrap = QLatin1String(c.field) == QLatin1String("Contents")};
-        cell.values = {QLatin1String(c.field) == QLatin1String("Number") ? count(Scope::Report) : field(QString::fromUtf8(c.field))};
-        cell.decimals = c.decimals;
-        cell.blankZero = QLatin1String(c.field) == QLatin1String("Num_Dok");   // a document without a number
-        row.push_back(cell);
+        const bool running = QLatin1String(c.field) == QLatin1String("Number");
+        row.push_back(print::lineCell(c, running ? count(Scope::Report) : field(QString::fromUtf8(c.field)), 5, kNormal));
     }
     d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 10, .elements = header});
     d.bands.push_back({.kind = BandKind::Detail, .height = 5, .elements = row});

@@ -4,7 +4,7 @@
 // approved amount in words) and its back side (the expense documents with
 // both sums and their totals), one after the other in one preview.
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 namespace lv::store {
 class Store;

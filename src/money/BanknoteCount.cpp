@@ -1,5 +1,7 @@
 #include "money/BanknoteCount.h"
 
+#include "forms/Column.h"
+
 namespace lv::money {
 
 namespace {
@@ -18,22 +20,17 @@ ReportDef makeLayout()
     ReportDef d{.name = QStringLiteral("Купюры"),
                 .page = {.orientation = Orientation::Portrait, .paper = Paper::A5, .left = 12, .top = 12, .right = 12, .bottom = 12}};
     const Font normal{.size = 9}, bold{.size = 9, .bold = true}, small{.size = 7};
-    struct Column {
-        double x, w;
-        const char* title;
-        const char* field;
-        Align align;
-    };
-    const Column columns[] = {
-        {0, 34, "Достоинство купюры, монеты", "Caption", Align::Right}, {34, 20, "Умно-жить", "Times", Align::Center},
-        {54, 26, "Количество купюр, монет", "Count", Align::Right},     {80, 18, "Равно", "Equals", Align::Center},
-        {98, 26, "Сумма", "Sum", Align::Right},
+    const print::Column columns[] = {
+        {.w = 34, .title = "Достоинство купюры, монеты", .field = "Caption"},
+        {.x = 34, .w = 20, .title = "Умно-жить", .field = "Times", .align = Align::Center},
+        {.x = 54, .w = 26, .title = "Количество купюр, монет", .field = "Count"},
+        {.x = 80, .w = 18, .title = "Равно", .field = "Equals", .align = Align::Center},
+        {.x = 98, .w = 26, .title = "Сумма", .field = "Sum"},
     };
     std::vector<Element> header, row;
-    for (const Column& c : columns) {
+    for (const print::Column& c : columns) {
         header.push_back({.x = c.x, .w = c.w, .h = 9, .text = c.title, .font = small, .align = Align::Center, .frame = kBox, .wrap = true});
-        row.push_back({.x = c.x, .w = c.w, .h = 6, .values = {field(QLatin1String(c.field))}, .font = normal, .align = c.align,
-                       .frame = kBox});
+        row.push_back(print::lineCell(c, field(QLatin1String(c.field)), 6, normal));
     }
     d.bands.push_back({.kind = BandKind::Title,
                        .height = 10,

@@ -3,7 +3,7 @@
 // coins, each with a whole count, its amount and the total. Amounts are
 // kept in kopecks, so 3 × 0,05 is 0,15 exactly.
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <QString>
 #include <array>

@@ -3,9 +3,10 @@
 #include "config/Settings.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
+#include "forms/Column.h"
 #include "platform/Money.h"
-#include "print/AmountInWords.h"
-#include "print/FormText.h"
+#include "forms/AmountInWords.h"
+#include "forms/FormText.h"
 #include "store/Store.h"
 #include "store/Value.h"
 #include "store/query/Query.h"
@@ -131,18 +132,13 @@ ReportDef makeLayout()
 {
     ReportDef d{.name = QStringLiteral("Кассовая книга"), .page = {.orientation = Orientation::Portrait, .left = 10, .top = 10, .right = 10, .bottom = 10}};
     const Font small{.size = 7}, normal{.size = 8}, bold{.size = 8, .bold = true};
-    struct Column {
-        double x, w;
-        const char* title;
-        const char* field;
-        bool amount;
-    };
-    const Column columns[] = {
-        {0, 20, "Номер документа", "Number", false},
-        {20, 84, "От кого получено или кому выдано", "Party", false},
-        {104, 30, "Номер кор-респондирующего счета", "Account", false},
-        {134, 28, "Приход руб., коп.", "In", true},
-        {162, 28, "Расход руб., коп.", "Out", true},
+    const print::Column columns[] = {
+        {.w = 20, .title = "Номер документа", .field = "Number", .align = Align::Left, .wrap = true, .blankZero = true},
+        {.x = 20, .w = 84, .title = "От кого получено или кому выдано", .field = "Party", .align = Align::Left, .wrap = true, .blankZero = true},
+        {.x = 104, .w = 30, .title = "Номер кор-респондирующего счета", .field = "Account", .align = Align::Left, .wrap = true,
+         .blankZero = true},
+        {.x = 134, .w = 28, .title = "Приход руб., коп.", .field = "In", .decimals = 2, .blankZero = true},
+        {.x = 162, .w = 28, .title = "Расход руб., коп.", .field = "Out", .decimals = 2, .blankZero = true},
     };
     std::vector<Element> title{
         {.x = 130, .w = 60, .h = 5, .values = {param("Sheet")}, .font = normal, .align = Align::Right},
@@ -150,14 +146,13 @@ ReportDef makeLayout()
         {.y = 12, .w = 190, .h = 5, .values = {param("Subheading")}, .font = normal, .align = Align::Center},
     };
     std::vector<Element> header, row;
-    for (const Column& c : columns) {
+    for (const print::Column& c : columns) {
         const Element head{.x = c.x, .w = c.w, .h = 10, .text = c.title, .font = small, .align = Align::Center, .frame = kBox, .wrap = true};
         header.push_back(head);
         Element inTitle = head;
         inTitle.y = 19;
         title.push_back(inTitle);
-        row.push_back({.x = c.x, .w = c.w, .h = 5, .values = {field(QLatin1String(c.field))}, .decimals = c.amount ? 2 : -1,
-                       .blankZero = true, .font = normal, .align = c.amount ? Align::Right : Align::Left, .frame = kBox, .wrap = !c.amount});
+        row.push_back(print::lineCell(c, field(QLatin1String(c.field)), 5, normal));
     }
     title.push_back({.x = 20, .y = 29, .w = 114, .h = 5, .values = {param("OpeningCaption")}, .font = bold, .frame = kBox});
     title.push_back({.x = 134, .y = 29, .w = 28, .h = 5, .values = {param("Opening")}, .font = bold, .align = Align::Right, .frame = kBox});

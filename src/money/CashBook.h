@@ -4,7 +4,7 @@
 // words and the sheet numbers the book has reached. Three forms print it:
 // the cash sheet, the cash book (one page per day) and the cashier's report.
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <QDate>
 #include <QString>

@@ -4,7 +4,7 @@
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/ListForm.h"
+#include "forms/ListForm.h"
 #include "store/Store.h"
 #include "store/Value.h"
 #include "store/query/Query.h"
@@ -23,19 +23,19 @@ using K = store::keys::DokKassa;
 using C = store::keys::Klient;
 using S = store::keys::SprCivil;
 
-constexpr print::ListColumn kByClient[] = {
-    {120, "Кому выданы деньги/От кого приняты", "Name"}, {35, "Приход", "In", 2, true}, {35, "Расход", "Out", 2, true}};
-constexpr print::ListColumn kByPerson[] = {
-    {70, "Подотчетное лицо [клиент]", "Name"}, {16, "№ Док.", "Number"}, {20, "Дата", "Date"},
-    {24, "Приход", "In", 2, true},             {24, "Расход", "Out", 2, true}, {36, "Основание", "Ground"}};
-
-
-QStringList fields(std::span<const print::ListColumn> columns)
-{
-    QStringList out;
-    for (const print::ListColumn& c : columns) out << QLatin1String(c.field);
-    return out;
-}
+constexpr print::Column kByClient[] = {
+    {.w = 120, .title = "Кому выданы деньги/От кого приняты", .field = "Name", .align = Align::Left, .wrap = true},
+    {.x = 120, .w = 35, .title = "Приход", .field = "In", .decimals = 2, .summed = true, .blankZero = true},
+    {.x = 155, .w = 35, .title = "Расход", .field = "Out", .decimals = 2, .summed = true, .blankZero = true},
+};
+constexpr print::Column kByPerson[] = {
+    {.w = 70, .title = "Подотчетное лицо [клиент]", .field = "Name", .align = Align::Left, .wrap = true},
+    {.x = 70, .w = 16, .title = "№ Док.", .field = "Number", .align = Align::Left, .wrap = true},
+    {.x = 86, .w = 20, .title = "Дата", .field = "Date", .align = Align::Left, .wrap = true},
+    {.x = 106, .w = 24, .title = "Приход", .field = "In", .decimals = 2, .summed = true, .blankZero = true},
+    {.x = 130, .w = 24, .title = "Расход", .field = "Out", .decimals = 2, .summed = true, .blankZero = true},
+    {.x = 154, .w = 36, .title = "Основание", .field = "Ground", .align = Align::Left, .wrap = true},
+};
 
 } // namespace
 
@@ -79,7 +79,7 @@ print::PreparedForm cashList(store::rules::RuleContext& ctx, CashList kind, cons
                                       : QStringLiteral(" c %1 по %2").arg(from.toString(QStringLiteral("dd.MM.yyyy")), to.toString(QStringLiteral("dd.MM.yyyy")));
     print::PreparedForm form;
     Report r{.def = kind == CashList::ByClient ? &byClient : &byPerson};
-    r.source = form.keep(std::make_unique<VectorSource>(kind == CashList::ByClient ? fields(kByClient) : fields(kByPerson), std::move(rows)));
+    r.source = form.keep(std::make_unique<VectorSource>(kind == CashList::ByClient ? print::fieldsOf(kByClient) : print::fieldsOf(kByPerson), std::move(rows)));
     r.params = {{"Heading", title + period}};
     form.reports.push_back(std::move(r));
     return form;

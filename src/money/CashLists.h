@@ -3,7 +3,7 @@
 // кассе"), and the orders of accountable persons one by one ("Отчет по
 // подотчетным лицам").
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <QDate>
 

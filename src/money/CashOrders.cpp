@@ -11,7 +11,7 @@
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
 #include "platform/Money.h"
-#include "print/Parties.h"
+#include "forms/Parties.h"
 #include "store/Store.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"

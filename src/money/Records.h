@@ -1,7 +1,9 @@
 #pragma once
-// What the money code repeats: one record by its key, the names of a
-// directory by code, and a change made as one transaction.
+// What the money code repeats: one record by its key and the names of a
+// directory by code. A change made as one transaction is datamodule/Atomic.h's
+// `atomically`.
 
+#include "datamodule/Atomic.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
@@ -47,22 +49,6 @@ inline QHash<qint64, QString> namesByCode(store::Store& s, store::TableKey table
         out.insert(store::toInt(q.value(0)), parts.join(QLatin1Char(' ')).simplified());
     }
     return out;
-}
-
-// Runs `body` as one transaction; a failure rolls everything back and is
-// said through the prompt.
-inline bool atomically(store::rules::RuleContext& ctx, const std::function<void()>& body)
-{
-    store::Transaction tx(ctx.dm.store());
-    try {
-        body();
-        tx.commit();
-        return true;
-    } catch (const platform::Error& e) {
-        tx.rollback();
-        ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
-        return false;
-    }
 }
 
 } // namespace lv::money

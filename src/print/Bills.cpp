@@ -2,7 +2,7 @@
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/LinedTable.h"
+#include "forms/LinedTable.h"
 #include "print/InvoiceData.h"
 #include "print/InvoiceLines.h"
 
@@ -31,13 +31,13 @@ std::vector<Element> signatures(double y)
 
 // ---- The firm's bill: prices without VAT, the VAT added under them.
 
-const std::vector<TableColumn> kBillColumns{
-    {0, 8, "№", "No"},
-    {8, 98, "Наименование товара", "Name", -1, false, true},
-    {106, 14, "Ед. изм.", "Ci", -1, false, true},
-    {120, 20, "Кол-во", "Kol", 3},
-    {140, 24, "Цена без НДС", "Cena", 2},
-    {164, 26, "Сумма без НДС", "Sum", 2, true},
+const std::vector<Column> kBillColumns{
+    {.w = 8, .title = "№", .field = "No"},
+    {.x = 8, .w = 98, .title = "Наименование товара", .field = "Name", .align = Align::Left, .wrap = true},
+    {.x = 106, .w = 14, .title = "Ед. изм.", .field = "Ci", .align = Align::Left, .wrap = true},
+    {.x = 120, .w = 20, .title = "Кол-во", .field = "Kol", .decimals = 3, .blankZero = true},
+    {.x = 140, .w = 24, .title = "Цена без НДС", .field = "Cena", .decimals = 2, .blankZero = true},
+    {.x = 164, .w = 26, .title = "Сумма без НДС", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true},
 };
 
 ReportDef makeBill()
@@ -69,13 +69,13 @@ ReportDef makeBill()
 
 // ---- The bill for a state institution: the receiving firm's accounts first.
 
-const std::vector<TableColumn> kStateColumns{
-    {0, 8, "№", "No"},
-    {8, 98, "Наименование товара", "Name", -1, false, true},
-    {106, 14, "Ед. изм.", "Ci", -1, false, true},
-    {120, 20, "Кол-во", "Kol", 3},
-    {140, 24, "Цена", "Cena", 2},
-    {164, 26, "Сумма", "SumL", 2, true},
+const std::vector<Column> kStateColumns{
+    {.w = 8, .title = "№", .field = "No"},
+    {.x = 8, .w = 98, .title = "Наименование товара", .field = "Name", .align = Align::Left, .wrap = true},
+    {.x = 106, .w = 14, .title = "Ед. изм.", .field = "Ci", .align = Align::Left, .wrap = true},
+    {.x = 120, .w = 20, .title = "Кол-во", .field = "Kol", .decimals = 3, .blankZero = true},
+    {.x = 140, .w = 24, .title = "Цена", .field = "Cena", .decimals = 2, .blankZero = true},
+    {.x = 164, .w = 26, .title = "Сумма", .field = "SumL", .decimals = 2, .summed = true, .blankZero = true},
 };
 
 ReportDef makeStateBill()

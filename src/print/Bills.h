@@ -2,7 +2,7 @@
 // The bills ("счет") made out of a sales invoice: the firm's bill with the
 // prices without VAT, and the bill for a state institution.
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <optional>
 

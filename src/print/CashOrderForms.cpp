@@ -1,11 +1,11 @@
 #include "print/CashOrderForms.h"
 
-#include "print/AmountInWords.h"
+#include "forms/AmountInWords.h"
 
 #include "config/Settings.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Money.h"
-#include "print/FormText.h"
+#include "forms/FormText.h"
 #include "print/InvoiceData.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 // certificate, and the outgoing order (КО-2). The amount is the invoice's
 // amount due.
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <QDate>
 #include <optional>

@@ -4,7 +4,7 @@
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/CalcFormulas.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/AmountInWords.h"
+#include "forms/AmountInWords.h"
 #include "store/View.h"
 #include "store/schema/Keys.h"
 

@@ -5,7 +5,7 @@
 // per print, from the stored record, so a form never depends on where a
 // window's cursor stands.
 
-#include "print/Parties.h"
+#include "forms/Parties.h"
 
 #include <QDate>
 #include <QString>

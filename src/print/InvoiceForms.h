@@ -5,7 +5,7 @@
 // that binds the invoice to the form's layout. The window's commands and the
 // command line both print from this table, so they check the same right.
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <QString>
 #include <functional>

@@ -2,9 +2,9 @@
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/FormTable.h"
+#include "forms/FormTable.h"
 #include "print/InvoiceData.h"
-#include "print/PartyLines.h"
+#include "forms/PartyLines.h"
 #include "print/RashodLines.h"
 
 namespace lv::print {
@@ -18,18 +18,18 @@ const Font kNormal{.size = 8};
 
 constexpr double kCodes = 250;
 
-constexpr FormColumn kColumns[] = {
-    {0, 18, "Корреспондирующий счет", "счет, субсчет", nullptr},
-    {18, 22, "Корреспондирующий счет", "код аналитического учета", nullptr},
-    {40, 72, "Материальные ценности", "наименование", "Name", -1, false, true},
-    {112, 24, "Материальные ценности", "номенклатурный номер", "Kod"},
-    {136, 12, "Единица измерения", "код", nullptr},
-    {148, 18, "Единица измерения", "наименование", "Ci", -1, false, true},
-    {166, 18, "Количество", "затребовано", "Kol", -1, true},
-    {184, 18, "Количество", "отпущено", "Kol", -1, true},
-    {202, 22, nullptr, "Цена, руб. коп.", "Cena", 2},
-    {224, 26, nullptr, "Сумма без учета НДС, руб. коп.", "Sum", 2, true},
-    {250, 27, nullptr, "Порядковый номер по складской картотеке", nullptr},
+constexpr Column kColumns[] = {
+    {.w = 18, .title = "счет, субсчет", .group = "Корреспондирующий счет"},
+    {.x = 18, .w = 22, .title = "код аналитического учета", .group = "Корреспондирующий счет"},
+    {.x = 40, .w = 72, .title = "наименование", .field = "Name", .align = Align::Left, .wrap = true, .group = "Материальные ценности"},
+    {.x = 112, .w = 24, .title = "номенклатурный номер", .field = "Kod", .blankZero = true, .group = "Материальные ценности"},
+    {.x = 136, .w = 12, .title = "код", .group = "Единица измерения"},
+    {.x = 148, .w = 18, .title = "наименование", .field = "Ci", .align = Align::Left, .wrap = true, .group = "Единица измерения"},
+    {.x = 166, .w = 18, .title = "затребовано", .field = "Kol", .summed = true, .blankZero = true, .group = "Количество"},
+    {.x = 184, .w = 18, .title = "отпущено", .field = "Kol", .summed = true, .blankZero = true, .group = "Количество"},
+    {.x = 202, .w = 22, .title = "Цена, руб. коп.", .field = "Cena", .decimals = 2, .blankZero = true},
+    {.x = 224, .w = 26, .title = "Сумма без учета НДС, руб. коп.", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true},
+    {.x = 250, .w = 27, .title = "Порядковый номер по складской картотеке"},
 };
 
 const ReportDef& layout()

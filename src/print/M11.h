@@ -2,7 +2,7 @@
 // The standard form M-11, the requisition invoice: every line of the
 // invoice at its price without VAT.
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <optional>
 

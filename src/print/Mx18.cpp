@@ -2,10 +2,10 @@
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/AmountInWords.h"
-#include "print/FormTable.h"
+#include "forms/AmountInWords.h"
+#include "forms/FormTable.h"
 #include "print/InvoiceData.h"
-#include "print/PartyLines.h"
+#include "forms/PartyLines.h"
 #include "print/RashodLines.h"
 
 namespace lv::print {
@@ -21,17 +21,17 @@ const Font kBold{.size = 8, .bold = true};
 constexpr double kWidth = 190;
 constexpr double kCodes = 165;
 
-constexpr FormColumn kColumns[] = {
-    {0, 44, "Готовая продукция", "наименование", "Name", -1, false, true},
-    {44, 14, "Готовая продукция", "код", "Kod"},
-    {58, 12, "Единица измерения", "код по ОКЕИ", nullptr},
-    {70, 18, "Единица измерения", "наименование", "Ci", -1, false, true},
-    {88, 16, nullptr, "Количество", "Kol", -1, true},
-    {104, 14, nullptr, "Номер паспорта", nullptr},
-    {118, 18, nullptr, "Цена, руб. коп.", "Cena", 2},
-    {136, 20, nullptr, "Сумма, руб. коп.", "Sum", 2, true},
-    {156, 18, nullptr, "Порядковый номер по складской картотеке", nullptr},
-    {174, 16, nullptr, "Примечание", nullptr},
+constexpr Column kColumns[] = {
+    {.w = 44, .title = "наименование", .field = "Name", .align = Align::Left, .wrap = true, .group = "Готовая продукция"},
+    {.x = 44, .w = 14, .title = "код", .field = "Kod", .blankZero = true, .group = "Готовая продукция"},
+    {.x = 58, .w = 12, .title = "код по ОКЕИ", .group = "Единица измерения"},
+    {.x = 70, .w = 18, .title = "наименование", .field = "Ci", .align = Align::Left, .wrap = true, .group = "Единица измерения"},
+    {.x = 88, .w = 16, .title = "Количество", .field = "Kol", .summed = true, .blankZero = true},
+    {.x = 104, .w = 14, .title = "Номер паспорта"},
+    {.x = 118, .w = 18, .title = "Цена, руб. коп.", .field = "Cena", .decimals = 2, .blankZero = true},
+    {.x = 136, .w = 20, .title = "Сумма, руб. коп.", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true},
+    {.x = 156, .w = 18, .title = "Порядковый номер по складской картотеке"},
+    {.x = 174, .w = 16, .title = "Примечание"},
 };
 
 const ReportDef& layout()

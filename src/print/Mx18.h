@@ -2,7 +2,7 @@
 // The unified form MX-18, the invoice handing goods over into storage:
 // every line of the invoice at its purchase price.
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <optional>
 

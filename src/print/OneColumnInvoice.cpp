@@ -3,6 +3,7 @@
 #include "config/Settings.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
+#include "forms/Column.h"
 #include "print/InvoiceData.h"
 #include "print/RashodLines.h"
 
@@ -16,33 +17,19 @@ const Font kSmall{.size = 7};
 const Font kNormal{.size = 8};
 const Font kBold{.size = 8, .bold = true};
 
-struct Column {
-    double x, w;
-    const char* title;
-    const char* field;   // "No" is the running number; the others are RASHOD's
-    int decimals;
-    bool summed;
-    const char* shownBy = "";
-};
+// "No" is the running number; the other fields are RASHOD's.
 constexpr Column kColumns[] = {
-    {0, 8, "№", "No", -1, false},
-    {8, 16, "Код", "Kod_Tovar1", -1, false},
-    {24, 70, "Наименование", "Name", -1, false},
-    {94, 12, "Упак.", "PAK", -1, true},
-    {106, 12, "Ед.", "Ci", -1, false},
-    {118, 16, "Кол-во", "Kol", -1, false},
-    {134, 18, "Цена", "CenaSkid", 2, false},
-    {152, 20, "Сумма", "SumSkid", 2, true},
-    {172, 18, "Прайс", "Cena_Prodagi", 2, false, "ListPrice"},
+    {.w = 8, .title = "№", .field = "No", .align = Align::Left},
+    {.x = 8, .w = 16, .title = "Код", .field = "Kod_Tovar1", .align = Align::Left},
+    {.x = 24, .w = 70, .title = "Наименование", .field = "Name", .align = Align::Left, .wrap = true},
+    {.x = 94, .w = 12, .title = "Упак.", .field = "PAK", .summed = true, .blankZero = true},
+    {.x = 106, .w = 12, .title = "Ед.", .field = "Ci", .align = Align::Left},
+    {.x = 118, .w = 16, .title = "Кол-во", .field = "Kol"},
+    {.x = 134, .w = 18, .title = "Цена", .field = "CenaSkid", .decimals = 2, .blankZero = true},
+    {.x = 152, .w = 20, .title = "Сумма", .field = "SumSkid", .decimals = 2, .summed = true, .blankZero = true},
+    {.x = 172, .w = 18, .title = "Прайс", .field = "Cena_Prodagi", .decimals = 2, .blankZero = true, .shownBy = "ListPrice"},
 };
 constexpr double kWidth = 190;
-
-Element cell(const Column& c, std::vector<Value> values, const Font& font, Align align)
-{
-    return {.x = c.x, .w = c.w, .h = 4.5, .values = std::move(values), .decimals = c.decimals, .blankZero = c.decimals >= 0 || c.summed,
-            .font = font, .align = align, .frame = kBox, .wrap = QLatin1String(c.field) == QLatin1String("Name"),
-            .shownBy = QLatin1String(c.shownBy)};
-}
 
 ReportDef makeLayout(bool external)
 {
@@ -70,16 +57,17 @@ ReportDef makeLayout(bool external)
 
     std::vector<Element> header, row;
     for (const Column& c : kColumns) {
-        header.push_back({.x = c.x, .w = c.w, .h = 6, .text = c.title, .font = kBold, .align = Align::Center, .frame = kBox,
-                          .shownBy = QLatin1String(c.shownBy)});
-        row.push_back(cell(c, {field(QLatin1String(c.field))}, kNormal, c.decimals >= 0 || c.summed || QLatin1String(c.field) == QLatin1String("Kol") ? Align::Right : Align::Left));
+        Element head{.x = c.x, .w = c.w, .h = 6, .text = c.title, .font = kBold, .align = Align::Center, .frame = kBox};
+        if (*c.shownBy) head.shownBy = QLatin1String(c.shownBy);
+        header.push_back(head);
+        row.push_back(lineCell(c, field(QLatin1String(c.field)), 4.5, kNormal));
     }
     d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 6, .elements = header});
     d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = row});
 
     std::vector<Element> summary{{.x = 0, .w = 94, .h = 4.5, .text = "Итого:", .font = kBold, .align = Align::Right}};
     for (const Column& c : kColumns)
-        if (c.summed) summary.push_back(cell(c, {sum(QLatin1String(c.field), Scope::Report)}, kBold, Align::Right));
+        if (c.summed) summary.push_back(lineCell(c, sum(QLatin1String(c.field), Scope::Report), 4.5, kBold));
     const std::vector<Element> lines{
         {.x = 60, .y = 6, .w = 130, .h = 4, .text = "Сумма без скидки: %1    Скидка: %2", .values = {param("ListSum"), param("Discount")},
          .font = kNormal, .align = Align::Right, .shownBy = "ShowDiscount"},
@@ -116,9 +104,7 @@ std::optional<PreparedForm> oneColumn(store::rules::RuleContext& ctx, qint64 inv
     std::vector<QVariantList> rows;
     for (const RashodLine& l : rashodLines(ctx.dm.store(), invoice, d->paidLater))
         rows.push_back({qint64(rows.size() + 1), l.goods, l.name, l.packages, l.unit, l.quantity, l.price, l.sum, l.listPrice});
-    QStringList columns;
-    for (const Column& c : kColumns) columns << QLatin1String(c.field);
-    r.source = form.keep(std::make_unique<VectorSource>(columns, std::move(rows)));
+    r.source = form.keep(std::make_unique<VectorSource>(fieldsOf(kColumns), std::move(rows)));
     QString docName = settings.caption(QStringLiteral("CheckBoxLargDok")).toUpper();
     if (docName.isEmpty()) docName = QStringLiteral("НАКЛАДНАЯ");
     auto money = [](double v) { return QString::number(v, 'f', 2); };

@@ -3,7 +3,7 @@
 // entity, with the firm's details and the invoice's own number, and the
 // internal one, numbered by the invoice's code.
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <optional>
 

@@ -2,6 +2,7 @@
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
+#include "forms/Column.h"
 #include "print/InvoiceData.h"
 #include "store/View.h"
 #include "store/query/Query.h"
@@ -49,14 +50,12 @@ void addUp(store::Store& s, const char* sql, const char* alias, bool onDay, qint
 const Font kNormal{.size = 7.5};
 const Font kBold{.size = 7.5, .bold = true};
 
-struct Column {
-    double x, w;
-    const char* title;
-    const char* field;
-};
 constexpr Column kColumns[] = {
-    {0, 36, "Наименование", "Name"}, {36, 14, "Остаток", "Opening"}, {50, 14, "Приход", "In"},
-    {64, 14, "Расход", "Out"},       {78, 14, "Остаток", "Closing"},
+    {.w = 36, .title = "Наименование", .field = "Name", .align = Align::Left, .wrap = true},
+    {.x = 36, .w = 14, .title = "Остаток", .field = "Opening"},
+    {.x = 50, .w = 14, .title = "Приход", .field = "In"},
+    {.x = 64, .w = 14, .title = "Расход", .field = "Out"},
+    {.x = 78, .w = 14, .title = "Остаток", .field = "Closing"},
 };
 constexpr double kRightHalf = 98;
 
@@ -70,9 +69,9 @@ const ReportDef& layout()
             for (const Column& c : kColumns) {
                 header.push_back({.x = ox + c.x, .w = c.w, .h = 5, .text = c.title, .font = kBold, .align = Align::Center,
                                   .frame = kBox});
-                const bool name = c.x == 0;
-                row.push_back({.x = ox + c.x, .w = c.w, .h = 4.5, .values = {field(QLatin1String(c.field))}, .font = kNormal,
-                               .align = name ? Align::Left : Align::Right, .frame = kBox, .wrap = name});
+                Element cell = lineCell(c, field(QLatin1String(c.field)), 4.5, kNormal);
+                cell.x += ox;
+                row.push_back(cell);
             }
         }
         def.bands.push_back({.kind = BandKind::Title, .height = 11, .elements = title});

@@ -3,7 +3,7 @@
 // good (TOVAR.Min = 1) what the client had before the invoice's day, what
 // came back from it and what went to it that day, and what is left.
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <QDate>
 #include <QString>

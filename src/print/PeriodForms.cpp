@@ -2,8 +2,8 @@
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/FormText.h"
-#include "print/ListForm.h"
+#include "forms/FormText.h"
+#include "forms/ListForm.h"
 #include "store/Store.h"
 #include "store/Value.h"
 #include "store/engine/Engine.h"
@@ -17,9 +17,15 @@ namespace {
 using namespace report;
 using store::Db;
 
-constexpr ListColumn kMovementColumns[] = {
-    {10, "№", "No"},           {20, "Дата", "Date"}, {18, "№ документа", "Document"}, {20, "№ накладной", "Number"},
-    {54, "Контрагент", "Party"}, {20, "Кол-во", "Kol", -1, true}, {22, "Цена", "Cena", 2}, {26, "Сумма", "Sum", 2, true},
+constexpr Column kMovementColumns[] = {
+    {.w = 10, .title = "№", .field = "No", .align = Align::Left, .wrap = true},
+    {.x = 10, .w = 20, .title = "Дата", .field = "Date", .align = Align::Left, .wrap = true},
+    {.x = 30, .w = 18, .title = "№ документа", .field = "Document", .align = Align::Left, .wrap = true},
+    {.x = 48, .w = 20, .title = "№ накладной", .field = "Number", .align = Align::Left, .wrap = true},
+    {.x = 68, .w = 54, .title = "Контрагент", .field = "Party", .align = Align::Left, .wrap = true},
+    {.x = 122, .w = 20, .title = "Кол-во", .field = "Kol", .summed = true, .blankZero = true},
+    {.x = 142, .w = 22, .title = "Цена", .field = "Cena", .decimals = 2},
+    {.x = 164, .w = 26, .title = "Сумма", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true},
 };
 
 const ReportDef& movementLayout()
@@ -45,13 +51,6 @@ QHash<qint64, QString> clientNames(store::Store& s)
 QString longDate(const QDate& d)
 {
     return QStringLiteral("%1 %2 %3 г.").arg(d.day(), 2, 10, QLatin1Char('0')).arg(monthGenitive(d.month())).arg(d.year());
-}
-
-QStringList columnNames(std::span<const ListColumn> columns)
-{
-    QStringList out;
-    for (const ListColumn& c : columns) out << QLatin1String(c.field);
-    return out;
 }
 
 } // namespace
@@ -87,7 +86,7 @@ std::optional<PreparedForm> goodsMovements(store::rules::RuleContext& ctx, qint6
                         st->column(6)});
     PreparedForm form;
     Report r{.def = &movementLayout()};
-    r.source = form.keep(std::make_unique<VectorSource>(columnNames(kMovementColumns), std::move(rows)));
+    r.source = form.keep(std::make_unique<VectorSource>(fieldsOf(kMovementColumns), std::move(rows)));
     r.params = {
         {"Heading", (movement == Movement::Received ? QStringLiteral("Приход товара: ") : QStringLiteral("Расход товара: ")) + goodsName},
         {"Subheading", QStringLiteral("за период с ") + longDate(from) + QStringLiteral(" по ") + longDate(to)},
@@ -99,9 +98,13 @@ std::optional<PreparedForm> goodsMovements(store::rules::RuleContext& ctx, qint6
 
 PreparedForm documentRegister(store::rules::RuleContext& ctx, const QDate& from, const QDate& to)
 {
-    static const ListColumn columns[] = {
-        {12, "№ п/п", "No"}, {60, "Наименование документа", "Kind"}, {24, "Номер документа", "Number"}, {24, "Дата документа", "Date"},
-        {38, "Сумма", "Sum", 2, true}, {32, "Количество листов", "Sheets"},
+    static const Column columns[] = {
+        {.w = 12, .title = "№ п/п", .field = "No", .align = Align::Left, .wrap = true},
+        {.x = 12, .w = 60, .title = "Наименование документа", .field = "Kind", .align = Align::Left, .wrap = true},
+        {.x = 72, .w = 24, .title = "Номер документа", .field = "Number", .align = Align::Left, .wrap = true},
+        {.x = 96, .w = 24, .title = "Дата документа", .field = "Date", .align = Align::Left, .wrap = true},
+        {.x = 120, .w = 38, .title = "Сумма", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true},
+        {.x = 158, .w = 32, .title = "Количество листов", .field = "Sheets", .align = Align::Left, .wrap = true},
     };
     static const ReportDef layout = listLayout(QStringLiteral("Реестр сдачи документов"), Orientation::Portrait, columns);
     store::Store& s = ctx.dm.store();
@@ -116,7 +119,7 @@ PreparedForm documentRegister(store::rules::RuleContext& ctx, const QDate& from,
                         store::toDate(st->column(1)).toString(QStringLiteral("dd.MM.yyyy")), st->column(2), QString()});
     PreparedForm form;
     Report r{.def = &layout};
-    r.source = form.keep(std::make_unique<VectorSource>(columnNames(columns), std::move(rows)));
+    r.source = form.keep(std::make_unique<VectorSource>(fieldsOf(columns), std::move(rows)));
     r.params = {
         {"Heading", QStringLiteral("РЕЕСТР № ____ СДАЧИ ДОКУМЕНТОВ")},
         {"Subheading", QStringLiteral("с ") + from.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" г.  по ") +

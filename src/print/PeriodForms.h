@@ -2,7 +2,7 @@
 // Printed lists over a period: what came in or went out of one good, and
 // the register of the period's invoices handed over with their documents.
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <QDate>
 #include <optional>

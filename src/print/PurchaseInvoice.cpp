@@ -3,9 +3,10 @@
 #include "config/Settings.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/FormText.h"
+#include "forms/Column.h"
+#include "forms/FormText.h"
 #include "print/InvoiceData.h"
-#include "print/LayoutVariants.h"
+#include "forms/LayoutVariants.h"
 #include "print/RashodLines.h"
 
 namespace lv::print {
@@ -20,20 +21,14 @@ const Font kBold{.size = 8, .bold = true};
 
 constexpr double kWidth = 190;
 
-struct Column {
-    double x, w;
-    const char* title;
-    const char* field;
-    int decimals;
-};
 constexpr Column kColumns[] = {
-    {0, 8, "№", "No", -1},
-    {8, 74, "Наименование", "Name", -1},
-    {82, 18, "Кол-во", "Kol", -1},
-    {100, 22, "Цена", "CenaSkid", 2},
-    {122, 24, "Сумма", "SumSkid", 2},
-    {146, 20, "Закупка", "Cena", 2},
-    {166, 24, "Сумма закупки", "Sum", 2},
+    {.w = 8, .title = "№", .field = "No", .blankZero = true},
+    {.x = 8, .w = 74, .title = "Наименование", .field = "Name", .align = Align::Left, .wrap = true},
+    {.x = 82, .w = 18, .title = "Кол-во", .field = "Kol", .blankZero = true},
+    {.x = 100, .w = 22, .title = "Цена", .field = "CenaSkid", .decimals = 2, .blankZero = true},
+    {.x = 122, .w = 24, .title = "Сумма", .field = "SumSkid", .decimals = 2, .blankZero = true},
+    {.x = 146, .w = 20, .title = "Закупка", .field = "Cena", .decimals = 2, .blankZero = true},
+    {.x = 166, .w = 24, .title = "Сумма закупки", .field = "Sum", .decimals = 2, .blankZero = true},
 };
 
 ReportDef makeLayout(unsigned showDiscount)
@@ -49,10 +44,7 @@ ReportDef makeLayout(unsigned showDiscount)
     std::vector<Element> header, row;
     for (const Column& c : kColumns) {
         header.push_back({.x = c.x, .w = c.w, .h = 5, .text = c.title, .font = kBold, .align = Align::Center, .frame = kBox});
-        const bool name = QLatin1String(c.field) == QLatin1String("Name");
-        row.push_back({.x = c.x, .w = c.w, .h = 4.5, .values = {field(QLatin1String(c.field))}, .decimals = c.decimals,
-                       .blankZero = !name, .font = kNormal, .align = name ? Align::Left : Align::Right, .frame = kBox,
-                       .wrap = name});
+        row.push_back(lineCell(c, field(QLatin1String(c.field)), 4.5, kNormal));
     }
     d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 5, .elements = header});
     d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = row});

@@ -3,7 +3,7 @@
 // price charged and at the purchase price, the invoice's due and cost
 // totals, and its list sum and discount.
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <optional>
 

@@ -2,8 +2,8 @@
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/ListForm.h"
-#include "print/Parties.h"
+#include "forms/ListForm.h"
+#include "forms/Parties.h"
 #include "store/Store.h"
 #include "store/Value.h"
 #include "store/View.h"
@@ -25,7 +25,7 @@ struct ListDef {
     const char* name;
     const char* heading;
     const char* subheading;
-    std::vector<ListColumn> columns;
+    std::vector<Column> columns;
     const char* sql;
 };
 
@@ -33,26 +33,48 @@ const ListDef& listDef(ReceiptList kind)
 {
     static const ListDef defs[] = {
         {"Контрольный лист Агента", "Контрольный лист Агента", "",
-         {{10, "№", "No"}, {92, "Наименование", "NAME"}, {16, "Ед.изм.", "Ci"}, {20, "Кол-во", "Kol"},
-          {24, "Цена завода", "Cena", 2}, {28, "Сумма завода", "Sum", 2, true}},
+         {{.w = 10, .title = "№", .field = "No", .align = Align::Left, .wrap = true},
+          {.x = 10, .w = 92, .title = "Наименование", .field = "NAME", .align = Align::Left, .wrap = true},
+          {.x = 102, .w = 16, .title = "Ед.изм.", .field = "Ci", .align = Align::Left, .wrap = true},
+          {.x = 118, .w = 20, .title = "Кол-во", .field = "Kol", .align = Align::Left, .wrap = true},
+          {.x = 138, .w = 24, .title = "Цена завода", .field = "Cena", .decimals = 2},
+          {.x = 162, .w = 28, .title = "Сумма завода", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true}},
          "SELECT NAME, Ci, Kol_All, Rashod_Sum_SkladN1, Sum_SkladN2 FROM %D WHERE Nakladnaj = ? ORDER BY Kod"},
         {"Приложение: приход по ценам продажи", "Приложение", "\"Приход товара на склад №____\"",
-         {{10, "№", "No"}, {92, "Наименование", "NAME"}, {16, "Ед.изм.", "Ci"}, {20, "Кол-во", "Kol"},
-          {24, "Цена продажи", "Cena", 2}, {28, "Сумма продажи", "Sum", 2, true}},
+         {{.w = 10, .title = "№", .field = "No", .align = Align::Left, .wrap = true},
+          {.x = 10, .w = 92, .title = "Наименование", .field = "NAME", .align = Align::Left, .wrap = true},
+          {.x = 102, .w = 16, .title = "Ед.изм.", .field = "Ci", .align = Align::Left, .wrap = true},
+          {.x = 118, .w = 20, .title = "Кол-во", .field = "Kol", .align = Align::Left, .wrap = true},
+          {.x = 138, .w = 24, .title = "Цена продажи", .field = "Cena", .decimals = 2},
+          {.x = 162, .w = 28, .title = "Сумма продажи", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true}},
          "SELECT NAME, Ci, Kol_All, Cena_Prodag, Sum_SkladN1 FROM %D WHERE Nakladnaj = ? ORDER BY Kod"},
         {"Приложение: разноска по складам", "Приложение", "\"Приход товара на склад №____\"",
-         {{10, "№", "No"}, {70, "Наименование", "NAME"}, {14, "Ед.изм.", "Ci"}, {18, "Кол-во в документе", "KolAll"},
-          {14, "Склад", "Point"}, {18, "Кол-во на склад", "Kol", -1, true}, {22, "Цена", "Cena", 2}, {24, "Сумма", "Sum", 2, true}},
+         {{.w = 10, .title = "№", .field = "No", .align = Align::Left, .wrap = true},
+          {.x = 10, .w = 70, .title = "Наименование", .field = "NAME", .align = Align::Left, .wrap = true},
+          {.x = 80, .w = 14, .title = "Ед.изм.", .field = "Ci", .align = Align::Left, .wrap = true},
+          {.x = 94, .w = 18, .title = "Кол-во в документе", .field = "KolAll", .align = Align::Left, .wrap = true},
+          {.x = 112, .w = 14, .title = "Склад", .field = "Point", .align = Align::Left, .wrap = true},
+          {.x = 126, .w = 18, .title = "Кол-во на склад", .field = "Kol", .summed = true, .blankZero = true},
+          {.x = 144, .w = 22, .title = "Цена", .field = "Cena", .decimals = 2},
+          {.x = 166, .w = 24, .title = "Сумма", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true}},
          "SELECT D.NAME, D.Ci, D.Kol_All, S.Sklad, S.Kol, S.CenaProdag, S.Kol * S.CenaProdag FROM %D D "
          "JOIN %S S ON S.KodPrihoda = D.Kod WHERE D.Nakladnaj = ? AND S.Kol > 0 ORDER BY D.Kod, S.Sklad"},
         {"Приложение: распределение по складу", "", "\"Приход товара на склад №____\"",
-         {{10, "№", "No"}, {92, "Наименование", "NAME"}, {16, "Ед.изм.", "Ci"}, {20, "Кол-во", "Kol", -1, true},
-          {24, "Цена", "Cena", 2}, {28, "Сумма", "Sum", 2, true}},
+         {{.w = 10, .title = "№", .field = "No", .align = Align::Left, .wrap = true},
+          {.x = 10, .w = 92, .title = "Наименование", .field = "NAME", .align = Align::Left, .wrap = true},
+          {.x = 102, .w = 16, .title = "Ед.изм.", .field = "Ci", .align = Align::Left, .wrap = true},
+          {.x = 118, .w = 20, .title = "Кол-во", .field = "Kol", .summed = true, .blankZero = true},
+          {.x = 138, .w = 24, .title = "Цена", .field = "Cena", .decimals = 2},
+          {.x = 162, .w = 28, .title = "Сумма", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true}},
          "SELECT D.NAME, D.Ci, S.Kol, S.CenaProdag, S.Kol * S.CenaProdag FROM %D D "
          "JOIN %S S ON S.KodPrihoda = D.Kod WHERE D.Nakladnaj = ? AND S.Sklad = ? AND S.Kol > 0 ORDER BY D.Kod"},
         {"Расход товара с документа", "Расход товара с документа", "",
-         {{10, "№", "No"}, {92, "Наименование", "NAME"}, {16, "Ед.изм.", "Ci"}, {24, "Приход", "Kol", -1, true},
-          {24, "Продано", "Sold", -1, true}, {24, "Остаток", "Left", -1, true}},
+         {{.w = 10, .title = "№", .field = "No", .align = Align::Left, .wrap = true},
+          {.x = 10, .w = 92, .title = "Наименование", .field = "NAME", .align = Align::Left, .wrap = true},
+          {.x = 102, .w = 16, .title = "Ед.изм.", .field = "Ci", .align = Align::Left, .wrap = true},
+          {.x = 118, .w = 24, .title = "Приход", .field = "Kol", .summed = true, .blankZero = true},
+          {.x = 142, .w = 24, .title = "Продано", .field = "Sold", .summed = true, .blankZero = true},
+          {.x = 166, .w = 24, .title = "Остаток", .field = "Left", .summed = true, .blankZero = true}},
          // The sales of a line are those of the lots its distributions made.
          "SELECT D.NAME, D.Ci, D.Kol_All, COALESCE((SELECT SUM(R.Kol) FROM %R R JOIN %S S ON R.KodPrihoda = S.Kod "
          "WHERE S.KodPrihoda = D.Kod), 0) FROM %D D WHERE D.Nakladnaj = ? ORDER BY D.Kod"},
@@ -107,8 +129,7 @@ std::optional<PreparedForm> receiptList(store::rules::RuleContext& ctx, qint64 r
     auto st = s.engine().prepare(statement(s, def.sql));
     st->bind(1, receipt);
     if (kind == ReceiptList::OnePoint) st->bind(2, point);
-    QStringList columns;
-    for (const ListColumn& c : def.columns) columns << QLatin1String(c.field);
+    const QStringList columns = fieldsOf(def.columns);
     // The running number comes first; the sales list computes what is left.
     const int read = int(columns.size()) - (kind == ReceiptList::Sales ? 2 : 1);
     std::vector<QVariantList> rows;
@@ -136,11 +157,17 @@ std::optional<PreparedForm> receiptList(store::rules::RuleContext& ctx, qint64 r
 
 PreparedForm receiptJournal(store::rules::RuleContext& ctx)
 {
-    static const ListColumn columns[] = {
-        {10, "№", "No"},          {62, "Поставщик", "Supplier"},   {14, "Код", "Kod"},
-        {20, "№ накладной", "Number"}, {20, "Дата", "Date"},      {26, "Сумма поставщику", "Paid", 2, true},
-        {26, "Сумма продажи", "Sales", 2, true}, {26, "Доход", "Income", 2, true}, {24, "Тип оплаты", "Method"},
-        {49, "Примечание", "Note"},
+    static const Column columns[] = {
+        {.w = 10, .title = "№", .field = "No", .align = Align::Left, .wrap = true},
+        {.x = 10, .w = 62, .title = "Поставщик", .field = "Supplier", .align = Align::Left, .wrap = true},
+        {.x = 72, .w = 14, .title = "Код", .field = "Kod", .align = Align::Left, .wrap = true},
+        {.x = 86, .w = 20, .title = "№ накладной", .field = "Number", .align = Align::Left, .wrap = true},
+        {.x = 106, .w = 20, .title = "Дата", .field = "Date", .align = Align::Left, .wrap = true},
+        {.x = 126, .w = 26, .title = "Сумма поставщику", .field = "Paid", .decimals = 2, .summed = true, .blankZero = true},
+        {.x = 152, .w = 26, .title = "Сумма продажи", .field = "Sales", .decimals = 2, .summed = true, .blankZero = true},
+        {.x = 178, .w = 26, .title = "Доход", .field = "Income", .decimals = 2, .summed = true, .blankZero = true},
+        {.x = 204, .w = 24, .title = "Тип оплаты", .field = "Method", .align = Align::Left, .wrap = true},
+        {.x = 228, .w = 49, .title = "Примечание", .field = "Note", .align = Align::Left, .wrap = true},
     };
     static const ReportDef layout = listLayout(QStringLiteral("Журнал прихода товара и оплаты"), Orientation::Landscape, columns);
     store::Store& s = ctx.dm.store();
@@ -168,9 +195,7 @@ PreparedForm receiptJournal(store::rules::RuleContext& ctx)
     }
     PreparedForm form;
     Report r{.def = &layout};
-    QStringList names_;
-    for (const ListColumn& c : columns) names_ << QLatin1String(c.field);
-    r.source = form.keep(std::make_unique<VectorSource>(names_, std::move(rows)));
+    r.source = form.keep(std::make_unique<VectorSource>(fieldsOf(columns), std::move(rows)));
     r.params = {{"Heading", QStringLiteral("ЖУРНАЛ ПРИХОДА ТОВАРА И ОПЛАТЫ по всей БД")}};
     form.reports.push_back(std::move(r));
     return form;

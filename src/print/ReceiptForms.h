@@ -4,7 +4,7 @@
 // trading points (all of them, or one), the sales made from the receipt's
 // goods, and the journal of every receipt with its payment.
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <optional>
 

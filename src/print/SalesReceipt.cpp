@@ -3,7 +3,7 @@
 #include "config/Settings.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/LinedTable.h"
+#include "forms/LinedTable.h"
 #include "print/InvoiceData.h"
 #include "print/InvoiceLines.h"
 #include "store/Store.h"
@@ -23,14 +23,14 @@ const Font kBold{.size = 8, .bold = true};
 
 // ---- One receipt on a portrait page
 
-const std::vector<TableColumn> kReceiptColumns{
-    {0, 8, "№", "No"},
-    {8, 90, "Наименование товара", "Name", -1, false, true},
-    {98, 14, "Ед. изм.", "Ci", -1, false, true},
-    {112, 18, "Кол-во", "Kol", 3},
-    {130, 14, "Мест", "Pak", 2},
-    {144, 22, "Цена", "Cena", 2},
-    {166, 24, "Сумма", "Sum", 2, true},
+const std::vector<Column> kReceiptColumns{
+    {.w = 8, .title = "№", .field = "No"},
+    {.x = 8, .w = 90, .title = "Наименование товара", .field = "Name", .align = Align::Left, .wrap = true},
+    {.x = 98, .w = 14, .title = "Ед. изм.", .field = "Ci", .align = Align::Left, .wrap = true},
+    {.x = 112, .w = 18, .title = "Кол-во", .field = "Kol", .decimals = 3, .blankZero = true},
+    {.x = 130, .w = 14, .title = "Мест", .field = "Pak", .decimals = 2, .blankZero = true},
+    {.x = 144, .w = 22, .title = "Цена", .field = "Cena", .decimals = 2, .blankZero = true},
+    {.x = 166, .w = 24, .title = "Сумма", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true},
 };
 
 ReportDef makeReceipt()
@@ -72,12 +72,12 @@ QString receiptNumber(const InvoiceData& d)
 constexpr double kHalf = 133;
 constexpr double kSecondHalf = 144;
 
-const std::vector<TableColumn> kHalfColumns{
-    {0, 63, "Наименование товара", "Name", -1, false, true},
-    {63, 12, "Ед. изм.", "Ci", -1, false, true},
-    {75, 16, "Кол-во", "Kol", 3},
-    {91, 20, "Цена", "Cena", 2},
-    {111, 22, "Сумма", "Sum", 2, true},
+const std::vector<Column> kHalfColumns{
+    {.w = 63, .title = "Наименование товара", .field = "Name", .align = Align::Left, .wrap = true},
+    {.x = 63, .w = 12, .title = "Ед. изм.", .field = "Ci", .align = Align::Left, .wrap = true},
+    {.x = 75, .w = 16, .title = "Кол-во", .field = "Kol", .decimals = 3, .blankZero = true},
+    {.x = 91, .w = 20, .title = "Цена", .field = "Cena", .decimals = 2, .blankZero = true},
+    {.x = 111, .w = 22, .title = "Сумма", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true},
 };
 
 // The same elements once for each half.

@@ -3,7 +3,7 @@
 // the grouped lines, and two receipts side by side across a landscape page
 // (which the person may turn into two copies of a plain invoice).
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <optional>
 

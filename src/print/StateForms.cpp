@@ -2,8 +2,8 @@
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/LinedTable.h"
-#include "print/FormText.h"
+#include "forms/LinedTable.h"
+#include "forms/FormText.h"
 #include "print/InvoiceData.h"
 #include "print/InvoiceLines.h"
 
@@ -27,7 +27,7 @@ struct StateFormText {
     const char* title;     // %1: the number, %2: the date label
     const char* signatures;
     double titleHeight;
-    std::vector<TableColumn> columns;
+    std::vector<Column> columns;
 };
 
 const StateFormText& textOf(Kind kind)
@@ -37,39 +37,39 @@ const StateFormText& textOf(Kind kind)
         "ВЕДОМОСТЬ № %1\nВЫДАЧИ МАТЕРИАЛОВ НА НУЖДЫ УЧРЕЖДЕНИЯ\nза %2",
         "Материально ответственное лицо  ______________  ______________          Получил  ______________  ______________",
         10,
-        {{0, 8, "№ п/п", "No"},
-         {8, 58, "Наименование материала", "Name", -1, false, true},
-         {66, 18, "Номенкла\u00ADтурный номер", "Kod"},
-         {84, 12, "Еди\u00ADница изме\u00ADрения", "Ci", -1, false, true},
-         {96, 18, "Цена", "Cena", 2},
-         {114, 18, "Количество", "Kol", 3, true},
-         {132, 20, "Сумма", "Sum", 2, true},
-         {152, 17, "Дата выдачи", "Date"},
-         {169, 21, "Расписка в получении", "Blank"}}};
+        {{.w = 8, .title = "№ п/п", .field = "No"},
+         {.x = 8, .w = 58, .title = "Наименование материала", .field = "Name", .align = Align::Left, .wrap = true},
+         {.x = 66, .w = 18, .title = "Номенкла\u00ADтурный номер", .field = "Kod"},
+         {.x = 84, .w = 12, .title = "Еди\u00ADница изме\u00ADрения", .field = "Ci", .align = Align::Left, .wrap = true},
+         {.x = 96, .w = 18, .title = "Цена", .field = "Cena", .decimals = 2, .blankZero = true},
+         {.x = 114, .w = 18, .title = "Количество", .field = "Kol", .decimals = 3, .summed = true, .blankZero = true},
+         {.x = 132, .w = 20, .title = "Сумма", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true},
+         {.x = 152, .w = 17, .title = "Дата выдачи", .field = "Date"},
+         {.x = 169, .w = 21, .title = "Расписка в получении", .field = "Blank"}}};
     static const StateFormText card{
         "Заборная карта. Форма 431", "Форма № 431\nКод по ОКУД 0504431", "ЗАБОРНАЯ КАРТА № %1\nна %2",
         "Выдал  ______________  ______________          Получил  ______________  ______________",
         10,
-        {{0, 17, "Дата", "Date"},
-         {17, 57, "Наименование материала", "Name", -1, false, true},
-         {74, 18, "Номенкла\u00ADтурный номер", "Kod"},
-         {92, 12, "Еди\u00ADница изме\u00ADрения", "Ci", -1, false, true},
-         {104, 18, "Цена", "Cena", 2},
-         {122, 18, "Отпущено, количество", "Kol", 3, true},
-         {140, 22, "Сумма", "Sum", 2, true},
-         {162, 28, "Подпись получателя", "Blank"}}};
+        {{.w = 17, .title = "Дата", .field = "Date"},
+         {.x = 17, .w = 57, .title = "Наименование материала", .field = "Name", .align = Align::Left, .wrap = true},
+         {.x = 74, .w = 18, .title = "Номенкла\u00ADтурный номер", .field = "Kod"},
+         {.x = 92, .w = 12, .title = "Еди\u00ADница изме\u00ADрения", .field = "Ci", .align = Align::Left, .wrap = true},
+         {.x = 104, .w = 18, .title = "Цена", .field = "Cena", .decimals = 2, .blankZero = true},
+         {.x = 122, .w = 18, .title = "Отпущено, количество", .field = "Kol", .decimals = 3, .summed = true, .blankZero = true},
+         {.x = 140, .w = 22, .title = "Сумма", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true},
+         {.x = 162, .w = 28, .title = "Подпись получателя", .field = "Blank"}}};
     static const StateFormText requisition{
         "Накладная (требование). Форма 434", "Форма № 434\nКод по ОКУД 0504204", "НАКЛАДНАЯ (ТРЕБОВАНИЕ) № %1\nот %2",
         "Разрешил  ______________     Отпустил  ______________     Получил  ______________",
         10,
-        {{0, 8, "№ п/п", "No"},
-         {8, 20, "Номенкла\u00ADтурный номер", "Kod"},
-         {28, 62, "Наименование материала", "Name", -1, false, true},
-         {90, 14, "Еди\u00ADница изме\u00ADрения", "Ci", -1, false, true},
-         {104, 20, "Затребовано", "Kol", 3},
-         {124, 20, "Отпущено", "Kol", 3, true},
-         {144, 20, "Цена", "Cena", 2},
-         {164, 26, "Сумма", "Sum", 2, true}}};
+        {{.w = 8, .title = "№ п/п", .field = "No"},
+         {.x = 8, .w = 20, .title = "Номенкла\u00ADтурный номер", .field = "Kod"},
+         {.x = 28, .w = 62, .title = "Наименование материала", .field = "Name", .align = Align::Left, .wrap = true},
+         {.x = 90, .w = 14, .title = "Еди\u00ADница изме\u00ADрения", .field = "Ci", .align = Align::Left, .wrap = true},
+         {.x = 104, .w = 20, .title = "Затребовано", .field = "Kol", .decimals = 3, .blankZero = true},
+         {.x = 124, .w = 20, .title = "Отпущено", .field = "Kol", .decimals = 3, .summed = true, .blankZero = true},
+         {.x = 144, .w = 20, .title = "Цена", .field = "Cena", .decimals = 2, .blankZero = true},
+         {.x = 164, .w = 26, .title = "Сумма", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true}}};
     switch (kind) {
     case Kind::HandOutList: return handOut;
     case Kind::DrawingCard: return card;

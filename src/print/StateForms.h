@@ -3,7 +3,7 @@
 // list (form 410), the drawing card (form 431) and the requisition invoice
 // (form 434), filled from the invoice's grouped lines.
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <optional>
 

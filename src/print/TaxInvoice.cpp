@@ -7,8 +7,8 @@
 #include "datamodule/rules/CalcFormulas.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Money.h"
-#include "print/LinedTable.h"
-#include "print/FormText.h"
+#include "forms/LinedTable.h"
+#include "forms/FormText.h"
 #include "print/InvoiceData.h"
 #include "print/InvoiceLines.h"
 #include "store/Store.h"
@@ -33,25 +33,25 @@ const QStringList kRowColumns{"Name", "Ci", "Kol", "Cena", "SumNoNds", "Excise",
 
 // The columns of the unified form, numbered 1 to 11; the sales tax column
 // stands beside the total with VAT and carries no number of its own.
-std::vector<TableColumn> columns(Kind kind, bool salesTaxShown, double width)
+std::vector<Column> columns(Kind kind, bool salesTaxShown, double width)
 {
-    std::vector<TableColumn> c{
-        {0, 40, "Наименование товара (описание выполненных работ, оказанных услуг)", "Name", -1, false, true},
-        {40, 10, "Еди\u00ADница изме\u00ADрения", "Ci", -1, false, true},
-        {50, 13, "Коли\u00ADчество", "Kol", 3},
-        {63, 15, "Цена (тариф) за единицу измерения", "Cena", 2},
-        {78, 18, "Стоимость товаров (работ, услуг), всего без налога", "SumNoNds", 2},
-        {96, 10, "В том числе акциз", "Excise", 2},
-        {106, 10, "Нало\u00ADговая ставка", "Nds"},
-        {116, 15, "Сумма налога", "SumNds", 2, true},
-        {131, 18, "Стоимость товаров (работ, услуг), всего с учетом налога", "Sum", 2, true},
-        {149, 13, "В том числе налог с продаж", "SumNo", 2, true, false, !salesTaxShown, ""},
-        {162, 12, "Страна проис\u00ADхождения", "Country", -1, false, true, false, "10"},
-        {174, 16, "Номер грузовой таможенной декларации", "Gtd", -1, false, true, false, "11"},
+    std::vector<Column> c{
+        {.w = 40, .title = "Наименование товара (описание выполненных работ, оказанных услуг)", .field = "Name", .align = Align::Left, .wrap = true},
+        {.x = 40, .w = 10, .title = "Еди\u00ADница изме\u00ADрения", .field = "Ci", .align = Align::Left, .wrap = true},
+        {.x = 50, .w = 13, .title = "Коли\u00ADчество", .field = "Kol", .decimals = 3, .blankZero = true},
+        {.x = 63, .w = 15, .title = "Цена (тариф) за единицу измерения", .field = "Cena", .decimals = 2, .blankZero = true},
+        {.x = 78, .w = 18, .title = "Стоимость товаров (работ, услуг), всего без налога", .field = "SumNoNds", .decimals = 2, .blankZero = true},
+        {.x = 96, .w = 10, .title = "В том числе акциз", .field = "Excise", .decimals = 2, .blankZero = true},
+        {.x = 106, .w = 10, .title = "Нало\u00ADговая ставка", .field = "Nds"},
+        {.x = 116, .w = 15, .title = "Сумма налога", .field = "SumNds", .decimals = 2, .summed = true, .blankZero = true},
+        {.x = 131, .w = 18, .title = "Стоимость товаров (работ, услуг), всего с учетом налога", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true},
+        {.x = 149, .w = 13, .title = "В том числе налог с продаж", .field = "SumNo", .decimals = 2, .summed = true, .blankZero = true, .hidden = !salesTaxShown, .number = ""},
+        {.x = 162, .w = 12, .title = "Страна проис\u00ADхождения", .field = "Country", .align = Align::Left, .wrap = true, .number = "10"},
+        {.x = 174, .w = 16, .title = "Номер грузовой таможенной декларации", .field = "Gtd", .align = Align::Left, .wrap = true, .number = "11"},
     };
     if (kind == Kind::Summary) {
         // No sales tax column: the names take its room.
-        const TableColumn gone = c[9];
+        const Column gone = c[9];
         c.erase(c.begin() + 9);
         c[0].w += gone.w;
         for (size_t i = 1; i < c.size(); ++i)
@@ -80,7 +80,7 @@ ReportDef makeLayout(Kind kind, bool salesTaxShown)
     ReportDef d{.name = QStringLiteral("Счет-фактура"),
                 .page = {.orientation = wide ? Orientation::Landscape : Orientation::Portrait, .left = 10, .top = 10, .right = 10,
                          .bottom = 10}};
-    const std::vector<TableColumn> cols = columns(kind, salesTaxShown, W);
+    const std::vector<Column> cols = columns(kind, salesTaxShown, W);
 
     d.bands.push_back({.kind = BandKind::Title, .height = 30, .elements = {
         {.x = W - 100, .w = 100, .h = 12,

@@ -4,7 +4,7 @@
 // grouped lines, "Широкая" the grouped lines across a landscape page with
 // the sales tax column.
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <optional>
 

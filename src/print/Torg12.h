@@ -3,7 +3,7 @@
 // form's layout as data, and the invoice's data bound to it.
 
 #include "print/InvoiceLines.h"
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 #include "report/ReportDef.h"
 
 #include <optional>

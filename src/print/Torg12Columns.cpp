@@ -1,5 +1,9 @@
 #include "print/Torg12Columns.h"
 
+#include "forms/Column.h"
+
+#include <cstring>
+
 namespace lv::print {
 
 namespace {
@@ -10,87 +14,84 @@ const Font kSmall{.size = 6.5};
 const Font kNormal{.size = 8};
 const Font kBold{.size = 8, .bold = true};
 
-enum Group { None = -1, Goods, Unit, Quantity, Vat };
-const char* const kGroups[] = {"Товар", "Единица измерения", "Количество", "НДС"};
+constexpr Align L = Align::Left;
 
-struct Span {
-    double x = 0, w = 0;
-    Group group = None;
+// A column without a field is left for the hand to fill.
+constexpr Column kNarrow[] = {
+    {.w = 7, .title = "№ п/п", .field = "No", .align = L},
+    {.x = 7, .w = 47, .title = "наименование, характеристика, сорт, артикул товара", .field = "Name", .align = L, .wrap = true,
+     .group = "Товар"},
+    {.x = 54, .w = 14, .title = "код", .field = "Kod", .align = L, .group = "Товар"},
+    {.x = 68, .w = 10, .title = "Ед. изм.", .field = "Ci", .align = L},
+    {.x = 78, .w = 12, .title = "в одном месте", .field = "Pack", .align = L, .group = "Количество"},
+    {.x = 90, .w = 11, .title = "мест, штук", .field = "Pak", .decimals = 2, .summed = true, .blankZero = true, .group = "Количество"},
+    {.x = 101, .w = 14, .title = "Количество (масса нетто)", .field = "Kol", .decimals = 3, .summed = true, .blankZero = true},
+    {.x = 115, .w = 16, .title = "Цена, руб. коп.", .field = "Cena", .decimals = 2, .blankZero = true},
+    {.x = 131, .w = 17, .title = "Сумма без учета НДС", .field = "SumNoNds", .decimals = 2, .summed = true, .blankZero = true},
+    {.x = 148, .w = 10, .title = "ставка, %", .field = "Nds", .align = L, .group = "НДС"},
+    {.x = 158, .w = 14, .title = "сумма НДС", .field = "SumNds", .decimals = 2, .summed = true, .blankZero = true, .group = "НДС"},
+    {.x = 172, .w = 18, .title = "Сумма с учетом НДС", .field = "SumL", .decimals = 2, .summed = true, .blankZero = true},
+};
+constexpr Column kWide[] = {
+    {.w = 10, .title = "Номер по порядку", .field = "No", .align = L, .number = "1"},
+    {.x = 10, .w = 58, .title = "наименование, характеристика, сорт, артикул товара", .field = "Name", .align = L, .wrap = true,
+     .number = "2", .group = "Товар"},
+    {.x = 68, .w = 16, .title = "код", .field = "Kod", .align = L, .number = "3", .group = "Товар"},
+    {.x = 84, .w = 18, .title = "наименование", .field = "Ci", .align = L, .number = "4", .group = "Единица измерения"},
+    {.x = 102, .w = 12, .title = "код по ОКЕИ", .number = "5", .group = "Единица измерения"},
+    {.x = 114, .w = 13, .title = "Вид упаковки", .number = "6"},
+    {.x = 127, .w = 13, .title = "в одном месте", .field = "Pack", .align = L, .number = "7", .group = "Количество"},
+    {.x = 140, .w = 14, .title = "мест, штук", .field = "Pak", .decimals = 2, .summed = true, .blankZero = true, .number = "8",
+     .group = "Количество"},
+    {.x = 154, .w = 14, .title = "Масса брутто", .number = "9"},
+    {.x = 168, .w = 17, .title = "Количество (масса нетто)", .field = "Kol", .decimals = 3, .summed = true, .blankZero = true,
+     .number = "10"},
+    {.x = 185, .w = 18, .title = "Цена, руб. коп.", .field = "Cena", .decimals = 2, .blankZero = true, .number = "11"},
+    {.x = 203, .w = 22, .title = "Сумма без учета НДС, руб. коп.", .field = "SumNoNds", .decimals = 2, .summed = true, .blankZero = true,
+     .number = "12"},
+    {.x = 225, .w = 12, .title = "ставка, %", .field = "Nds", .align = L, .number = "13", .group = "НДС"},
+    {.x = 237, .w = 18, .title = "сумма, руб. коп.", .field = "SumNds", .decimals = 2, .summed = true, .blankZero = true, .number = "14",
+     .group = "НДС"},
+    {.x = 255, .w = 22, .title = "Сумма с  учетом  НДС", .field = "SumL", .decimals = 2, .summed = true, .blankZero = true, .number = "15"},
 };
 
-// Every column of the official form, with where each layout puts it; a
-// column without a place (w 0) is not in that layout, one without a field
-// is left for the hand to fill.
-struct Column {
-    const char* field;
-    const char* title;
-    const char* wideTitle;   // the wide layout's own title; none: as the narrow one
-    int decimals;
-    bool summed;
-    Span narrow, wide;
-};
-constexpr Column kColumns[] = {
-    {"No", "№ п/п", "Номер по порядку", -1, false, {0, 7}, {0, 10}},
-    {"Name", "наименование, характеристика, сорт, артикул товара", nullptr, -1, false, {7, 47, Goods}, {10, 58, Goods}},
-    {"Kod", "код", nullptr, -1, false, {54, 14, Goods}, {68, 16, Goods}},
-    {"Ci", "Ед. изм.", "наименование", -1, false, {68, 10}, {84, 18, Unit}},
-    {nullptr, "код по ОКЕИ", nullptr, -1, false, {}, {102, 12, Unit}},
-    {nullptr, "Вид упаковки", nullptr, -1, false, {}, {114, 13}},
-    {"Pack", "в одном месте", nullptr, -1, false, {78, 12, Quantity}, {127, 13, Quantity}},
-    {"Pak", "мест, штук", nullptr, 2, true, {90, 11, Quantity}, {140, 14, Quantity}},
-    {nullptr, "Масса брутто", nullptr, -1, false, {}, {154, 14}},
-    {"Kol", "Количество (масса нетто)", nullptr, 3, true, {101, 14}, {168, 17}},
-    {"Cena", "Цена, руб. коп.", nullptr, 2, false, {115, 16}, {185, 18}},
-    {"SumNoNds", "Сумма без учета НДС", "Сумма без учета НДС, руб. коп.", 2, true, {131, 17}, {203, 22}},
-    {"Nds", "ставка, %", nullptr, -1, false, {148, 10, Vat}, {225, 12, Vat}},
-    {"SumNds", "сумма НДС", "сумма, руб. коп.", 2, true, {158, 14, Vat}, {237, 18, Vat}},
-    {"SumL", "Сумма с учетом НДС", "Сумма с  учетом  НДС", 2, true, {172, 18}, {255, 22}},
-};
-
-const Span& spanOf(const Column& c, Torg12Layout l) { return l == Torg12Layout::Narrow ? c.narrow : c.wide; }
-bool inLayout(const Column& c, Torg12Layout l) { return spanOf(c, l).w > 0; }
-QString titleOf(const Column& c, Torg12Layout l)
+std::span<const Column> columnsOf(Torg12Layout l)
 {
-    return QString::fromUtf8(l == Torg12Layout::Wide && c.wideTitle ? c.wideTitle : c.title);
+    if (l == Torg12Layout::Narrow) return kNarrow;
+    return kWide;
 }
+
+bool sameGroup(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
 } // namespace
 
 std::vector<Element> torg12HeaderCells(Torg12Layout layout)
 {
+    const std::span<const Column> columns = columnsOf(layout);
     std::vector<Element> out;
     // A group's heading spans its columns.
-    for (int g = Goods; g <= Vat; ++g) {
-        double from = -1, to = 0;
-        for (const Column& c : kColumns) {
-            const Span& s = spanOf(c, layout);
-            if (s.w <= 0 || s.group != g) continue;
-            if (from < 0) from = s.x;
-            to = s.x + s.w;
-        }
-        if (from >= 0)
-            out.push_back({.x = from, .w = to - from, .h = 6, .text = kGroups[g], .font = kSmall, .align = Align::Center,
-                           .frame = kBox});
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const char* group = columns[i].group;
+        bool seen = !group;
+        for (size_t j = 0; j < i && !seen; ++j) seen = sameGroup(columns[j].group, group);
+        if (seen) continue;
+        double to = 0;
+        for (const Column& c : columns)
+            if (sameGroup(c.group, group)) to = c.x + c.w;
+        out.push_back({.x = columns[i].x, .w = to - columns[i].x, .h = 6, .text = group, .font = kSmall, .align = Align::Center,
+                       .frame = kBox});
     }
-    int number = 0;
-    for (const Column& c : kColumns) {
-        ++number;   // the official numbering counts every column
-        const Span& s = spanOf(c, layout);
-        if (s.w <= 0) continue;
-        const bool under = s.group != None;
-        out.push_back({.x = s.x, .y = under ? 6.0 : 0.0, .w = s.w, .h = under ? 10.0 : 16.0, .text = titleOf(c, layout),
-                       .font = kSmall, .align = Align::Center, .frame = kBox, .wrap = true});
+    for (const Column& c : columns) {
+        const bool under = c.group;
+        out.push_back({.x = c.x, .y = under ? 6.0 : 0.0, .w = c.w, .h = under ? 10.0 : 16.0, .text = c.title, .font = kSmall,
+                       .align = Align::Center, .frame = kBox, .wrap = true});
     }
     // The narrow layout numbers its own columns one after another; the wide
     // one prints them under the numbers of the official form.
-    number = 0;
     int shown = 0;
-    for (const Column& c : kColumns) {
-        ++number;
-        const Span& s = spanOf(c, layout);
-        if (s.w <= 0) continue;
+    for (const Column& c : columns) {
         ++shown;
-        out.push_back({.x = s.x, .y = 16, .w = s.w, .h = 4, .text = QString::number(layout == Torg12Layout::Wide ? number : shown),
+        out.push_back({.x = c.x, .y = 16, .w = c.w, .h = 4, .text = c.number ? QString::fromUtf8(c.number) : QString::number(shown),
                        .font = kSmall, .align = Align::Center, .frame = kBox});
     }
     return out;
@@ -99,41 +100,35 @@ std::vector<Element> torg12HeaderCells(Torg12Layout layout)
 std::vector<Element> torg12RowCells(Torg12Layout layout)
 {
     std::vector<Element> out;
-    for (const Column& c : kColumns) {
-        const Span& s = spanOf(c, layout);
-        if (s.w <= 0) continue;
-        if (!c.field) {
-            out.push_back({.x = s.x, .w = s.w, .h = 4.5, .font = kNormal, .frame = kBox});
-            continue;
-        }
-        const bool amount = c.summed || c.decimals >= 0;
-        out.push_back({.x = s.x, .w = s.w, .h = 4.5, .values = {field(QLatin1String(c.field))}, .decimals = c.decimals,
-                       .blankZero = amount, .font = kNormal, .align = amount ? Align::Right : Align::Left, .frame = kBox,
-                       .wrap = QLatin1String(c.field) == QLatin1String("Name")});
+    for (const Column& c : columnsOf(layout)) {
+        if (!c.field)
+            out.push_back({.x = c.x, .w = c.w, .h = 4.5, .font = kNormal, .frame = kBox});
+        else
+            out.push_back(lineCell(c, field(QLatin1String(c.field)), 4.5, kNormal));
     }
     return out;
 }
 
 std::vector<Element> torg12TotalCells(Torg12Layout layout, Scope scope, const char* caption, const char* pattern)
 {
+    const std::span<const Column> columns = columnsOf(layout);
     // The caption stands left of the first summed column; the columns after
     // it that are not summed are crossed out, those left for the hand stay empty.
     double firstSummed = 0;
-    for (const Column& c : kColumns)
-        if (c.summed && inLayout(c, layout)) {
-            firstSummed = spanOf(c, layout).x;
+    for (const Column& c : columns)
+        if (c.summed) {
+            firstSummed = c.x;
             break;
         }
     const bool plain = QLatin1String(pattern) == QLatin1String("%1");
     std::vector<Element> out{{.w = firstSummed, .h = 4.5, .text = caption, .font = kBold, .align = Align::Right}};
-    for (const Column& c : kColumns) {
-        const Span& s = spanOf(c, layout);
-        if (s.w <= 0 || s.x < firstSummed) continue;
+    for (const Column& c : columns) {
+        if (c.x < firstSummed) continue;
         if (c.summed)
-            out.push_back({.x = s.x, .w = s.w, .h = 4.5, .text = pattern, .values = {sum(QLatin1String(c.field), scope)},
+            out.push_back({.x = c.x, .w = c.w, .h = 4.5, .text = pattern, .values = {sum(QLatin1String(c.field), scope)},
                            .decimals = c.decimals, .blankZero = plain, .font = kBold, .align = Align::Right, .frame = kBox});
         else
-            out.push_back({.x = s.x, .w = s.w, .h = 4.5, .text = c.field ? "X" : "", .font = kNormal, .align = Align::Center,
+            out.push_back({.x = c.x, .w = c.w, .h = 4.5, .text = c.field ? "X" : "", .font = kNormal, .align = Align::Center,
                            .frame = kBox});
     }
     return out;
@@ -141,10 +136,7 @@ std::vector<Element> torg12TotalCells(Torg12Layout layout, Scope scope, const ch
 
 QStringList torg12RowColumns()
 {
-    QStringList out;
-    for (const Column& c : kColumns)
-        if (c.field) out << QString::fromLatin1(c.field);
-    return out;
+    return fieldsOf(kWide);
 }
 
 std::vector<QVariantList> torg12Rows(const std::vector<InvoiceLine>& lines)

@@ -1,8 +1,8 @@
 #pragma once
-// The goods table of the unified form TORG-12, once for both its layouts:
-// the narrow one (A4 portrait) prints a selection of the columns at its own
-// widths, the wide one (A4 landscape) every column of the official form
-// under its official number.
+// The goods table of the unified form TORG-12 in both its layouts: the
+// narrow one (A4 portrait) prints a selection of the columns at its own
+// widths, numbered one after another; the wide one (A4 landscape) every
+// column of the official form under its official number.
 
 #include "print/InvoiceLines.h"
 #include "report/ReportDef.h"

@@ -2,10 +2,10 @@
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/AmountInWords.h"
-#include "print/FormText.h"
+#include "forms/AmountInWords.h"
+#include "forms/FormText.h"
 #include "print/InvoiceData.h"
-#include "print/PartyLines.h"
+#include "forms/PartyLines.h"
 #include "print/Torg12Columns.h"
 #include "report/Render.h"
 

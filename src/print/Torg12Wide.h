@@ -3,7 +3,7 @@
 // the official form; the following pages are headed by the document's
 // number and date.
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <optional>
 

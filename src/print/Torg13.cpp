@@ -2,9 +2,9 @@
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/FormTable.h"
+#include "forms/FormTable.h"
 #include "print/InvoiceData.h"
-#include "print/PartyLines.h"
+#include "forms/PartyLines.h"
 #include "print/InvoiceLines.h"
 
 namespace lv::print {
@@ -19,21 +19,21 @@ const Font kBold{.size = 8, .bold = true};
 
 constexpr double kCodes = 250;
 
-constexpr FormColumn kColumns[] = {
-    {0, 10, nullptr, "Номер по порядку", "No"},
-    {10, 66, "Товар", "наименование, характеристика, сорт, артикул", "Name", -1, false, true},
-    {76, 16, "Товар", "код", "Kod"},
-    {92, 18, "Единица измерения", "наименование", "Ci", -1, false, true},
-    {110, 12, "Единица измерения", "код по ОКЕИ", nullptr},
-    {122, 14, nullptr, "Вид упаковки", nullptr},
-    {136, 14, "Количество", "в одном месте", "Pack"},
-    {150, 14, "Количество", "мест, штук", nullptr},
-    {164, 14, nullptr, "Масса брутто", nullptr},
-    {178, 18, nullptr, "Количество (масса нетто)", "Kol", -1, true},
-    {196, 18, nullptr, "Цена, руб. коп.", "Cena", 2},
-    {214, 22, nullptr, "Сумма, руб. коп.", "Sum", 2, true},
-    {236, 20, "Порядковый номер записи по складской картотеке", "отправителя", nullptr},
-    {256, 21, "Порядковый номер записи по складской картотеке", "получателя", nullptr},
+constexpr Column kColumns[] = {
+    {.w = 10, .title = "Номер по порядку", .field = "No", .blankZero = true},
+    {.x = 10, .w = 66, .title = "наименование, характеристика, сорт, артикул", .field = "Name", .align = Align::Left, .wrap = true, .group = "Товар"},
+    {.x = 76, .w = 16, .title = "код", .field = "Kod", .blankZero = true, .group = "Товар"},
+    {.x = 92, .w = 18, .title = "наименование", .field = "Ci", .align = Align::Left, .wrap = true, .group = "Единица измерения"},
+    {.x = 110, .w = 12, .title = "код по ОКЕИ", .group = "Единица измерения"},
+    {.x = 122, .w = 14, .title = "Вид упаковки"},
+    {.x = 136, .w = 14, .title = "в одном месте", .field = "Pack", .blankZero = true, .group = "Количество"},
+    {.x = 150, .w = 14, .title = "мест, штук", .group = "Количество"},
+    {.x = 164, .w = 14, .title = "Масса брутто"},
+    {.x = 178, .w = 18, .title = "Количество (масса нетто)", .field = "Kol", .summed = true, .blankZero = true},
+    {.x = 196, .w = 18, .title = "Цена, руб. коп.", .field = "Cena", .decimals = 2, .blankZero = true},
+    {.x = 214, .w = 22, .title = "Сумма, руб. коп.", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true},
+    {.x = 236, .w = 20, .title = "отправителя", .group = "Порядковый номер записи по складской картотеке"},
+    {.x = 256, .w = 21, .title = "получателя", .group = "Порядковый номер записи по складской картотеке"},
 };
 
 const ReportDef& layout()

@@ -2,7 +2,7 @@
 // The unified form TORG-13: the invoice for moving goods and packaging
 // inside the firm, from its grouped lines.
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <optional>
 

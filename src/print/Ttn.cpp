@@ -2,12 +2,12 @@
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/AmountInWords.h"
-#include "print/FormTable.h"
-#include "print/FormText.h"
+#include "forms/AmountInWords.h"
+#include "forms/FormTable.h"
+#include "forms/FormText.h"
 #include "print/InvoiceData.h"
 #include "print/InvoiceLines.h"
-#include "print/PartyLines.h"
+#include "forms/PartyLines.h"
 
 namespace lv::print {
 
@@ -23,17 +23,17 @@ constexpr double kWidth = 277;
 constexpr double kCodes = 250;
 const PageSetup kPage{.orientation = Orientation::Landscape, .left = 10, .top = 8, .right = 10, .bottom = 8};
 
-constexpr FormColumn kColumns[] = {
-    {0, 22, nullptr, "Номенклатурный номер", "Kod"},
-    {22, 20, nullptr, "Количество", "Kol", -1, true},
-    {42, 22, nullptr, "Цена, руб. коп.", "Cena", 2},
-    {64, 86, nullptr, "Наименование продукции, товара (груза), ТУ, марка, размер, сорт", "Name", -1, false, true},
-    {150, 16, nullptr, "Единица измерения", "Ci", -1, false, true},
-    {166, 16, nullptr, "Вид упаковки", nullptr},
-    {182, 18, nullptr, "Количество мест", "Pak", 2, true},
-    {200, 16, nullptr, "Масса, т", nullptr},
-    {216, 26, nullptr, "Сумма, руб. коп.", "Sum", 2, true},
-    {242, 35, nullptr, "Порядковый номер записи по складской картотеке (грузоотправителю, грузополучателю)", nullptr},
+constexpr Column kColumns[] = {
+    {.w = 22, .title = "Номенклатурный номер", .field = "Kod", .blankZero = true},
+    {.x = 22, .w = 20, .title = "Количество", .field = "Kol", .summed = true, .blankZero = true},
+    {.x = 42, .w = 22, .title = "Цена, руб. коп.", .field = "Cena", .decimals = 2, .blankZero = true},
+    {.x = 64, .w = 86, .title = "Наименование продукции, товара (груза), ТУ, марка, размер, сорт", .field = "Name", .align = Align::Left, .wrap = true},
+    {.x = 150, .w = 16, .title = "Единица измерения", .field = "Ci", .align = Align::Left, .wrap = true},
+    {.x = 166, .w = 16, .title = "Вид упаковки"},
+    {.x = 182, .w = 18, .title = "Количество мест", .field = "Pak", .decimals = 2, .summed = true, .blankZero = true},
+    {.x = 200, .w = 16, .title = "Масса, т"},
+    {.x = 216, .w = 26, .title = "Сумма, руб. коп.", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true},
+    {.x = 242, .w = 35, .title = "Порядковый номер записи по складской картотеке (грузоотправителю, грузополучателю)"},
 };
 
 Element labelled(double x, double y, double w, const char* caption, const char* value, double h = 4.5)

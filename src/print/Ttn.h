@@ -3,7 +3,7 @@
 // the goods sheet from the invoice's grouped lines, then the transport sheet,
 // in one print.
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <optional>
 

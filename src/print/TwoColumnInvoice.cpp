@@ -3,9 +3,10 @@
 #include "config/Settings.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
-#include "print/FormText.h"
+#include "forms/Column.h"
+#include "forms/FormText.h"
 #include "print/InvoiceData.h"
-#include "print/LayoutVariants.h"
+#include "forms/LayoutVariants.h"
 #include "print/PackagingReport.h"
 #include "print/RashodLines.h"
 #include "print/ShownTotals.h"
@@ -33,18 +34,12 @@ enum Switch : unsigned {
     Certificates = 16,
 };
 
-struct Column {
-    double x, w;
-    const char* title;
-    const char* field;
-    int decimals;
-};
 constexpr Column kColumns[] = {
-    {0, 38, "Наименование", "Name", -1},
-    {38, 10, "Уп-к", "Pak", -1},
-    {48, 13, "Кол-во", "Kol", -1},
-    {61, 14, "Цена", "Cena", 2},
-    {75, 17, "Сумма", "Sum", 2},
+    {.w = 38, .title = "Наименование", .field = "Name", .align = Align::Left, .wrap = true},
+    {.x = 38, .w = 10, .title = "Уп-к", .field = "Pak", .blankZero = true},
+    {.x = 48, .w = 13, .title = "Кол-во", .field = "Kol", .blankZero = true},
+    {.x = 61, .w = 14, .title = "Цена", .field = "Cena", .decimals = 2, .blankZero = true},
+    {.x = 75, .w = 17, .title = "Сумма", .field = "Sum", .decimals = 2, .blankZero = true},
 };
 
 // One copy's elements, then the same moved into the right half.
@@ -112,9 +107,7 @@ ReportDef makeLayout(unsigned s)
     std::vector<Element> header, row;
     for (const Column& c : kColumns) {
         header.push_back({.x = c.x, .w = c.w, .h = 5, .text = c.title, .font = kBold, .align = Align::Center, .frame = kBox});
-        row.push_back({.x = c.x, .w = c.w, .h = 4.5, .values = {field(QLatin1String(c.field))}, .decimals = c.decimals,
-                       .blankZero = QLatin1String(c.field) != QLatin1String("Name"), .font = kNormal,
-                       .align = c.x == 0 ? Align::Left : Align::Right, .frame = kBox, .wrap = c.x == 0});
+        row.push_back(lineCell(c, field(QLatin1String(c.field)), 4.5, kNormal));
     }
     d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 5, .elements = twice(header)});
     d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = twice(row)});

@@ -4,7 +4,7 @@
 // number, the internal one the invoice's code, its right copy marked for the
 // store. The receipt menu prints the same two layouts titled as receipts.
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <optional>
 

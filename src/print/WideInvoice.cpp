@@ -3,11 +3,12 @@
 #include "config/Settings.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
+#include "forms/Column.h"
 #include "platform/Money.h"
-#include "print/AmountInWords.h"
-#include "print/FormText.h"
+#include "forms/AmountInWords.h"
+#include "forms/FormText.h"
 #include "print/InvoiceData.h"
-#include "print/LayoutVariants.h"
+#include "forms/LayoutVariants.h"
 #include "print/RashodLines.h"
 #include "print/ShownTotals.h"
 
@@ -23,25 +24,18 @@ const Font kBold{.size = 8, .bold = true};
 
 constexpr double kWidth = 277;
 
-struct Column {
-    double x, w;
-    const char* title;
-    const char* field;
-    int decimals;
-    bool summed;
-};
 constexpr Column kColumns[] = {
-    {0, 9, "№", "No", -1, false},
-    {9, 18, "Код", "Kod", -1, false},
-    {27, 88, "Наименование товара", "Name", -1, false},
-    {115, 12, "Ед. изм.", "Ci", -1, false},
-    {127, 18, "Кол-во", "Kol", -1, false},
-    {145, 20, "Цена без НДС", "CenaNoNds", 2, false},
-    {165, 24, "Сумма без НДС", "SumNoNds", 2, true},
-    {189, 14, "Ставка НДС, %", "Nds", -1, false},
-    {203, 22, "Сумма НДС", "SumNds", 2, true},
-    {225, 24, "Цена с НДС", "Cena", 2, false},
-    {249, 28, "Сумма с НДС", "Sum", 2, true},
+    {.w = 9, .title = "№", .field = "No", .align = Align::Left},
+    {.x = 9, .w = 18, .title = "Код", .field = "Kod", .align = Align::Left},
+    {.x = 27, .w = 88, .title = "Наименование товара", .field = "Name", .align = Align::Left, .wrap = true},
+    {.x = 115, .w = 12, .title = "Ед. изм.", .field = "Ci", .align = Align::Left},
+    {.x = 127, .w = 18, .title = "Кол-во", .field = "Kol", .blankZero = true},
+    {.x = 145, .w = 20, .title = "Цена без НДС", .field = "CenaNoNds", .decimals = 2, .blankZero = true},
+    {.x = 165, .w = 24, .title = "Сумма без НДС", .field = "SumNoNds", .decimals = 2, .summed = true, .blankZero = true},
+    {.x = 189, .w = 14, .title = "Ставка НДС, %", .field = "Nds", .blankZero = true},
+    {.x = 203, .w = 22, .title = "Сумма НДС", .field = "SumNds", .decimals = 2, .summed = true, .blankZero = true},
+    {.x = 225, .w = 24, .title = "Цена с НДС", .field = "Cena", .decimals = 2, .blankZero = true},
+    {.x = 249, .w = 28, .title = "Сумма с НДС", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true},
 };
 
 std::vector<Element> totalRow(double y, const char* caption, const char* value, bool shown)
@@ -74,13 +68,8 @@ ReportDef makeLayout(unsigned switches)
                           .wrap = true});
         header.push_back({.x = c.x, .y = 8, .w = c.w, .h = 3.5, .text = QString::number(i + 1), .font = {.size = 6},
                           .align = Align::Center, .frame = kBox});
-        const bool text = c.decimals < 0 && QLatin1String(c.field) != QLatin1String("Kol") && QLatin1String(c.field) != QLatin1String("Nds");
-        row.push_back({.x = c.x, .w = c.w, .h = 4.5, .values = {field(QLatin1String(c.field))}, .decimals = c.decimals,
-                       .blankZero = !text, .font = kNormal, .align = text ? Align::Left : Align::Right, .frame = kBox,
-                       .wrap = QLatin1String(c.field) == QLatin1String("Name")});
-        if (c.summed)
-            totals.push_back({.x = c.x, .w = c.w, .h = 4.5, .values = {sum(QLatin1String(c.field), Scope::Report)}, .decimals = 2,
-                              .blankZero = true, .font = kBold, .align = Align::Right, .frame = kBox});
+        row.push_back(lineCell(c, field(QLatin1String(c.field)), 4.5, kNormal));
+        if (c.summed) totals.push_back(totalCell(c, Scope::Report, 4.5, kBold));
     }
     d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 11.5, .elements = header});
     d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = row});

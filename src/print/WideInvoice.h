@@ -3,7 +3,7 @@
 // sum with and without VAT, the date in words and the amount due in figures
 // and words in one line.
 
-#include "print/PreparedForm.h"
+#include "forms/PreparedForm.h"
 
 #include <QDate>
 #include <optional>

@@ -36,19 +36,6 @@ std::unique_ptr<View> recordByKod(store::Store& s, const Place& at, store::Table
     return v->isEmpty() ? nullptr : std::move(v);
 }
 
-bool atomically(store::rules::RuleContext& ctx, const std::function<bool()>& body)
-{
-    try {
-        store::Transaction t(ctx.dm.store());
-        if (!body()) return false;   // refused: rolled back untouched
-        t.commit();
-        return true;
-    } catch (const lv::platform::Error& e) {
-        ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
-        return false;
-    }
-}
-
 void storeField(View& v, const QString& field, const QVariant& value)
 {
     v.edit();

@@ -4,6 +4,7 @@
 // point's tables, so no window's filter or position is ever moved; and one
 // transaction per operation, its failure shown and rolled back whole.
 
+#include "datamodule/Atomic.h"
 #include "store/Store.h"
 #include "store/View.h"
 #include "store/schema/FieldKey.h"
@@ -33,9 +34,8 @@ std::unique_ptr<store::View> recordsWhere(store::Store& s, const Place& at, stor
 // The record of code `code`; null when there is none.
 std::unique_ptr<store::View> recordByKod(store::Store& s, const Place& at, store::TableKey table, qint64 code);
 
-// Runs `body` in one transaction; false from `body` (a refusal) or a
-// failure (shown as an error) rolls it back.
-bool atomically(store::rules::RuleContext& ctx, const std::function<bool()>& body);
+// One transaction, its failure said: the data module's helper.
+using store::rules::atomically;
 
 // One field of the record the view stands on, stored.
 void storeField(store::View& v, const QString& field, const QVariant& value);

@@ -3,6 +3,7 @@
 #include "sales/InvoiceTotals.h"
 
 #include "config/Settings.h"
+#include "datamodule/Atomic.h"
 #include "platform/Money.h"
 #include "sales/DeskHelpers.h"
 #include "sales/KeyedRecord.h"
@@ -39,11 +40,7 @@ const QString kInProduction = QStringLiteral("Данная накладная з
 const QString kHasGoods = QStringLiteral("В документе имеется товар!");
 const QString kRemovePaymentsFirst = QStringLiteral("Удалите сначала оплаты по накладной");
 
-// A refusal found inside a transaction: shown as information, not as a failure.
-class Refusal : public StoreError {
-public:
-    using StoreError::StoreError;
-};
+using store::rules::Refusal;
 
 // Raises the journal flag of Naklad for one header save and lowers it on
 // every way out. An empty text keeps the operation text of the previous
@@ -213,14 +210,11 @@ bool Invoices::refuseWhenLocked(qint64 kod)
 
 bool Invoices::runUnit(const QString& failText, const std::function<void()>& body)
 {
-    store::Transaction tx(m_ctx.dm.store());
-    try {
-        body();
-        tx.commit();
-        return true;
-    } catch (const std::exception& e) {
-        // Edits left open by the failure are dropped before the rollback
-        // re-reads the views.
+    store::rules::OnFailure onFailure;
+    if (!failText.isEmpty()) onFailure.text = [&failText](const QString&) { return failText; };
+    // Edits left open by the failure are dropped before the rollback
+    // re-reads the views.
+    onFailure.cleanUp = [this] {
         for (const char* name : {"Naklad", "Gurnal", "system"}) {
             View* v = m_ctx.dm.find(QLatin1String(name));
             if (v && v->isOpen() && v->state() != ViewState::Browse) {
@@ -230,13 +224,8 @@ bool Invoices::runUnit(const QString& failText, const std::function<void()>& bod
                 }
             }
         }
-        tx.rollback();
-        if (dynamic_cast<const Refusal*>(&e))
-            m_ctx.prompt.inform(kMessage, message(e));
-        else
-            m_ctx.prompt.error(kError, failText.isEmpty() ? message(e) : failText);
-        return false;
-    }
+    };
+    return store::rules::atomically(m_ctx, body, onFailure);
 }
 
 // Saves a header change of invoice `kod`. Through the list view when it

@@ -36,7 +36,7 @@ OperationResult fromCurrentItem(store::rules::RuleContext& ctx, platform::Progre
     OperationResult r;
     store::View& goods = ctx.dm.view(QStringLiteral("Tovar"));
     int changed = 0;
-    r.done = runAtomically(ctx, [&] {
+    r.done = atomically(ctx, [&] {
         changed = 0;
         walkApartFromCurrent(goods, progress, label, [&](store::View& v) { step(v, changed); });
     });

@@ -49,7 +49,7 @@ OperationResult intoLots(store::rules::RuleContext& ctx, store::FieldKey from, s
     const QList<qint64> codes = lotCodes(v, all);
     const qint64 standing = v.asInt(Karta::Kod);
     int changed = 0;
-    r.done = runAtomically(ctx, [&] {
+    r.done = atomically(ctx, [&] {
         changed = 0;
         if (progress) progress->setLabel(label);
         for (qsizetype i = 0; i < codes.size(); ++i) {
@@ -92,7 +92,7 @@ OperationResult latinArticle(store::rules::RuleContext& ctx)
     store::View& goods = catalogue(ctx);
     if (goods.isEmpty()) return r;
     bool changed = false;
-    r.done = runAtomically(ctx, [&] { changed = latinizeCurrent(goods); });
+    r.done = atomically(ctx, [&] { changed = latinizeCurrent(goods); });
     r.changed = r.done && changed ? 1 : 0;
     return r;
 }
@@ -102,7 +102,7 @@ OperationResult latinArticles(store::rules::RuleContext& ctx, platform::Progress
     OperationResult r;
     if (!confirm(ctx, QStringLiteral("Все записи преобразовать в поле Artikul русские буквы в английские?"))) return r;
     int changed = 0;
-    r.done = runAtomically(ctx, [&] {
+    r.done = atomically(ctx, [&] {
         changed = 0;
         walkApart(catalogue(ctx), progress, QStringLiteral("Артикулы"), [&](store::View& v) {
             if (latinizeCurrent(v)) ++changed;

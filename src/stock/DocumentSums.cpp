@@ -60,7 +60,7 @@ OperationResult recalculateSalesSums(store::rules::RuleContext& ctx, platform::P
     store::Store& s = ctx.dm.store();
     const QString invoices = s.table(Naklad::table.db, Naklad::table).qualified();
     const QString lines = s.table(Rashod::table.db, Rashod::table).qualified();
-    r.done = runAtomically(ctx, [&] {
+    r.done = atomically(ctx, [&] {
         ctx.operationText = QStringLiteral("Пересчет общий расхода");
         if (progress) progress->setLabel(QStringLiteral("Пересчет сумм в накладных расхода"));
         // Invoices whose totals differ from their lines' (none: both 0).
@@ -116,7 +116,7 @@ OperationResult recalculateReceiptSums(store::rules::RuleContext& ctx, platform:
     const QString lines = s.table(Detail::table.db, Detail::table).qualified();
     const QString kol = QStringLiteral("COALESCE(D.%1, 0)").arg(q(Detail::Kol_All));
     auto product = [&](store::FieldKey price) { return kol + QStringLiteral(" * COALESCE(D.%1, 0)").arg(q(price)); };
-    r.done = runAtomically(ctx, [&] {
+    r.done = atomically(ctx, [&] {
         ctx.operationText = QStringLiteral("Пересчет общий прихода");
         if (progress) progress->setLabel(QStringLiteral("Пересчет сумм в накладных прихода"));
         // Lines whose sums, supplier or date are not what their prices and document give.

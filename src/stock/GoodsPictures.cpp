@@ -109,7 +109,7 @@ OperationResult loadCurrentName(store::rules::RuleContext& ctx)
     if (goods.isEmpty() || goods.state() == ViewState::Insert) return r;
     const QString name = goods.asString(Goods::Name);
     bool changed = false;
-    r.done = runAtomically(ctx, [&] { changed = fillDescription(pictureView(ctx), name); });
+    r.done = atomically(ctx, [&] { changed = fillDescription(pictureView(ctx), name); });
     if (!r.done) {
         View& pictures = pictureView(ctx);
         if (pending(pictures)) pictures.cancel();
@@ -127,7 +127,7 @@ OperationResult loadAllNames(store::rules::RuleContext& ctx, platform::Progress*
     View pictures(ctx.dm.store(), store::Db::Basa, QStringLiteral("PICTOVAR"));
     pictures.setIndexName(QStringLiteral("kodtovar"));
     OperationResult counted;
-    r.done = runAtomically(ctx, [&] {
+    r.done = atomically(ctx, [&] {
         counted = {};
         walkApart(goods, progress, QStringLiteral("Наименования в описания картинок"), [&](View& item) {
             const qint64 code = item.asInt(Goods::Kod);

@@ -10,20 +10,6 @@
 
 namespace lv::stock {
 
-bool runAtomically(store::rules::RuleContext& ctx, const std::function<void()>& body,
-                   const std::function<QString(const QString&)>& failureText)
-{
-    try {
-        store::Transaction tx(ctx.dm.store());
-        body();
-        tx.commit();
-        return true;
-    } catch (const platform::Error& e) {
-        ctx.prompt.error(QStringLiteral("Ошибка"), failureText ? failureText(e.message()) : e.message());
-        return false;
-    }
-}
-
 void walk(store::View& view, bool fromCurrent, platform::Progress* progress, const QString& label,
           const std::function<bool(store::View&)>& step)
 {

@@ -4,6 +4,7 @@
 // or nothing: a failure on any record rolls back the records before it and
 // is shown to the person. A window shows the result it returns.
 
+#include "datamodule/Atomic.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Prompt.h"
 #include "store/RecordUpdate.h"
@@ -20,11 +21,8 @@ struct OperationResult {
     int skipped = 0;     // records the operation left alone on purpose
 };
 
-// Runs `body` in one transaction and commits it. A failure rolls everything
-// back and is shown as an error, with `failureText` when given (it receives
-// the engine's message). Returns whether it committed.
-bool runAtomically(store::rules::RuleContext& ctx, const std::function<void()>& body,
-                   const std::function<QString(const QString& reason)>& failureText = {});
+// Each runs in one transaction through the data module's `atomically`
+// (datamodule/Atomic.h).
 
 // Calls `step` on every record `shared` shows from the first, in its order
 // and filter, each on a view of its own keyed by `Kod`: the records are read

@@ -63,7 +63,7 @@ OperationResult run(store::rules::RuleContext& ctx, bool owns, bool all, platfor
         if (mark(v, point, owns)) ++changed;
         return false;
     };
-    r.done = runAtomically(
+    r.done = atomically(
         ctx,
         [&] {
             changed = 0;
@@ -72,7 +72,7 @@ OperationResult run(store::rules::RuleContext& ctx, bool owns, bool all, platfor
             else
                 markOne(goods);
         },
-        [&](const QString& reason) { return refusal(ctx, failing, owns) + QStringLiteral("\r") + reason; });
+        {.text = [&](const QString& reason) { return refusal(ctx, failing, owns) + QStringLiteral("\r") + reason; }});
     r.changed = r.done ? changed : 0;
     return r;
 }

@@ -111,7 +111,7 @@ OperationResult recalculateByRate(store::rules::RuleContext& ctx, const RateAndP
     if (!confirm(ctx, QStringLiteral("Пересчитать цены по курсу и по % по всему складу?"))) return r;
     store::View& goods = ctx.dm.view(QStringLiteral("Tovar"));
     OperationResult counted;
-    r.done = runAtomically(ctx, [&] {
+    r.done = atomically(ctx, [&] {
         counted = {};
         RateRewrite rewrite(ctx.dm.store(), by);
         rewriteApart(goods, rewrite.update(), progress, QStringLiteral("Пересчет цен по курсу"),
@@ -133,7 +133,7 @@ OperationResult recalculateItemFromCena4(store::rules::RuleContext& ctx, const R
     store::View& goods = ctx.dm.view(QStringLiteral("Tovar"));
     if (goods.isEmpty()) return r;
     bool changed = false;
-    r.done = runAtomically(ctx, [&] { changed = setLevels(goods, by, goods.asDouble(Tovar::Cena4), 3); });
+    r.done = atomically(ctx, [&] { changed = setLevels(goods, by, goods.asDouble(Tovar::Cena4), 3); });
     r.changed = r.done && changed ? 1 : 0;
     return r;
 }

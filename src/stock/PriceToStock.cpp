@@ -75,7 +75,7 @@ OperationResult priceToStock(store::rules::RuleContext& ctx)
         return r;
     }
     int changed = 0;
-    r.done = runAtomically(ctx, [&] { changed = revalueLots(ctx.dm.store(), code, price); });
+    r.done = atomically(ctx, [&] { changed = revalueLots(ctx.dm.store(), code, price); });
     r.changed = r.done ? changed : 0;
     return r;
 }
@@ -86,7 +86,7 @@ OperationResult allPricesToStock(store::rules::RuleContext& ctx, platform::Progr
     if (!ctx.checkModule(126)) return r;
     if (!confirm(ctx, QStringLiteral("Пересчитать цены в остатках согласно прайса по Цене №1 по всему складу?"))) return r;
     OperationResult counted;
-    r.done = runAtomically(ctx, [&] {
+    r.done = atomically(ctx, [&] {
         counted = {};
         // Each item read apart from the shared view: walking its pages would
         // seek past every earlier page again.

@@ -34,7 +34,7 @@ OperationResult priceFromStock(store::rules::RuleContext& ctx)
     if (code <= 0) return r;
     const QHash<qint64, double> highest = highestLotPrices(ctx.dm.store());
     bool changed = false;
-    r.done = runAtomically(ctx, [&] {
+    r.done = atomically(ctx, [&] {
         if (highest.contains(code)) changed = storeIfDiffers(goods, Tovar::Cena1, highest.value(code));
     });
     r.changed = r.done && changed ? 1 : 0;
@@ -48,7 +48,7 @@ OperationResult allPricesFromStock(store::rules::RuleContext& ctx, platform::Pro
     if (currentCode(catalogue(ctx)) <= 0) return r;
     const QHash<qint64, double> highest = highestLotPrices(ctx.dm.store());
     int changed = 0;
-    r.done = runAtomically(ctx, [&] {
+    r.done = atomically(ctx, [&] {
         changed = 0;
         if (progress) progress->setLabel(QStringLiteral("Цены из остатков"));
         int done = 0;
@@ -72,7 +72,7 @@ OperationResult balanceOfItem(store::rules::RuleContext& ctx)
     if (goods.isEmpty()) return r;
     const double remainder = positiveRemainders(ctx.dm.store()).value(goods.asInt(Tovar::Kod), 0);
     bool changed = false;
-    r.done = runAtomically(ctx, [&] { changed = storeIfDiffers(goods, Tovar::KolPut, remainder); });
+    r.done = atomically(ctx, [&] { changed = storeIfDiffers(goods, Tovar::KolPut, remainder); });
     r.changed = r.done && changed ? 1 : 0;
     return r;
 }
@@ -84,7 +84,7 @@ OperationResult balanceOfGroup(store::rules::RuleContext& ctx, platform::Progres
     if (!confirm(ctx, QStringLiteral("Проверить количество товара по всему складу?"))) return r;
     const QHash<qint64, double> remainders = positiveRemainders(ctx.dm.store());
     int changed = 0;
-    r.done = runAtomically(ctx, [&] {
+    r.done = atomically(ctx, [&] {
         changed = 0;
         store::Store& store = ctx.dm.store();
         // Reads the code and the balance; writes the balance.

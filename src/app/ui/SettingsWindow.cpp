@@ -1,7 +1,7 @@
 #include "app/ui/SettingsWindow.h"
 
 #include "platform/PathMapper.h"
-#include "print/CurrencyCheck.h"
+#include "forms/CurrencyCheck.h"
 
 #include "app/ui/UsersEditor.h"
 #include "access/Access.h"

@@ -1,4 +1,4 @@
-#include "print/FormTable.h"
+#include "forms/FormTable.h"
 
 #include <cstring>
 
@@ -12,15 +12,15 @@ const Font kSmall{.size = 6.5};
 const Font kNormal{.size = 7.5};
 const Font kBold{.size = 7.5, .bold = true};
 
-bool sameGroup(const FormColumn& a, const FormColumn& b) { return a.group && b.group && std::strcmp(a.group, b.group) == 0; }
+bool sameGroup(const Column& a, const Column& b) { return a.group && b.group && std::strcmp(a.group, b.group) == 0; }
 
 } // namespace
 
-std::vector<Element> formHeaderCells(std::span<const FormColumn> columns, double height, double groupHeight)
+std::vector<Element> formHeaderCells(std::span<const Column> columns, double height, double groupHeight)
 {
     std::vector<Element> out;
     for (size_t i = 0; i < columns.size(); ++i) {
-        const FormColumn& c = columns[i];
+        const Column& c = columns[i];
         if (c.group && (i == 0 || !sameGroup(columns[i - 1], c))) {
             size_t last = i;
             while (last + 1 < columns.size() && sameGroup(columns[last + 1], c)) ++last;
@@ -30,40 +30,37 @@ std::vector<Element> formHeaderCells(std::span<const FormColumn> columns, double
         const double top = c.group ? groupHeight : 0;
         out.push_back({.x = c.x, .y = top, .w = c.w, .h = height - top, .text = c.title, .font = kSmall, .align = Align::Center,
                        .frame = kBox, .wrap = true});
-        out.push_back({.x = c.x, .y = height, .w = c.w, .h = 4, .text = QString::number(i + 1), .font = kSmall,
+        out.push_back({.x = c.x, .y = height, .w = c.w, .h = 4, .text = c.number ? QString::fromUtf8(c.number) : QString::number(i + 1), .font = kSmall,
                        .align = Align::Center, .frame = kBox});
     }
     return out;
 }
 
-std::vector<Element> formRowCells(std::span<const FormColumn> columns, double height)
+std::vector<Element> formRowCells(std::span<const Column> columns, double height)
 {
     std::vector<Element> out;
-    for (const FormColumn& c : columns) {
+    for (const Column& c : columns) {
         if (!c.field) {
             out.push_back({.x = c.x, .w = c.w, .h = height, .frame = kBox});
             continue;
         }
-        out.push_back({.x = c.x, .w = c.w, .h = height, .values = {field(QLatin1String(c.field))}, .decimals = c.decimals,
-                       .blankZero = !c.text, .font = kNormal, .align = c.text ? Align::Left : Align::Right, .frame = kBox,
-                       .wrap = c.text});
+        out.push_back(lineCell(c, field(QLatin1String(c.field)), height, kNormal));
     }
     return out;
 }
 
-std::vector<Element> formTotalCells(std::span<const FormColumn> columns, Scope scope, const char* caption)
+std::vector<Element> formTotalCells(std::span<const Column> columns, Scope scope, const char* caption)
 {
     std::vector<Element> out;
     bool started = false;
-    for (const FormColumn& c : columns) {
+    for (const Column& c : columns) {
         if (!started && !c.summed) continue;
         if (!started) {
             out.push_back({.w = c.x, .h = 4.5, .text = caption, .font = kBold, .align = Align::Right});
             started = true;
         }
         if (c.summed)
-            out.push_back({.x = c.x, .w = c.w, .h = 4.5, .values = {sum(QLatin1String(c.field), scope)}, .decimals = c.decimals,
-                           .blankZero = true, .font = kBold, .align = Align::Right, .frame = kBox});
+            out.push_back(totalCell(c, scope, 4.5, kBold));
         else
             out.push_back({.x = c.x, .w = c.w, .h = 4.5, .text = c.field ? "X" : "", .font = kNormal, .align = Align::Center,
                            .frame = kBox});

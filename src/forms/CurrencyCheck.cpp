@@ -1,7 +1,7 @@
-#include "print/CurrencyCheck.h"
+#include "forms/CurrencyCheck.h"
 
 #include "platform/Error.h"
-#include "print/AmountInWords.h"
+#include "forms/AmountInWords.h"
 
 #include <QDir>
 #include <QFileInfo>

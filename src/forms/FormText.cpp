@@ -1,4 +1,4 @@
-#include "print/FormText.h"
+#include "forms/FormText.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
-#include "print/ListForm.h"
+#include "forms/ListForm.h"
 
 namespace lv::print {
 
 using namespace report;
 
-ReportDef listLayout(const QString& name, Orientation orientation, std::span<const ListColumn> columns)
+ReportDef listLayout(const QString& name, Orientation orientation, std::span<const Column> columns)
 {
     const double width = orientation == Orientation::Portrait ? 190 : 277;
     ReportDef d{.name = name, .page = {.orientation = orientation, .left = 10, .top = 10, .right = 10, .bottom = 10}};
@@ -19,21 +19,16 @@ ReportDef listLayout(const QString& name, Orientation orientation, std::span<con
                            {.y = 13, .w = width, .h = 8, .values = {param("Details")}, .font = normal, .wrap = true},
                        }});
     std::vector<Element> header, row, totals;
-    double x = 0;
     bool captioned = false;
-    for (const ListColumn& c : columns) {
-        const bool number = c.decimals >= 0 || c.summed;
-        header.push_back({.x = x, .w = c.width, .h = 8, .text = c.title, .font = small, .align = Align::Center, .frame = kBox, .wrap = true});
-        row.push_back({.x = x, .w = c.width, .h = 4.5, .values = {field(QLatin1String(c.field))}, .decimals = c.decimals,
-                       .blankZero = c.summed, .font = normal, .align = number ? Align::Right : Align::Left, .frame = kBox, .wrap = !number});
+    for (const Column& c : columns) {
+        header.push_back({.x = c.x, .w = c.w, .h = 8, .text = c.title, .font = small, .align = Align::Center, .frame = kBox, .wrap = true});
+        row.push_back(lineCell(c, field(QLatin1String(c.field)), 4.5, normal));
         if (c.summed) {
             if (!captioned)
-                totals.push_back({.w = x, .h = 4.5, .text = "Итого:", .font = bold, .align = Align::Right});
+                totals.push_back({.w = c.x, .h = 4.5, .text = "Итого:", .font = bold, .align = Align::Right});
             captioned = true;
-            totals.push_back({.x = x, .w = c.width, .h = 4.5, .values = {sum(QLatin1String(c.field), Scope::Report)}, .decimals = c.decimals,
-                              .blankZero = true, .font = bold, .align = Align::Right, .frame = kBox});
+            totals.push_back(totalCell(c, Scope::Report, 4.5, bold));
         }
-        x += c.width;
     }
     totals.push_back({.y = 6, .w = width, .h = 5, .values = {param("Footer")}, .font = normal, .wrap = true});
     d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 8, .elements = header});

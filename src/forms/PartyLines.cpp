@@ -1,4 +1,4 @@
-#include "print/PartyLines.h"
+#include "forms/PartyLines.h"
 
 namespace lv::print {
 

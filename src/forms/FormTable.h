@@ -1,9 +1,9 @@
 #pragma once
-// The goods table of a unified form as data: its columns in order, each
-// with its place, its title (under a group heading or not), the row column
-// it prints and whether it is totalled. The cells of the heading (with the
-// official column numbers), of a line and of a totals line follow from it.
+// The goods table of a unified form: its columns in order (each under its
+// group heading or alone) give the cells of the heading with the official
+// column numbers, of a line and of a totals line.
 
+#include "forms/Column.h"
 #include "report/ReportDef.h"
 
 #include <span>
@@ -11,24 +11,15 @@
 
 namespace lv::print {
 
-struct FormColumn {
-    double x, w;
-    const char* group;   // the heading over this and the next columns of the same group; none: a column of its own
-    const char* title;
-    const char* field;   // none: a cell left for the hand
-    int decimals = -1;   // amounts: 2; -1 prints the value as it is
-    bool summed = false;
-    bool text = false;   // left-aligned, wrapped, never blank
-};
-
 // The heading: group cells `groupHeight` high over their columns' titles,
-// all together `height` high, then the column numbers 1, 2, … in 4 mm.
-std::vector<report::Element> formHeaderCells(std::span<const FormColumn> columns, double height, double groupHeight = 6);
-// One line, `height` high; zero amounts print blank.
-std::vector<report::Element> formRowCells(std::span<const FormColumn> columns, double height = 4.5);
+// all together `height` high, then the column numbers (1, 2, … unless a
+// column has its own) in 4 mm.
+std::vector<report::Element> formHeaderCells(std::span<const Column> columns, double height, double groupHeight = 6);
+// One line, `height` high; a column without a field is an empty cell for the hand.
+std::vector<report::Element> formRowCells(std::span<const Column> columns, double height = 4.5);
 // The totals of the summed columns over `scope`, `caption` left of the first
 // of them, and the columns after it that are not summed crossed out.
-std::vector<report::Element> formTotalCells(std::span<const FormColumn> columns, report::Scope scope, const char* caption);
+std::vector<report::Element> formTotalCells(std::span<const Column> columns, report::Scope scope, const char* caption);
 
 // The head of a unified form: its name and approval at the top right, the
 // "Коды" column with the OKUD code and the firm's OKPO (parameter

@@ -2,7 +2,7 @@
 // A party as the unified forms name it in their heading: the name with its
 // type, then the address, then the bank details.
 
-#include "print/Parties.h"
+#include "forms/Parties.h"
 
 namespace lv::print {
 

@@ -1,4 +1,4 @@
-#include "print/Parties.h"
+#include "forms/Parties.h"
 
 #include "datamodule/rules/CalcFormulas.h"
 #include "store/Store.h"

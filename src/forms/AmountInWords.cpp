@@ -1,4 +1,4 @@
-#include "print/AmountInWords.h"
+#include "forms/AmountInWords.h"
 
 #include "platform/Money.h"
 
