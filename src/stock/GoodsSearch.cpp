@@ -34,8 +34,8 @@ store::View::Prefilter filterInSql(RuleContext& ctx)
     // index: a part of three letters finds its items without reading every
     // item of a big catalogue.
     if (field == QString(Goods::Name)) return store::rules::containingText(ctx, ctx.dm.view(QStringLiteral("Tovar")), field, text);
-    const store::SqlCondition c = store::where::textContains(field, text);
-    return {c.sql, c.params};
+    const store::SqlCondition contains = store::where::textContains(field, text);
+    return {contains.sql, contains.params};
 }
 
 } // namespace
