@@ -7,6 +7,7 @@
 #include "datamodule/rules/Documents.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
+#include "platform/Clock.h"
 #include "platform/Money.h"
 #include "store/Store.h"
 #include "store/StoreError.h"
@@ -78,8 +79,8 @@ void writeTotals(store::rules::RuleContext& ctx, qint64 code)
 
 void stamp(store::rules::RuleContext& ctx, store::View& report)
 {
-    report.setValue(QStringLiteral("DataEdit"), QDate::currentDate());
-    report.setValue(QStringLiteral("TimeEdit"), QTime::currentTime());
+    report.setValue(QStringLiteral("DataEdit"), platform::Clock::today());
+    report.setValue(QStringLiteral("TimeEdit"), platform::Clock::time());
     report.setValue(QStringLiteral("OperatorEdit"), ctx.userCode());
 }
 
@@ -105,10 +106,10 @@ qint64 AdvanceReports::create(qint64 person)
         r.open();
         r.append();
         store::rules::applyDefaultsOf(m_ctx, QStringLiteral("AvansKXO"), r);
-        const QDate today = QDate::currentDate();
+        const QDate today = platform::Clock::today();
         r.setValue(QStringLiteral("KodRabotnika"), person);
         r.setValue(QStringLiteral("DataOpen"), today);
-        r.setValue(QStringLiteral("TimeOpen"), QTime::currentTime());
+        r.setValue(QStringLiteral("TimeOpen"), platform::Clock::time());
         // Drawn inside the writing transaction: two desks never get one number.
         r.setValue(QStringLiteral("Num"), nextNumber(m_ctx.dm.store(), today));
         store::rules::fillAdvanceTotals(m_ctx, r);

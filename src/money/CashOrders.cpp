@@ -8,6 +8,7 @@
 #include "datamodule/rules/Documents.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
+#include "platform/Clock.h"
 #include "platform/Money.h"
 #include "print/Parties.h"
 #include "store/Store.h"
@@ -74,10 +75,10 @@ void standOnNothing(store::View& view)
 }
 
 
-qint64 nextNumber(store::Store& s, bool incoming)
+qint64 nextNumber(store::Store& s, bool incoming, const QDate& today)
 {
     // The year of today, not of the order: numbers restart every January.
-    const int year = QDate::currentDate().year();
+    const int year = today.year();
     store::Query q(s, Db::BuhOVR,
                    QStringLiteral("SELECT MAX(N_Dok) M FROM \"DokKassa.DB\" WHERE (Data>=:DBegin) and (Data<=:DEnd) and (PlusMinus=:PR)"));
     q.setParam(QStringLiteral("DBegin"), QDate(year, 1, 1));
@@ -111,8 +112,9 @@ qint64 CashOrders::create(const NewOrder& order)
         store::View o(m_ctx.dm.store(), Db::BuhOVR, QStringLiteral("DOKKASSA"));
         standOnNothing(o);
         o.append();
-        o.setValue(QStringLiteral("Data"), QDate::currentDate());
-        o.setValue(QStringLiteral("Time_"), QTime::currentTime());
+        const QDateTime made = platform::Clock::now();   // the date, time and numbering year of one instant
+        o.setValue(QStringLiteral("Data"), made.date());
+        o.setValue(QStringLiteral("Time_"), made.time());
         o.setValue(QStringLiteral("Kod_Prodavca"), 1);
         o.setValue(QStringLiteral("Kod_Kassira"), m_ctx.userCode());
         o.setValue(QStringLiteral("Chistovik"), false);
@@ -123,7 +125,7 @@ qint64 CashOrders::create(const NewOrder& order)
         o.setValue(QStringLiteral("Summa"), platform::roundMoney(order.sum));
         o.setValue(QStringLiteral("Osnovanie"), order.ground);
         // Drawn inside the writing transaction: two desks never get one number.
-        o.setValue(QStringLiteral("N_Dok"), order.numbered ? nextNumber(m_ctx.dm.store(), order.incoming) : 0);
+        o.setValue(QStringLiteral("N_Dok"), order.numbered ? nextNumber(m_ctx.dm.store(), order.incoming, made.date()) : 0);
         o.post();
         code = o.postedId();
     });
@@ -154,7 +156,7 @@ bool CashOrders::renumber(qint64 order)
     return atomically(m_ctx, [&] {
         ByCode o(m_ctx.dm.store(), Db::BuhOVR, "DOKKASSA", "Kod", order);
         o.view.edit();
-        o.view.setValue(QStringLiteral("N_Dok"), nextNumber(m_ctx.dm.store(), o.view.asBool(QStringLiteral("PlusMinus"))));
+        o.view.setValue(QStringLiteral("N_Dok"), nextNumber(m_ctx.dm.store(), o.view.asBool(QStringLiteral("PlusMinus")), platform::Clock::today()));
         o.view.post();
     });
 }
@@ -343,7 +345,7 @@ bool CashOrders::payIntoDocuments(qint64 order, PayMode mode, qint64 document)
             store::rules::applyPaymentDefaults(m_ctx, pay, sales);
             pay.setValue(QStringLiteral("KOD_SHETA"), doc->code);
             pay.setValue(QStringLiteral("KOD_PLAT"), doc->client);
-            pay.setValue(QStringLiteral("DATA"), QDate::currentDate());
+            pay.setValue(QStringLiteral("DATA"), platform::Clock::today());
             pay.setValue(QStringLiteral("SUM"), platform::roundMoney(amount));
             pay.setValue(QStringLiteral("KodOrder"), order);
             pay.setValue(QStringLiteral("PS"), text);
@@ -428,8 +430,8 @@ int CashOrders::generateFromPayments(bool incoming, const QDate& day)
         standOnNothing(o);
         for (const Row& r : rows) {
             o.append();
-            o.setValue(QStringLiteral("Data"), QDate::currentDate());
-            o.setValue(QStringLiteral("Time_"), QTime::currentTime());
+            o.setValue(QStringLiteral("Data"), platform::Clock::today());
+            o.setValue(QStringLiteral("Time_"), platform::Clock::time());
             o.setValue(QStringLiteral("Kod_Prodavca"), 1);
             o.setValue(QStringLiteral("Kod_Kassira"), m_ctx.userCode());
             o.setValue(QStringLiteral("Chistovik"), false);
@@ -450,7 +452,7 @@ int CashOrders::deleteToday(const QList<qint64>& orders, bool incoming)
 {
     int deleted = 0;
     const qint64 me = m_ctx.userCode();
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::Clock::today();
     const bool done = atomically(m_ctx, [&] {
         for (qint64 code : orders) {
             const std::optional<Order> o = readOrder(m_ctx.dm.store(), code);

@@ -8,6 +8,7 @@
 #include "datamodule/rules/Documents.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
+#include "platform/Clock.h"
 #include "platform/Money.h"
 #include "print/Parties.h"
 #include "store/Store.h"
@@ -77,7 +78,7 @@ qint64 Payments::add(qint64 document)
         store::rules::applyPaymentDefaults(m_ctx, pay, m_side == PaymentSide::Sales);
         pay.setValue(QStringLiteral("KOD_SHETA"), document);
         pay.setValue(QStringLiteral("KOD_PLAT"), doc.view.asInt(QStringLiteral("Kod_Klienta")));
-        pay.setValue(QStringLiteral("DATA"), QDate::currentDate());
+        pay.setValue(QStringLiteral("DATA"), platform::Clock::today());
         pay.setValue(QStringLiteral("SUM"), balance);
         pay.post();
         const qint64 code = pay.postedId();   // the record lies outside the view's range

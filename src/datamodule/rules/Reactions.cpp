@@ -1,4 +1,5 @@
 #include "datamodule/rules/Reactions.h"
+#include "platform/Clock.h"
 
 #include "store/Value.h"
 #include "datamodule/rules/RuleContext.h"
@@ -241,7 +242,7 @@ void bindOwnership(RuleContext& ctx)
             refreshView(*c, QStringLiteral("HistoryP"));
             refreshView(*c, QStringLiteral("History"));
         }
-        c->reactions.set(re::DokKassaPanelEnabled, editable && v.asDate(keys::DokKassa::Data) == QDate::currentDate());
+        c->reactions.set(re::DokKassaPanelEnabled, editable && v.asDate(keys::DokKassa::Data) == platform::Clock::today());
         c->reactions.set(re::DokKassaDeleteEnabled, editable);
         c->reactions.set(re::DokKassaToInvoicesEnabled, editable && v.asBool(keys::DokKassa::TipFirmPiepl));
     });

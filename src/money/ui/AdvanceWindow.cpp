@@ -5,6 +5,7 @@
 #include "money/AccountablePersons.h"
 #include "money/AdvanceReportForm.h"
 #include "platform/Money.h"
+#include "platform/Clock.h"
 #include "report/ui/PreviewWindow.h"
 #include "store/Store.h"
 #include "stock/ReferenceBooks.h"
@@ -439,7 +440,7 @@ QWidget* AdvanceWindow::buildBack()
             store::View line(m_rules.dm.store(), Db::Account, QStringLiteral("DOCUMENT"));
             line.open();
             const QDate current = line.locate(QStringLiteral("Kod"), l) ? line.asDate(QLatin1String(field)) : QDate();
-            if (const auto d = app::chooseDate(current.isValid() ? current : QDate::currentDate(), this))
+            if (const auto d = app::chooseDate(current.isValid() ? current : platform::Clock::today(), this))
                 setLine({{QLatin1String(field), *d}});
         });
     return w;

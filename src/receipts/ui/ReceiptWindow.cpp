@@ -7,6 +7,7 @@
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
+#include "platform/Clock.h"
 #include "platform/Money.h"
 #include "receipts/Posting.h"
 #include "receipts/ReceiptDocuments.h"
@@ -304,8 +305,8 @@ QWidget* ReceiptWindow::buildDocumentPage()
     buttons = new QHBoxLayout;
     m_period = new QCheckBox(QStringLiteral("фильтр за период  с"), page);
     m_period->setObjectName(QStringLiteral("CheckBox1"));
-    m_from = new QDateEdit(QDate::currentDate().addDays(1 - QDate::currentDate().day()), page);
-    m_to = new QDateEdit(QDate::currentDate(), page);
+    m_from = new QDateEdit(platform::Clock::today().addDays(1 - platform::Clock::today().day()), page);
+    m_to = new QDateEdit(platform::Clock::today(), page);
     for (QDateEdit* d : {m_from, m_to}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -725,7 +726,7 @@ void ReceiptWindow::newDocument()
     store::View& suppliers = view("Klient_");
     if (suppliers.isEmpty()) return;
     std::optional<QDate> date;
-    if (m_ctx.settings.checked(QStringLiteral("CheckBoxDokDateChang"))) date = chooseDate(QDate::currentDate(), this);
+    if (m_ctx.settings.checked(QStringLiteral("CheckBoxDokDateChang"))) date = chooseDate(platform::Clock::today(), this);
     const std::optional<qint64> number = askNumber(0, m_ctx.prompt, this);
     const std::optional<qint64> doc = m_documents->create(suppliers.recordId(), date, number);
     if (!doc) return;
@@ -767,7 +768,7 @@ void ReceiptWindow::changeDate(bool creation)
     // The creation date is the supervisor's to change.
     if (creation && (!m_setup.askSupervisor || !m_setup.askSupervisor())) return;
     const QDate current = view("Dok").value(creation ? QString(Dok::CreateDate) : QString(Dok::Data)).toDate();
-    if (const std::optional<QDate> d = chooseDate(current.isValid() ? current : QDate::currentDate(), this))
+    if (const std::optional<QDate> d = chooseDate(current.isValid() ? current : platform::Clock::today(), this))
         m_documents->changeDate(doc, *d, creation);
 }
 
