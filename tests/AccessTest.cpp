@@ -23,6 +23,7 @@ namespace {
 
 class AccessTest : public ::testing::Test {
 protected:
+    test::ClockAt clock{test::kTestDay};   // the day every date of the test falls on
     void SetUp() override
     {
         const platform::PathMapper paths(data.path());
@@ -121,7 +122,7 @@ TEST_F(AccessTest, AccessStringAndEmptyDatesDecideAdmission)
 TEST_F(AccessTest, RefusedLoginIsJournalledAndAnswered)
 {
     addUser(QStringLiteral("Иванов"), "1", "1", QDate(2000, 1, 1), QDate(2099, 1, 1), QTime(0, 0), QTime(23, 59, 59));
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = platform::Clock::now();
     EXPECT_FALSE(access->tryLogin("2", now));
     EXPECT_EQ(prompt.shown.last(),
               QStringLiteral("inform|Предупреждение!|Доступ заблокирован - обратитесь к администратору!"));
@@ -215,14 +216,14 @@ TEST_F(AccessTest, RightsEditorMapsModulesToLinesAndColumns)
     u.edit();
     u.setValue("XFile", Access::readOnly(u.asString("XFile")));
     u.post();
-    EXPECT_FALSE(Access::admits(u, "5", QDateTime::currentDateTime()));   // read-only users cannot log in
+    EXPECT_FALSE(Access::admits(u, "5", platform::Clock::now()));   // read-only users cannot log in
 }
 
 TEST_F(AccessTest, UserPasswordsAreNumbersKeptHashed)
 {
     addUser("n", "01234", "1", QDate(2000, 1, 1), QDate(2099, 1, 1), QTime(0, 0), QTime(23, 59, 59));
     View& u = dm->view("User");
-    EXPECT_TRUE(Access::admits(u, "1234", QDateTime::currentDateTime()));
+    EXPECT_TRUE(Access::admits(u, "1234", platform::Clock::now()));
     EXPECT_TRUE(u.isNull("KodModule"));
     EXPECT_FALSE(u.asString("KodModuleHash").contains("1234"));
     u.edit();
@@ -280,7 +281,7 @@ TEST_F(AccessTest, ARefusedLoginInAnotherCopyMakesTheNextAttemptWait)
 {
     addUser(QStringLiteral("Иванов"), "1", "1", QDate(2000, 1, 1), QDate(2099, 1, 1), QTime(0, 0), QTime(23, 59, 59));
     const qint64 code = dm->view("User").recordId();
-    const QDateTime t0 = QDateTime::currentDateTime();
+    const QDateTime t0 = platform::Clock::now();
     const QString folder = data.path();
     test::Peer other([&](test::Peer&) {
         Store s{lv::test::storeEngine()};

@@ -6,6 +6,7 @@
 #include "PdfText.h"
 #include "ScriptedMoneyQuestions.h"
 #include "ScriptedPrompt.h"
+#include "TestSupport.h"
 
 #include "app/startup/Session.h"
 #include "money/AdvanceReportForm.h"
@@ -31,6 +32,7 @@ namespace {
 
 class AdvanceReportsTest : public ::testing::Test {
 protected:
+    test::ClockAt clock{test::kTestDay};   // the day every date of the test falls on
     void SetUp() override
     {
         session = test::openDemoShop(data.path(), prompt);
@@ -120,7 +122,7 @@ protected:
 // beside the report's own, would give B an opening of 200 and a closing of 300.
 TEST_F(AdvanceReportsTest, BalanceCountsEachCashMovementOnce)
 {
-    const QDate day0 = QDate::currentDate().addDays(-30);
+    const QDate day0 = platform::Clock::today().addDays(-30);
     const qint64 out1 = order(1000, false, day0.addDays(1));
     order(200, true, day0.addDays(5));
     const qint64 out2 = order(500, false, day0.addDays(6));
@@ -172,7 +174,7 @@ TEST_F(AdvanceReportsTest, TotalsMoveWithEveryChangeAndOrdersFillTheSlotsInTurn)
     const qint64 r = reports.create(person);
     EXPECT_DOUBLE_EQ(report(r, "SumRashod").toDouble(), 0);
     EXPECT_DOUBLE_EQ(report(r, "SumOstatokClose").toDouble(), 0);
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::Clock::today();
     const qint64 orders[] = {order(100, false, today), order(200, false, today), order(300, false, today),
                              order(400, false, today)};
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(take(r, orders[i]));
@@ -241,7 +243,7 @@ TEST_F(AdvanceReportsTest, TheLinesChoosersAskFromTheLinesOwnAndStoreTheChoice)
     EXPECT_EQ(questions.clients.asked(), (std::vector<qint64>{5, 5}));
     ASSERT_EQ(questions.dates.asked().size(), 3u);
     EXPECT_EQ(questions.dates.asked()[0], QDate(2026, 2, 1));
-    EXPECT_EQ(questions.dates.asked()[2], QDate::currentDate());   // no control date yet
+    EXPECT_EQ(questions.dates.asked()[2], platform::Clock::today());   // no control date yet
     EXPECT_EQ(get(store::Db::Account, "DOCUMENT", l, "KodKlienta").toLongLong(), 8);
     EXPECT_EQ(get(store::Db::Account, "DOCUMENT", l, "DateDocument").toDate(), QDate(2026, 2, 3));
     EXPECT_EQ(get(store::Db::Account, "DOCUMENT", l, "DataControl").toDate(), QDate(2026, 2, 9));
@@ -251,7 +253,7 @@ TEST_F(AdvanceReportsTest, NumbersRestartEveryYear)
 {
     money::AdvanceReports reports(session->rules());
     const qint64 old = reports.create(person);
-    ASSERT_TRUE(reports.setFields(old, {{"Data", QDate(QDate::currentDate().year() - 1, 12, 30)}}));
+    ASSERT_TRUE(reports.setFields(old, {{"Data", QDate(platform::Clock::today().year() - 1, 12, 30)}}));
     set(store::Db::Account, "AVANSKXO", old, "Num", 40);
     const qint64 first = reports.create(person);
     const qint64 second = reports.create(person);
@@ -267,7 +269,7 @@ TEST_F(AdvanceReportsTest, NumbersRestartEveryYear)
 TEST_F(AdvanceReportsTest, RefusalsLeaveEveryTableAsItWas)
 {
     money::AdvanceReports reports(session->rules());
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::Clock::today();
     const qint64 mine = reportWith(today, {100});
     const qint64 theirs = reportWith(today, {100});
     set(store::Db::Account, "AVANSKXO", theirs, "Operator", me + 1);
@@ -327,7 +329,7 @@ TEST_F(AdvanceReportsTest, RefusalsLeaveEveryTableAsItWas)
 TEST_F(AdvanceReportsTest, DeletingAReportTakesItsLinesAndFreesItsOrdersOrNothing)
 {
     money::AdvanceReports reports(session->rules());
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::Clock::today();
     const qint64 r = reportWith(today, {120, 80});
     const qint64 o1 = order(300, false, today.addDays(-2));
     const qint64 o2 = order(150, false, today.addDays(-1));
@@ -367,7 +369,7 @@ TEST_F(AdvanceReportsTest, DeletingAReportTakesItsLinesAndFreesItsOrdersOrNothin
 TEST_F(AdvanceReportsTest, AChangeAndTheTotalsItMovesAreOneStep)
 {
     money::AdvanceReports reports(session->rules());
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::Clock::today();
     const qint64 r = reportWith(today, {100, 50});
     const qint64 line = reports.addLine(r);
     const qint64 o = order(70, false, today);
@@ -430,9 +432,9 @@ TEST_F(AdvanceReportsTest, ThePrintedReportCarriesItsTotalsAndTheAmountInWords)
 TEST_F(AdvanceReportsTest, TheWindowShowsThePersonsReportAndItsBalance)
 {
     money::AdvanceReports reports(session->rules());
-    const qint64 r = reportWith(QDate::currentDate(), {300});
+    const qint64 r = reportWith(platform::Clock::today(), {300});
     ASSERT_TRUE(reports.setFields(r, {{"SumPolucheno1", 1000}}));
-    order(40, false, QDate::currentDate());
+    order(40, false, platform::Clock::today());
     money::AdvanceWindow w(session->rules(), questions);
     w.showPerson(person);
     EXPECT_EQ(w.currentReport(), r);
@@ -447,10 +449,10 @@ TEST_F(AdvanceReportsTest, Shots)
     if (folder.isEmpty()) GTEST_SKIP() << "LAVENTA_SHOTS not set";
     QDir().mkpath(folder);
     money::AdvanceReports reports(session->rules());
-    const qint64 r = reportWith(QDate::currentDate(), {300, 120.5});
+    const qint64 r = reportWith(platform::Clock::today(), {300, 120.5});
     ASSERT_TRUE(reports.setFields(r, {{"SumPolucheno1", 1000}, {"Polucheno1", "из кассы"}, {"Naznachenie", "Командировка в Екатеринбург"},
                                       {"KolDok", 2}, {"KolPages", 2}}));
-    order(40, false, QDate::currentDate());
+    order(40, false, platform::Clock::today());
     money::AdvanceWindow w(session->rules(), questions);
     w.showPerson(person);
     for (QSize size : {QSize(1280, 1024), QSize(1024, 768)}) {

@@ -14,6 +14,7 @@
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace lv;
@@ -148,6 +149,30 @@ TEST_F(ArchiveTest, AFailedArchiveKeepsTheOldOneAndStopsWithItsReason)
     ASSERT_EQ(prompt.of("error").size(), 1);
     EXPECT_TRUE(prompt.of("error").first().startsWith(QStringLiteral("Не удалось записать архив <"))) << prompt.of("error").first().toStdString();
     EXPECT_TRUE(prompt.of("inform").isEmpty());
+}
+
+// Only the directory's own regular files go in: a link to a file outside
+// (whose contents must not leave in the archive), a dangling link and a pipe
+// are left out, and the person is told which.
+TEST_F(ArchiveTest, LinksAndOtherNonRegularFilesAreLeftOutAndNamed)
+{
+    QTemporaryDir outside;
+    writeFile(outside.filePath("secret.txt"), "outside contents");
+    ASSERT_TRUE(QFile::link(outside.filePath("secret.txt"), dir + QStringLiteral("/link.txt")));
+    ASSERT_TRUE(QFile::link(outside.filePath("none.txt"), dir + QStringLiteral("/dangling.txt")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + QStringLiteral("/pipe")).constData(), 0600), 0);
+
+    QStringList leftOut;
+    const std::vector<ArchivedFile> files = maintenance::writeArchive(dir, nullptr, &leftOut);
+    QStringList names;
+    for (const ArchivedFile& f : maintenance::readArchive(maintenance::archivePath(dir))) names << f.name;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("tables.sqlite"), QStringLiteral("Прайс.txt")}));
+    EXPECT_EQ(files.size(), 2u);
+    EXPECT_EQ(leftOut, (QStringList{QStringLiteral("dangling.txt"), QStringLiteral("link.txt"), QStringLiteral("pipe")}));
+
+    prompt.yesNo = {true};
+    EXPECT_TRUE(maintenance::archiveAsked(prompt, dir));
+    EXPECT_EQ(prompt.of("warn"), QStringList{QStringLiteral("Не вошли в архив (это не обычные файлы каталога): dangling.txt, link.txt, pipe")});
 }
 
 TEST_F(ArchiveTest, TheQuestionNamesTheDirectoryAndNoWritesNothing)

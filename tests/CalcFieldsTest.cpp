@@ -1,5 +1,6 @@
 #include "ScriptedPrompt.h"
 #include "TestEngines.h"
+#include "TestSupport.h"
 
 #include "config/Settings.h"
 #include "platform/PathMapper.h"
@@ -211,6 +212,7 @@ namespace {
 
 class CalcFieldsModule : public ::testing::Test {
 protected:
+    test::ClockAt clock{test::kTestDay};   // the day every date of the test falls on
     void SetUp() override
     {
         ASSERT_TRUE(data.isValid());
@@ -253,7 +255,7 @@ protected:
 
 TEST_F(CalcFieldsModule, StockLotAndStockList)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::Clock::today();
     View& karta = view("Karta");
     karta.append();
     karta.setValue("NAME", QStringLiteral("Гвозди"));

@@ -39,6 +39,7 @@ constexpr qint64 kClient = 9001;
 
 class CashOrdersTest : public ::testing::Test {
 protected:
+    test::ClockAt clock{test::kTestDay};   // the day every date of the test falls on
     void SetUp() override
     {
         session = test::openDemoShop(data.path(), prompt);
@@ -54,7 +55,7 @@ protected:
         for (double b : balances) {
             n.append();
             n.setValue("Kod_Klienta", kClient);
-            n.setValue("Data", QDate::currentDate());
+            n.setValue("Data", platform::Clock::today());
             // Nothing paid yet: a document's Payment is the sum of its payments.
             n.setValue("SumSkid", b);
             n.setValue("Payment", 0.0);
@@ -127,7 +128,7 @@ protected:
 TEST_F(CashOrdersTest, NumbersRunPerKindAndRestartEveryYear)
 {
     const qint64 lastYear = order(10);
-    setOrderField(lastYear, "Data", QDate::currentDate().addYears(-1));
+    setOrderField(lastYear, "Data", platform::Clock::today().addYears(-1));
     setOrderField(lastYear, "N_Dok", 250);
     const qint64 out1 = order(10, false);
     const qint64 in1 = order(10);
@@ -140,6 +141,39 @@ TEST_F(CashOrdersTest, NumbersRunPerKindAndRestartEveryYear)
     // "Номер" draws again: the next after the highest of the kind.
     ASSERT_TRUE(money::CashOrders(session->rules(), questions).renumber(in1));
     EXPECT_EQ(orderField(in1, "N_Dok").toInt(), 3);
+}
+
+// The numbers and the day follow the program's clock: the last second of a
+// year still numbers in it; the first second of the next starts again at 1,
+// yesterday's order is no longer today's to delete or to list, and a number
+// drawn again for it is drawn in the new year.
+TEST_F(CashOrdersTest, NumbersAndTheDayFollowTheClockOverNewYear)
+{
+    money::CashOrders orders(session->rules(), questions);
+    clock.moveTo(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+    const qint64 in1 = order(10);
+    const qint64 in2 = order(10);
+    EXPECT_EQ(orderField(in2, "N_Dok").toInt(), 2);
+    EXPECT_EQ(orderField(in2, "Data").toDate(), QDate(2026, 12, 31));
+
+    clock.moveTo(QDateTime(QDate(2027, 1, 1), QTime(0, 0)));
+    const qint64 in3 = order(10);
+    const qint64 out1 = order(10, false);
+    EXPECT_EQ(orderField(in3, "N_Dok").toInt(), 1);
+    EXPECT_EQ(orderField(out1, "N_Dok").toInt(), 1);
+    EXPECT_EQ(orderField(in3, "Data").toDate(), QDate(2027, 1, 1));
+
+    app::CashWindow window(session->rules(), questions);
+    QTableWidget* list = window.orders();
+    QList<qint64> listed;
+    for (int r = 0; r < list->rowCount(); ++r) listed << list->item(r, 5)->text().toLongLong();
+    EXPECT_EQ(listed, (QList<qint64>{in3, out1}));   // the window opens on the new day
+
+    EXPECT_EQ(orders.deleteToday({in1, in3}, true), 1);   // only the new year's
+    EXPECT_TRUE(orderField(in1, "Kod").isValid());
+    EXPECT_FALSE(orderField(in3, "Kod").isValid());
+    ASSERT_TRUE(orders.renumber(in2));
+    EXPECT_EQ(orderField(in2, "N_Dok").toInt(), 1);   // in3, the year's first, is gone
 }
 
 TEST_F(CashOrdersTest, AnOrderIsPaidIntoTheCurrentInvoiceOrSpreadOverWhatIsOwed)
@@ -275,7 +309,7 @@ TEST_F(CashOrdersTest, TheDaysCashPaymentsBecomeOneOrderPerPayer)
         ASSERT_TRUE(payments.setMethod(p, 1));
     }
     money::CashOrders orders(session->rules(), questions);
-    EXPECT_EQ(orders.generateFromPayments(true, QDate::currentDate()), 1);
+    EXPECT_EQ(orders.generateFromPayments(true, platform::Clock::today()), 1);
     store::View o(session->store(), store::Db::BuhOVR, QStringLiteral("DOKKASSA"));
     o.open();
     o.last();
@@ -305,7 +339,7 @@ TEST_F(CashOrdersTest, TheWindowListsThePeriodAndOffersWhatTheOrderAllows)
     const qint64 open = order(100);
     const qint64 closed = order(50);
     const qint64 old = order(70);
-    setOrderField(old, "Data", QDate::currentDate().addDays(-40));
+    setOrderField(old, "Data", platform::Clock::today().addDays(-40));
     money::CashOrders(session->rules(), questions).toggleFinal({closed});
 
     app::CashWindow window(session->rules(), questions);
@@ -322,7 +356,7 @@ TEST_F(CashOrdersTest, TheWindowListsThePeriodAndOffersWhatTheOrderAllows)
         return out;
     };
     EXPECT_EQ(listed(), (QList<qint64>{open, closed}));   // today's, the old one outside the period
-    window.setPeriod(QDate::currentDate().addDays(-41), QDate::currentDate());
+    window.setPeriod(platform::Clock::today().addDays(-41), platform::Clock::today());
     EXPECT_EQ(listed(), (QList<qint64>{old, open, closed}));
 
     auto select = [&](qint64 code) {
@@ -456,7 +490,7 @@ TEST_F(CashOrdersTest, TwoDesksNeverDrawTheSameNumber)
     o.open();
     QList<int> numbers;
     for (o.first(); !o.eof(); o.next())
-        if (o.asBool("PlusMinus") && o.value("Data").toDate() == QDate::currentDate()) numbers << int(o.asInt("N_Dok"));
+        if (o.asBool("PlusMinus") && o.value("Data").toDate() == platform::Clock::today()) numbers << int(o.asInt("N_Dok"));
     std::sort(numbers.begin(), numbers.end());
     QList<int> expected;
     for (int n = 1; n <= 2 * kEach; ++n) expected << n;
@@ -481,7 +515,7 @@ TEST_F(CashOrdersTest, ThePeriodListsSumByClientOrListThePersonsOrders)
     ASSERT_GT(orders.create({.incoming = true, .firm = true, .client = kClient, .sum = 100}), 0);
     ASSERT_GT(orders.create({.incoming = true, .firm = true, .client = kClient, .sum = 50}), 0);
     ASSERT_GT(orders.create({.incoming = false, .firm = false, .client = kClient, .person = person, .sum = 30}), 0);
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::Clock::today();
 
     auto rows = [](print::PreparedForm& form, const QStringList& columns) {
         std::vector<QVariantList> out;
@@ -638,7 +672,7 @@ TEST_F(CashOrdersTest, AUserWithoutTheCashDesksRightCannotMakeChangeCloseOrDelet
         {"unlockClosing", [&] { return orders.unlockClosing(); }},
         {"remove", [&] { return orders.remove(o); }},
         {"deleteToday", [&] { return orders.deleteToday({o}, true) != 0; }},
-        {"generateFromPayments", [&] { return orders.generateFromPayments(true, QDate::currentDate()) != 0; }},
+        {"generateFromPayments", [&] { return orders.generateFromPayments(true, platform::Clock::today()) != 0; }},
     };
     const int before = orderCount();
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include "access/Access.h"
 #include "TestEngines.h"
+#include "TestSupport.h"
 #include "platform/PasswordHash.h"
 #include "platform/PathMapper.h"
 #include "app/DemoShop.h"
@@ -21,6 +22,7 @@ constexpr double kEps = 1e-6;
 
 class DemoShopTest : public ::testing::Test {
 protected:
+    lv::test::ClockAt clock{lv::test::kTestDay};   // the day every date of the test falls on
     void SetUp() override
     {
         ASSERT_TRUE(data.isValid());
@@ -106,7 +108,7 @@ TEST_F(DemoShopTest, StockLinesTotalsAndPasswordsAreConsistent)
     }
 
     // Invoice totals are the sums of their lines; clients' sales follow them.
-    const QDate today = QDate::currentDate();
+    const QDate today = lv::platform::Clock::today();
     QHash<qint64, double> soldToClient;
     for (naklad.first(); !naklad.eof(); naklad.next()) {
         const qint64 invoice = naklad.asInt("Kod");

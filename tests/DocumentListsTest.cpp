@@ -6,6 +6,7 @@
 #include "DemoSession.h"
 #include "PdfText.h"
 #include "ScriptedPrompt.h"
+#include "TestSupport.h"
 
 #include "app/startup/Session.h"
 #include "datamodule/DataModule.h"
@@ -31,6 +32,7 @@ namespace {
 
 class DocumentListsTest : public ::testing::Test {
 protected:
+    test::ClockAt clock{test::kTestDay};   // the day every date of the test falls on
     void SetUp() override { session = test::openDemoShop(data.path(), prompt); }
 
     double scalar(const QString& sql, const QVariantList& args = {})
@@ -191,7 +193,7 @@ TEST_F(DocumentListsTest, TheMenuCommandsAskWhatTheyNeedAndPrintNothingWhenCance
     EXPECT_FALSE(prompt.of("warn").isEmpty());
 
     // With both dates chosen the register is shown.
-    commands.askDate = [](const QString&) -> std::optional<QDate> { return QDate::currentDate(); };
+    commands.askDate = [](const QString&) -> std::optional<QDate> { return platform::Clock::today(); };
     countPreview();
     host.commands.value(QStringLiteral("N243Click"))();
     QApplication::processEvents();

@@ -31,6 +31,7 @@ const QString kOther = QStringLiteral("Документ введен други�
 
 class InvoicesTest : public RulesFixture {
 protected:
+    test::ClockAt clock{test::kTestDay};   // the day every date of the test falls on
     void SetUp() override
     {
         RulesFixture::SetUp();
@@ -72,7 +73,7 @@ protected:
         View v(store, Db::RedoRazuSpider, "NAKLAD");
         v.open();
         v.append();
-        v.setValue("Data", QDate::currentDate());
+        v.setValue("Data", platform::Clock::today());
         v.setValue("Operator", user);
         v.setValue("Kod_Klienta", anna);
         for (const auto& [name, value] : fields) v.setValue(QString::fromLatin1(name), value);
@@ -184,7 +185,7 @@ TEST_F(InvoicesTest, AddingAnInvoiceFillsItsDefaultsAndMakesItCurrent)
     EXPECT_EQ(asked, (QList<int>{11, 11}));
     ASSERT_EQ(count(Db::RedoRazuSpider, "NAKLAD"), 1);
     View& n = view("Naklad");
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::Clock::today();
     EXPECT_EQ(n.asDate("Data"), today);
     EXPECT_EQ(n.asDate("DateReal"), today);
     EXPECT_EQ(n.asDate("CreateDate"), today);
@@ -594,7 +595,7 @@ TEST_F(InvoicesTest, HeaderChangesReachEveryLineByKeyAndAreJournalled)
     questions.dates.answer(date);
     prompt.yesNo = {true};
     ASSERT_TRUE(invoices->changeDate());
-    EXPECT_EQ(questions.dates.asked(), std::vector<QDate>{QDate::currentDate()});   // the calendar opens on the invoice's date
+    EXPECT_EQ(questions.dates.asked(), std::vector<QDate>{platform::Clock::today()});   // the calendar opens on the invoice's date
     EXPECT_EQ(prompt.of("ask"), QStringList{"Изменить дату документа ?"});
     EXPECT_EQ(head(kod, "Data").toDate(), date);
     EXPECT_EQ(lines(kod, "Data"), (QVariantList{date, date}));
@@ -826,7 +827,7 @@ TEST_F(InvoicesTest, ListSwitchesSearchesAndLayout)
         {sales::InvoiceSearch::Code, "abc", old},
         {sales::InvoiceSearch::Code, QString::number(todays), todays},
         {sales::InvoiceSearch::Total, "99,5", old},
-        {sales::InvoiceSearch::Date, QDate::currentDate().toString("dd.MM.yyyy"), todays},
+        {sales::InvoiceSearch::Date, platform::Clock::today().toString("dd.MM.yyyy"), todays},
         {sales::InvoiceSearch::Date, "05.03.2007", old},
     };
     view("Naklad").last();
@@ -859,7 +860,7 @@ TEST_F(InvoicesTest, AnInvoiceNamedByCodeIsChangedWhereItIsStoredAndTheListStays
     questions.dates.answer(date);
     prompt.yesNo = {true};
     ASSERT_TRUE(invoices->changeDate(kod)) << prompt.shown.join('\n').toStdString();
-    EXPECT_EQ(questions.dates.asked(), std::vector<QDate>{QDate::currentDate()});   // the named invoice's date
+    EXPECT_EQ(questions.dates.asked(), std::vector<QDate>{platform::Clock::today()});   // the named invoice's date
     EXPECT_EQ(head(kod, "Data").toDate(), date);
     EXPECT_EQ(lines(kod, "Data"), (QVariantList{date, date}));
 

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cmath>
 
 using namespace lv::store;
 using lv::test::OldInstallation;
@@ -239,6 +240,25 @@ TEST_F(LegacyImportTest, FailureOrNonEmptyTargetLeavesTheDataFolderAsItWas)
                                     {{"KOD", pxfAutoInc, 4}, {"NAME", pxfAlpha, 20}}, 1,
                                     {{5, QStringLiteral("Хлеб")}, {5, QStringLiteral("Молоко")}});
          }, "KARTEG.DB: запись с кодом 5 встречается дважды"},
+        {"a header counting 4,294,967,295 records", [](LegacyImportTest& t) {
+             const TableDef* user = findTable(Db::Account, "USER");
+             QFile f(OldInstallation::fileOf(t.source.path(), *user));
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(6));
+             f.write(QByteArray(4, '\xff'));
+         }, "USER.DB не читается: заголовок называет 4294967295 записей"},
+        // Every refusal of a value names the file, the record and the field.
+        {"a date no table can hold", [](LegacyImportTest& t) {
+             const TableDef* naklad = findTable(Db::RedoRazuSpider, "NAKLAD");
+             lv::test::writeParadox(OldInstallation::fileOf(t.source.path(), *naklad),
+                                    {{"Kod", pxfAutoInc, 4}, {"Data", pxfDate, 4}}, 1,
+                                    {{1, QDate(2007, 3, 5)}, {2, QDate(12000, 1, 1)}});
+         }, "NAKLAD.DB, запись 2, поле Data: Недопустимое значение"},
+        {"a number past its field's range", [](LegacyImportTest& t) {
+             const TableDef* karteg = findTable(Db::Basa, "KARTEG");
+             lv::test::writeParadox(OldInstallation::fileOf(t.source.path(), *karteg),
+                                    {{"KOD", pxfAutoInc, 4}, {"NAME", pxfAlpha, 20}, {"Kod_Section", pxfNumber, 8}}, 1,
+                                    {{1, QStringLiteral("Хлеб"), 1.0}, {2, QStringLiteral("Соль"), 2.0}, {3, QStringLiteral("Молоко"), 1e9}});
+         }, "KARTEG.DB, запись 3, поле Kod_Section: Значение 1e+09 вне допустимого диапазона"},
         {"no BOX in the source", [](LegacyImportTest& t) {
              QFile::remove(t.source.filePath("c/super.db/db/BOX.DB"));
          }, "BOX.DB"},

@@ -43,6 +43,15 @@ Rows goodsRows()
     };
 }
 
+// Writes `bytes` over a file at `offset` (a damaged header).
+void overwrite(const QString& path, qint64 offset, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(offset));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
 class LegacyReadTest : public ::testing::Test {
 public:
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -169,6 +178,22 @@ TEST_F(LegacyReadTest, DamagedFileIsReportedByName)
              lv::test::writeParadox(t.path("NOMB.DB"), kGoodsFields, 1, goodsRows());
              QFile::remove(t.path("NOMB.MB"));
              return t.path("NOMB.DB");
+         }},
+        // Past 2^31 the libraries read the count as negative: once 0 records and success.
+        {"a header counting 4,294,967,295 records", [](LegacyReadTest& t) {
+             lv::test::writeParadox(t.path("COUNT.DB"), kGoodsFields, 1, goodsRows());
+             overwrite(t.path("COUNT.DB"), 6, QByteArray(4, '\xff'));
+             return t.path("COUNT.DB");
+         }},
+        {"a header counting more records than its blocks hold", [](LegacyReadTest& t) {
+             lv::test::writeParadox(t.path("MORE.DB"), kGoodsFields, 1, goodsRows());
+             overwrite(t.path("MORE.DB"), 6, QByteArray::fromHex("00000100"));   // 65536
+             return t.path("MORE.DB");
+         }},
+        {"a dBASE header counting 4,294,967,295 records", [](LegacyReadTest& t) {
+             lv::test::writeDbase(t.path("COUNT.DBF"), {{"NAME", 'C', 20}}, Rows(3, {QStringLiteral("x")}));
+             overwrite(t.path("COUNT.DBF"), 4, QByteArray(4, '\xff'));
+             return t.path("COUNT.DBF");
          }},
         {"dBASE table cut short", [](LegacyReadTest& t) {
              lv::test::writeDbase(t.path("CUT.DBF"), {{"NAME", 'C', 200}}, Rows(20, {QStringLiteral("x")}));

@@ -6,6 +6,7 @@
 #include "DemoSession.h"
 #include "ScriptedPrompt.h"
 #include "ScriptedQuestions.h"
+#include "TestSupport.h"
 
 #include "app/MainWindow.h"
 #include "sales/ui/SalesCommands.h"
@@ -76,6 +77,7 @@ const QString kRefusal = QStringLiteral(" у Вас нет доступа к м�
 
 class MainWindowTest : public ::testing::Test {
 protected:
+    test::ClockAt clock{test::kTestDay};   // the day every date of the test falls on
     void SetUp() override
     {
         session = test::openDemoShop(data.path(), prompt, kProgram);
@@ -751,7 +753,7 @@ TEST_F(MainWindowTest, JournalWindowShowsRussianTitlesAndEveryEntryWhole)
     g.append();
     g.setValue("InfoOld", before);
     g.setValue("InfoNew", after);
-    g.setValue("DateTimeOpen", QDate::currentDate());
+    g.setValue("DateTimeOpen", platform::Clock::today());
     g.post();
     const qint64 entry = g.postedId();
 

@@ -10,6 +10,7 @@
 #include "ScriptedPrompt.h"
 
 #include "app/startup/Session.h"
+#include "platform/Clock.h"
 #include "money/AccountablePersons.h"
 #include "money/AdvanceReports.h"
 #include "money/CashOrders.h"
@@ -162,7 +163,7 @@ TEST_F(MoneyRightsTest, EachMoneyOperationRefusesAUserWithoutItsRightAndWritesNo
         {"order remove", cash, [&] { return orders.remove(order); }},
         {"order toggleFinal", cash, [&] { return orders.toggleFinal({order}) != 0; }},
         {"order unlockClosing", cash, [&] { return orders.unlockClosing(); }},
-        {"order generateFromPayments", cash, [&] { return orders.generateFromPayments(true, QDate::currentDate()) != 0; }},
+        {"order generateFromPayments", cash, [&] { return orders.generateFromPayments(true, platform::Clock::today()) != 0; }},
         {"order deleteToday", cash, [&] { return orders.deleteToday({order}, true) != 0; }},
         {"report create", cash, [&] { return reports.create(person) != 0; }},
         {"report renumber", cash, [&] { return reports.renumber(report); }},

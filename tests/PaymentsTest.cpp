@@ -6,6 +6,7 @@
 #include "PdfText.h"
 #include "ScriptedMoneyQuestions.h"
 #include "ScriptedPrompt.h"
+#include "TestSupport.h"
 
 #include "app/startup/Session.h"
 #include "datamodule/DataModule.h"
@@ -29,6 +30,7 @@ namespace {
 
 class PaymentsTest : public ::testing::Test {
 protected:
+    test::ClockAt clock{test::kTestDay};   // the day every date of the test falls on
     void SetUp() override
     {
         session = test::openDemoShop(data.path(), prompt);
@@ -88,7 +90,7 @@ TEST_F(PaymentsTest, AnInvoicePaidInTwoPartsKeepsItsPaidTotalAndBalanceAtEverySt
     ASSERT_GT(first, 0) << prompt.shown.join('\n').toStdString();
     money::PaymentInfo i = payments.info(first);
     EXPECT_DOUBLE_EQ(i.sum, due);   // what was still due
-    EXPECT_EQ(i.date, QDate::currentDate());
+    EXPECT_EQ(i.date, platform::Clock::today());
     EXPECT_EQ(i.payer, field("NAKLAD", "Kod", invoice, "Kod_Klienta").toLongLong());
     EXPECT_DOUBLE_EQ(paid(), due);
 

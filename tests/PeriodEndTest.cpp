@@ -5,6 +5,7 @@
 #include "BareCommandHost.h"
 #include "DemoSession.h"
 #include "ScriptedPrompt.h"
+#include "TestSupport.h"
 
 #include "app/startup/Session.h"
 #include "maintenance/Archive.h"
@@ -37,6 +38,7 @@ using Fields = QVariantHash;
 
 class PeriodEndTest : public ::testing::Test {
 protected:
+    test::ClockAt clock{test::kTestDay};   // the day every date of the test falls on
     void SetUp() override { session = test::openDemoShop(data.path(), prompt); }
 
     store::Store& s() { return session->store(); }
@@ -341,7 +343,7 @@ TEST_F(PeriodEndTest, TheDestructiveButtonsWaitForAVerifiedArchive)
         EXPECT_TRUE(w.button(1)->isEnabled());
     }
     maintenance::MaintenanceWindow w(session->rules(), pointDirectory());
-    EXPECT_EQ(w.periodEnd().date, QDate::currentDate());
+    EXPECT_EQ(w.periodEnd().date, platform::Clock::today());
     w.show();
     // By the keyboard: from the date, past its check box, to the archive, which takes Space.
     w.activateWindow();

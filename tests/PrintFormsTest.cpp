@@ -23,6 +23,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -128,6 +129,71 @@ TEST_F(PrintFormsTest, PrintingWithoutAWindowWritesThePdfOrSaysWhyNot)
         EXPECT_TRUE(said.contains(QString::fromUtf8(r.message))) << said.toStdString();
     }
     EXPECT_FALSE(QFile::exists(file + "2"));
+}
+
+// The PDF of --print is written whole or not at all: an existing file is
+// replaced only with --force, a link or anything but a regular file never. A
+// refusal exits non-zero, names the file and why, and leaves everything as it
+// was, with no part of a file beside it.
+TEST_F(PrintFormsTest, PrintingWithoutAWindowNeverWritesThroughALinkNorOverAFileUnasked)
+{
+    const qint64 invoice = invoiceWithLines();
+    const platform::PathMapper paths(data.path());
+    const QDir dir(out.path());
+    auto run = [&](const QString& file, bool force, QString* said) {
+        QString in = QStringLiteral("1\n");
+        QString err;
+        QTextStream input(&in);
+        QTextStream errors(&err);
+        QStringList args{"--print", "torg12", "--invoice", QString::number(invoice), "--pdf", file, "--user", QStringLiteral("Администратор")};
+        if (force) args << "--force";
+        const int code = app::printFromCommandLine(args, paths, input, errors);
+        errors.flush();
+        *said = err;
+        return code;
+    };
+    auto put = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    auto contents = [&](const QString& name) {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    put("old.pdf", "old");
+    put("elsewhere.txt", "keep");
+    ASSERT_TRUE(QFile::link(dir.filePath("elsewhere.txt"), dir.filePath("link.pdf")));
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere.pdf"), dir.filePath("dangling.pdf")));
+    const QStringList before = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+    const struct { QString file; bool force; const char* why; } refusals[] = {
+        {dir.filePath("old.pdf"), false, "файл уже существует (заменить его: --force)"},
+        {dir.filePath("link.pdf"), false, "символическая ссылка"},
+        {dir.filePath("link.pdf"), true, "символическая ссылка"},
+        {dir.filePath("dangling.pdf"), true, "символическая ссылка"},
+        {QStringLiteral("/dev/full"), false, "это не обычный файл"},
+        {QStringLiteral("/dev/full"), true, "это не обычный файл"},
+        {dir.filePath("missing/new.pdf"), true, ""},
+    };
+    for (const auto& r : refusals) {
+        QString said;
+        EXPECT_EQ(run(r.file, r.force, &said), app::kPrintFailed) << r.file.toStdString() << r.force;
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Не удалось записать файл ") + r.file)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(r.why))) << said.toStdString();
+    }
+    EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(contents("old.pdf"), "old");
+    EXPECT_EQ(contents("elsewhere.txt"), "keep");
+    EXPECT_TRUE(QFileInfo(dir.filePath("link.pdf")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("nowhere.pdf")));
+    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
+
+    // Asked for, the regular file is replaced by the whole PDF.
+    QString said;
+    ASSERT_EQ(run(dir.filePath("old.pdf"), true, &said), app::kPrinted) << said.toStdString();
+    EXPECT_TRUE(test::pdfPages(dir.filePath("old.pdf")).join(QString()).contains(QStringLiteral("ТОВАРНАЯ НАКЛАДНАЯ")));
+    EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), before);
 }
 
 TEST_F(PrintFormsTest, TheInvoiceButtonPreviewsTheChosenLayout)

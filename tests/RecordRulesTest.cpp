@@ -1,5 +1,6 @@
 #include "ScriptedPrompt.h"
 #include "TestEngines.h"
+#include "TestSupport.h"
 
 #include "config/Settings.h"
 #include "platform/PathMapper.h"
@@ -31,6 +32,7 @@ using Fields = std::initializer_list<std::pair<const char*, QVariant>>;
 
 class RecordRulesTest : public ::testing::Test {
 protected:
+    test::ClockAt clock{test::kTestDay};   // the day every date of the test falls on
     void SetUp() override
     {
         ASSERT_TRUE(data.isValid());
@@ -107,7 +109,7 @@ std::string str(const QList<qint64>& codes)
 
 TEST_F(RecordRulesTest, InvoiceListByLegalTodayAndOperator)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::Clock::today();
     const QDate before = today.addDays(-1);
     const qint64 a = put(Db::RedoRazuSpider, "NAKLAD", {{"Legal", true}, {"Data", today}, {"Operator", anna}});
     const qint64 b = put(Db::RedoRazuSpider, "NAKLAD", {{"Legal", true}, {"Data", before}, {"Operator", boris}});
@@ -130,6 +132,25 @@ TEST_F(RecordRulesTest, InvoiceListByLegalTodayAndOperator)
     for (const Case& k : cases) {
         ctx->windows.invoiceList = {k.legal, k.today, k.byOperator};
         EXPECT_EQ(sorted(shown("Naklad")), k.expected) << k.legal << k.today << k.byOperator << " got " << str(shown("Naklad"));
+    }
+}
+
+// "Today" of the day's lists is the program's clock's day: at the last second
+// of a year the year's last records are today's; a second later only the new year's.
+TEST_F(RecordRulesTest, TheDaysListsFollowTheClockOverNewYear)
+{
+    const QDate lastDay(2026, 12, 31), newYear(2027, 1, 1);
+    struct List { const char* view; const char* table; const char* date; };
+    const List lists[] = {{"Naklad", "NAKLAD", "Data"}, {"OstatDay", "OSTATDAY", "Date"}};
+    ctx->switches.set(sw::NakladToday, true);
+    for (const List& l : lists) {
+        const qint64 old = put(Db::RedoRazuSpider, l.table, {{l.date, lastDay}});
+        const qint64 fresh = put(Db::RedoRazuSpider, l.table, {{l.date, newYear}});
+        dm->view(QString::fromLatin1(l.view)).setFiltered(true);   // as its window switches it on
+        clock.moveTo(QDateTime(lastDay, QTime(23, 59, 59)));
+        EXPECT_EQ(shown(l.view), QList<qint64>{old}) << l.view;
+        clock.moveTo(QDateTime(newYear, QTime(0, 0)));
+        EXPECT_EQ(shown(l.view), QList<qint64>{fresh}) << l.view;
     }
 }
 
@@ -205,7 +226,7 @@ TEST_F(RecordRulesTest, ClientSearchByCodeNameAndInn)
 
 TEST_F(RecordRulesTest, EventViewsKeepOnlyTheCurrentPoint)
 {
-    const qint64 invoice = put(Db::RedoRazuSpider, "NAKLAD", {{"Data", QDate::currentDate()}});
+    const qint64 invoice = put(Db::RedoRazuSpider, "NAKLAD", {{"Data", platform::Clock::today()}});
     const qint64 line = put(Db::RedoRazuSpider, "RASHOD", {{"Kod_Nakladnoi", invoice}, {"Name", "Сок"}});
     const qint64 batch = put(Db::RedoRazuSpider, "PRODCUST", {{"Nakladnaj", invoice}, {"NAME", "Сок"}});
     auto event = [&](qint64 row, const char* doc, int point) {

@@ -4,6 +4,7 @@
 
 #include "PdfText.h"
 #include "ReportFixtures.h"
+#include "TestSupport.h"
 #include "report/Render.h"
 #include "report/ReportError.h"
 #include "report/ui/Printing.h"
@@ -15,6 +16,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace lv::report {
 namespace {
@@ -322,6 +325,31 @@ TEST_F(ReportEngine, AFileThatCannotBeWrittenIsReported)
     } catch (const ReportError& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Не удалось записать файл ") + bad)) << e.message().toStdString();
     }
+}
+
+// A disk that takes only part of the file (here: past the largest file the
+// process may write) makes the writing fail with its reason, and neither the
+// file nor any part of it is left in the folder.
+TEST_F(ReportEngine, AFileTheDiskCannotHoldWholeIsReportedAndLeavesNothing)
+{
+    auto rows = fixtures::salesRows(150);
+    ASSERT_TRUE(QDir().mkpath(file("full")));
+    const QString target = file("full/list.pdf");
+    test::Peer writer([&](test::Peer& self) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &small);
+        try {
+            renderToPdf(Report{.def = &fixtures::salesList(), .source = rows.get()}, target);
+            return 1;
+        } catch (const ReportError& e) {
+            self.send(e.message().startsWith(QStringLiteral("Не удалось записать файл ") + target) ? 'R' : 'E');
+            return 0;
+        }
+    });
+    EXPECT_EQ(writer.receive(), 'R');
+    EXPECT_EQ(writer.wait(), 0);
+    EXPECT_EQ(QDir(file("full")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
 }
 
 } // namespace

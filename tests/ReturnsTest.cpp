@@ -10,6 +10,7 @@ namespace {
 
 class ReturnsTest : public test::SaleFixture {
 protected:
+    test::ClockAt clock{test::kTestDay};   // the day every date of the test falls on
     // A line of `kol` sold from `lot` through the write-off.
     qint64 sell(qint64 lot, double kol)
     {
@@ -163,7 +164,7 @@ TEST_F(ReturnsTest, EmptyLineIsDeletedAloneAndTheJournalAndMessageNameTheReturne
     standOnLine(sold);
     prompt.yesNo = {true};
     EXPECT_TRUE(returns->returnLine());
-    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString today = platform::Clock::today().toString(QStringLiteral("dd.MM.yyyy"));
     const QString head = QStringLiteral("Удален товар: Чай кол-во=2 Код накладной %1 ").arg(invoice);
     ASSERT_EQ(prompt.of("inform").size(), 1);
     const QString shown = prompt.of("inform").first();

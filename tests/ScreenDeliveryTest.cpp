@@ -8,7 +8,9 @@
 #include "BareCommandHost.h"
 #include "DemoSession.h"
 #include "OtherCopy.h"
+#include "ScriptedMoneyQuestions.h"
 #include "ScriptedPrompt.h"
+#include "ScriptedQuestions.h"
 
 #include "app/MainWindow.h"
 #include "app/startup/AliasRegistry.h"
@@ -16,6 +18,7 @@
 #include "app/ui/StartupWindows.h"
 #include "datamodule/DataModule.h"
 #include "money/CashOrders.h"
+#include "platform/Clock.h"
 #include "money/ui/CashWindow.h"
 #include "receipts/ui/ReceiptCommands.h"
 #include "receipts/ui/ReceiptWindow.h"
@@ -135,11 +138,10 @@ TEST_F(ScreenDeliveryTest, TheReceiptWindowShowsAnotherCopysChangeToItsDocumentA
         document = d.asInt("Kod");
     }
     test::BareCommandHost host;
+    test::ScriptedReceiptQuestions receiptQuestions;
     app::ReceiptCommands receipts(host, app::ReceiptSetup{.rules = session->rules(),
                                                           .paths = session->paths(),
-                                                          .chooseGoods = {},
-                                                          .chooseSupplier = {},
-                                                          .askSupervisor = {},
+                                                          .questions = receiptQuestions,
                                                           .openBook = {},
                                                           .registry = nullptr,
                                                           .programPath = kProgram});
@@ -221,8 +223,9 @@ TEST_F(ScreenDeliveryTest, TheCatalogueShowsAnotherCopysNewPriceAndReadsNothingE
 TEST_F(ScreenDeliveryTest, TheCashDeskShowsAnotherCopysOrderAndACommitElsewhereCostsItNothing)
 {
     store::OtherCopiesWatcher watcher(store(), 100);   // as the main window watches
-    app::CashWindow window({session->rules(), [] { return false; }, {}});
-    window.setPeriod(QDate::currentDate().addDays(-1), QDate::currentDate().addDays(1));
+    test::ScriptedMoneyQuestions questions;
+    app::CashWindow window(session->rules(), questions);
+    window.setPeriod(platform::Clock::today().addDays(-1), platform::Clock::today().addDays(1));
     const int before = window.orders()->rowCount();
     auto showsSum = [&window](const QString& sum) {
         for (int row = 0; row < window.orders()->rowCount(); ++row)
@@ -232,7 +235,8 @@ TEST_F(ScreenDeliveryTest, TheCashDeskShowsAnotherCopysOrderAndACommitElsewhereC
     };
     {
         test::OtherCopy b(data.path(), [](app::Session& s) {
-            return money::CashOrders(s.rules()).create({.incoming = true, .firm = true, .client = 9001, .sum = 123.45}) > 0;
+            test::ScriptedMoneyQuestions questions;
+            return money::CashOrders(s.rules(), questions).create({.incoming = true, .firm = true, .client = 9001, .sum = 123.45}) > 0;
         });
         ASSERT_TRUE(b.ready());
         ASSERT_TRUE(b.commitNow());

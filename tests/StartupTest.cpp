@@ -45,6 +45,7 @@ public:
 
 class StartupTest : public ::testing::Test {
 protected:
+    test::ClockAt clock{test::kTestDay};   // the day every date of the test falls on
     void SetUp() override
     {
         paths = std::make_unique<platform::PathMapper>(data.path());
@@ -128,7 +129,7 @@ TEST_F(StartupTest, NormalStartBindsTheChosenPointAndOpensEveryView)
     EXPECT_EQ(ui.maxValue, 100);
 
     // The start-up log is named by the date as dd.MM.yy.
-    const QString log = paths->map("c:\\") + QLatin1Char('/') + QDate::currentDate().toString("dd.MM.yy") + ".txt";
+    const QString log = paths->map("c:\\") + QLatin1Char('/') + platform::Clock::today().toString("dd.MM.yy") + ".txt";
     EXPECT_EQ(s->logFilePath(), log);
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -74,3 +74,26 @@ private:
 };
 
 } // namespace lv::test
+
+
+#include "platform/Clock.h"
+
+namespace lv::test {
+
+// The program's clock stood still at `moment` for the life of the object, then
+// given back to the system: a test that stamps or compares dates runs on a day
+// of its own choosing, never on the day it happens to run.
+class ClockAt {
+public:
+    explicit ClockAt(const QDateTime& moment) { platform::Clock::standAt(moment); }
+    ClockAt(const QDate& day, const QTime& time = QTime(12, 0)) : ClockAt(QDateTime(day, time)) {}
+    ~ClockAt() { platform::Clock::useSystem(); }
+    ClockAt(const ClockAt&) = delete;
+    ClockAt& operator=(const ClockAt&) = delete;
+    void moveTo(const QDateTime& moment) { platform::Clock::standAt(moment); }
+};
+
+// The day tests stand their clock on unless they need another.
+inline const QDate kTestDay(2026, 6, 15);
+
+} // namespace lv::test

@@ -38,6 +38,26 @@ TEST(Value, NormalizeCutsTextToWidthInCharactersAndChecksRanges)
     EXPECT_THROW(normalizeForField(QStringLiteral("32.13.2007"), FieldType::Date, 0, "f"), StoreError);
 }
 
+// A logical field takes the words for true and false; any other text is
+// refused naming the field, never stored as false.
+TEST(Value, ALogicalFieldTakesOnlyTheWordsForTrueAndFalse)
+{
+    const struct { const char* text; bool value; } words[] = {
+        {"TRUE", true}, {"t", true}, {"1", true}, {" да ", true},
+        {"false", false}, {"F", false}, {"0", false}, {"Нет", false},
+    };
+    for (const auto& w : words)
+        EXPECT_EQ(normalizeForField(QString::fromUtf8(w.text), FieldType::Logical, 0, "Est"), QVariant(w.value)) << w.text;
+    for (const char* text : {"yes", "2", "истина", "falsehood"}) {
+        try {
+            normalizeForField(QString::fromUtf8(text), FieldType::Logical, 0, "Est");
+            ADD_FAILURE() << text << " accepted";
+        } catch (const StoreError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Est"))) << e.message().toStdString();
+        }
+    }
+}
+
 TEST(Value, StorageRoundTripKeepsTypes)
 {
     struct Case { QVariant v; FieldType t; };

@@ -17,7 +17,10 @@ namespace {
 
 const QString kQuantityError = QStringLiteral("Ошибка в кол-ве товара!");
 
-class WriteOffTest : public test::SaleFixture {};
+class WriteOffTest : public test::SaleFixture {
+protected:
+    test::ClockAt clock{test::kTestDay};   // the day every date of the test falls on
+};
 
 } // namespace
 
@@ -57,7 +60,9 @@ TEST(StockMovement, DialogAcceptsOnlyAPositiveQuantityWithinTheRemainder)
     const struct {
         double kol, remainder;
         bool accepted;
-    } cases[] = {{0, 5, false}, {-1, 5, false}, {5, 5, true}, {0.5, 5, true}, {5.01, 5, false}, {1, 0, false}};
+    } cases[] = {{0, 5, false}, {-1, 5, false}, {5, 5, true}, {0.5, 5, true}, {5.01, 5, false}, {1, 0, false},
+                 // below the thousandth the quantity is typed in
+                 {1e-300, 5, false}, {0.0004, 5, false}, {0.001, 5, true}};
     for (const auto& c : cases) EXPECT_EQ(sales::quantityAccepted(c.kol, c.remainder), c.accepted) << c.kol << " of " << c.remainder;
 }
 
@@ -391,7 +396,7 @@ TEST_F(WriteOffTest, LastPiecesAreMarkedAndTheSerialNumberEventIsBooked)
     const qint64 edited = questions.saleEvents.asked()[0].event;
     ASSERT_NE(edited, 0);
     EXPECT_EQ(questions.saleEvents.asked()[0].current.note, QStringLiteral("Изделие [X]Чай отправлено Покупатель"));
-    EXPECT_EQ(questions.saleEvents.asked()[0].current.date, QDate::currentDate());
+    EXPECT_EQ(questions.saleEvents.asked()[0].current.date, platform::Clock::today());
     const QMap<QString, QVariant> event{{"Sn1", QStringLiteral("SN-1")}, {"Tip_History", 2}, {"KodStroki", line},
                                         {"KodKlienta", client},          {"KodDokum", invoice},
                                         {"NameDok", QStringLiteral("Rashod.db")},
@@ -598,6 +603,7 @@ TEST_F(WriteOffTest, ASaleNamedByCodeIsRefusedAsOnTheDeskAndChangesNothing)
         QString message;
     } cases[] = {
         {"more than the lot holds", mine, lot, 11, kQuantityError},
+        {"less than a thousandth", mine, lot, 1e-300, kQuantityError},
         {"no such lot", mine, lot + 100, 1, QStringLiteral("Товар не найден на складе!")},
         {"no such invoice", mine + 100, lot, 1, QStringLiteral("Накладная с кодом %1 не найдена").arg(mine + 100)},
         {"another operator's invoice", theirs, lot, 1, QStringLiteral("Документ введен другим оператором!")},

@@ -14,6 +14,7 @@
 
 #include "access/LoginThrottle.h"
 #include "platform/Prompt.h"
+#include "platform/Clock.h"
 #include "datamodule/DataModule.h"
 
 #include <QDateTime>
@@ -35,12 +36,12 @@ public:
     static bool admits(store::View& user, const QString& typed, const QDateTime& now);
     // "ОК" of the login window on the user the view stands on: journals and
     // warns on refusal.
-    bool tryLogin(const QString& typed, const QDateTime& now = QDateTime::currentDateTime());
+    bool tryLogin(const QString& typed, const QDateTime& now = platform::Clock::now());
     // The user admitted by the last successful login (0: nobody yet).
     qint64 loggedInUser() const { return m_loggedIn; }
     // Logs the user in without the window (headless start, command-line
     // tools): the same admission rule on the user with this code.
-    bool login(qint64 userCode, const QString& typed, const QDateTime& now = QDateTime::currentDateTime());
+    bool login(qint64 userCode, const QString& typed, const QDateTime& now = platform::Clock::now());
     // After the first login window closed: journals entry or the failed attempt.
     void journalFirstLogin(bool admitted);
     QString userName();

@@ -5,9 +5,12 @@
 #include "platform/Error.h"
 #include "platform/PathMapper.h"
 #include "platform/Prompt.h"
+#include "platform/WholeFile.h"
 #include "print/InvoiceForms.h"
 #include "report/Render.h"
 #include "sales/InvoiceTotals.h"
+
+#include <QFileInfo>
 
 #include <optional>
 
@@ -65,7 +68,7 @@ int printFromCommandLine(const QStringList& args, const platform::PathMapper& pa
     bool invoiceOk = false;
     const qint64 invoice = invoiceText.toLongLong(&invoiceOk);
     if (formName.isEmpty() || !invoiceOk || file.isEmpty() || user.isEmpty()) {
-        errors << QStringLiteral("Использование: laventa --print ФОРМА --invoice КОД --pdf ФАЙЛ --user ИМЯ [--point N]; "
+        errors << QStringLiteral("Использование: laventa --print ФОРМА --invoice КОД --pdf ФАЙЛ --user ИМЯ [--point N] [--force]; "
                                  "пароль читается из первой строки стандартного ввода.")
                << Qt::endl;
         return kPrintUsage;
@@ -80,6 +83,16 @@ int printFromCommandLine(const QStringList& args, const platform::PathMapper& pa
         errors << QStringLiteral("Печать формы «%1» будет доступна в следующей версии программы.").arg(QString::fromUtf8(form->caption))
                << Qt::endl;
         return kFormNotBuilt;
+    }
+    // The file is written whole or not at all, never through a link, and an
+    // existing one is replaced only when asked for.
+    const platform::ExistingFile existing =
+        args.contains(QStringLiteral("--force")) ? platform::ExistingFile::Replace : platform::ExistingFile::Refuse;
+    if (const QString why = platform::wholeFileRefusal(file, existing); !why.isEmpty()) {
+        errors << QStringLiteral("Не удалось записать файл %1: %2").arg(QFileInfo(file).absoluteFilePath(), why);
+        if (why == QStringLiteral("файл уже существует")) errors << QStringLiteral(" (заменить его: --force)");
+        errors << Qt::endl;
+        return kPrintFailed;
     }
     const QString pointText = argument(args, QStringLiteral("--point"));
     const int point = pointText.isEmpty() ? 1 : pointText.toInt();
@@ -100,7 +113,7 @@ int printFromCommandLine(const QStringList& args, const platform::PathMapper& pa
         // A script has no window: the print controls stand at their defaults.
         std::optional<print::PreparedForm> prepared = form->prepare(ctx, invoice, print::PrintOptions{});
         if (!prepared) return kPrintFailed;
-        report::renderToPdf(prepared->reports, file);
+        report::renderToPdf(prepared->reports, file, existing);
     } catch (const platform::Error& e) {
         errors << e.message() << Qt::endl;
         return kPrintFailed;

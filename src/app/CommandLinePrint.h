@@ -1,7 +1,8 @@
 #pragma once
 // Printing without a window, for scripts and batch printing:
-//   laventa --print FORM --invoice CODE --pdf FILE --user NAME [--point N]
-// The password is read from the first line of standard input (never from
+//   laventa --print FORM --invoice CODE --pdf FILE --user NAME [--point N] [--force]
+// The PDF is written whole or not at all; a link is refused, and an existing
+// file is replaced only with --force. The password is read from the first line of standard input (never from
 // the command line, where other users of the machine could read it). The
 // form's module right is checked as the window checks it.
 

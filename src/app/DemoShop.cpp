@@ -1,6 +1,7 @@
 #include "app/DemoShop.h"
 
 #include "platform/PasswordHash.h"
+#include "platform/Clock.h"
 #include "store/Store.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
@@ -261,7 +262,7 @@ bool fillDemoShop(Store& store)
     const QString adminHash = platform::hashPassword(QStringLiteral("1"));
     const QString supervisorHash = platform::hashPassword(QStringLiteral("1111"));
 
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::Clock::today();
     Transaction tx(store);
 
     {

@@ -13,6 +13,7 @@
 #include "access/Access.h"
 #include "config/Settings.h"
 #include "platform/SettingsStore.h"
+#include "platform/Clock.h"
 #include "sales/CommandCatalogue.h"
 #include "sales/LotList.h"
 #include "store/StoreError.h"
@@ -347,7 +348,7 @@ QWidget* MainWindow::buildStartPage()
     m_info->setWordWrap(true);
     m_calendar = new QCalendarWidget(page);
     m_calendar->setObjectName(QStringLiteral("MonthCalendar1"));
-    m_calendar->setSelectedDate(QDate::currentDate());
+    m_calendar->setSelectedDate(platform::Clock::today());
     m_calendar->hide();
     l->addWidget(m_picture, 1);
     l->addWidget(m_firmName);
@@ -402,7 +403,7 @@ void MainWindow::toggleCalendar()
         m_calendar->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         m_picture->hide();
     }
-    m_calendar->setSelectedDate(QDate::currentDate());
+    m_calendar->setSelectedDate(platform::Clock::today());
     m_calendar->show();
 }
 
@@ -562,7 +563,7 @@ void MainWindow::tick()
     m_layout->setToolTip(russian ? QStringLiteral("Русский язык") : QStringLiteral("Английский язык"));
     m_layout->setStyleSheet(russian ? QStringLiteral("color: white; background: green;") : QStringLiteral("color: white; background: red;"));
     if (m_desk) m_desk->updateBalance();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = platform::Clock::now();
     QString point;
     try {
         point = m_startup.selection().box().asString(QStringLiteral("Name"));
@@ -615,7 +616,7 @@ void MainWindow::onFirstShow()
     } catch (const lv::platform::Error& e) {
         m_prompt.error(QStringLiteral("Ошибка"), e.message());
     }
-    if (QDate::currentDate().day() == 1)
+    if (platform::Clock::today().day() == 1)
         m_prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("Рекомендуем провести регламентные работы с БД!"));
     resumeClock();
     exchangeGridLayouts(true);
@@ -627,7 +628,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = platform::Clock::now();
     store::View& user = m_startup.dataModule().view(QStringLiteral("User"));
     bool close = true;
     if (!sales::closesWithoutQuestion(user, m_typedPassword, now)) {

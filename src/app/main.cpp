@@ -129,8 +129,9 @@ int main(int argc, char** argv)
                               "laventa --import КАТАЛОГ перенести установку прежней версии (таблицы Paradox) в пустой каталог данных\n"
                               "laventa --copy-to КУДА  скопировать всю установку в пустую базу данных на сервере\n"
                               "                        (postgresql://сервер/база) или в пустой каталог данных\n"
-                              "laventa --print ФОРМА --invoice КОД --pdf ФАЙЛ --user ИМЯ [--point N]\n"
-                              "                        форма накладной в PDF; пароль — первая строка стандартного ввода\n"
+                              "laventa --print ФОРМА --invoice КОД --pdf ФАЙЛ --user ИМЯ [--point N] [--force]\n"
+                              "                        форма накладной в PDF; пароль — первая строка стандартного ввода;\n"
+                              "                        существующий файл заменяется только с --force, ссылка — никогда\n"
                               "Формы:\n  ")
             << lv::app::printableForms().join(QStringLiteral("\n  ")) << Qt::endl;
         return 0;

@@ -1,4 +1,5 @@
 #include "datamodule/Journal.h"
+#include "platform/Clock.h"
 
 #include "store/StoreError.h"
 #include "store/View.h"
@@ -14,7 +15,7 @@ bool writeJournal(View& gurnal, const QString& text, int pointCode)
 {
     if (!gurnal.isOpen()) return false;
     try {
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = platform::Clock::now();
         gurnal.append();
         gurnal.setValue(QStringLiteral("InfoOld"), text);
         gurnal.setValue(QStringLiteral("DateTimeOpen"), now.date());

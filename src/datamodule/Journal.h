@@ -6,12 +6,14 @@
 #include <QDateTime>
 #include <QString>
 
+#include "platform/Clock.h"
+
 namespace lv::store {
 
 class View;
 
 // Date and time as journal texts show them: "dd.MM.yyyy hh:mm:ss".
-QString journalStamp(const QDateTime& when = QDateTime::currentDateTime());
+QString journalStamp(const QDateTime& when = platform::Clock::now());
 
 bool writeJournal(View& gurnal, const QString& text, int pointCode);
 

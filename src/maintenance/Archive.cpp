@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lv::maintenance {
@@ -41,6 +43,34 @@ bool isStoreFile(const QString& path)
     return f.open(QIODevice::ReadOnly) && f.read(16) == magic;
 }
 
+// Opens `path` for reading only when it is a regular file of its own, not a
+// link (to a file outside, say) nor a device or pipe: -1 otherwise.
+int openRegular(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Copies the regular file `from` (never through a link) into `to`.
+void copyRegular(int fd, const QString& from, const QString& to)
+{
+    QFile in;
+    QFile out(to);
+    const bool opened = in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) && out.open(QIODevice::WriteOnly);
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    qint64 n = 0;
+    while (opened && (n = in.read(buffer.data(), kChunk)) > 0)
+        if (out.write(buffer.constData(), n) != n) break;
+    if (!opened || n != 0 || !out.flush())
+        throw ArchiveError(QStringLiteral("Не удалось прочитать файл <%1>").arg(native(from)));
+}
+
 // One consistent copy of a store file while other connections write: the
 // backup copies every page within one read transaction of the source.
 void snapshotStore(const QString& from, const QString& to)
@@ -53,7 +83,8 @@ void snapshotStore(const QString& from, const QString& to)
         sqlite3_close(dst);
         throw ArchiveError(QStringLiteral("Не удалось снять копию базы <%1>: %2").arg(native(from), why));
     };
-    if (sqlite3_open_v2(QFile::encodeName(from).constData(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) fail(src);
+    if (sqlite3_open_v2(QFile::encodeName(from).constData(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK)
+        fail(src);
     sqlite3_busy_timeout(src, 10000);
     if (sqlite3_open_v2(QFile::encodeName(to).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         fail(dst);
@@ -179,7 +210,7 @@ std::vector<ArchivedFile> readArchive(const QString& path)
     return out;
 }
 
-std::vector<ArchivedFile> writeArchive(const QString& directory, platform::Progress* progress)
+std::vector<ArchivedFile> writeArchive(const QString& directory, platform::Progress* progress, QStringList* leftOut)
 {
     const QDir dir(directory);
     if (directory.isEmpty() || !dir.exists())
@@ -195,15 +226,23 @@ std::vector<ArchivedFile> writeArchive(const QString& directory, platform::Progr
         throw ArchiveError(QStringLiteral("Не удалось создать временную папку в <%1>: %2").arg(native(directory), snapshot.errorString()));
 
     std::vector<Source> sources;
-    for (const QFileInfo& f : dir.entryInfoList(QDir::Files, QDir::Name)) {
+    // Only the directory's own regular files: a link (whatever it points at),
+    // a device or a pipe is left out and named.
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::System, QDir::Name)) {
         if (!archived(f)) continue;
+        const int fd = openRegular(f.filePath());
+        if (fd < 0) {
+            if (leftOut) leftOut->append(f.fileName());
+            continue;
+        }
         Source s;
         s.path = snapshot.filePath(f.fileName());
         s.mtime = f.lastModified().toSecsSinceEpoch();
         if (isStoreFile(f.filePath())) {
+            ::close(fd);
             snapshotStore(f.filePath(), s.path);
-        } else if (!QFile::copy(f.filePath(), s.path)) {
-            throw ArchiveError(QStringLiteral("Не удалось прочитать файл <%1>").arg(native(f.filePath())));
+        } else {
+            copyRegular(fd, f.filePath(), s.path);
         }
         s.file = {f.fileName(), QFileInfo(s.path).size()};
         sources.push_back(s);
@@ -235,7 +274,11 @@ bool archiveAsked(platform::Prompt& prompt, const QString& directory, platform::
 {
     if (!prompt.askYesNo(QStringLiteral("Сформировать АРХИВ БД?"), native(directory))) return false;
     try {
-        const std::vector<ArchivedFile> files = writeArchive(directory, progress);
+        QStringList leftOut;
+        const std::vector<ArchivedFile> files = writeArchive(directory, progress, &leftOut);
+        if (!leftOut.isEmpty())
+            prompt.warn(QStringLiteral("Внимание!"),
+                        QStringLiteral("Не вошли в архив (это не обычные файлы каталога): %1").arg(leftOut.join(QStringLiteral(", "))));
         if (announce)
             prompt.inform(QStringLiteral("Сообщение"),
                           QStringLiteral("Архив БД сформирован и проверен: <%1>, файлов: %2.").arg(native(archivePath(directory))).arg(files.size()));

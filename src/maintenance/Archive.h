@@ -14,6 +14,7 @@
 #include "platform/Prompt.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace lv::maintenance {
@@ -35,8 +36,11 @@ inline constexpr const char* kArchiveName = "arx.tar.gz";
 
 // Archives the regular files of `directory` (hidden ones, the store's
 // journals and earlier archives "arx.*" left out) and returns what the
-// verified archive holds. `progress` (may be null) hears the share done.
-std::vector<ArchivedFile> writeArchive(const QString& directory, platform::Progress* progress = nullptr);
+// verified archive holds. Nothing else goes in: a link, whatever it points
+// at, a device or a pipe is named in `leftOut` (may be null). `progress`
+// (may be null) hears the share done.
+std::vector<ArchivedFile> writeArchive(const QString& directory, platform::Progress* progress = nullptr,
+                                       QStringList* leftOut = nullptr);
 
 // What the archive at `path` holds, read through to its end; throws
 // ArchiveError when it cannot be read whole.

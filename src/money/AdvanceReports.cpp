@@ -9,6 +9,7 @@
 #include "datamodule/rules/Documents.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
+#include "platform/Clock.h"
 #include "platform/Money.h"
 #include "store/Store.h"
 #include "store/StoreError.h"
@@ -89,8 +90,8 @@ void writeTotals(store::rules::RuleContext& ctx, qint64 code)
 
 void stamp(store::rules::RuleContext& ctx, store::View& report)
 {
-    report.setValue(A::DataEdit, QDate::currentDate());
-    report.setValue(A::TimeEdit, QTime::currentTime());
+    report.setValue(A::DataEdit, platform::Clock::today());
+    report.setValue(A::TimeEdit, platform::Clock::time());
     report.setValue(A::OperatorEdit, ctx.userCode());
 }
 
@@ -130,10 +131,10 @@ qint64 AdvanceReports::create(qint64 person)
         r.open();
         r.append();
         store::rules::applyDefaultsOf(m_ctx, QStringLiteral("AvansKXO"), r);
-        const QDate today = QDate::currentDate();
+        const QDate today = platform::Clock::today();
         r.setValue(A::KodRabotnika, person);
         r.setValue(A::DataOpen, today);
-        r.setValue(A::TimeOpen, QTime::currentTime());
+        r.setValue(A::TimeOpen, platform::Clock::time());
         // Drawn inside the writing transaction: two desks never get one number.
         r.setValue(A::Num, nextNumber(m_ctx.dm.store(), today));
         store::rules::fillAdvanceTotals(m_ctx, r);
@@ -359,7 +360,7 @@ bool AdvanceReports::chooseLineDate(qint64 line, LineDate which)
     Line l(m_ctx.dm.store(), line);
     if (!l.found()) return false;
     const QDate current = l.view.asDate(field);
-    const std::optional<QDate> chosen = questions().chooseDate(current.isValid() ? current : QDate::currentDate());
+    const std::optional<QDate> chosen = questions().chooseDate(current.isValid() ? current : platform::Clock::today());
     return chosen && setLineFields(line, {{field, *chosen}});
 }
 

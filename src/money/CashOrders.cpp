@@ -10,6 +10,7 @@
 #include "datamodule/rules/Documents.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
+#include "platform/Clock.h"
 #include "platform/Money.h"
 #include "forms/Parties.h"
 #include "store/Store.h"
@@ -84,10 +85,10 @@ void standOnNothing(store::View& view, store::FieldKey code)
 }
 
 
-qint64 nextNumber(store::Store& s, bool incoming)
+qint64 nextNumber(store::Store& s, bool incoming, const QDate& today)
 {
     // The year of today, not of the order: numbers restart every January.
-    const int year = QDate::currentDate().year();
+    const int year = today.year();
     store::Query q(s, K::table.db,
                    QStringLiteral("SELECT MAX(%1) M FROM \"%2.DB\" WHERE (%3>=:DBegin) and (%3<=:DEnd) and (%4=:PR)")
                        .arg(K::N_Dok.name(), K::table.name(), K::Data.name(), K::PlusMinus.name()));
@@ -134,8 +135,9 @@ qint64 CashOrders::create(const NewOrder& order)
         store::View o(m_ctx.dm.store(), K::table.db, K::table);
         standOnNothing(o, K::Kod);
         o.append();
-        o.setValue(K::Data, QDate::currentDate());
-        o.setValue(K::Time_, QTime::currentTime());
+        const QDateTime made = platform::Clock::now();   // the date, time and numbering year of one instant
+        o.setValue(K::Data, made.date());
+        o.setValue(K::Time_, made.time());
         o.setValue(K::Kod_Prodavca, 1);
         o.setValue(K::Kod_Kassira, m_ctx.userCode());
         o.setValue(K::Chistovik, false);
@@ -146,7 +148,7 @@ qint64 CashOrders::create(const NewOrder& order)
         o.setValue(K::Summa, sum);
         o.setValue(K::Osnovanie, order.ground);
         // Drawn inside the writing transaction: two desks never get one number.
-        o.setValue(K::N_Dok, order.numbered ? nextNumber(m_ctx.dm.store(), order.incoming) : 0);
+        o.setValue(K::N_Dok, order.numbered ? nextNumber(m_ctx.dm.store(), order.incoming, made.date()) : 0);
         o.post();
         code = o.postedId();
     });
@@ -203,7 +205,7 @@ bool CashOrders::renumber(qint64 order)
         o.view.setValue(K::N_Dok, 0);
         o.view.post();
         o.view.edit();
-        o.view.setValue(K::N_Dok, nextNumber(m_ctx.dm.store(), o.view.asBool(K::PlusMinus)));
+        o.view.setValue(K::N_Dok, nextNumber(m_ctx.dm.store(), o.view.asBool(K::PlusMinus), platform::Clock::today()));
         o.view.post();
     });
 }
@@ -446,7 +448,7 @@ bool CashOrders::payIntoDocuments(qint64 order, PayMode mode, qint64 document)
             store::rules::applyPaymentDefaults(m_ctx, pay, sales);
             pay.setValue(P::KOD_SHETA, doc->code);
             pay.setValue(P::KOD_PLAT, doc->client);
-            pay.setValue(P::DATA, QDate::currentDate());
+            pay.setValue(P::DATA, platform::Clock::today());
             pay.setValue(P::SUM, platform::roundMoney(amount));
             pay.setValue(P::KodOrder, order);
             pay.setValue(P::PS, text);
@@ -544,8 +546,8 @@ int CashOrders::generateFromPayments(bool incoming, const QDate& day)
         standOnNothing(o, K::Kod);
         for (const Row& r : rows) {
             o.append();
-            o.setValue(K::Data, QDate::currentDate());
-            o.setValue(K::Time_, QTime::currentTime());
+            o.setValue(K::Data, platform::Clock::today());
+            o.setValue(K::Time_, platform::Clock::time());
             o.setValue(K::Kod_Prodavca, 1);
             o.setValue(K::Kod_Kassira, m_ctx.userCode());
             o.setValue(K::Chistovik, false);
@@ -567,7 +569,7 @@ int CashOrders::deleteToday(const QList<qint64>& orders, bool incoming)
     if (!allowed()) return 0;
     int deleted = 0;
     const qint64 me = m_ctx.userCode();
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::Clock::today();
     const bool done = atomically(m_ctx, [&] {
         for (qint64 code : orders) {
             const std::optional<Order> o = readOrder(m_ctx.dm.store(), code);

@@ -9,6 +9,7 @@
 #include "datamodule/rules/Documents.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
+#include "platform/Clock.h"
 #include "platform/Money.h"
 #include "forms/Parties.h"
 #include "store/Store.h"
@@ -91,7 +92,7 @@ qint64 Payments::add(qint64 document)
         store::rules::applyPaymentDefaults(m_ctx, pay, m_side == PaymentSide::Sales);
         pay.setValue(P::KOD_SHETA, document);
         pay.setValue(P::KOD_PLAT, doc.view.asInt(side.documentClient));
-        pay.setValue(P::DATA, QDate::currentDate());
+        pay.setValue(P::DATA, platform::Clock::today());
         pay.setValue(P::SUM, balance);
         pay.post();
         const qint64 code = pay.postedId();   // the record lies outside the view's range

@@ -7,6 +7,7 @@
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
+#include "platform/Clock.h"
 #include "platform/Money.h"
 #include "platform/PathMapper.h"
 #include "stock/PriceToStock.h"
@@ -87,7 +88,7 @@ void appendLot(View& lots, View& line, View& row)
                              Karta::Rashod_Sum_SkladN2})
         lots.setValue(f, 0);
     lots.setValue(Karta::Met_Raznoski, true);
-    lots.setValue(Karta::Time_, QTime::currentTime());
+    lots.setValue(Karta::Time_, platform::Clock::time());
     lots.post();
 }
 
@@ -395,8 +396,8 @@ bool Posting::sendElsewhere(View& row, View& line, int point, const QString& sch
         docs->setValue(Dok::Kod_Klienta, supplier);
         docs->setValue(Dok::Data, source->value(Dok::Data));
         docs->setValue(Dok::N_nakladnoi, source->value(Dok::N_nakladnoi));
-        docs->setValue(Dok::CreateDate, QDate::currentDate());
-        docs->setValue(Dok::Time_, QTime::currentTime());
+        docs->setValue(Dok::CreateDate, platform::Clock::today());
+        docs->setValue(Dok::Time_, platform::Clock::time());
         docs->setValue(Dok::Operator, m_ctx.userCode());
         docs->post();
     }
@@ -431,7 +432,7 @@ bool Posting::sendElsewhere(View& row, View& line, int point, const QString& sch
     lines->setValue(Detail::Sum_SkladN1, money(kol * price));
     lines->setValue(Detail::Sum_SkladN2, money(kol * num(line, Detail::Rashod_Sum_SkladN1)));
     lines->setValue(Detail::Old, true);
-    lines->setValue(Detail::CreateDate, QDate::currentDate());
+    lines->setValue(Detail::CreateDate, platform::Clock::today());
     lines->setValue(Detail::Operator, m_ctx.userCode());
     lines->post();
     // The append view shows nothing: the new line is read back by its code.
@@ -444,8 +445,8 @@ bool Posting::sendElsewhere(View& row, View& line, int point, const QString& sch
     rows->setValue(SkladRow::CenaProdag, price);
     rows->setValue(SkladRow::Sklad, point);
     rows->setValue(SkladRow::Move_, true);
-    rows->setValue(SkladRow::Data, QDate::currentDate());
-    rows->setValue(SkladRow::Time_, QTime::currentTime());
+    rows->setValue(SkladRow::Data, platform::Clock::today());
+    rows->setValue(SkladRow::Time_, platform::Clock::time());
     rows->post();
     const auto copyRow = byCode(s, there, SkladRow::table, rows->postedId());
 
@@ -664,8 +665,8 @@ void Posting::addHistory(View& row, View& line)
     history->setValue(Love::HistoryPS, QStringLiteral("Изделие ") + line.asString(Detail::NAME) + QStringLiteral(" отправлено ") +
                                            (client ? client->asString(Klient::NAME) : QString()));
     history->setValue(Love::Operator, m_ctx.userCode());
-    for (const store::FieldKey f : {Love::Date, Love::DateHistory}) history->setValue(f, QDate::currentDate());
-    for (const store::FieldKey f : {Love::Time, Love::TimeHistory}) history->setValue(f, QTime::currentTime());
+    for (const store::FieldKey f : {Love::Date, Love::DateHistory}) history->setValue(f, platform::Clock::today());
+    for (const store::FieldKey f : {Love::Time, Love::TimeHistory}) history->setValue(f, platform::Clock::time());
     history->setValue(Love::KodSklad, m_ctx.pointCode());
     history->setValue(Love::KodStroki, row.asInt(SkladRow::Kod));
     history->setValue(Love::KodKlienta, supplier);

@@ -1,4 +1,5 @@
 #include "receipts/ReceiptDocuments.h"
+#include "platform/Clock.h"
 
 #include "config/Settings.h"
 #include "datamodule/DataModule.h"
@@ -46,7 +47,7 @@ std::optional<qint64> ReceiptDocuments::add(qint64 supplier)
 {
     if (!m_ctx.checkModule(kReceiptRight) || supplier == 0) return std::nullopt;
     std::optional<QDate> date;
-    if (m_ctx.settings.checked(QStringLiteral("CheckBoxDokDateChang"))) date = m_questions.chooseDate(QDate::currentDate());
+    if (m_ctx.settings.checked(QStringLiteral("CheckBoxDokDateChang"))) date = m_questions.chooseDate(platform::Clock::today());
     const std::optional<qint64> number = m_questions.documentNumber(0);
     return create(supplier, date, number);
 }
@@ -68,12 +69,12 @@ std::optional<qint64> ReceiptDocuments::create(qint64 supplier, std::optional<QD
         auto docs = appendView(m_ctx.dm.store(), kHere, Dok::table);
         docs->append();
         docs->setValue(Dok::Kod_Klienta, supplier);
-        docs->setValue(Dok::Data, date.value_or(QDate::currentDate()));
+        docs->setValue(Dok::Data, date.value_or(platform::Clock::today()));
         docs->setValue(Dok::Firm, m_ctx.settings.number(QStringLiteral("SpinEditDokFirma")));
         docs->setValue(Dok::Met, m_ctx.settings.number(QStringLiteral("SpinEditDokMet")));
         if (number) docs->setValue(Dok::N_nakladnoi, *number);
-        docs->setValue(Dok::CreateDate, QDate::currentDate());
-        docs->setValue(Dok::Time_, QTime::currentTime());
+        docs->setValue(Dok::CreateDate, platform::Clock::today());
+        docs->setValue(Dok::Time_, platform::Clock::time());
         docs->setValue(Dok::Operator, m_ctx.userCode());
         docs->post();
         code = docs->postedId();
@@ -112,7 +113,7 @@ bool ReceiptDocuments::removeWithLines(qint64 doc)
     store::Store& s = m_ctx.dm.store();
     auto d = recordByKod(s, kHere, Dok::table, doc);
     if (!d) return false;
-    if (d->value(Dok::Data).toDate() != QDate::currentDate())
+    if (d->value(Dok::Data).toDate() != platform::Clock::today())
         m_ctx.prompt.inform(QStringLiteral("Сообщение"),
                             QStringLiteral("Дата проведения документа не равна текущей редактировать документ запрещено!"));
     if (!m_ctx.prompt.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Вы действительно хотите удалить накладную?")))
@@ -164,7 +165,7 @@ bool ReceiptDocuments::askDate(qint64 doc, bool creationDate)
     auto d = recordByKod(m_ctx.dm.store(), kHere, Dok::table, doc);
     if (!d) return false;
     const QDate current = d->value(creationDate ? Dok::CreateDate : Dok::Data).toDate();
-    const std::optional<QDate> date = m_questions.chooseDate(current.isValid() ? current : QDate::currentDate());
+    const std::optional<QDate> date = m_questions.chooseDate(current.isValid() ? current : platform::Clock::today());
     return date && date->isValid() && writeDate(doc, *date, creationDate);
 }
 

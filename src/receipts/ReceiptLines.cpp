@@ -1,4 +1,5 @@
 #include "receipts/ReceiptLines.h"
+#include "platform/Clock.h"
 
 #include "config/Settings.h"
 #include "datamodule/DataModule.h"
@@ -74,7 +75,7 @@ std::optional<qint64> ReceiptLines::insert(qint64 doc, qint64 goods, bool onePoi
         line->setValue(Detail::Nakladnaj, doc);
         line->setValue(Detail::Data, d->value(Dok::Data));
         line->setValue(Detail::Kod_Postavshika, d->value(Dok::Kod_Klienta));
-        line->setValue(Detail::CreateDate, QDate::currentDate());
+        line->setValue(Detail::CreateDate, platform::Clock::today());
         line->setValue(Detail::Operator, m_ctx.userCode());
         line->setValue(Detail::NAME, item->value(Tovar::Name));
         line->setValue(Detail::Kod_Tovar, goods);
@@ -117,8 +118,8 @@ std::optional<qint64> ReceiptLines::insert(qint64 doc, qint64 goods, bool onePoi
             rows->setValue(SkladRow::KodPrihoda, code);
             rows->setValue(SkladRow::Sklad, point);
             rows->setValue(SkladRow::Move_, false);
-            rows->setValue(SkladRow::Data, QDate::currentDate());
-            rows->setValue(SkladRow::Time_, QTime::currentTime());
+            rows->setValue(SkladRow::Data, platform::Clock::today());
+            rows->setValue(SkladRow::Time_, platform::Clock::time());
             rows->post();
         };
         if (onePoint) {

@@ -1,7 +1,9 @@
 #include "report/Render.h"
 
 #include "report/ReportError.h"
+#include "platform/WholeFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -145,19 +147,28 @@ void paintOnto(QPagedPaintDevice& device, const Composite& reports, int copies)
     if (painter.isActive()) painter.end();
 }
 
-void renderToPdf(const Composite& reports, const QString& file)
+void renderToPdf(const Composite& reports, const QString& file, platform::ExistingFile existing)
 {
+    const QString path = QFileInfo(file).absoluteFilePath();
+    // Refused before the drawing when it can be told now; checked again as it is written.
+    if (const QString why = platform::wholeFileRefusal(path, existing); !why.isEmpty())
+        throw ReportError(QStringLiteral("Не удалось записать файл %1: %2").arg(path, why));
+    // Drawn in memory, where nothing fails unnoticed, then written whole.
+    QByteArray pdf;
     {
-        // QPdfWriter says nothing when it cannot write: check the file first.
-        QFile probe(file);
-        if (!probe.open(QIODevice::WriteOnly))
-            throw ReportError(QStringLiteral("Не удалось записать файл %1: %2").arg(QFileInfo(file).absoluteFilePath(), probe.errorString()));
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(kMeasureDpi);
+        writer.setCreator(QStringLiteral("Лавента"));
+        if (!reports.empty() && reports.front().def) writer.setTitle(reports.front().def->name);
+        paintOnto(writer, reports);
     }
-    QPdfWriter writer(file);
-    writer.setResolution(kMeasureDpi);
-    writer.setCreator(QStringLiteral("Лавента"));
-    if (!reports.empty() && reports.front().def) writer.setTitle(reports.front().def->name);
-    paintOnto(writer, reports);
+    try {
+        platform::writeWholeFile(path, pdf, existing);
+    } catch (const platform::Error& e) {
+        throw ReportError(e.message());
+    }
 }
 
 } // namespace lv::report

@@ -4,6 +4,7 @@
 
 #include "report/Paginator.h"
 #include "report/ReportDef.h"
+#include "platform/WholeFile.h"
 
 class QPainter;
 class QPagedPaintDevice;
@@ -27,8 +28,10 @@ void paintPage(QPainter& painter, const Page& page);
 // and turning A4 pages of each report's orientation.
 void paintOnto(QPagedPaintDevice& device, const Composite& reports, int copies = 1);
 
-// Writes the reports into a PDF file; throws ReportError when it cannot be written.
-void renderToPdf(const Composite& reports, const QString& file);
+// Writes the reports into a PDF file whole or not at all (an existing regular
+// file replaced unless refused); throws ReportError saying why it was not written.
+void renderToPdf(const Composite& reports, const QString& file,
+                 platform::ExistingFile existing = platform::ExistingFile::Replace);
 inline void renderToPdf(const Report& report, const QString& file) { renderToPdf(Composite{report}, file); }
 
 } // namespace lv::report

@@ -20,6 +20,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/Clock.h"
+
 namespace lv::report {
 
 class DataSource;
@@ -123,7 +125,7 @@ struct Report {
     DataSource* source = nullptr;   // none: the bands without rows only
     QHash<QString, QVariant> params;
     QHash<QString, DataSource*> subSources;
-    QDate date = QDate::currentDate();
+    QDate date = platform::Clock::today();
     std::optional<PageSetup> page;   // margins of this run in place of the form's
 };
 

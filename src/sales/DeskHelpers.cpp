@@ -2,6 +2,7 @@
 
 #include "access/Access.h"
 #include "platform/Money.h"
+#include "platform/Clock.h"
 #include "platform/SettingsStore.h"
 #include "store/StoreError.h"
 #include "store/StoredRow.h"
@@ -60,7 +61,7 @@ SearchBox searchBoxFor(int spinEditSeek, bool lotMode, const SearchBoxes& usable
 
 // ------------------------------------------------------------------ period pickers
 
-PeriodPickers::PeriodPickers() : m_start(QDate::currentDate()), m_end(QDate::currentDate()) {}
+PeriodPickers::PeriodPickers() : m_start(platform::Clock::today()), m_end(platform::Clock::today()) {}
 
 void PeriodPickers::add(Picker picker)
 {

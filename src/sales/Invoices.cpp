@@ -5,6 +5,7 @@
 #include "config/Settings.h"
 #include "datamodule/Atomic.h"
 #include "platform/Money.h"
+#include "platform/Clock.h"
 #include "sales/DeskHelpers.h"
 #include "sales/KeyedRecord.h"
 #include "store/Figures.h"
@@ -308,7 +309,7 @@ bool Invoices::add()
 
     qint64 kod = 0;
     const bool done = runUnit(QStringLiteral("Повторите, пожалуйста операцию [+] добавить новой документ!"), [&] {
-        const QDate today = QDate::currentDate();
+        const QDate today = platform::Clock::today();
         const qint64 seller = set.number(QStringLiteral("SpinEditNakladKodProdavca"));
         View& n = naklad();
         n.append();

@@ -2,6 +2,7 @@
 
 #include "config/Settings.h"
 #include "platform/Money.h"
+#include "platform/Clock.h"
 #include "sales/DeskHelpers.h"
 #include "sales/InvoiceTotals.h"
 #include "sales/KeyedRecord.h"
@@ -38,8 +39,8 @@ void writePriceChange(store::Store& s, View& lot, double sold, double now, doubl
     r.setRange({-1}, {-1});
     r.open();
     r.append();
-    r.setValue(Change::Data, QDate::currentDate());
-    r.setValue(Change::Time, QTime::currentTime());
+    r.setValue(Change::Data, platform::Clock::today());
+    r.setValue(Change::Time, platform::Clock::time());
     r.setValue(Change::KodKarta, lot.asInt(keys::Karta::Kod));
     r.setValue(Change::CenaOld, sold);
     r.setValue(Change::CenaNew, now);
@@ -199,7 +200,7 @@ std::optional<qint64> Returns::returnCode(qint64 code)
                         break;
                     }
                 if (set.checked(QStringLiteral("CheckBoxDelRashod"))) {
-                    const QDateTime now = QDateTime::currentDateTime();
+                    const QDateTime now = platform::Clock::now();
                     const QString text = QStringLiteral("Удален товар: ") + name + QStringLiteral(" кол-во=") + quantityText(kol) +
                                          QStringLiteral(" Код накладной ") + QString::number(invoice) + QStringLiteral(" ") +
                                          QStringLiteral("Дата ") + QStringLiteral(" ") + now.toString(QStringLiteral("dd.MM.yyyy")) +
@@ -221,7 +222,7 @@ std::optional<qint64> Returns::returnCode(qint64 code)
         return std::nullopt;
     }
     if (!empty && set.checked(QStringLiteral("CheckBoxMsgDelRashod"))) {
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = platform::Clock::now();
         m_ctx.prompt.inform(kMessage, QStringLiteral("Удален товар: ") + name + QStringLiteral(" кол-во=") + quantityText(kol) +
                                           QStringLiteral(" Код накладной ") + QString::number(invoice) + QStringLiteral(" ") +
                                           QStringLiteral(" Дата ") + QStringLiteral(" ") + now.toString(QStringLiteral("dd.MM.yyyy")) +

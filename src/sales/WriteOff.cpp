@@ -2,6 +2,7 @@
 
 #include "config/Settings.h"
 #include "platform/Money.h"
+#include "platform/Clock.h"
 #include "sales/DeskHelpers.h"
 #include "sales/InvoiceMath.h"
 #include "sales/InvoiceTotals.h"
@@ -161,9 +162,13 @@ GoodsStock goodsStock(RuleContext& ctx, qint64 goods)
 
 } // namespace
 
+// The smallest quantity sold is a thousandth, the finest the quantity is typed
+// in: a smaller one (1e-300) is no quantity at all.
+constexpr int kQuantityDecimals = 3;
+
 bool quantityAccepted(double kol, double remainder)
 {
-    return kol > 0 && kol <= remainder;
+    return platform::roundDecimal(kol, kQuantityDecimals) > 0 && kol <= remainder;
 }
 
 double availableQuantity(RuleContext& ctx, qint64 lot)
@@ -522,7 +527,7 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
                 kol = std::min(row->view.asDouble(keys::Evriday::Kol), available);
                 break;
             }
-            if (kol <= 0) return 0;
+            if (platform::roundDecimal(kol, kQuantityDecimals) <= 0) return 0;
 
             client = store::toInt(header.value(keys::Naklad::Kod_Klienta));
             const double cena = store::toDouble(k.value(keys::Karta::Cena));
@@ -531,7 +536,7 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
             // The line.
             store::RecordInsert& line = w.line;
             line.clear();   // nothing of a sale that failed before its line was written
-            const QDateTime made = QDateTime::currentDateTime();   // date and time of one instant
+            const QDateTime made = platform::Clock::now();   // date and time of one instant
             line.set(keys::Rashod::Time_, made.time());
             line.set(keys::Rashod::CreateDate, made.date());
             line.set(keys::Rashod::Operator, m_ctx.userCode());
@@ -604,7 +609,7 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
             if (set.checked(QStringLiteral("CheckBoxLove")) && set.checked(QStringLiteral("CheckBoxNaklad")) &&
                 set.number(QStringLiteral("SpinEditTipLove")) > 0 && !article.isEmpty()) {
                 KeyedRecord c(s, keys::Klient::table, client);
-                const QDateTime now = QDateTime::currentDateTime();
+                const QDateTime now = platform::Clock::now();
                 View love(s, keys::Love::table.db, keys::Love::table);
                 love.setIndexFieldNames(keys::Love::Kod);
                 love.setRange({-1}, {-1});

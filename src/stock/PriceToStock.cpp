@@ -1,6 +1,7 @@
 #include "stock/PriceToStock.h"
 
 #include "platform/Money.h"
+#include "platform/Clock.h"
 #include "store/schema/Keys.h"
 
 #include <QDate>
@@ -29,8 +30,8 @@ void writeChange(store::Store& s, store::View& lot, double price)
     r.setRange({-1}, {-1});
     r.open();
     r.append();
-    r.setValue(Change::Data, QDate::currentDate());
-    r.setValue(Change::Time, QTime::currentTime());
+    r.setValue(Change::Data, platform::Clock::today());
+    r.setValue(Change::Time, platform::Clock::time());
     r.setValue(Change::KodKarta, lot.asInt(Karta::Kod));
     r.setValue(Change::Kod_Tovar, lot.asInt(Karta::Kod_Tovar));
     r.setValue(Change::CenaOld, old);

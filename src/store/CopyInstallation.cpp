@@ -1,4 +1,5 @@
 #include "store/CopyInstallation.h"
+#include "platform/Clock.h"
 
 #include "store/Database.h"
 #include "store/Installer.h"
@@ -373,7 +374,7 @@ private:
     QString markText() const
     {
         return QStringLiteral("Установка завершена %1 (копия установки %2, %3)\n")
-            .arg(QDateTime::currentDateTime().toString(Qt::ISODate), native(m_paths.dataFolder()), m_setting.shown());
+            .arg(platform::Clock::now().toString(Qt::ISODate), native(m_paths.dataFolder()), m_setting.shown());
     }
 
     void writeMarker(const QString& path) const

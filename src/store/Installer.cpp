@@ -1,4 +1,5 @@
 #include "store/Installer.h"
+#include "platform/Clock.h"
 
 #include "store/Database.h"
 #include "store/Store.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 namespace lv::store {
 
@@ -27,9 +29,31 @@ int countMissing(Store& store, Db db)
     return missing;
 }
 
+// A database file already there is read through before the installation
+// counts on its tables: a damaged one stops the installation with what the
+// engine found, rather than being reported complete. (A server keeps and
+// checks its own pages.)
+void requireReadable(Store& store, Db db, const QString& directory, QSet<QString>& checked)
+{
+    if (!store.engine().keepsFiles()) return;
+    const QString schema = store.schema(db);
+    if (checked.contains(schema)) return;
+    checked.insert(schema);
+    QString problem;
+    try {
+        const std::unique_ptr<Statement> check = store.engine().prepare(QStringLiteral("PRAGMA \"%1\".quick_check").arg(schema));
+        if (check->step() && check->column(0).toString() != QLatin1String("ok")) problem = check->column(0).toString();
+    } catch (const platform::Error& e) {
+        problem = e.message();
+    }
+    if (!problem.isEmpty())
+        throw StoreError(QStringLiteral("Не удалось прочитать базу данных %1 (%2): %3")
+                             .arg(dbName(db), QDir::toNativeSeparators(QDir(directory).filePath(store.engine().fileNameInDirectory())), problem));
+}
+
 void writeMarker(const platform::PathMapper& paths, Engine& engine)
 {
-    const QString said = QStringLiteral("Установка завершена %1\n").arg(QDateTime::currentDateTime().toString(Qt::ISODate));
+    const QString said = QStringLiteral("Установка завершена %1\n").arg(platform::Clock::now().toString(Qt::ISODate));
     if (!engine.keepsFiles()) {
         engine.setInstallationMark(said);
         return;
@@ -90,10 +114,12 @@ InstallReport createInstallation(Store& store, const platform::PathMapper& paths
                                  const std::function<void(const QString& step)>& step)
 {
     InstallReport report;
+    QSet<QString> checked;
     // BOX first: from its file on, the data folder counts as an installation.
     for (Db db : kAll) {
         if (step) step(QStringLiteral("Таблицы БД ") + dbName(db));
         store.bind(db, paths.map(defaultDirectory(db)), Store::IfMissing::Create);
+        requireReadable(store, db, paths.map(defaultDirectory(db)), checked);
         const int missing = countMissing(store, db);
         int total = 0;
         for (const TableDef& def : catalogue())

@@ -1,4 +1,5 @@
 #include "store/Intents.h"
+#include "platform/Clock.h"
 
 #include "store/Store.h"
 #include "store/Transaction.h"
@@ -52,8 +53,8 @@ qint64 Intents::record(const Intent& intent)
     v.setValue(Row::Kind, intent.kind);
     v.setValue(Row::Point, intent.point);
     v.setValue(Row::Dir, intent.directory);
-    v.setValue(Row::Data, QDate::currentDate());
-    v.setValue(Row::Time_, QTime::currentTime());
+    v.setValue(Row::Data, platform::Clock::today());
+    v.setValue(Row::Time_, platform::Clock::time());
     v.post();
     const qint64 id = v.postedId();
     t.commit();

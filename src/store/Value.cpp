@@ -2,6 +2,8 @@
 
 #include "store/StoreError.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace lv::store {
@@ -301,6 +303,13 @@ QVariant normalizeForField(const QVariant& v, FieldType type, int width, const Q
         return static_cast<qint64>(std::llround(d));
     }
     case FieldType::Logical:
+        // Text other than the words for true and false is no answer: refused, never read as false.
+        if (v.typeId() == QMetaType::QString) {
+            static const QStringList kWords = {QStringLiteral("TRUE"), QStringLiteral("T"), QStringLiteral("1"), QStringLiteral("ДА"),
+                                               QStringLiteral("FALSE"), QStringLiteral("F"), QStringLiteral("0"), QStringLiteral("НЕТ")};
+            const QString word = v.toString().trimmed().toUpper();
+            if (!word.isEmpty() && !kWords.contains(word)) throw bad();
+        }
         return toBool(v);
     case FieldType::Date: {
         if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) return {};

@@ -1,4 +1,5 @@
 #include "widgets/Choosers.h"
+#include "platform/Clock.h"
 
 #include "store/View.h"
 #include "widgets/NameChooser.h"
@@ -39,7 +40,7 @@ std::optional<QDate> chooseDate(const QDate& initial, QWidget* parent, const QSt
     d.setWindowTitle(title);
     auto* layout = new QVBoxLayout(&d);
     auto* calendar = new QCalendarWidget(&d);
-    calendar->setSelectedDate(initial.isValid() && initial.year() > 1900 ? initial : QDate::currentDate());
+    calendar->setSelectedDate(initial.isValid() && initial.year() > 1900 ? initial : platform::Clock::today());
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
     layout->addWidget(calendar);
     layout->addWidget(buttons);

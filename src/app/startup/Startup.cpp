@@ -1,4 +1,5 @@
 #include "app/startup/Startup.h"
+#include "platform/Clock.h"
 
 #include "config/Settings.h"
 #include "store/Installer.h"
@@ -260,7 +261,7 @@ void Startup::bindDatabasesOrThrow()
     m_log.reset();
     if (s.journalToFile) {
         // Named by the date as dd.MM.yy whatever the locale, so the name never holds a slash.
-        m_logPath = QDir(m_paths.map(QStringLiteral("c:\\"))).filePath(QDate::currentDate().toString(QStringLiteral("dd.MM.yy")) + QStringLiteral(".txt"));
+        m_logPath = QDir(m_paths.map(QStringLiteral("c:\\"))).filePath(platform::Clock::today().toString(QStringLiteral("dd.MM.yy")) + QStringLiteral(".txt"));
         m_log = std::make_unique<QFile>(m_logPath);
         if (!m_log->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) m_log.reset();
     }

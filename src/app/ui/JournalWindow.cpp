@@ -1,4 +1,5 @@
 #include "app/ui/JournalWindow.h"
+#include "platform/Clock.h"
 
 #include "widgets/ViewTableModel.h"
 #include "store/StoreError.h"
@@ -66,8 +67,8 @@ JournalWindow::JournalWindow(store::rules::RuleContext& ctx, QWidget* parent) : 
     m_period = new QCheckBox(QStringLiteral("За период"), this);
     m_period->setObjectName(QStringLiteral("CheckBox1"));
     bar->addWidget(m_period);
-    m_start = new QDateEdit(QDate::currentDate(), this);
-    m_end = new QDateEdit(QDate::currentDate(), this);
+    m_start = new QDateEdit(platform::Clock::today(), this);
+    m_end = new QDateEdit(platform::Clock::today(), this);
     int tag = 1;
     for (QDateEdit* picker : {m_start, m_end}) {
         picker->setCalendarPopup(true);

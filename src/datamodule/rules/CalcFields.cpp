@@ -1,4 +1,5 @@
 #include "datamodule/rules/CalcFields.h"
+#include "platform/Clock.h"
 
 #include "store/Conditions.h"
 #include "store/Figures.h"
@@ -173,7 +174,7 @@ void bindStock(RuleContext& ctx, View* karta, View* oborot)
                 text(v, Karta::NAME) + QLatin1Char(' ') + text(v, Karta::Artikul) + QLatin1Char(' ') + text(v, Karta::KodTD));
             put(v, "sum", pak * price);
             if (const auto days = dateWindowDaysLeft(v.asDate(Karta::Data_Min),
-                                                     v.asDate(Karta::Data_Max), QDate::currentDate()))
+                                                     v.asDate(Karta::Data_Max), platform::Clock::today()))
                 put(v, "MetColor", double(*days));
             if (num(v, Karta::N_Zakaz) > 0) put(v, "Sos", numberText(num(v, Karta::N_Zakaz)));
             putText(v, "SosCena", priceWarning(num(v, Karta::Cena), num(v, Karta::Cena_Pokup), price));

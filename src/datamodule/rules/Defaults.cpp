@@ -1,4 +1,5 @@
 #include "datamodule/rules/Defaults.h"
+#include "platform/Clock.h"
 
 #include "config/Settings.h"
 #include "store/StoreError.h"
@@ -14,8 +15,8 @@ namespace {
 
 using Rule = std::function<void(RuleContext&, View&)>;
 
-QDate today() { return QDate::currentDate(); }
-QTime now() { return QTime::currentTime(); }
+QDate today() { return platform::Clock::today(); }
+QTime now() { return platform::Clock::time(); }
 
 View* current(RuleContext& ctx, const char* name)
 {

@@ -1,4 +1,5 @@
 #include "datamodule/rules/Journal.h"
+#include "platform/Clock.h"
 
 #include "config/Settings.h"
 #include "store/StoreError.h"
@@ -87,7 +88,7 @@ void gurnalOpen(RuleContext& ctx, const QString& image, int operationType, int p
     if (!g) return;
     try {
         if (g->state() != ViewState::Browse) g->cancel();
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = platform::Clock::now();
         g->insert();
         g->setValue(keys::Gurnal::DateTimeOpen, now.date());
         g->setValue(keys::Gurnal::TimeOpen, now.time());
@@ -106,7 +107,7 @@ void gurnalClose(RuleContext& ctx, const QString& image)
     View* g = gurnal(ctx);
     if (!g || g->state() != ViewState::Insert) return;   // nothing open: nothing to close
     try {
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = platform::Clock::now();
         g->setValue(keys::Gurnal::DateTimeClose, now.date());
         g->setValue(keys::Gurnal::TimeClose, now.time());
         g->setValue(keys::Gurnal::InfoNew, (ctx.operationText + QStringLiteral(" * ") + image + QStringLiteral(" [") +

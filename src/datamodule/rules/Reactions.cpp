@@ -1,4 +1,5 @@
 #include "datamodule/rules/Reactions.h"
+#include "platform/Clock.h"
 
 #include "store/Value.h"
 #include "datamodule/rules/RuleContext.h"
@@ -232,7 +233,7 @@ void bindOwnership(RuleContext& ctx)
             refreshView(*c, QStringLiteral("HistoryP"));
             refreshView(*c, QStringLiteral("History"));
         }
-        c->reactions.cashPanelEnabled = editable && v.asDate(keys::DokKassa::Data) == QDate::currentDate();
+        c->reactions.cashPanelEnabled = editable && v.asDate(keys::DokKassa::Data) == platform::Clock::today();
         c->reactions.cashDeleteEnabled = editable;
         c->reactions.cashToInvoicesEnabled = editable && v.asBool(keys::DokKassa::TipFirmPiepl);
     });

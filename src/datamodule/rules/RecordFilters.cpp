@@ -1,4 +1,5 @@
 #include "datamodule/rules/RecordFilters.h"
+#include "platform/Clock.h"
 
 #include "store/Store.h"
 #include "store/Conditions.h"
@@ -37,7 +38,7 @@ bool contains(const QString& haystack, const QString& needle)
 
 bool today(View& v, const QString& field)
 {
-    return v.asDate(field) == QDate::currentDate();
+    return v.asDate(field) == platform::Clock::today();
 }
 
 void bind(RuleContext& ctx, const char* view, std::function<bool(View&)> rule, bool always = false)
@@ -197,7 +198,7 @@ View::Prefilter nakladPrefilter(const RuleContext& ctx)
     if (f.legal) conditions << QStringLiteral("COALESCE(\"Legal\",0) <> 0");
     if (f.today) {
         conditions << QStringLiteral("\"Data\" = ?");
-        p.params << QDate::currentDate();
+        p.params << platform::Clock::today();
     }
     if (f.byOperator) {
         conditions << QStringLiteral("COALESCE(\"Operator\",0) = ?");
@@ -306,8 +307,8 @@ void bindRecordFilters(RuleContext& ctx)
     if (View* stock = ctx.dm.find(QStringLiteral("KartaOborot"))) stock->prefilter = [c, stock] { return stockListPrefilter(*c, *stock); };
     if (View* invoices = ctx.dm.find(QStringLiteral("Naklad"))) invoices->prefilter = [c] { return nakladPrefilter(*c); };
     // The same conditions as bound SQL, so a list reads only the records they let through.
-    prefilterBy(ctx, "OstatDay", [](View&) { return onDate("Date", QDate::currentDate()); });
-    prefilterBy(ctx, "Poruch", [](View&) { return onDate("Data", QDate::currentDate()); });
+    prefilterBy(ctx, "OstatDay", [](View&) { return onDate("Date", platform::Clock::today()); });
+    prefilterBy(ctx, "Poruch", [](View&) { return onDate("Data", platform::Clock::today()); });
     for (const char* love : {"Love", "RashodLove", "SkladLove"})
         prefilterBy(ctx, love, [c](View&) { return equalTo("KodSklad", c->pointCode()); });
     prefilterBy(ctx, "DokKassaAvansKXO", [c](View&) { return equalTo("FromFIO", currentPerson(*c)); });

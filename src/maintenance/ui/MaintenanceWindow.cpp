@@ -1,4 +1,5 @@
 #include "maintenance/ui/MaintenanceWindow.h"
+#include "platform/Clock.h"
 
 #include "datamodule/rules/RuleContext.h"
 #include "maintenance/Archive.h"
@@ -63,7 +64,7 @@ MaintenanceWindow::MaintenanceWindow(store::rules::RuleContext& ctx, const QStri
     }
     for (int n : kAfterArchive) button(n)->setEnabled(false);
 
-    m_date = new QDateEdit(QDate::currentDate(), this);
+    m_date = new QDateEdit(platform::Clock::today(), this);
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_date->setObjectName(QStringLiteral("DateEnd"));

@@ -5,6 +5,7 @@
 #include "money/AccountablePersons.h"
 #include "money/AdvanceReportForm.h"
 #include "platform/Money.h"
+#include "platform/Clock.h"
 #include "report/ui/PreviewWindow.h"
 #include "store/Store.h"
 #include "stock/ReferenceBooks.h"

@@ -1,4 +1,5 @@
 #include "money/ui/CashWindow.h"
+#include "platform/Clock.h"
 
 #include "widgets/ChangeFeed.h"
 
@@ -72,12 +73,12 @@ CashWindow::CashWindow(store::rules::RuleContext& rules, money::MoneyQuestions& 
     QMenu* service = menu->addMenu(QStringLiteral("Сервис"));
     service->addAction(QStringLiteral("Загрузить приходные ордера из оплат по расходу товара свернутые по документам до клиента на текущую дату"),
                        this, [this] {
-                           m_cash.generateFromPayments(true, QDate::currentDate());
+                           m_cash.generateFromPayments(true, platform::Clock::today());
                            reload();
                        });
     service->addAction(QStringLiteral("Загрузить расходные ордера из оплат по приходу товара свернутые по документам до клиента на текущую дату"),
                        this, [this] {
-                           m_cash.generateFromPayments(false, QDate::currentDate());
+                           m_cash.generateFromPayments(false, platform::Clock::today());
                            reload();
                        });
     service->addAction(QStringLiteral("Удалить приходные ордера на текущую дату"), this, [this] {
@@ -125,8 +126,8 @@ CashWindow::CashWindow(store::rules::RuleContext& rules, money::MoneyQuestions& 
     advance->addAction(QStringLiteral("Работа с подотчетниками"), this, [this] { money::openAdvanceReports(m_rules, m_questions, this); });
 
     // The period.
-    m_from = new QDateEdit(QDate::currentDate(), this);
-    m_to = new QDateEdit(QDate::currentDate(), this);
+    m_from = new QDateEdit(platform::Clock::today(), this);
+    m_to = new QDateEdit(platform::Clock::today(), this);
     m_from->setObjectName(QStringLiteral("DateTimePickerBegin"));
     m_to->setObjectName(QStringLiteral("DateTimePickerEnd"));
     for (QDateEdit* d : {m_from, m_to}) {
@@ -351,7 +352,7 @@ void CashWindow::showOrder()
                           : QStringLiteral("Ордеров за период нет"));
     // An open order is changed on its own day; closed, it is only read.
     const bool editable = order && !m_info.final;
-    m_panel->setEnabled(editable && m_info.date == QDate::currentDate());
+    m_panel->setEnabled(editable && m_info.date == platform::Clock::today());
     m_delete->setEnabled(editable);
     m_pay->setEnabled(editable && m_info.firm);
 

@@ -1,4 +1,5 @@
 #include "money/ui/MoneyCommands.h"
+#include "platform/Clock.h"
 
 #include "access/Access.h"
 #include "datamodule/rules/RuleContext.h"
@@ -59,8 +60,8 @@ MoneyCommands::MoneyCommands(CommandHost& host, store::rules::RuleContext& rules
     // "Ордера (прочее)": the persons' orders of a period asked in the calendar (a cancelled choice is today).
     m_host.setCommand(QStringLiteral("Отчеты|Стандартные|Кассовый|Ордера (прочее)"), [this] {
         if (!m_rules.checkModule(money::kOrdersListRight)) return;
-        const QDate from = chooseDate(QDate::currentDate(), m_host.commandWindow(), QStringLiteral("Начало периода")).value_or(QDate::currentDate());
-        const QDate to = chooseDate(QDate::currentDate(), m_host.commandWindow(), QStringLiteral("Конец периода")).value_or(QDate::currentDate());
+        const QDate from = chooseDate(platform::Clock::today(), m_host.commandWindow(), QStringLiteral("Начало периода")).value_or(platform::Clock::today());
+        const QDate to = chooseDate(platform::Clock::today(), m_host.commandWindow(), QStringLiteral("Конец периода")).value_or(platform::Clock::today());
         print::PreparedForm form = money::cashList(m_rules, money::CashList::ByPerson, from, to);
         report::PreviewWindow::showModal(form.reports, m_host.commandWindow());
     });

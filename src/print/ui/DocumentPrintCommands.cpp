@@ -3,6 +3,7 @@
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
+#include "platform/Clock.h"
 #include "print/PeriodForms.h"
 #include "print/ReceiptForms.h"
 #include "report/ui/PreviewWindow.h"
@@ -32,7 +33,7 @@ constexpr ReceiptEntry kReceiptEntries[] = {
 
 DocumentPrintCommands::DocumentPrintCommands(CommandHost& host, store::rules::RuleContext& rules) : m_host(host), m_rules(rules)
 {
-    askDate = [this](const QString& title) { return chooseDate(QDate::currentDate(), m_host.commandWindow(), title); };
+    askDate = [this](const QString& title) { return chooseDate(platform::Clock::today(), m_host.commandWindow(), title); };
     for (const ReceiptEntry& e : kReceiptEntries)
         m_host.setCommand(QLatin1String(e.handler), [this, &e] { receiptList(int(e.kind), e.right); });
     m_host.setCommand(QStringLiteral("N148Click"), [this] {

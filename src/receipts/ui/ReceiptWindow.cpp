@@ -8,6 +8,7 @@
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
+#include "platform/Clock.h"
 #include "platform/Money.h"
 #include "receipts/Posting.h"
 #include "receipts/ReceiptDocuments.h"
@@ -305,8 +306,8 @@ QWidget* ReceiptWindow::buildDocumentPage()
     buttons = new QHBoxLayout;
     m_period = new QCheckBox(QStringLiteral("фильтр за период  с"), page);
     m_period->setObjectName(QStringLiteral("CheckBox1"));
-    m_from = new QDateEdit(QDate::currentDate().addDays(1 - QDate::currentDate().day()), page);
-    m_to = new QDateEdit(QDate::currentDate(), page);
+    m_from = new QDateEdit(platform::Clock::today().addDays(1 - platform::Clock::today().day()), page);
+    m_to = new QDateEdit(platform::Clock::today(), page);
     for (QDateEdit* d : {m_from, m_to}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

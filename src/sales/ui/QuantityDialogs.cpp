@@ -1,6 +1,7 @@
 #include "sales/ui/QuantityDialogs.h"
 
 #include "platform/Prompt.h"
+#include "platform/Clock.h"
 #include "sales/WriteOff.h"
 
 #include <QDateEdit>
@@ -102,8 +103,8 @@ std::optional<sales::LotQuantity> askLotQuantity(const sales::LotQuantityAsk& as
     auto* column = new QVBoxLayout(&d);
 
     auto* info = new QFormLayout;
-    const bool expired = isSet(ask.maxDate) && ask.maxDate < QDate::currentDate();
-    const bool warned = !expired && isSet(ask.minDate) && ask.minDate <= QDate::currentDate();
+    const bool expired = isSet(ask.maxDate) && ask.maxDate < platform::Clock::today();
+    const bool warned = !expired && isSet(ask.minDate) && ask.minDate <= platform::Clock::today();
     auto* remainder = new QLabel(number(ask.remainder) + (expired ? QStringLiteral("  (срок годности истёк)")
                                                           : warned ? QStringLiteral("  (срок годности подходит к концу)") : QString()), &d);
     if (expired || warned) remainder->setStyleSheet(expired ? QStringLiteral("color: red") : QStringLiteral("color: #b06000"));

@@ -1,4 +1,5 @@
 #include "sales/ui/SalesDesk.h"
+#include "platform/Clock.h"
 
 #include "widgets/ChangeFeed.h"
 #include "widgets/PagedViewModel.h"
@@ -591,7 +592,7 @@ QWidget* SalesDesk::buildTabs()
         m_receiptNumber = new QSpinBox(page);
         m_receiptNumber->setObjectName(QStringLiteral("SpinEditNPrihodDok"));
         m_receiptNumber->setRange(0, 999999999);
-        m_receiptDate = new QDateEdit(QDate::currentDate(), page);
+        m_receiptDate = new QDateEdit(platform::Clock::today(), page);
         m_receiptDate->setObjectName(QStringLiteral("DateTimePickerPrihodDok"));
         m_receiptDate->setCalendarPopup(true);
         connect(m_receiptFilter, &QCheckBox::toggled, this, &SalesDesk::onReceiptFilter);
@@ -696,8 +697,8 @@ QWidget* SalesDesk::buildTabs()
         auto [period, periodSwitch] = lockButtons("Button52", "Button51", true);
         m_periodLock = period;
         m_periodLock->setToolTip(QStringLiteral("Блокировка за период"));
-        m_lockFrom = new QDateEdit(QDate::currentDate(), page);
-        m_lockTo = new QDateEdit(QDate::currentDate(), page);
+        m_lockFrom = new QDateEdit(platform::Clock::today(), page);
+        m_lockTo = new QDateEdit(platform::Clock::today(), page);
         m_lockFrom->setObjectName(QStringLiteral("DateTimePickerLockFrom"));
         m_lockTo->setObjectName(QStringLiteral("DateTimePickerLockTo"));
         for (QDateEdit* d : {m_lockFrom, m_lockTo}) d->setCalendarPopup(true);
@@ -1014,7 +1015,7 @@ void SalesDesk::updateBalance()
     std::optional<double> b;
     if (m_balanceBox && m_balanceBox->isChecked() && client != 0) {
         try {
-            b = sales::clientBalance(m_ctx.dm.store(), client, QDate::currentDate());
+            b = sales::clientBalance(m_ctx.dm.store(), client, platform::Clock::today());
         } catch (const lv::platform::Error&) {
         }
     }

@@ -41,6 +41,9 @@ public:
         if (!m_handle.h) fail(t_lastError.isEmpty() ? QStringLiteral("файл не открывается") : t_lastError);
         DBFHandle h = m_handle.h;
         if (h->nFields <= 0 || h->nRecordLength <= 0) fail(QStringLiteral("заголовок таблицы поврежден"));
+        // Past 2^31 the library reads the count as negative and gives no record at all.
+        if (h->nRecords < 0)
+            fail(QStringLiteral("заголовок называет %1 записей, больше, чем может быть в файле").arg(quint32(h->nRecords)));
         const qint64 expected = qint64(h->nHeaderLength) + qint64(h->nRecords) * h->nRecordLength;
         if (QFileInfo(path).size() < expected) fail(QStringLiteral("файл обрезан"));
         for (int i = 0; i < h->nFields; ++i) {

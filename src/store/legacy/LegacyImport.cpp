@@ -1,4 +1,5 @@
 #include "store/legacy/LegacyImport.h"
+#include "platform/Clock.h"
 
 #include "store/Installer.h"
 #include "store/Store.h"
@@ -245,8 +246,8 @@ private:
                     const bool taken = exists.step();
                     exists.reset();
                     if (taken)
-                        throw StoreError(QStringLiteral("Таблица %1: запись с кодом %2 встречается дважды. Перенос не выполнен.")
-                                             .arg(path).arg(key));
+                        throw StoreError(QStringLiteral("Таблица %1: запись с кодом %2 встречается дважды (запись %3, поле %4). Перенос не выполнен.")
+                                             .arg(path).arg(key).arg(r + 1).arg(table->fields()[size_t(keySource)].name));
                     row[size_t(keyTarget)] = key;
                 }
             }
@@ -254,14 +255,20 @@ private:
                 const QVariant& v = values[size_t(c.source)];
                 if (v.isNull()) continue;
                 const QString& fieldName = info.fields[size_t(c.target)].name;
-                if (c.hashed) {
-                    row[size_t(c.target)] = normalizeForField(m_hooks.hash(clearPassword(v)), c.type, c.width, fieldName);
-                    continue;
+                try {
+                    if (c.hashed) {
+                        row[size_t(c.target)] = normalizeForField(m_hooks.hash(clearPassword(v)), c.type, c.width, fieldName);
+                        continue;
+                    }
+                    if (c.type == FieldType::Alpha && v.typeId() == QMetaType::QString &&
+                        v.toString().size() > effectiveWidth(c.type, c.width))
+                        ++truncated;
+                    row[size_t(c.target)] = normalizeForField(v, c.type, c.width, fieldName);
+                } catch (const StoreError& e) {
+                    // Where in the old files the value stands, for whoever mends them.
+                    throw StoreError(QStringLiteral("Таблица %1, запись %2, поле %3: %4. Перенос не выполнен.")
+                                         .arg(path).arg(r + 1).arg(table->fields()[size_t(c.source)].name, e.message()));
                 }
-                if (c.type == FieldType::Alpha && v.typeId() == QMetaType::QString &&
-                    v.toString().size() > effectiveWidth(c.type, c.width))
-                    ++truncated;
-                row[size_t(c.target)] = normalizeForField(v, c.type, c.width, fieldName);
             }
             for (size_t i = 0; i < row.size(); ++i) written[i] = !isEmptyValue(row[i]);
             Statement& insert = engine.cached(info.insertText(written));
@@ -294,7 +301,7 @@ private:
     void writeReport(const platform::PathMapper& staging)
     {
         QStringList lines;
-        lines << QStringLiteral("Перенос установки из %1, %2").arg(m_source, QDateTime::currentDateTime().toString(Qt::ISODate));
+        lines << QStringLiteral("Перенос установки из %1, %2").arg(m_source, platform::Clock::now().toString(Qt::ISODate));
         lines << QStringLiteral("Перенесено таблиц: %1, записей: %2").arg(m_result.tables).arg(m_result.records);
         if (m_result.notes.isEmpty()) lines << QStringLiteral("Все таблицы и поля перенесены.");
         else lines << QStringLiteral("Не перенесено:") << m_result.notes;

@@ -139,6 +139,14 @@ public:
         // Every block the header counts must be in the file.
         const qint64 expected = qint64(head->px_headersize) + qint64(head->px_fileblocks) * head->px_maxtablesize * 0x400;
         if (QFileInfo(path).size() < expected) fail(QStringLiteral("файл обрезан"));
+        // A count past what the blocks hold (past 2^31 the library reads it as
+        // negative and gives no record at all) is damage, not an empty table.
+        const qint64 perBlock = qint64(head->px_maxtablesize) * 0x400 > 6 && head->px_recordsize > 0
+                                    ? (qint64(head->px_maxtablesize) * 0x400 - 6) / head->px_recordsize : 0;
+        const qint64 capacity = qint64(head->px_fileblocks) * perBlock;
+        if (head->px_numrecords < 0 || head->px_numrecords > capacity)
+            fail(QStringLiteral("заголовок называет %1 записей, а в файле их может быть не больше %2")
+                     .arg(quint32(head->px_numrecords)).arg(capacity));
 
         int width = 0;
         for (int i = 0; i < head->px_numfields; ++i) {
