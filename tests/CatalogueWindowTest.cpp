@@ -215,6 +215,58 @@ TEST_F(CatalogueWindowTest, KeyboardAloneFiltersByNameAndChoosesWithEnter)
     EXPECT_EQ(view("Tovar").asString("Name"), QStringLiteral("Чай чёрный байховый, 100 пакетиков"));
 }
 
+TEST_F(CatalogueWindowTest, ANameFilterLeftOnComesBackWithItsText)
+{
+    chooseWith([&](app::CatalogueWindow& w) {
+        w.nameSearch()->setText(QStringLiteral("ЧАЙ"));
+        w.runCommand(QStringLiteral("Фильтр"));
+        ASSERT_EQ(w.findChild<QPushButton*>(QStringLiteral("ButtonSeek"))->text(), QStringLiteral("Вкл."));
+    });
+    chooseWith([&](app::CatalogueWindow& w) {
+        // What filters the list stands in the box that filters it.
+        EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("ButtonSeek"))->text(), QStringLiteral("Вкл."));
+        EXPECT_EQ(w.nameSearch()->text(), QStringLiteral("ЧАЙ"));
+        ASSERT_EQ(w.goodsGrid()->pagedModel()->rowCount(), 1);
+        // Emptying the box then shows every item again.
+        w.nameSearch()->clear();
+        EXPECT_GT(w.goodsGrid()->pagedModel()->rowCount(), 1);
+    });
+}
+
+TEST_F(CatalogueWindowTest, EnterInAnEditedPriceStoresTheCellAndChoosesNothing)
+{
+    const qint64 item = addItem([](store::View& t) { t.setValue("Cena1", 120); });
+    bool stayed = false;
+    const std::optional<qint64> chosen = chooseWith([&](app::CatalogueWindow& w) {
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        app::PagedGrid* grid = w.goodsGrid();
+        grid->showRecord(item);
+        app::PagedViewModel* model = grid->pagedModel();
+        const int row = model->rowOf(item);
+        ASSERT_GE(row, 0);
+        int column = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->columns()[size_t(c)].field == QLatin1String("Cena1")) column = c;
+        ASSERT_GE(column, 0);
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(row, column));
+        // Typing opens the cell's editor; each key goes where the focus is.
+        for (const char c : {'1', '3', '6'}) QTest::keyClick(QApplication::focusWidget(), c);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        stayed = w.isVisible() && w.tag() == 0;
+    });
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(chosen, std::nullopt);
+    store::View t(session->store(), store::Db::Basa, QStringLiteral("TOVAR"));
+    t.open();
+    ASSERT_TRUE(t.locate("Kod", item));
+    EXPECT_DOUBLE_EQ(t.asDouble("Cena1"), 136);
+}
+
 TEST_F(CatalogueWindowTest, EditorCertificatesAndPicturesOpenOnTheCurrentItem)
 {
     QStringList captions;

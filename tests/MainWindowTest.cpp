@@ -581,8 +581,8 @@ TEST_F(MainWindowTest, ClosingSavesOrCancelsARecordLeftInEditAsThePersonChooses)
 }
 
 // "Клиент" opens on the invoice's client; a search that hides it leaves no
-// row highlighted, so Enter chooses nothing; Down steps onto the first shown
-// row and Enter puts that client on the invoice.
+// row highlighted, and Enter in the search puts the first shown client on
+// the invoice.
 TEST_F(MainWindowTest, ClientChooserChoosesOnlyAHighlightedShownRow)
 {
     app::SalesCommands commands(*window, *rules, session->access(), prompt,
@@ -613,11 +613,10 @@ TEST_F(MainWindowTest, ClientChooserChoosesOnlyAHighlightedShownRow)
         for (QChar c : QStringLiteral("Петр"))   // typed: keyClicks knows Latin letters only
             QTest::sendKeyEvent(QTest::Click, chooser->search(), Qt::Key_unknown, QString(c), Qt::NoModifier);
         afterSearch = chooser->highlighted();
+        for (int i = 0; i < chooser->list()->count() && chosenName.isEmpty(); ++i)
+            if (!chooser->list()->item(i)->isHidden()) chosenName = chooser->list()->item(i)->text();
         QTest::keyClick(chooser->search(), Qt::Key_Return);
         stayedOpen = chooser->isVisible();
-        QTest::keyClick(chooser->search(), Qt::Key_Down);
-        if (auto* item = chooser->list()->currentItem()) chosenName = item->text();
-        QTest::keyClick(chooser->list(), Qt::Key_Return);
         if (chooser->isVisible()) chooser->reject();
     });
     window->runCommand(QStringLiteral("Button2Click"));
@@ -625,7 +624,7 @@ TEST_F(MainWindowTest, ClientChooserChoosesOnlyAHighlightedShownRow)
 
     EXPECT_EQ(openedOn, std::optional<qint64>(before));
     EXPECT_EQ(afterSearch, std::nullopt);
-    EXPECT_TRUE(stayedOpen);
+    EXPECT_FALSE(stayedOpen);
     ASSERT_TRUE(chosenName.contains(QStringLiteral("Петр"))) << chosenName.toStdString();
     ASSERT_TRUE(clients.locate("NAME", chosenName));
     EXPECT_EQ(naklad.asInt("Kod_Klienta"), clients.recordId());

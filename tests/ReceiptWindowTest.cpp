@@ -16,14 +16,17 @@
 #include "ScriptedQuestions.h"
 #include "store/View.h"
 #include "widgets/NumberWindow.h"
+#include "widgets/PagedViewModel.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -147,9 +150,14 @@ TEST_F(ReceiptWindowTest, ADocumentTypedOnTheKeypadAndALineTypedWithEnterGoIntoS
             EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/receipt-page4-1024.png")));
         }
 
+        const QColor editable = w.lineField(QStringLiteral("Cena_Prodag"))->palette().color(QPalette::Base);
         w.runCommand(QStringLiteral("Сохранить и отправить"));
         EXPECT_EQ(w.monitor()->text(), QString::fromUtf8(receipts::kDistributed));
-        EXPECT_TRUE(w.lineField(QStringLiteral("Cena_Prodag"))->isReadOnly());
+        QLineEdit* sent = w.lineField(QStringLiteral("Cena_Prodag"));
+        EXPECT_TRUE(sent->isReadOnly());
+        // A field that takes no typing looks so.
+        EXPECT_NE(sent->palette().color(QPalette::Base), editable);
+        EXPECT_EQ(sent->palette().color(QPalette::Base), sent->palette().color(QPalette::Window));
     });
     ASSERT_NE(line, 0);
     // The lot the desk now sells.
@@ -174,6 +182,76 @@ TEST_F(ReceiptWindowTest, ADocumentTypedOnTheKeypadAndALineTypedWithEnterGoIntoS
     lots.refresh();
     ASSERT_TRUE(lots.locate("KodPrihoda", rows.asInt("Kod")));
     EXPECT_DOUBLE_EQ(lots.asDouble("Ostatok_Kol_SkladN2"), 9);
+}
+
+TEST_F(ReceiptWindowTest, AMarkupTypedInItsBoxIsTakenWhenTheBoxIsLeft)
+{
+    qint64 line = 0;
+    whileShown([&](app::ReceiptWindow& w) {
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTimer::singleShot(0, [] {
+            if (auto* keypad = qobject_cast<app::NumberWindow*>(QApplication::activeModalWidget())) {
+                keypad->press(5);
+                keypad->choose();
+            }
+        });
+        w.runCommand(QStringLiteral("Добавить документ"));
+        line = w.currentLine();
+        ASSERT_NE(line, 0) << prompt.shown.join('\n').toStdString();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        typeAndEnter(w, "Rashod_Sum_SkladN1", QStringLiteral("100"));
+
+        auto* markup = w.findChild<QSpinBox*>(QStringLiteral("SpinEditAvto"));
+        ASSERT_NE(markup, nullptr);
+        markup->setFocus();
+        markup->selectAll();
+        // Each key goes where the focus is, as a person's keys do.
+        for (const char c : {'3', '5'}) QTest::keyClick(QApplication::focusWidget(), c);
+        EXPECT_EQ(QApplication::focusWidget(), markup);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(markup->value(), 35);
+        EXPECT_EQ(QApplication::focusWidget(), w.lineField(QStringLiteral("Cena_Prodag")));
+        EXPECT_EQ(w.lineField(QStringLiteral("Cena_Prodag"))->text(), QStringLiteral("135"));
+    });
+    ASSERT_NE(line, 0);
+    store::View lines(session->store(), store::Db::RedoRazuSpider, QStringLiteral("DETAIL"));
+    lines.open();
+    ASSERT_TRUE(lines.locate("Kod", line));
+    EXPECT_DOUBLE_EQ(lines.asDouble("Cena_Prodag"), 135);
+}
+
+TEST_F(ReceiptWindowTest, ANewUnpaidDocumentShowsItsPaidSumAsARedZero)
+{
+    whileShown([&](app::ReceiptWindow& w) {
+        QTimer::singleShot(0, [] {
+            if (auto* keypad = qobject_cast<app::NumberWindow*>(QApplication::activeModalWidget())) {
+                keypad->press(9);
+                keypad->choose();
+            }
+        });
+        w.runCommand(QStringLiteral("Добавить документ"));
+        const qint64 doc = w.currentDocument();
+        ASSERT_NE(doc, 0) << prompt.shown.join('\n').toStdString();
+        typeAndEnter(w, "Begin_kol", QStringLiteral("10"));
+        typeAndEnter(w, "Kol_All", QStringLiteral("10"));
+        typeAndEnter(w, "Rashod_Sum_SkladN1", QStringLiteral("50"));
+        w.runCommand(QStringLiteral("Сохранить и отправить"));
+        auto* grid = w.findChild<app::PagedGrid*>(QStringLiteral("DBGridDokKlient"));
+        ASSERT_NE(grid, nullptr);
+        grid->showRecord(doc);
+        app::PagedViewModel* model = grid->pagedModel();
+        const int row = model->rowOf(doc);
+        ASSERT_GE(row, 0);
+        int paid = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->columns()[size_t(c)].field == QLatin1String("Payment")) paid = c;
+        ASSERT_GE(paid, 0);
+        EXPECT_GT(model->fieldValue(row, "SUM_Sertifikat").toDouble(), 0);
+        EXPECT_EQ(model->data(model->index(row, paid), Qt::DisplayRole).toString(), QStringLiteral("0"));
+        EXPECT_EQ(model->data(model->index(row, paid), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    });
 }
 
 TEST_F(ReceiptWindowTest, DocumentsFollowTheSupplierOrStandAloneByDateAndTheirCreatorSetsThePaymentType)

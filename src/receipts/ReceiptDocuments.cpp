@@ -76,6 +76,7 @@ std::optional<qint64> ReceiptDocuments::create(qint64 supplier, std::optional<QD
         docs->setValue(Dok::CreateDate, platform::Clock::today());
         docs->setValue(Dok::Time_, platform::Clock::time());
         docs->setValue(Dok::Operator, m_ctx.userCode());
+        docs->setValue(Dok::Payment, 0.0);   // nothing paid yet, shown as the older unpaid ones are
         docs->post();
         code = docs->postedId();
         return true;

@@ -136,6 +136,16 @@ bool GoodsSearch::articleFilterOn() const
     return m_ctx.windows.catalogue.articleOn;
 }
 
+QString GoodsSearch::nameFilterText() const
+{
+    return m_ctx.windows.catalogue.nameText;
+}
+
+QString GoodsSearch::articleFilterText() const
+{
+    return m_ctx.windows.catalogue.articleText;
+}
+
 QString GoodsSearch::nameFilterCaption() const
 {
     return nameFilterOn() ? QStringLiteral("Вкл.") : QStringLiteral("Выкл.");

@@ -54,6 +54,9 @@ public:
     void setNameFilterText(const QString& nameText);
     bool nameFilterOn() const;
     bool articleFilterOn() const;
+    // The texts the filters filter by (kept while the window is closed).
+    QString nameFilterText() const;
+    QString articleFilterText() const;
     // Button captions: "Вкл." / "Выкл." (the article button "Выкл" when off).
     QString nameFilterCaption() const;
     QString articleFilterCaption() const;

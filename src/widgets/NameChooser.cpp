@@ -40,9 +40,18 @@ std::optional<qint64> NameChooser::highlighted() const
     return item->data(Qt::UserRole).toLongLong();
 }
 
+std::optional<qint64> NameChooser::firstShown() const
+{
+    for (int i = 0; i < m_list->count(); ++i)
+        if (!m_list->item(i)->isHidden()) return m_list->item(i)->data(Qt::UserRole).toLongLong();
+    return std::nullopt;
+}
+
 void NameChooser::accept()
 {
     m_chosen = highlighted();
+    // A search typed narrows to what is meant: its first shown row.
+    if (!m_chosen && !m_search->text().isEmpty()) m_chosen = firstShown();
     if (!m_chosen) return;   // nothing shown is highlighted: nothing to choose yet
     QDialog::accept();
 }

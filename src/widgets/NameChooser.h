@@ -1,8 +1,8 @@
 #pragma once
 // A list of records by name with a search line above it. What the search
-// hides can never be chosen: Enter or "OK" choose only the highlighted row
-// of what the list shows, and with no row highlighted they choose nothing
-// and the chooser stays open. It opens on the record given as current.
+// hides can never be chosen: Enter or "OK" choose the highlighted row of
+// what the list shows; with none highlighted they choose the first shown
+// row when a search is typed, else nothing and the chooser stays open. It opens on the record given as current.
 // Down in the search line steps into the list on its first shown row.
 
 #include <QDialog>
@@ -35,6 +35,7 @@ protected:
 
 private:
     void filter(const QString& text);
+    std::optional<qint64> firstShown() const;
 
     QLineEdit* m_search;
     QListWidget* m_list;

@@ -477,6 +477,9 @@ QWidget* ReceiptWindow::buildLinePage()
     m_markup->setToolTip(QStringLiteral("% наценки"));
     m_markup->setRange(0, 99);
     m_markup->setValue(10);
+    // A typed markup is taken when the box is left (Enter, Tab), as the
+    // line's fields are: "35" reprices once, at 35 %.
+    m_markup->setKeyboardTracking(false);
     connect(m_markup, &QSpinBox::valueChanged, this, [this] {
         if (!m_showing) runCommand(QStringLiteral("Авто цена"));
     });
@@ -924,7 +927,12 @@ void ReceiptWindow::showLineFields()
         edit->setModified(false);
         const bool orderNumber = field == QLatin1String("Kol_SkladN1") &&
                                  m_ctx.settings.checked(QStringLiteral("CheckBoxKol_SkladN1_PrihodONOff"));
-        edit->setReadOnly(!has || fromElsewhere || (distributed && !orderNumber));
+        const bool readOnly = !has || fromElsewhere || (distributed && !orderNumber);
+        edit->setReadOnly(readOnly);
+        // A field that takes no typing is drawn on the window's ground.
+        QPalette look;
+        if (readOnly) look.setColor(QPalette::Base, palette().color(QPalette::Window));
+        edit->setPalette(look);
     }
     m_lineCaption->setText(has ? l.asString(Detail::NAME) : QString());
     QPalette p = m_monitor->palette();

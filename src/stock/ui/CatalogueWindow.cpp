@@ -189,6 +189,7 @@ CatalogueWindow::CatalogueWindow(CatalogueSetup setup, QWidget* parent)
     makeCategoryGrid();
     makeGoodsGrid();
     exchangeValues(true);
+    showFilterTexts();
     showFilterButtons();
 }
 
@@ -766,6 +767,17 @@ void CatalogueWindow::onArticleTyped(const QString& text)
     else m_goodsGrid->showRecord(m_links.goods().recordId());
 }
 
+void CatalogueWindow::showFilterTexts()
+{
+    // A filter left on comes back with the text it filters by: the boxes
+    // read from the window's values may hold another text, or none.
+    const stock::GoodsSearch search(m_ctx);
+    m_loadingValues = true;
+    if (search.nameFilterOn()) m_nameSearch->setText(search.nameFilterText());
+    if (search.articleFilterOn()) m_articleSearch->setText(search.articleFilterText());
+    m_loadingValues = false;
+}
+
 void CatalogueWindow::showFilterButtons()
 {
     stock::GoodsSearch search(m_ctx);
@@ -953,8 +965,10 @@ bool CatalogueWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_goodsGrid && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        // A cell being edited takes its own keys; Enter on the grid chooses.
+        // Enter on the grid chooses. Enter in a cell being edited reaches the
+        // grid after the editor has taken it (the cell is stored): it stays.
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (!m_goodsGrid->hasFocus()) return true;
             choose();
             return true;
         }

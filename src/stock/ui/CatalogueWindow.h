@@ -111,6 +111,7 @@ private:
     void onCategoryChosen(qint64 id);
     void onNameTyped(const QString& text);
     void onArticleTyped(const QString& text);
+    void showFilterTexts();
     void showFilterButtons();
     bool storeCell(qint64 id, const QString& field, const QVariant& value);
 
