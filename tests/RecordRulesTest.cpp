@@ -142,7 +142,7 @@ TEST_F(RecordRulesTest, TheDaysListsFollowTheClockOverNewYear)
     const QDate lastDay(2026, 12, 31), newYear(2027, 1, 1);
     struct List { const char* view; const char* table; const char* date; };
     const List lists[] = {{"Naklad", "NAKLAD", "Data"}, {"OstatDay", "OSTATDAY", "Date"}};
-    ctx->switches.set(sw::NakladToday, true);
+    ctx->windows.invoiceList.today = true;
     for (const List& l : lists) {
         const qint64 old = put(Db::RedoRazuSpider, l.table, {{l.date, lastDay}});
         const qint64 fresh = put(Db::RedoRazuSpider, l.table, {{l.date, newYear}});
