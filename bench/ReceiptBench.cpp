@@ -25,6 +25,7 @@
 #include "receipts/Posting.h"
 #include "receipts/ReceiptDocuments.h"
 #include "receipts/ReceiptLines.h"
+#include "receipts/ReceiptQuestions.h"
 #include "receipts/ReceiptViews.h"
 #include "stock/DocumentSums.h"
 #include "store/Store.h"
@@ -40,6 +41,17 @@
 #include <vector>
 
 namespace {
+
+// The bench enters documents whose every value it gives: a question would be
+// a fault of the bench, so each one is refused.
+class NoReceiptQuestions : public lv::receipts::ReceiptQuestions {
+public:
+    bool supervisorPassword() override { return false; }
+    std::optional<qint64> chooseGoods() override { return std::nullopt; }
+    std::optional<qint64> chooseSupplier(qint64) override { return std::nullopt; }
+    std::optional<QDate> chooseDate(const QDate&) override { return std::nullopt; }
+    std::optional<qint64> documentNumber(qint64) override { return std::nullopt; }
+};
 
 using namespace lv;
 using namespace store::keys;
@@ -122,7 +134,8 @@ void BM_ReceiptEnterAndPost(benchmark::State& state)
 {
     ReceiptDesk& d = *g_desk;
     store::rules::RuleContext& ctx = *d.rules.ctx;
-    receipts::ReceiptDocuments documents(ctx, d.paths);
+    NoReceiptQuestions questions;
+    receipts::ReceiptDocuments documents(ctx, d.paths, questions);
     receipts::ReceiptLines lines(ctx);
     receipts::Posting posting(ctx, d.paths);
     for (auto _ : state) {
@@ -271,7 +284,8 @@ void BM_ReceiptRecalculate500(benchmark::State& state)
 {
     ReceiptDesk& d = *g_desk;
     store::rules::RuleContext& ctx = *d.rules.ctx;
-    receipts::ReceiptDocuments documents(ctx, d.paths);
+    NoReceiptQuestions questions;
+    receipts::ReceiptDocuments documents(ctx, d.paths, questions);
     const std::optional<qint64> doc = documents.create(d.supplier, {}, 2);
     if (!doc) {
         state.SkipWithError("the document was not created");
