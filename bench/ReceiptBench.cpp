@@ -28,6 +28,7 @@
 #include "receipts/ReceiptQuestions.h"
 #include "receipts/ReceiptViews.h"
 #include "stock/DocumentSums.h"
+#include "store/RecordByCode.h"
 #include "store/Store.h"
 #include "store/View.h"
 #include "store/schema/Keys.h"
@@ -151,7 +152,7 @@ void BM_ReceiptEnterAndPost(benchmark::State& state)
                 return;
             }
             receipts::atomically(ctx, [&] {
-                auto l = receipts::recordByKod(ctx.dm.store(), {}, Detail::table, *line);
+                auto l = store::recordByCode(ctx.dm.store(), Detail::table, *line);
                 l->edit();
                 l->setValue(Detail::Begin_kol, 10);
                 l->setValue(Detail::Orig_pak, 1);
@@ -164,7 +165,7 @@ void BM_ReceiptEnterAndPost(benchmark::State& state)
             for (rows->first(); !rows->eof(); rows->next()) codes.push_back(rows->asInt(SkladRow::Kod));
             for (size_t i = 0; i < codes.size(); ++i) {
                 receipts::atomically(ctx, [&] {
-                    auto r = receipts::recordByKod(ctx.dm.store(), {}, SkladRow::table, codes[i]);
+                    auto r = store::recordByCode(ctx.dm.store(), SkladRow::table, codes[i]);
                     r->edit();
                     r->setValue(SkladRow::Kol, i == 0 ? 6 : 4);
                     r->setValue(SkladRow::CenaProdag, 60);

@@ -1,6 +1,7 @@
 #include "forms/Parties.h"
 
 #include "datamodule/rules/CalcFormulas.h"
+#include "store/RecordByCode.h"
 #include "store/Store.h"
 #include "store/View.h"
 #include "store/schema/Keys.h"
@@ -12,15 +13,13 @@ namespace lv::print {
 namespace {
 
 // The fields firms and clients name alike; `type` receives the client's type code.
-Party read(store::Store& s, store::TableKey table, const QString& keyField, qint64 code, qint64* type = nullptr)
+Party read(store::Store& s, store::TableKey table, store::FieldKey keyField, qint64 code, qint64* type = nullptr)
 {
     Party p;
     if (code == 0) return p;
-    store::View v(s, table.db, table);
-    v.setIndexFieldNames(keyField);
-    v.setRange({code}, {code});
-    v.open();
-    if (v.isEmpty()) return p;
+    store::RecordByCode record(s, table, keyField, code);
+    if (!record.found()) return p;
+    store::View& v = record.view;
     p.found = true;
     auto text = [&](const char* f) { return v.fieldIndex(QLatin1String(f)) >= 0 ? v.asString(QLatin1String(f)).trimmed() : QString(); };
     p.name = text("NAME");
@@ -46,21 +45,18 @@ Party read(store::Store& s, store::TableKey table, const QString& keyField, qint
 
 Party firm(store::Store& store, qint64 code)
 {
-    return read(store, store::keys::Rekviz::table, QStringLiteral("KOD"), code);
+    return read(store, store::keys::Rekviz::table, store::keys::Rekviz::KOD, code);
 }
 
 Party client(store::Store& store, qint64 code)
 {
     qint64 type = 0;
-    Party p = read(store, store::keys::Klient::table, QStringLiteral("Kod"), code, &type);
+    Party p = read(store, store::keys::Klient::table, store::keys::Klient::Kod, code, &type);
     if (!p.found) return p;
     if (type != 0 && store.tableExists(store::keys::STip::table.db, store::keys::STip::table)) {
-        store::View types(store, store::keys::STip::table.db, store::keys::STip::table);
-        types.setIndexFieldNames(QStringLiteral("Kod"));
-        types.setRange({type}, {type});
-        types.open();
-        if (!types.isEmpty())
-            p.typedName = store::rules::clientTypeName(types.asString(store::keys::STip::Name_Smoll), p.name);
+        store::RecordByCode types(store, store::keys::STip::table, type);
+        if (types.found())
+            p.typedName = store::rules::clientTypeName(types.view.asString(store::keys::STip::Name_Smoll), p.name);
     }
     return p;
 }

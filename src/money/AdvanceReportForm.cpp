@@ -4,6 +4,7 @@
 #include "platform/Money.h"
 #include "forms/AmountInWords.h"
 #include "forms/Parties.h"
+#include "store/RecordByCode.h"
 #include "store/Store.h"
 #include "store/View.h"
 #include "store/schema/Keys.h"
@@ -224,11 +225,9 @@ std::pair<QString, QString> balanceRows(double balance)
 print::PreparedForm advanceReportForm(store::Store& s, qint64 code)
 {
     print::PreparedForm form;
-    store::View r(s, A::table.db, A::table);
-    r.setIndexFieldNames(A::Kod);
-    r.setRange({code}, {code});
-    r.open();
-    if (r.isEmpty()) return form;
+    store::RecordByCode report(s, A::table, A::Kod, code);
+    if (!report.found()) return form;
+    store::View& r = report.view;
 
     QHash<QString, QVariant> p;
     const print::Party firm = print::firm(s, kFirm);
@@ -240,14 +239,11 @@ print::PreparedForm advanceReportForm(store::Store& s, qint64 code)
     p[QStringLiteral("Purpose")] = r.asString(A::Naznachenie);
 
     const qint64 personCode = r.asInt(A::KodRabotnika);
-    store::View person(s, S::table.db, S::table);
-    person.setIndexFieldNames(S::Kod);
-    person.setRange({personCode}, {personCode});
-    person.open();
+    store::RecordByCode person(s, S::table, S::Kod, personCode);
     QString name;
-    if (!person.isEmpty()) {
-        name = fullName(person);
-        const qint64 department = person.asInt(S::Otdel);
+    if (person.found()) {
+        name = fullName(person.view);
+        const qint64 department = person.view.asInt(S::Otdel);
         p[QStringLiteral("Department")] = department > 0 ? QString::number(department) : QString();
     }
     p[QStringLiteral("Person")] = name;

@@ -62,11 +62,11 @@ bool among(const store::FieldKey (&fields)[N], const QString& name)
 }
 
 
-struct Report : ByCode {
-    Report(store::Store& s, qint64 code) : ByCode(s, A::table, A::Kod, code) {}
+struct Report : RecordByCode {
+    Report(store::Store& s, qint64 code) : RecordByCode(s, A::table, A::Kod, code) {}
 };
-struct Line : ByCode {
-    Line(store::Store& s, qint64 code) : ByCode(s, D::table, D::Kod, code) {}
+struct Line : RecordByCode {
+    Line(store::Store& s, qint64 code) : RecordByCode(s, D::table, D::Kod, code) {}
 };
 
 
@@ -236,7 +236,7 @@ bool AdvanceReports::takeOrder(qint64 report, qint64 order)
     store::Store& s = m_ctx.dm.store();
     bool taken = false;
     const bool ok = atomically(m_ctx, [&] {
-        ByCode o(s, O::table, O::Kod, order);
+        RecordByCode o(s, O::table, O::Kod, order);
         // Only a person's order paid out and not yet in a report.
         if (!o.found() || o.view.asBool(O::Chistovik) || o.view.asBool(O::TipFirmPiepl) || o.view.asBool(O::PlusMinus)) return;
         Report r(s, report);

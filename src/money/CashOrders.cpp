@@ -62,7 +62,7 @@ struct Order {
 
 std::optional<Order> readOrder(store::Store& s, qint64 code)
 {
-    ByCode o(s, K::table, K::Kod, code);
+    RecordByCode o(s, K::table, K::Kod, code);
     if (!o.found()) return std::nullopt;
     store::View& v = o.view;
     return Order{code,
@@ -109,7 +109,7 @@ bool refuseSum(store::rules::RuleContext& ctx, double rounded)
 
 void removePayment(store::rules::RuleContext& ctx, const Kind& kind, bool sales, qint64 payment)
 {
-    ByCode p(ctx.dm.store(), kind.payments, P::KOD, payment);
+    RecordByCode p(ctx.dm.store(), kind.payments, P::KOD, payment);
     if (!p.found()) return;
     const qint64 document = p.view.asInt(P::KOD_SHETA);
     p.view.remove();
@@ -199,7 +199,7 @@ bool CashOrders::renumber(qint64 order)
 {
     if (!allowed() || refuseUnlessOwnOpen(order)) return false;
     return atomically(m_ctx, [&] {
-        ByCode o(m_ctx.dm.store(), K::table, K::Kod, order);
+        RecordByCode o(m_ctx.dm.store(), K::table, K::Kod, order);
         // Out of the count first, so it never counts itself.
         o.view.edit();
         o.view.setValue(K::N_Dok, 0);
@@ -216,7 +216,7 @@ bool CashOrders::setSum(qint64 order, double sum)
     const double rounded = platform::roundMoney(sum);
     if (refuseSum(m_ctx, rounded) || refuseUnlessOwnOpen(order)) return false;
     return atomically(m_ctx, [&] {
-        ByCode o(m_ctx.dm.store(), K::table, K::Kod, order);
+        RecordByCode o(m_ctx.dm.store(), K::table, K::Kod, order);
         o.view.edit();
         o.view.setValue(K::Summa, rounded);
         o.view.post();
@@ -232,7 +232,7 @@ bool CashOrders::update(qint64 order, const QVariantHash& fields)
             throw store::StoreError(QStringLiteral("Поле ордера %1 так не меняется").arg(it.key()));
     if (!allowed() || refuseUnlessOwnOpen(order)) return false;
     return atomically(m_ctx, [&] {
-        ByCode o(m_ctx.dm.store(), K::table, K::Kod, order);
+        RecordByCode o(m_ctx.dm.store(), K::table, K::Kod, order);
         o.view.edit();
         for (auto it = fields.begin(); it != fields.end(); ++it) o.view.setValue(it.key(), it.value());
         o.view.post();
@@ -283,7 +283,7 @@ bool CashOrders::chooseArticle(qint64 order)
     using F = store::keys::Flow;
     store::Store& s = m_ctx.dm.store();
     if (!s.tableExists(F::table.db, F::table)) return false;
-    ByCode article(s, F::table, F::Kod, *chosen);
+    RecordByCode article(s, F::table, F::Kod, *chosen);
     if (!article.found()) return false;
     const QString ground = (before.ground.trimmed() + QLatin1Char(' ') + article.view.asString(F::Name)).trimmed();
     return choose(order, {{K::Kod_Osnovanie, *chosen}, {K::Osnovanie, ground}});
@@ -312,7 +312,7 @@ OrderInfo CashOrders::info(qint64 order)
 {
     store::Store& s = m_ctx.dm.store();
     OrderInfo i;
-    ByCode o(s, K::table, K::Kod, order);
+    RecordByCode o(s, K::table, K::Kod, order);
     if (!o.found()) return i;
     store::View& v = o.view;
     i.code = order;
@@ -335,7 +335,7 @@ OrderInfo CashOrders::info(qint64 order)
     i.purpose = v.asInt(K::Shifr_CN);
     auto name = [&s](store::TableKey table, store::FieldKey code, qint64 value, const std::function<QString(store::View&)>& text) {
         if (value == 0 || !s.tableExists(table.db, table)) return QString();
-        ByCode r(s, table, code, value);
+        RecordByCode r(s, table, code, value);
         return r.found() ? text(r.view).simplified() : QString();
     };
     using C = store::keys::Klient;
@@ -455,7 +455,7 @@ bool CashOrders::payIntoDocuments(qint64 order, PayMode mode, qint64 document)
             pay.post();
             store::rules::recomputeDocumentPayment(m_ctx, sales, doc->code);
         }
-        ByCode ord(s, K::table, K::Kod, order);
+        RecordByCode ord(s, K::table, K::Kod, order);
         ord.view.edit();
         ord.view.setValue(K::Chistovik, true);
         ord.view.post();
@@ -486,7 +486,7 @@ bool CashOrders::remove(qint64 order)
     return atomically(m_ctx, [&] {
         // The order's payments, whatever their client, and the order, together.
         for (qint64 p : paymentsOf(order, o->incoming)) removePayment(m_ctx, kindOf(o->incoming), o->incoming, p);
-        ByCode ord(m_ctx.dm.store(), K::table, K::Kod, order);
+        RecordByCode ord(m_ctx.dm.store(), K::table, K::Kod, order);
         if (!ord.found()) throw store::StoreError(QStringLiteral("Ордер удален другим пользователем."));
         ord.view.remove();
     });
@@ -509,7 +509,7 @@ int CashOrders::toggleFinal(const QList<qint64>& orders)
     int toggled = 0;
     const bool done = atomically(m_ctx, [&] {
         for (qint64 code : orders) {
-            ByCode o(m_ctx.dm.store(), K::table, K::Kod, code);
+            RecordByCode o(m_ctx.dm.store(), K::table, K::Kod, code);
             if (!o.found() || (o.view.asInt(K::Kod_Kassira) != me && !supervisor)) continue;
             o.view.edit();
             o.view.setValue(K::Chistovik, !o.view.asBool(K::Chistovik));
@@ -576,7 +576,7 @@ int CashOrders::deleteToday(const QList<qint64>& orders, bool incoming)
             if (!o || o->date != today || o->incoming != incoming || o->final || o->cashier != me) continue;
             // An order reopened by hand may hold payments: they go with it.
             for (qint64 p : paymentsOf(code, incoming)) removePayment(m_ctx, kindOf(incoming), incoming, p);
-            ByCode ord(m_ctx.dm.store(), K::table, K::Kod, code);
+            RecordByCode ord(m_ctx.dm.store(), K::table, K::Kod, code);
             ord.view.remove();
             ++deleted;
         }

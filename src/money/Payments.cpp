@@ -50,7 +50,7 @@ const Side kSides[] = {
 QString lookup(store::Store& s, store::TableKey table, store::FieldKey code, qint64 value, store::FieldKey field)
 {
     if (value == 0 || !s.tableExists(table.db, table)) return {};
-    ByCode r(s, table, code, value);
+    RecordByCode r(s, table, code, value);
     return r.found() ? r.view.asString(field).trimmed() : QString();
 }
 
@@ -73,7 +73,7 @@ qint64 Payments::add(qint64 document)
     store::Store& s = m_ctx.dm.store();
     store::Transaction tx(s);
     try {
-        ByCode doc(s, side.document, side.documentCode, document);
+        RecordByCode doc(s, side.document, side.documentCode, document);
         if (!doc.found()) {
             m_ctx.prompt.inform(kMessage, QStringLiteral("Документ с кодом %1 не найден").arg(document));
             return 0;
@@ -113,7 +113,7 @@ bool Payments::recalculate(qint64 document)
     store::Store& s = m_ctx.dm.store();
     store::Transaction tx(s);
     try {
-        ByCode doc(s, side.document, side.documentCode, document);
+        RecordByCode doc(s, side.document, side.documentCode, document);
         if (!doc.found()) {
             m_ctx.prompt.inform(kMessage, QStringLiteral("Документ с кодом %1 не найден").arg(document));
             return false;
@@ -121,8 +121,8 @@ bool Payments::recalculate(qint64 document)
         store::rules::recomputeDocumentPayment(m_ctx, m_side == PaymentSide::Sales, document);
         const QList<qint64> codes = paymentsOf(document);
         if (m_side == PaymentSide::Sales && !codes.isEmpty() && !m_ctx.settings.checked(QStringLiteral("CheckBoxDataReal"))) {
-            ByCode last(s, side.payments, P::KOD, codes.last());
-            ByCode invoice(s, side.document, side.documentCode, document);
+            RecordByCode last(s, side.payments, P::KOD, codes.last());
+            RecordByCode invoice(s, side.document, side.documentCode, document);
             invoice.view.edit();
             invoice.view.setValue(keys::Naklad::DateReal, last.view.value(P::DATA));
             invoice.view.post();
@@ -140,7 +140,7 @@ bool Payments::mayOpen(qint64 payment)
 {
     const Side& side = kSides[int(m_side)];
     if (!m_ctx.checkModule(side.right)) return false;
-    ByCode pay(m_ctx.dm.store(), side.payments, P::KOD, payment);
+    RecordByCode pay(m_ctx.dm.store(), side.payments, P::KOD, payment);
     if (!pay.found()) {
         m_ctx.prompt.inform(kMessage, QStringLiteral("Оплата удалена другим пользователем."));
         return false;
@@ -164,7 +164,7 @@ bool Payments::remove(qint64 payment)
     qint64 document = 0;
     QString amount;
     {
-        ByCode pay(s, side.payments, P::KOD, payment);
+        RecordByCode pay(s, side.payments, P::KOD, payment);
         if (!pay.found()) return false;
         if (pay.view.asInt(P::KodOrder) > 0) {
             m_ctx.prompt.inform(kMessage, QStringLiteral("У Вас нет прав удаления оплаты, введенной через кассу!"));
@@ -180,7 +180,7 @@ bool Payments::remove(qint64 payment)
     if (!m_ctx.prompt.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Удалить оплату?"))) return false;
     store::Transaction tx(s);
     try {
-        ByCode pay(s, side.payments, P::KOD, payment);
+        RecordByCode pay(s, side.payments, P::KOD, payment);
         if (!pay.found()) throw store::StoreError(QStringLiteral("Оплата удалена другим пользователем."));
         pay.view.remove();
         store::rules::recomputeDocumentPayment(m_ctx, m_side == PaymentSide::Sales, document);
@@ -202,7 +202,7 @@ bool Payments::change(qint64 payment, const QString& field, const QVariant& valu
     store::Store& s = m_ctx.dm.store();
     store::Transaction tx(s);
     try {
-        ByCode pay(s, side.payments, P::KOD, payment);
+        RecordByCode pay(s, side.payments, P::KOD, payment);
         pay.view.edit();
         pay.view.setValue(field, value);
         pay.view.post();
@@ -274,7 +274,7 @@ PaymentInfo Payments::info(qint64 payment)
     const Side& side = kSides[int(m_side)];
     store::Store& s = m_ctx.dm.store();
     PaymentInfo i;
-    ByCode pay(s, side.payments, P::KOD, payment);
+    RecordByCode pay(s, side.payments, P::KOD, payment);
     if (!pay.found()) return i;
     store::View& p = pay.view;
     i.code = payment;
@@ -292,19 +292,19 @@ PaymentInfo Payments::info(qint64 payment)
     using C = keys::Klient;
     i.payerName = lookup(s, C::table, C::Kod, i.payer, C::NAME);
     if (i.payer != 0) {
-        ByCode client(s, C::table, C::Kod, i.payer);
+        RecordByCode client(s, C::table, C::Kod, i.payer);
         if (client.found()) i.payerType = lookup(s, keys::STip::table, keys::STip::Kod, client.view.asInt(C::Tip), keys::STip::Name_Smoll);
     }
     i.methodName = lookup(s, keys::Met::table, keys::Met::Kod, i.method, keys::Met::Name);
     using S = keys::SprCivil;
     if (i.person != 0 && s.tableExists(S::table.db, S::table)) {
-        ByCode person(s, S::table, S::Kod, i.person);
+        RecordByCode person(s, S::table, S::Kod, i.person);
         if (person.found())
             i.personName = QStringLiteral("%1 %2 %3")
                                .arg(person.view.asString(S::Surname_Fam), person.view.asString(S::Name), person.view.asString(S::Patronymic_Otch))
                                .simplified();
     }
-    ByCode doc(s, side.document, side.documentCode, i.document);
+    RecordByCode doc(s, side.document, side.documentCode, i.document);
     if (doc.found()) {
         i.documentNumber = store::toText(doc.view.value(side.documentNumber));
         i.due = doc.view.asDouble(side.due);

@@ -1,12 +1,13 @@
 #pragma once
-// What the money code repeats: one record by its key and the names of a
-// directory by code. A change made as one transaction is datamodule/Atomic.h's
-// `atomically`.
+// What the money code repeats: the names of a directory by code. A record
+// by its code is store/RecordByCode.h's reader; a change made as one
+// transaction is datamodule/Atomic.h's `atomically`.
 
 #include "datamodule/Atomic.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
+#include "store/RecordByCode.h"
 #include "store/Store.h"
 #include "store/Transaction.h"
 #include "store/Value.h"
@@ -20,17 +21,7 @@
 
 namespace lv::money {
 
-// The record of `table` whose `key` is `code`, through a view of its own.
-struct ByCode {
-    ByCode(store::Store& s, store::TableKey table, store::FieldKey key, qint64 code) : view(s, table.db, table)
-    {
-        view.setIndexFieldNames(key);
-        view.setRange({code}, {code});
-        view.open();
-    }
-    bool found() { return !view.isEmpty(); }
-    store::View view;
-};
+using store::RecordByCode;
 
 // `code` → `columns` of `table` joined by spaces (surname, name and
 // patronymic give a person's full name); empty when the table is missing.

@@ -5,6 +5,7 @@
 #include "datamodule/rules/CalcFormulas.h"
 #include "datamodule/rules/RuleContext.h"
 #include "forms/AmountInWords.h"
+#include "store/RecordByCode.h"
 #include "store/View.h"
 #include "store/schema/Keys.h"
 
@@ -16,9 +17,8 @@ using store::keys::Naklad;
 
 QString methodName(store::Store& s, qint64 method)
 {
-    store::View methods(s, store::Db::Basa, QStringLiteral("MET"));
-    methods.open();
-    return methods.locate(QStringLiteral("Kod"), method) ? methods.asString(QStringLiteral("Name")).trimmed() : QString();
+    store::RecordByCode m(s, store::keys::Met::table, method);
+    return m.found() ? m.view.asString(store::keys::Met::Name).trimmed() : QString();
 }
 
 QString invoiceNote(store::Store& s, qint64 invoice)
@@ -35,11 +35,9 @@ QString invoiceNote(store::Store& s, qint64 invoice)
 std::optional<InvoiceData> readInvoice(store::rules::RuleContext& ctx, qint64 invoice)
 {
     store::Store& s = ctx.dm.store();
-    store::View n(s, Naklad::table.db, Naklad::table);
-    n.setIndexFieldNames(QStringLiteral("Kod"));
-    n.setRange({invoice}, {invoice});
-    n.open();
-    if (n.isEmpty()) {
+    store::RecordByCode header(s, Naklad::table, invoice);
+    store::View& n = header.view;
+    if (!header.found()) {
         ctx.prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("Накладная с кодом %1 не найдена").arg(invoice));
         return std::nullopt;
     }

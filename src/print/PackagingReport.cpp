@@ -4,6 +4,7 @@
 #include "datamodule/rules/RuleContext.h"
 #include "forms/Column.h"
 #include "print/InvoiceData.h"
+#include "store/RecordByCode.h"
 #include "store/View.h"
 #include "store/query/Query.h"
 #include "store/schema/Keys.h"
@@ -99,11 +100,8 @@ std::vector<PackagingRow> packagingTurnover(store::Store& s, qint64 client, cons
 void addPackagingReport(store::rules::RuleContext& ctx, qint64 invoice, const InvoiceData& data, PreparedForm& form)
 {
     store::Store& s = ctx.dm.store();
-    store::View n(s, store::keys::Naklad::table.db, store::keys::Naklad::table);
-    n.setIndexFieldNames(QStringLiteral("Kod"));
-    n.setRange({invoice}, {invoice});
-    n.open();
-    const qint64 client = n.isEmpty() ? 0 : n.asInt(store::keys::Naklad::Kod_Klienta);
+    store::RecordByCode n(s, store::keys::Naklad::table, invoice);
+    const qint64 client = n.found() ? n.view.asInt(store::keys::Naklad::Kod_Klienta) : 0;
     std::vector<QVariantList> rows;
     for (const PackagingRow& r : packagingTurnover(s, client, data.date))
         rows.push_back({r.name, r.opening, r.received, r.sold, r.closing()});

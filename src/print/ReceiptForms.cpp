@@ -4,10 +4,12 @@
 #include "datamodule/rules/RuleContext.h"
 #include "forms/ListForm.h"
 #include "forms/Parties.h"
+#include "store/RecordByCode.h"
 #include "store/Store.h"
 #include "store/Value.h"
 #include "store/View.h"
 #include "store/engine/Engine.h"
+#include "store/schema/Keys.h"
 
 #include <QHash>
 
@@ -117,14 +119,12 @@ std::optional<PreparedForm> receiptList(store::rules::RuleContext& ctx, qint64 r
         ctx.prompt.warn(QStringLiteral("Сообщение"), QStringLiteral("Код склада должен быть >0!"));
         return std::nullopt;
     }
-    store::View dok(s, Db::RedoRazuSpider, QStringLiteral("DOK"));
-    dok.setIndexFieldNames(QStringLiteral("Kod"));
-    dok.setRange({receipt}, {receipt});
-    dok.open();
-    if (dok.isEmpty()) {
+    store::RecordByCode document(s, store::keys::Dok::table, receipt);
+    if (!document.found()) {
         ctx.prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("Приходный документ с кодом %1 не найден").arg(receipt));
         return std::nullopt;
     }
+    store::View& dok = document.view;
     const ListDef& def = listDef(kind);
     auto st = s.engine().prepare(statement(s, def.sql));
     st->bind(1, receipt);

@@ -12,6 +12,7 @@
 #include "platform/PathMapper.h"
 #include "stock/PriceToStock.h"
 #include "store/Intents.h"
+#include "store/RecordByCode.h"
 #include "store/Store.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
@@ -42,7 +43,6 @@ auto where(store::Store& s, const Place& at, store::TableKey table, const QStrin
 {
     return recordsWhere(s, at, table, field, value);
 }
-auto byCode(store::Store& s, const Place& at, store::TableKey table, qint64 code) { return recordByKod(s, at, table, code); }
 
 double num(View& v, const QString& field) { return v.asDouble(field); }
 double money(double v) { return platform::roundMoney(v); }
@@ -143,7 +143,7 @@ QString Posting::finishDistribution(qint64 lineCode)
 {
     if (!m_ctx.checkModule(kPostRight)) return {};
     store::Store& s = m_ctx.dm.store();
-    auto line = byCode(s, {}, Detail::table, lineCode);
+    auto line = store::recordByCode(s, Detail::table, lineCode);
     if (!line) return {};
     auto rows = where(s, {}, SkladRow::table, SkladRow::KodPrihoda, lineCode);
     if (line->asBool(Detail::Old) && !rows->isEmpty()) return {};
@@ -172,9 +172,9 @@ bool Posting::sendRow(qint64 rowCode)
 {
     if (!m_ctx.checkModule(kPostRight)) return false;
     store::Store& s = m_ctx.dm.store();
-    auto row = byCode(s, {}, SkladRow::table, rowCode);
+    auto row = store::recordByCode(s, SkladRow::table, rowCode);
     if (!row) return false;
-    auto line = byCode(s, {}, Detail::table, row->asInt(SkladRow::KodPrihoda));
+    auto line = store::recordByCode(s, Detail::table, row->asInt(SkladRow::KodPrihoda));
     if (!line || !line->asBool(Detail::Old) || row->asBool(SkladRow::Move_)) return false;
     if (const QStringList faults = faultsOf(*row, *line); !faults.isEmpty()) {
         m_ctx.prompt.inform(kMessage, kParameterFaults + QLatin1Char('\r') + faults.join(QLatin1Char('\r')));
@@ -188,7 +188,7 @@ bool Posting::sendRow(qint64 rowCode)
             storeField(*row, SkladRow::Move_, true);
             const double price = num(*row, SkladRow::CenaProdag);
             // The catalogue follows the receipt where the settings ask.
-            auto goods = byCode(s, {store::Db::Basa, {}}, Tovar::table, line->asInt(Detail::Kod_Tovar));
+            auto goods = store::recordByCode(s, Tovar::table, line->asInt(Detail::Kod_Tovar));
             if (goods && m_ctx.settings.checked(QStringLiteral("CheckBoxPrihodOstTovarSinhroCenaProdag")) &&
                 platform::roundDecimal(num(*goods, Tovar::Cena1) - price, 4) != 0)
                 storeField(*goods, Tovar::Cena1, price);
@@ -257,7 +257,7 @@ bool Posting::acrossPoints(const QString& kind, qint64 rowCode, int point, const
 {
     store::Store& s = m_ctx.dm.store();
     store::Intents intents(s);
-    auto row = [&] { return byCode(s, {}, SkladRow::table, rowCode); };
+    auto row = [&] { return store::recordByCode(s, SkladRow::table, rowCode); };
     if (intents.oneTransactionCovers(schema))
         return atomically(m_ctx, [&] {
             auto r = row();
@@ -307,7 +307,7 @@ bool Posting::settle(const store::Intent& intent, store::Intents& intents)
         return false;   // out of reach: the intent waits until the point is back
     }
     return atomically(m_ctx, [&] {
-        if (auto row = byCode(s, {}, SkladRow::table, intent.record)) {
+        if (auto row = store::recordByCode(s, SkladRow::table, intent.record)) {
             const bool copied = copyThere(*row, schema);
             if (row->asBool(SkladRow::Move_) != copied) storeField(*row, SkladRow::Move_, copied);
         }
@@ -320,7 +320,7 @@ bool Posting::copyThere(View& row, const QString& schema)
 {
     store::Store& s = m_ctx.dm.store();
     const Place there{store::Db::RedoRazuSpider, schema};
-    auto line = byCode(s, {}, Detail::table, row.asInt(SkladRow::KodPrihoda));
+    auto line = store::recordByCode(s, Detail::table, row.asInt(SkladRow::KodPrihoda));
     if (!line) return false;
     // The receiving document is the first that carries the source document's code.
     auto docs = where(s, there, Dok::table, Dok::NDS10, line->asInt(Detail::Nakladnaj));
@@ -350,9 +350,9 @@ int Posting::settleInterrupted()
 std::optional<QString> Posting::pointSchema(int point, QString& dir)
 {
     store::Store& s = m_ctx.dm.store();
-    View box(s, Box::table.db, Box::table);
-    box.open();
-    if (!box.locate(Box::Kod, point)) {
+    store::RecordByCode record(s, Box::table, point);
+    View& box = record.view;
+    if (!record.found()) {
         m_ctx.prompt.error(QStringLiteral("Ошибка"), QStringLiteral("Склад с кодом %1 не найден!").arg(point));
         return std::nullopt;
     }
@@ -382,7 +382,7 @@ bool Posting::sendElsewhere(View& row, View& line, int point, const QString& sch
 {
     store::Store& s = m_ctx.dm.store();
     const Place there{store::Db::RedoRazuSpider, schema};
-    auto source = byCode(s, {}, Dok::table, line.asInt(Detail::Nakladnaj));
+    auto source = store::recordByCode(s, Dok::table, line.asInt(Detail::Nakladnaj));
     if (!source) return false;
     const qint64 sourceDoc = source->asInt(Dok::Kod);
     const qint64 supplier = line.asInt(Detail::Kod_Postavshika);
@@ -436,7 +436,7 @@ bool Posting::sendElsewhere(View& row, View& line, int point, const QString& sch
     lines->setValue(Detail::Operator, m_ctx.userCode());
     lines->post();
     // The append view shows nothing: the new line is read back by its code.
-    const auto copy = byCode(s, there, Detail::table, lines->postedId());
+    const auto copy = store::recordByCode(s, there.schema, Detail::table, lines->postedId());
 
     auto rows = appendView(s, there, SkladRow::table);
     rows->append();
@@ -448,7 +448,7 @@ bool Posting::sendElsewhere(View& row, View& line, int point, const QString& sch
     rows->setValue(SkladRow::Data, platform::Clock::today());
     rows->setValue(SkladRow::Time_, platform::Clock::time());
     rows->post();
-    const auto copyRow = byCode(s, there, SkladRow::table, rows->postedId());
+    const auto copyRow = store::recordByCode(s, there.schema, SkladRow::table, rows->postedId());
 
     auto lots = appendView(s, there, Karta::table);
     appendLot(*lots, *copy, *copyRow);
@@ -471,10 +471,10 @@ bool Posting::returnRow(qint64 rowCode)
 {
     if (!m_ctx.checkModule(kReturnRight)) return false;
     store::Store& s = m_ctx.dm.store();
-    auto row = byCode(s, {}, SkladRow::table, rowCode);
+    auto row = store::recordByCode(s, SkladRow::table, rowCode);
     if (!row || !row->asBool(SkladRow::Move_)) return false;
-    auto line = byCode(s, {}, Detail::table, row->asInt(SkladRow::KodPrihoda));
-    auto doc = line ? byCode(s, {}, Dok::table, line->asInt(Detail::Nakladnaj)) : nullptr;
+    auto line = store::recordByCode(s, Detail::table, row->asInt(SkladRow::KodPrihoda));
+    auto doc = line ? store::recordByCode(s, Dok::table, line->asInt(Detail::Nakladnaj)) : nullptr;
     // Only who entered the receipt changes it.
     if (!doc || doc->asInt(Dok::Operator) != m_ctx.userCode()) {
         m_ctx.prompt.inform(kMessage, QStringLiteral("Документ введен другим оператором!"));
@@ -529,7 +529,7 @@ bool Posting::returnElsewhere(View& row, const QString& schema, const QString& d
 {
     store::Store& s = m_ctx.dm.store();
     const Place there{store::Db::RedoRazuSpider, schema};
-    auto sourceLine = byCode(s, {}, Detail::table, row.asInt(SkladRow::KodPrihoda));
+    auto sourceLine = store::recordByCode(s, Detail::table, row.asInt(SkladRow::KodPrihoda));
     const qint64 sourceDoc = sourceLine ? sourceLine->asInt(Detail::Nakladnaj) : 0;
     QString problem = QStringLiteral("Ошибка :");
     auto docs = where(s, there, Dok::table, Dok::NDS10, sourceDoc);
@@ -540,7 +540,7 @@ bool Posting::returnElsewhere(View& row, const QString& schema, const QString& d
         auto copies = where(s, there, Detail::table, Detail::BeginOstatok_Sum_SkladN2, row.asInt(SkladRow::Kod));
         for (copies->first(); !copies->eof(); copies->next())
             if (copies->asInt(Detail::Nakladnaj) == docs->asInt(Dok::Kod)) {
-                copy = byCode(s, there, Detail::table, copies->asInt(Detail::Kod));
+                copy = store::recordByCode(s, there.schema, Detail::table, copies->asInt(Detail::Kod));
                 break;
             }
     }
@@ -641,7 +641,7 @@ bool Posting::reopenLine(qint64 lineCode)
         return false;
     }
     if (rows->isEmpty()) return false;
-    auto line = byCode(s, {}, Detail::table, lineCode);
+    auto line = store::recordByCode(s, Detail::table, lineCode);
     return line && atomically(m_ctx, [&] {
                storeField(*line, Detail::Old, false);
                return true;
@@ -657,7 +657,7 @@ void Posting::addHistory(View& row, View& line)
         return;
     store::Store& s = m_ctx.dm.store();
     const qint64 supplier = line.asInt(Detail::Kod_Postavshika);
-    auto client = byCode(s, {store::Db::Basa, {}}, Klient::table, supplier);
+    auto client = store::recordByCode(s, Klient::table, supplier);
     auto history = appendView(s, {store::Db::Basa, {}}, Love::table);
     history->append();
     history->setValue(Love::Sn1, serial);

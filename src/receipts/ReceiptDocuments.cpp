@@ -11,6 +11,7 @@
 #include "receipts/ReceiptViews.h"
 #include "stock/DocumentSums.h"
 #include "stock/PriceByRate.h"
+#include "store/RecordByCode.h"
 #include "store/RecordUpdate.h"
 #include "store/Value.h"
 #include "store/schema/Keys.h"
@@ -100,7 +101,7 @@ DeleteOutcome ReceiptDocuments::removeEmpty(qint64 doc)
         return DeleteOutcome::HasLines;
     }
     const bool done = atomically(m_ctx, [&] {
-        auto d = recordByKod(s, kHere, Dok::table, doc);
+        auto d = store::recordByCode(s, Dok::table, doc);
         if (!d) return false;
         d->remove();
         return true;
@@ -112,7 +113,7 @@ bool ReceiptDocuments::removeWithLines(qint64 doc)
 {
     if (!m_ctx.checkModule(kReceiptRight)) return false;
     store::Store& s = m_ctx.dm.store();
-    auto d = recordByKod(s, kHere, Dok::table, doc);
+    auto d = store::recordByCode(s, Dok::table, doc);
     if (!d) return false;
     if (d->value(Dok::Data).toDate() != platform::Clock::today())
         m_ctx.prompt.inform(QStringLiteral("Сообщение"),
@@ -142,7 +143,7 @@ bool ReceiptDocuments::changeNumber(qint64 doc, qint64 number)
 bool ReceiptDocuments::askNumber(qint64 doc)
 {
     if (!m_ctx.checkModule(kReceiptRight) || !ownDocument(m_ctx, doc)) return false;
-    auto d = recordByKod(m_ctx.dm.store(), kHere, Dok::table, doc);
+    auto d = store::recordByCode(m_ctx.dm.store(), Dok::table, doc);
     if (!d) return false;
     const std::optional<qint64> number = m_questions.documentNumber(d->asInt(Dok::N_nakladnoi));
     return number && changeNumber(doc, *number);
@@ -163,7 +164,7 @@ bool ReceiptDocuments::changeDate(qint64 doc, const QDate& date, bool creationDa
 bool ReceiptDocuments::askDate(qint64 doc, bool creationDate)
 {
     if (!mayChangeDate(doc, creationDate)) return false;
-    auto d = recordByKod(m_ctx.dm.store(), kHere, Dok::table, doc);
+    auto d = store::recordByCode(m_ctx.dm.store(), Dok::table, doc);
     if (!d) return false;
     const QDate current = d->value(creationDate ? Dok::CreateDate : Dok::Data).toDate();
     const std::optional<QDate> date = m_questions.chooseDate(current.isValid() ? current : platform::Clock::today());
@@ -194,7 +195,7 @@ bool ReceiptDocuments::changePaymentType(qint64 doc, qint64 met)
 bool ReceiptDocuments::askSupplier(qint64 doc)
 {
     if (!m_ctx.checkModule(kSupplierRight) || !ownDocument(m_ctx, doc)) return false;
-    auto d = recordByKod(m_ctx.dm.store(), kHere, Dok::table, doc);
+    auto d = store::recordByCode(m_ctx.dm.store(), Dok::table, doc);
     if (!d) return false;
     const std::optional<qint64> chosen = m_questions.chooseSupplier(d->asInt(Dok::Kod_Klienta));
     return chosen && changeSupplier(doc, *chosen);
@@ -205,7 +206,7 @@ bool ReceiptDocuments::changeSupplier(qint64 doc, qint64 supplier)
     if (!m_ctx.checkModule(kSupplierRight) || !ownDocument(m_ctx, doc) || supplier == 0) return false;
     store::Store& s = m_ctx.dm.store();
     return atomically(m_ctx, [&] {
-        auto d = recordByKod(s, kHere, Dok::table, doc);
+        auto d = store::recordByCode(s, Dok::table, doc);
         if (!d) return false;
         const qint64 old = d->asInt(Dok::Kod_Klienta);
         if (old == supplier) return true;
@@ -244,7 +245,7 @@ bool ReceiptDocuments::recalculate(qint64 doc, const QString& rateText)
     }
     store::Store& s = m_ctx.dm.store();
     return atomically(m_ctx, [&] {
-        auto d = recordByKod(s, kHere, Dok::table, doc);
+        auto d = store::recordByCode(s, Dok::table, doc);
         if (!d) return false;
         // Each line read and rewritten by its code through one prepared
         // statement pair, and only when something changes.

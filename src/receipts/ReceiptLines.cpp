@@ -7,6 +7,7 @@
 #include "receipts/ReceiptTotals.h"
 #include "receipts/ReceiptViews.h"
 #include "stock/PriceByRate.h"
+#include "store/RecordByCode.h"
 #include "store/schema/Keys.h"
 
 #include <QDate>
@@ -22,7 +23,6 @@ using namespace store::keys;
 const QString kMessage = QStringLiteral("Сообщение");
 const QString kInformation = QStringLiteral("Информация!");
 const Place kHere{};
-const Place kShared{store::Db::Basa, {}};
 
 double num(View& v, const QString& field) { return v.asDouble(field); }
 
@@ -38,7 +38,7 @@ double packOf(View& line)
 
 bool ownDocument(RuleContext& ctx, qint64 doc)
 {
-    auto d = recordByKod(ctx.dm.store(), kHere, Dok::table, doc);
+    auto d = store::recordByCode(ctx.dm.store(), Dok::table, doc);
     if (d && d->asInt(Dok::Operator) == ctx.userCode()) return true;
     ctx.prompt.inform(kMessage, QStringLiteral("Документ введен другим оператором!"));
     return false;
@@ -49,7 +49,7 @@ ReceiptLines::ReceiptLines(RuleContext& ctx) : m_ctx(ctx) {}
 bool ReceiptLines::mayChange(qint64 doc, bool deleting)
 {
     if (!m_ctx.checkModule(kReceiptRight) || !ownDocument(m_ctx, doc)) return false;
-    auto d = recordByKod(m_ctx.dm.store(), kHere, Dok::table, doc);
+    auto d = store::recordByCode(m_ctx.dm.store(), Dok::table, doc);
     if (const qint64 from = d->asInt(Dok::Kod_Prodavca); from != 0) {
         m_ctx.prompt.inform(kMessage, QStringLiteral("Документ введен со склада под кодом №%1\r").arg(from) +
                                           (deleting ? QStringLiteral("Право на удаление имеет склад Источник! ")
@@ -66,8 +66,8 @@ std::optional<qint64> ReceiptLines::insert(qint64 doc, qint64 goods, bool onePoi
     store::Store& s = m_ctx.dm.store();
     qint64 code = 0;
     const bool done = atomically(m_ctx, [&] {
-        auto d = recordByKod(s, kHere, Dok::table, doc);
-        auto item = recordByKod(s, kShared, Tovar::table, goods);
+        auto d = store::recordByCode(s, Dok::table, doc);
+        auto item = store::recordByCode(s, Tovar::table, goods);
         if (!d || !item) return false;
         auto line = appendView(s, kHere, Detail::table);
         line->append();
@@ -144,7 +144,7 @@ bool ReceiptLines::recalculateLine(qint64 lineCode, const QString& left, TypedSu
 {
     store::Store& s = m_ctx.dm.store();
     return atomically(m_ctx, [&] {
-        auto line = recordByKod(s, kHere, Detail::table, lineCode);
+        auto line = store::recordByCode(s, Detail::table, lineCode);
         if (!line || (line->asBool(Detail::Old) && !distributedToo)) return false;
         const qint64 doc = line->asInt(Detail::Nakladnaj);
         line->edit();
@@ -164,7 +164,7 @@ bool ReceiptLines::recalculateLine(qint64 lineCode, const QString& left, TypedSu
             line->setValue(Detail::Cena_Pokup, supplierPrice);
         // The catalogue's markup gives a missing sale price.
         if (!typed.saleSum && num(*line, Detail::Cena_Prodag) <= 0) {
-            auto item = recordByKod(s, kShared, Tovar::table, line->asInt(Detail::Kod_Tovar));
+            auto item = store::recordByCode(s, Tovar::table, line->asInt(Detail::Kod_Tovar));
             if (item && item->asInt(Tovar::Kod) > 0)
                 line->setValue(Detail::Cena_Prodag, supplierPrice / 100 * num(*item, Tovar::ProcPlus) + supplierPrice);
         }
@@ -190,7 +190,7 @@ bool ReceiptLines::leaveTotal(qint64 lineCode)
 {
     store::Store& s = m_ctx.dm.store();
     return atomically(m_ctx, [&] {
-        auto line = recordByKod(s, kHere, Detail::table, lineCode);
+        auto line = store::recordByCode(s, Detail::table, lineCode);
         if (!line || line->asBool(Detail::Old)) return false;
         storeField(*line, Detail::Begin_kol, num(*line, Detail::Kol_All) / packOf(*line));
         return true;
@@ -200,7 +200,7 @@ bool ReceiptLines::leaveTotal(qint64 lineCode)
 bool ReceiptLines::mayEditLine(qint64 lineCode)
 {
     if (!m_ctx.checkModule(kReceiptRight)) return false;
-    auto line = recordByKod(m_ctx.dm.store(), kHere, Detail::table, lineCode);
+    auto line = store::recordByCode(m_ctx.dm.store(), Detail::table, lineCode);
     return line && ownDocument(m_ctx, line->asInt(Detail::Nakladnaj));
 }
 
@@ -208,7 +208,7 @@ bool ReceiptLines::autoPrice(qint64 lineCode, int markup)
 {
     if (!mayEditLine(lineCode)) return false;
     store::Store& s = m_ctx.dm.store();
-    auto line = recordByKod(s, kHere, Detail::table, lineCode);
+    auto line = store::recordByCode(s, Detail::table, lineCode);
     if (!line || line->asBool(Detail::Old)) return false;
     const std::optional<double> price =
         m_rounding.price(num(*line, Detail::Rashod_Sum_SkladN1), markup, int(m_ctx.settings.number(QStringLiteral("SpinEditRound"))),
@@ -236,7 +236,7 @@ bool ReceiptLines::priceFromRate(qint64 lineCode, const QString& rateText)
     if (!mayEditLine(lineCode)) return false;
     const std::optional<double> rate = stock::rateFromText(rateText);
     if (!rate) return false;
-    auto line = recordByKod(m_ctx.dm.store(), kHere, Detail::table, lineCode);
+    auto line = store::recordByCode(m_ctx.dm.store(), Detail::table, lineCode);
     if (!line || line->asBool(Detail::Old)) return false;
     return atomically(m_ctx, [&] {
         storeField(*line, Detail::Rashod_Sum_SkladN1, *rate * num(*line, Detail::Cena_Pokup));
@@ -249,7 +249,7 @@ bool ReceiptLines::setSupplierPrice(qint64 lineCode, double price)
     // Under its own right this reaches distributed lines too: the lots and
     // sales lines that hang on them are shown to the person afterwards.
     if (!m_ctx.checkModule(kSupplierPriceRight)) return false;
-    auto line = recordByKod(m_ctx.dm.store(), kHere, Detail::table, lineCode);
+    auto line = store::recordByCode(m_ctx.dm.store(), Detail::table, lineCode);
     if (!line) return false;
     return atomically(m_ctx, [&] {
         storeField(*line, Detail::Rashod_Sum_SkladN1, price);
@@ -270,7 +270,7 @@ bool ReceiptLines::askSupplierPrice(qint64 lineCode, const QString& current)
 bool ReceiptLines::remove(qint64 lineCode)
 {
     store::Store& s = m_ctx.dm.store();
-    auto line = recordByKod(s, kHere, Detail::table, lineCode);
+    auto line = store::recordByCode(s, Detail::table, lineCode);
     if (!line) return false;
     const qint64 doc = line->asInt(Detail::Nakladnaj);
     if (!mayChange(doc, true)) return false;

@@ -4,6 +4,7 @@
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/Journal.h"
 #include "datamodule/rules/RuleContext.h"
+#include "store/RecordByCode.h"
 #include "store/StoreError.h"
 #include "store/Value.h"
 #include "store/View.h"
@@ -42,10 +43,10 @@ ReceiptSums sumLines(RuleContext& ctx, qint64 doc)
 
 void saveReceiptHeader(RuleContext& ctx, qint64 doc, const QString& operation, const std::function<void(View&)>& change)
 {
-    View own(ctx.dm.store(), Dok::table.db, Dok::table);
-    own.open();
-    if (!own.locate(Dok::Kod, doc))
+    store::RecordByCode record(ctx.dm.store(), Dok::table, doc);
+    if (!record.found())
         throw store::StoreError(QStringLiteral("Документ прихода %1 удален другим пользователем.").arg(doc));
+    View& own = record.view;
     const bool journal = !operation.isEmpty() && store::rules::journalOn(ctx);
     if (journal) ctx.operationText = operation;
     own.edit();
@@ -58,9 +59,9 @@ void saveReceiptHeader(RuleContext& ctx, qint64 doc, const QString& operation, c
 void moveSupplierBalance(RuleContext& ctx, qint64 supplier, double amount)
 {
     if (amount == 0 || !ctx.settings.checked(QStringLiteral("CheckBoxDokSumKlient"))) return;
-    View clients(ctx.dm.store(), Klient::table.db, Klient::table);
-    clients.open();
-    if (!clients.locate(Klient::Kod, supplier)) return;
+    store::RecordByCode client(ctx.dm.store(), Klient::table, supplier);
+    if (!client.found()) return;
+    View& clients = client.view;
     clients.edit();
     clients.setValue(Klient::Prihod, clients.asDouble(Klient::Prihod) + amount);
     clients.post();

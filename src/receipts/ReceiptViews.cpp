@@ -30,12 +30,6 @@ std::unique_ptr<View> recordsWhere(store::Store& s, const Place& at, store::Tabl
     return v;
 }
 
-std::unique_ptr<View> recordByKod(store::Store& s, const Place& at, store::TableKey table, qint64 code)
-{
-    auto v = recordsWhere(s, at, table, QStringLiteral("Kod"), code);
-    return v->isEmpty() ? nullptr : std::move(v);
-}
-
 void storeField(View& v, const QString& field, const QVariant& value)
 {
     v.edit();

@@ -1,8 +1,9 @@
 #pragma once
 // How the receipt operations reach their records: views of their own by
-// code or by one field, in a logical database or in another trading
-// point's tables, so no window's filter or position is ever moved; and one
-// transaction per operation, its failure shown and rolled back whole.
+// one field, in a logical database or in another trading point's tables, so
+// no window's filter or position is ever moved; and one transaction per
+// operation, its failure shown and rolled back whole. A record by its code
+// is store/RecordByCode.h's reader.
 
 #include "datamodule/Atomic.h"
 #include "store/Store.h"
@@ -31,8 +32,6 @@ std::unique_ptr<store::View> appendView(store::Store& s, const Place& at, store:
 // The records whose `field` is `value`, in code order.
 std::unique_ptr<store::View> recordsWhere(store::Store& s, const Place& at, store::TableKey table, const QString& field,
                                           const QVariant& value);
-// The record of code `code`; null when there is none.
-std::unique_ptr<store::View> recordByKod(store::Store& s, const Place& at, store::TableKey table, qint64 code);
 
 // One transaction, its failure said: the data module's helper.
 using store::rules::atomically;

@@ -4,6 +4,7 @@
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Prompt.h"
 #include "receipts/ReceiptViews.h"
+#include "store/RecordByCode.h"
 #include "store/Value.h"
 #include "store/engine/Engine.h"
 #include "store/schema/Keys.h"
@@ -45,7 +46,7 @@ int recost(store::rules::RuleContext& ctx, int right, const QString& from, const
     const bool done = atomically(ctx, [&] {
         const std::vector<Cost> costs = differingCosts(s, from, link);
         for (size_t i = 0; i < costs.size(); ++i) {
-            auto line = recordByKod(s, {}, Rashod::table, costs[i].line);
+            auto line = store::recordByCode(s, Rashod::table, costs[i].line);
             if (!line) continue;
             line->edit();
             line->setValue(Rashod::Cena, costs[i].price);

@@ -3,7 +3,7 @@
 #include "config/Settings.h"
 #include "sales/InvoiceMath.h"
 #include "sales/Invoices.h"
-#include "sales/KeyedRecord.h"
+#include "store/RecordByCode.h"
 #include "store/RecordUpdate.h"
 #include "store/StoreError.h"
 #include "store/Value.h"
@@ -106,9 +106,7 @@ struct Invoice {
           lineWriter(ctx.dm.store(), keys::Rashod::table)
     {
         // Each read by its key: a range of one record, never a page of neighbours.
-        header.setIndexFieldNames(keys::Naklad::Kod);
-        header.setRange({code}, {code});
-        header.open();
+        store::openOnCode(header, keys::Naklad::Kod, code);
         if (code <= 0 || header.isEmpty()) throw StoreError(QStringLiteral("Накладная с кодом %1 не найдена").arg(code));
         if (withLines) {
             lines.setIndexName(QStringLiteral("kod_naklad"));
@@ -132,7 +130,7 @@ struct Invoice {
 
 qint64 invoiceOfLine(RuleContext& ctx, qint64 lineCode)
 {
-    KeyedRecord line(ctx.dm.store(), keys::Rashod::table, lineCode);
+    store::RecordByCode line(ctx.dm.store(), keys::Rashod::table, lineCode);
     if (lineCode <= 0 || !line.found()) throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(lineCode));
     return line.view.asInt(keys::Rashod::Kod_Nakladnoi);
 }
@@ -180,7 +178,7 @@ bool clearDistribution(RuleContext& ctx, qint64 lineCode)
 void moveClientTotal(RuleContext& ctx, qint64 clientCode, double amount, const QString& sign)
 {
     if (clientCode == 0 || !ctx.settings.checked(QStringLiteral("CheckBoxNakladSumKlient"))) return;
-    KeyedRecord client(ctx.dm.store(), keys::Klient::table, clientCode);
+    store::RecordByCode client(ctx.dm.store(), keys::Klient::table, clientCode);
     if (!client.found()) return;
     View& k = client.view;
     const double before = k.asDouble(keys::Klient::Rashod);
@@ -512,9 +510,8 @@ bool repriceCurrentLine(RuleContext& ctx)
     const double price = line.asDouble(keys::Rashod::CenaSkid);
     if (line.state() == ViewState::Edit) {
         // The stored price is the one the re-pricing starts from.
-        View stored(ctx.dm.store(), keys::Rashod::table.db, keys::Rashod::table);
-        stored.open();
-        if (stored.locate(keys::Rashod::Kod, code)) line.setValue(keys::Rashod::CenaSkid, stored.value(keys::Rashod::CenaSkid));
+        store::RecordByCode stored(ctx.dm.store(), keys::Rashod::table, code);
+        if (stored.found()) line.setValue(keys::Rashod::CenaSkid, stored.view.value(keys::Rashod::CenaSkid));
         line.post();
     }
     return repriceLine(ctx, code, price);
@@ -530,11 +527,12 @@ bool changePriceByPercent(RuleContext& ctx, qint64 lineCode, double percent, boo
         Invoice inv(ctx, invoiceOfLine(ctx, lineCode));
         if (!operatorMatches(ctx, inv.header)) return false;
     }
-    View line(ctx.dm.store(), keys::Rashod::table.db, keys::Rashod::table);
-    line.open();
-    if (!line.locate(keys::Rashod::Kod, lineCode)) return false;
-    const double price = priceByPercent(line.asDouble(keys::Rashod::Cena_Prodagi), percent, increase);
-    line.close();
+    double price = 0;
+    {
+        store::RecordByCode line(ctx.dm.store(), keys::Rashod::table, lineCode);
+        if (!line.found()) return false;
+        price = priceByPercent(line.view.asDouble(keys::Rashod::Cena_Prodagi), percent, increase);
+    }   // closed before the re-pricing writes the line
     return repriceLine(ctx, lineCode, price);
 }
 

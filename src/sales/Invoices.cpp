@@ -7,8 +7,8 @@
 #include "platform/Money.h"
 #include "platform/Clock.h"
 #include "sales/DeskHelpers.h"
-#include "sales/KeyedRecord.h"
 #include "store/Figures.h"
+#include "store/RecordByCode.h"
 #include "store/StoreError.h"
 #include "store/StoredRow.h"
 #include "store/Transaction.h"
@@ -89,10 +89,9 @@ public:
 // The shipper of a seller firm: REKVIZ.Kod_GruzOut; empty when the firm is unknown.
 QVariant shipperOf(RuleContext& ctx, qint64 seller)
 {
-    View firms(ctx.dm.store(), keys::Rekviz::table.db, keys::Rekviz::table);
-    firms.open();
-    if (!firms.locate(keys::Rekviz::KOD, seller)) return {};
-    return firms.value(keys::Rekviz::Kod_GruzOut);
+    store::RecordByCode firm(ctx.dm.store(), keys::Rekviz::table, keys::Rekviz::KOD, seller);
+    if (!firm.found()) return {};
+    return firm.view.value(keys::Rekviz::Kod_GruzOut);
 }
 
 QString message(const std::exception& e)
@@ -158,9 +157,8 @@ QList<PaymentRow> paymentRows(RuleContext& ctx, qint64 kod)
                            p.asString(keys::HistoryP::PS).trimmed()};
     });
     if (rows.isEmpty()) return rows;
-    View header(ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table);
-    header.open();
-    const double payment = header.locate(keys::Naklad::Kod, kod) ? header.asDouble(keys::Naklad::Payment) : 0.0;
+    store::RecordByCode header(ctx.dm.store(), keys::Naklad::table, kod);
+    const double payment = header.found() ? header.view.asDouble(keys::Naklad::Payment) : 0.0;
     rows << PaymentRow{QStringLiteral("ИТОГО"), store::rules::numberText(platform::roundMoney(total)),
                        store::rules::numberText(payment) + QStringLiteral(" по расчету в документе")};
     return rows;
@@ -243,9 +241,9 @@ void Invoices::saveHeader(qint64 kod, bool journal, const QString& operation, co
         n->post();
         return;
     }
-    View own(m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table);
-    own.open();
-    if (!own.locate(keys::Naklad::Kod, kod)) throw StoreError(QStringLiteral("Накладная %1 удалена другим пользователем.").arg(kod));
+    store::RecordByCode record(m_ctx.dm.store(), keys::Naklad::table, kod);
+    if (!record.found()) throw StoreError(QStringLiteral("Накладная %1 удалена другим пользователем.").arg(kod));
+    View& own = record.view;
     if (journal && !operation.isEmpty()) m_ctx.operationText = operation;
     own.edit();
     if (journal)
@@ -385,7 +383,7 @@ bool Invoices::remove(qint64 kod)
         if (hasLines()) throw Refusal(kHasGoods);   // added by another copy since the question
         if (hasPayments()) throw Refusal(kRemovePaymentsFirst);
         View* shown = shownHeader(kod);
-        std::optional<KeyedRecord> own;
+        std::optional<store::RecordByCode> own;
         if (!shown) {
             own.emplace(s, keys::Naklad::table, kod);
             if (!own->found()) throw StoreError(QStringLiteral("Накладная %1 удалена другим пользователем.").arg(kod));

@@ -5,10 +5,10 @@
 #include "platform/Clock.h"
 #include "sales/DeskHelpers.h"
 #include "sales/InvoiceTotals.h"
-#include "sales/KeyedRecord.h"
 #include "sales/Invoices.h"
 #include "sales/LotList.h"
 #include "sales/StockMovement.h"
+#include "store/RecordByCode.h"
 #include "store/StoreError.h"
 #include "store/StoredRow.h"
 #include "store/Transaction.h"
@@ -135,13 +135,13 @@ std::optional<qint64> Returns::returnCode(qint64 code)
         }
     }
 
-    KeyedRecord probe(s, keys::Rashod::table, code);
+    store::RecordByCode probe(s, keys::Rashod::table, code);
     if (!probe.found()) return std::nullopt;
     const bool empty = probe.view.asString(keys::Rashod::Name).isEmpty() && probe.view.asInt(keys::Rashod::Kod_Tovar) == 0;
     const qint64 goods = probe.view.asInt(keys::Rashod::Kod_Tovar1);
     if (!empty) {
         m_lots.refresh();
-        KeyedRecord lot(s, keys::Karta::table, probe.view.asInt(keys::Rashod::Kod_Tovar));
+        store::RecordByCode lot(s, keys::Karta::table, probe.view.asInt(keys::Rashod::Kod_Tovar));
         // The lot by key, and it must be the goods the line sold.
         if (!lot.found() || lot.view.asInt(keys::Karta::Kod_Tovar) != goods) {
             m_ctx.prompt.inform(kMessage, kNotInStock);
@@ -154,17 +154,17 @@ std::optional<qint64> Returns::returnCode(qint64 code)
     try {
         store::Transaction tx(s);
         try {
-            KeyedRecord line(s, keys::Rashod::table, code);
+            store::RecordByCode line(s, keys::Rashod::table, code);
             if (!line.found()) throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(code));
             View& l = line.view;
             name = l.asString(keys::Rashod::Name);
             kol = l.asDouble(keys::Rashod::Kol);
             for (qint64 row : distribution) {
-                KeyedRecord r(s, keys::SkladR::table, row);
+                store::RecordByCode r(s, keys::SkladR::table, row);
                 if (r.found()) r.view.remove();
             }
             if (!empty) {
-                KeyedRecord lot(s, keys::Karta::table, l.asInt(keys::Rashod::Kod_Tovar));
+                store::RecordByCode lot(s, keys::Karta::table, l.asInt(keys::Rashod::Kod_Tovar));
                 if (!lot.found()) throw StoreError(kNotInStock);
                 View& k = lot.view;
                 LotStock stock = readLotStock(k);
@@ -181,7 +181,7 @@ std::optional<qint64> Returns::returnCode(qint64 code)
                     bool numeric = false;
                     const qint64 row = article.toLongLong(&numeric);
                     if (numeric) {
-                        KeyedRecord r(s, keys::Evriday::table, row);
+                        store::RecordByCode r(s, keys::Evriday::table, row);
                         if (r.found() && QString::number(r.view.asInt(keys::Evriday::Kod)) == article) {
                             r.view.edit();
                             r.view.setValue(keys::Evriday::Kol, r.view.asDouble(keys::Evriday::Kol) + kol);

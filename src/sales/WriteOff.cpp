@@ -6,10 +6,10 @@
 #include "sales/DeskHelpers.h"
 #include "sales/InvoiceMath.h"
 #include "sales/InvoiceTotals.h"
-#include "sales/KeyedRecord.h"
 #include "sales/Invoices.h"
 #include "sales/LotList.h"
 #include "sales/StockMovement.h"
+#include "store/RecordByCode.h"
 #include "store/RecordInsert.h"
 #include "store/RecordUpdate.h"
 #include "store/StoreError.h"
@@ -187,7 +187,7 @@ SaleEvent saleEvent(RuleContext& ctx, qint64 event)
 
 void saveSaleEvent(RuleContext& ctx, qint64 event, const SaleEvent& e)
 {
-    KeyedRecord r(ctx.dm.store(), keys::Love::table, event);
+    store::RecordByCode r(ctx.dm.store(), keys::Love::table, event);
     if (!r.found()) return;
     r.view.edit();
     r.view.setValue(keys::Love::DateHistory, e.date);
@@ -508,7 +508,7 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
             const double available = stock.available();
             if (available <= 0) throw Refusal(nothingToSell(store::toText(k.value(keys::Karta::NAME)), lotCode, stock));
 
-            std::optional<KeyedRecord> row;
+            std::optional<store::RecordByCode> row;
             if (from.dayListRow != 0) {
                 row.emplace(s, keys::Evriday::table, from.dayListRow);
                 if (!row->found()) throw Refusal(QStringLiteral("Строка дневного списка %1 не найдена").arg(from.dayListRow));
@@ -593,7 +593,7 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
                     const double minimum = q.asDouble(QStringLiteral("Min"));
                     if (left <= 0 && mark) {
                         lineName = set.text(QStringLiteral("EditMetEndKol")) + lineName;
-                        KeyedRecord named(s, keys::Rashod::table, lineCode);
+                        store::RecordByCode named(s, keys::Rashod::table, lineCode);
                         named.view.edit();
                         named.view.setValue(keys::Rashod::Name, lineName);
                         named.view.post();
@@ -608,7 +608,7 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
             const QString article = from.article.value_or(store::toText(k.value(keys::Karta::Artikul)));
             if (set.checked(QStringLiteral("CheckBoxLove")) && set.checked(QStringLiteral("CheckBoxNaklad")) &&
                 set.number(QStringLiteral("SpinEditTipLove")) > 0 && !article.isEmpty()) {
-                KeyedRecord c(s, keys::Klient::table, client);
+                store::RecordByCode c(s, keys::Klient::table, client);
                 const QDateTime now = platform::Clock::now();
                 View love(s, keys::Love::table.db, keys::Love::table);
                 love.setIndexFieldNames(keys::Love::Kod);
@@ -768,7 +768,7 @@ int WriteOff::addProduct()
     ProductQuantityAsk ask;
     ask.goods = goods;
     {
-        KeyedRecord t(m_ctx.dm.store(), keys::Tovar::table, goods);
+        store::RecordByCode t(m_ctx.dm.store(), keys::Tovar::table, goods);
         if (t.found()) {
             ask.name = t.view.asString(keys::Tovar::Name);
             ask.price = t.view.asDouble(keys::Tovar::Cena1);
@@ -814,7 +814,7 @@ qint64 WriteOff::addFromDayList(qint64 row)
 {
     View& list = m_lots.view();
     if (currentInvoice() == 0 || !list.isOpen() || list.isEmpty()) return 0;
-    KeyedRecord r(m_ctx.dm.store(), keys::Evriday::table, row);
+    store::RecordByCode r(m_ctx.dm.store(), keys::Evriday::table, row);
     if (!r.found() || r.view.asDouble(keys::Evriday::Kol) <= 0) return 0;
     if (invoiceLocked()) {
         m_ctx.prompt.inform(kMessage, QString::fromUtf8(kLockedMessage));

@@ -2,11 +2,13 @@
 
 #include "stock/ArticleLetters.h"
 
-#include "stock/GoodsFigures.h"
+#include "store/RecordByCode.h"
 #include "store/StoredRow.h"
 #include "store/schema/Keys.h"
 
 namespace lv::stock {
+
+using store::recordByCode;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "stock/Certificates.h"
 
 #include "config/Settings.h"
-#include "stock/GoodsFigures.h"
+#include "store/RecordByCode.h"
 #include "store/StoreError.h"
 #include "store/View.h"
 #include "store/query/Query.h"
@@ -11,6 +11,7 @@
 
 namespace lv::stock {
 
+using store::recordByCode;
 using store::View;
 namespace k = store::keys;
 

@@ -1,7 +1,7 @@
 #include "stock/DocumentSums.h"
 
 #include "datamodule/rules/Journal.h"
-#include "stock/GoodsFigures.h"
+#include "store/RecordByCode.h"
 #include "store/Value.h"
 #include "store/engine/Engine.h"
 #include "store/schema/Keys.h"
@@ -9,6 +9,8 @@
 #include <vector>
 
 namespace lv::stock {
+
+using store::recordByCode;
 
 namespace {
 

@@ -33,14 +33,4 @@ QHash<qint64, double> positiveRemainders(store::Store& store)
     return perGoods(store, {store::Figure::Of::Sum, kRemainderOfLot}, {store::where::sumAboveZero(kRemainderOfLot)});
 }
 
-std::unique_ptr<store::View> recordByCode(store::Store& store, store::TableKey table, qint64 code)
-{
-    auto v = std::make_unique<store::View>(store, table.db, table);
-    v->setIndexFieldNames(QStringLiteral("Kod"));
-    v->setRange({code}, {code});
-    v->open();
-    if (v->isEmpty()) return nullptr;
-    return v;
-}
-
 } // namespace lv::stock

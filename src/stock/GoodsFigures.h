@@ -17,8 +17,4 @@ QHash<qint64, double> highestLotPrices(store::Store& store);
 // codes without such a lot are absent.
 QHash<qint64, double> positiveRemainders(store::Store& store);
 
-// The record `code` of `table` alone on a view of its own, ready to edit;
-// null when there is none.
-std::unique_ptr<store::View> recordByCode(store::Store& store, store::TableKey table, qint64 code);
-
 } // namespace lv::stock

@@ -1,10 +1,13 @@
 #include "stock/StockIntoCatalogue.h"
 
 #include "stock/GoodsFigures.h"
+#include "store/RecordByCode.h"
 #include "store/Value.h"
 #include "store/schema/Keys.h"
 
 namespace lv::stock {
+
+using store::recordByCode;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "datamodule/rules/BillLines.h"
 
 #include "config/Settings.h"
+#include "store/RecordByCode.h"
 #include "store/Transaction.h"
 #include "store/query/Query.h"
 #include "store/schema/Keys.h"
@@ -32,10 +33,9 @@ std::optional<Goods> sourceGoods(RuleContext& ctx)
     // The catalogue grid's current row, read without moving the Tovar view.
     const qint64 code = ctx.windows.catalogue.gridGoods;
     if (code == 0) return std::nullopt;
-    View row(ctx.dm.store(), keys::Tovar::table.db, keys::Tovar::table);
-    row.open();
-    if (!row.locate(keys::Tovar::Kod, code)) return std::nullopt;
-    return readGoods(row);
+    store::RecordByCode row(ctx.dm.store(), keys::Tovar::table, code);
+    if (!row.found()) return std::nullopt;
+    return readGoods(row.view);
 }
 
 void takeLastPurchasePrice(RuleContext& ctx, View& line)

@@ -3,6 +3,7 @@
 #include "platform/Money.h"
 #include "store/Conditions.h"
 #include "store/Figures.h"
+#include "store/RecordByCode.h"
 #include "store/StoreError.h"
 #include "store/Value.h"
 #include "store/query/Query.h"
@@ -31,11 +32,9 @@ void recomputePayment(RuleContext& ctx, qint64 code)
 {
     if (code <= 0) return;
     const double sum = paymentsOf(ctx, Payments::table.db, Payments::table, code);
-    View doc(ctx.dm.store(), Document::table.db, Document::table);
-    doc.setIndexFieldNames(QStringLiteral("Kod"));
-    doc.setRange({code}, {code});
-    doc.open();
-    if (doc.isEmpty()) return;   // the document is gone: nothing to keep in step
+    store::RecordByCode record(ctx.dm.store(), Document::table, code);
+    if (!record.found()) return;   // the document is gone: nothing to keep in step
+    View& doc = record.view;
     if (platform::roundMoney(doc.asDouble(Document::Payment)) == sum) return;
     doc.edit();
     doc.setValue(Document::Payment, sum);

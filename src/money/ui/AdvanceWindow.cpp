@@ -7,6 +7,7 @@
 #include "platform/Money.h"
 #include "platform/Clock.h"
 #include "report/ui/PreviewWindow.h"
+#include "store/RecordByCode.h"
 #include "store/Store.h"
 #include "stock/ReferenceBooks.h"
 #include "stock/ui/ReferenceBookWindow.h"
@@ -178,10 +179,9 @@ AdvanceWindow::AdvanceWindow(store::rules::RuleContext& rules, MoneyQuestions& q
         const qint64 r = currentReport();
         if (m_loading || !r) return;
         // Leaving the field unchanged writes nothing.
-        store::View stored(m_rules.dm.store(), A::table.db, A::table);
-        stored.open();
-        if (stored.locate(A::Kod, r) &&
-            platform::roundMoney(stored.asDouble(A::SumOstatokOpen)) == platform::roundMoney(m_opening->value()))
+        store::RecordByCode stored(m_rules.dm.store(), A::table, A::Kod, r);
+        if (stored.found() &&
+            platform::roundMoney(stored.view.asDouble(A::SumOstatokOpen)) == platform::roundMoney(m_opening->value()))
             return;
         m_reports.setFields(r, {{A::SumOstatokOpen, platform::roundMoney(m_opening->value())}});
         loadReports(r);
@@ -485,11 +485,9 @@ int AdvanceWindow::openOrderCount() const { return m_orders->rowCount(); }
 void AdvanceWindow::personChanged()
 {
     const qint64 code = currentPerson();
-    store::View p(m_rules.dm.store(), S::table.db, S::table);
-    p.setIndexFieldNames(S::Kod);
-    p.setRange({code}, {code});
-    p.open();
-    const bool found = code && !p.isEmpty();
+    store::RecordByCode person(m_rules.dm.store(), S::table, S::Kod, code);
+    store::View& p = person.view;
+    const bool found = code && person.found();
     m_personCode->setText(found ? QString::number(code) : QString());
     for (auto& [field, edit] : m_card) edit->setText(found ? p.value(field).toString() : QString());
     for (auto& [field, shown] : m_bookCodes) shown->setText(found ? p.value(field).toString() : QString());
@@ -564,11 +562,9 @@ void AdvanceWindow::loadReports(qint64 keep)
 void AdvanceWindow::reportChanged()
 {
     const qint64 code = currentReport();
-    store::View r(m_rules.dm.store(), A::table.db, A::table);
-    r.setIndexFieldNames(A::Kod);
-    r.setRange({code}, {code});
-    r.open();
-    const bool found = code && !r.isEmpty();
+    store::RecordByCode report(m_rules.dm.store(), A::table, A::Kod, code);
+    store::View& r = report.view;
+    const bool found = code && report.found();
     m_loading = true;
     showDate(m_date, found ? r.asDate(A::Data) : QDate());
     m_purpose->setText(found ? r.asString(A::Naznachenie) : QString());
@@ -635,11 +631,9 @@ void AdvanceWindow::loadLines(qint64 keep)
 void AdvanceWindow::lineChanged()
 {
     const qint64 code = currentLine();
-    store::View l(m_rules.dm.store(), D::table.db, D::table);
-    l.setIndexFieldNames(D::Kod);
-    l.setRange({code}, {code});
-    l.open();
-    const bool found = code && !l.isEmpty();
+    store::RecordByCode line(m_rules.dm.store(), D::table, D::Kod, code);
+    store::View& l = line.view;
+    const bool found = code && line.found();
     m_lineNumber->setText(found ? QString::number(l.asInt(D::Num_Dok)) : QString());
     m_contents->setText(found ? l.asString(D::Contents) : QString());
     m_sum->setValue(found ? l.asDouble(D::Sum) : 0);

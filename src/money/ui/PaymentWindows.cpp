@@ -6,6 +6,7 @@
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
 #include "report/ui/PreviewWindow.h"
+#include "store/RecordByCode.h"
 #include "store/Store.h"
 #include "store/Value.h"
 #include "store/View.h"
@@ -243,9 +244,8 @@ void PaymentListWindow::reload()
         const money::PaymentInfo i = m_payments.info(code);
         QString operatorName;
         if (s.tableExists(U::table.db, U::table)) {
-            store::View users(s, U::table.db, U::table);
-            users.open();
-            if (users.locate(U::Kod, i.operatorCode)) operatorName = users.asString(U::Name);
+            store::RecordByCode user(s, U::table, U::Kod, i.operatorCode);
+            if (user.found()) operatorName = user.view.asString(U::Name);
         }
         const QStringList cells{QString::number(i.document), i.date.toString(QStringLiteral("dd.MM.yyyy")), QString(), money2(i.sum),
                                 i.note, operatorName};

@@ -22,6 +22,7 @@
 #include "stock/DocumentSums.h"
 #include "stock/PriceByRate.h"
 #include "stock/ui/DocumentSumsWindow.h"
+#include "store/RecordByCode.h"
 #include "store/RowWindow.h"
 #include "store/Store.h"
 #include "store/Value.h"
@@ -850,7 +851,7 @@ void ReceiptWindow::showDocument(qint64 doc)
     store::View& d = view("Dok");
     if (doc && doc != d.recordId() && !d.locate(Dok::Kod, doc)) {
         // A document of another supplier: its supplier first.
-        if (auto found = receipts::recordByKod(m_ctx.dm.store(), {}, Dok::table, doc)) {
+        if (auto found = store::recordByCode(m_ctx.dm.store(), Dok::table, doc)) {
             view("Klient_").locate(Klient::Kod, found->asInt(Dok::Kod_Klienta));
             d.locate(Dok::Kod, doc);
         }
@@ -969,7 +970,7 @@ void ReceiptWindow::leaveField(const QString& field)
     const qint64 line = currentLine();
     QLineEdit* edit = lineField(field);
     if (!line || !edit || edit->isReadOnly()) return;
-    auto stored = receipts::recordByKod(m_ctx.dm.store(), {}, Detail::table, line);
+    auto stored = store::recordByCode(m_ctx.dm.store(), Detail::table, line);
     if (!stored) return;
     const std::optional<QVariant> value = typedValue(stored->fieldType(stored->fieldIndex(field)), edit->text());
     if (!value) {
