@@ -1,5 +1,6 @@
 #include "stock/ui/CatalogueWindow.h"
 
+#include "widgets/ScreenFit.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
@@ -155,7 +156,6 @@ CatalogueWindow::CatalogueWindow(CatalogueSetup setup, QWidget* parent)
     setObjectName(kForm);
     setWindowTitle(QStringLiteral("Справочник Товара, сертификаты и прайс"));
     setSizeGripEnabled(true);
-    resize(1180, 760);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(6, 4, 6, 6);
@@ -181,6 +181,7 @@ CatalogueWindow::CatalogueWindow(CatalogueSetup setup, QWidget* parent)
     bottom->addWidget(ok);
     bottom->addWidget(quit);
     outer->addLayout(bottom);
+    lv::app::fitToScreen(*this, {1180, 760});
 
     buildGoodsCommands();
     buildMenus(bar);
