@@ -280,9 +280,14 @@ QWidget* CatalogueWindow::buildSearchRow()
 QWidget* CatalogueWindow::buildRateRow()
 {
     auto* row = new QWidget(this);
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
+    // Two lines, the rate and price percents over the category and link
+    // filters, so that the window fits a 1024-pixel screen.
+    auto* lines = new QVBoxLayout(row);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    auto* l = new QHBoxLayout;
     l->setSpacing(3);
+    lines->addLayout(l);
     l->addWidget(new QLabel(QStringLiteral("Курс"), row));
     m_rate = new QLineEdit(QStringLiteral("30,50"), row);
     m_rate->setObjectName(QStringLiteral("EditUE"));
@@ -316,7 +321,10 @@ QWidget* CatalogueWindow::buildRateRow()
     connect(m_group, &QCheckBox::toggled, this,
             [this](bool on) { m_group->setText(on ? QStringLiteral("Группа") : QStringLiteral("Одна")); });
     l->addWidget(m_group);
-    l->addSpacing(8);
+    l->addStretch(1);
+    l = new QHBoxLayout;
+    l->setSpacing(3);
+    lines->addLayout(l);
 
     auto* category = clickableLabel(QStringLiteral("Категория"), row, QStringLiteral("L5"));
     auto* section = clickableLabel(QStringLiteral("Отдел-секция"), row, QStringLiteral("L4"));
