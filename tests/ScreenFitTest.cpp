@@ -32,6 +32,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegion>
 #include <QScreen>
 #include <QSet>
 #include <QTableView>
@@ -70,7 +71,11 @@ QStringList outside(QWidget& window)
         if (!area.contains(r) || !inner.contains(r)) out << QStringLiteral("%1, %2").arg(what, text(r));
     };
     for (QPushButton* b : window.findChildren<QPushButton*>())
-        if (b->isVisible()) place(QStringLiteral("button \"%1\"").arg(nameOf(*b)), QRect(b->mapToGlobal(QPoint(0, 0)), b->size()));
+        if (b->isVisible()) {
+            place(QStringLiteral("button \"%1\"").arg(nameOf(*b)), QRect(b->mapToGlobal(QPoint(0, 0)), b->size()));
+            // Cut by what holds it (a scroll area's edge): part of it is not shown.
+            if (b->visibleRegion() != QRegion(b->rect())) out << QStringLiteral("button \"%1\" cut").arg(nameOf(*b));
+        }
     for (QTableView* g : window.findChildren<QTableView*>()) {
         if (!g->isVisible()) continue;
         place(QStringLiteral("grid %1").arg(nameOf(*g)), QRect(g->viewport()->mapToGlobal(QPoint(0, 0)), QSize(1, 1)));

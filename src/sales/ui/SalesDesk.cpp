@@ -525,7 +525,7 @@ QWidget* SalesDesk::buildTabs()
         // Two lines: the print buttons, and under them how they print.
         auto* lines = new QVBoxLayout;
         lines->setSpacing(2);
-        // The print buttons in rows of four, whole on a 1024-pixel screen.
+        // The print buttons in rows of three, whole on a 1024-pixel screen.
         auto* l = new QGridLayout;
         l->setHorizontalSpacing(3);
         l->setVerticalSpacing(2);
@@ -541,7 +541,7 @@ QWidget* SalesDesk::buildTabs()
         int placed = 0;
         for (const auto& [caption, handler] : prints) {
             QPushButton* b = commandButton(QString::fromUtf8(caption), handler, page);
-            l->addWidget(b, placed / 4, placed % 4);
+            l->addWidget(b, placed / 3, placed % 3);
             ++placed;
             if (QString::fromLatin1(handler) != QLatin1String("PrintSalesReceipt")) m_lockedControls.push_back(b);
         }
@@ -587,7 +587,7 @@ QWidget* SalesDesk::buildTabs()
         controls->addWidget(copies);
         for (QCheckBox* c : {margins, listPrice, noVat}) controls->addWidget(c);
         controls->addStretch();
-        l->setColumnStretch(4, 1);
+        l->setColumnStretch(3, 1);
     }
     // 2: the receipt-document filter
     {
