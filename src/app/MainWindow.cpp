@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "widgets/ScreenFit.h"
 #include "store/OtherCopiesWatcher.h"
 #include "store/Store.h"
 #include "widgets/ChangeFeed.h"
@@ -116,7 +117,7 @@ MainWindow::MainWindow(Startup& startup, StartupWindows& ui, access::Access& acc
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &MainWindow::tick);
-    resize(1280, 860);
+    lv::app::fitToScreen(*this, {1280, 860});
 
     m_ui.statusSink = [this](const QString& text) {
         setWindowTitle(text);
@@ -420,7 +421,7 @@ void MainWindow::advertWindow()
         f.setBold(true);
         text->setFont(f);
         l->addWidget(text);
-        d->resize(560, 240);
+        lv::app::fitToScreen(*d, {560, 240});
         m_advert = d;
     }
     m_advert->show();

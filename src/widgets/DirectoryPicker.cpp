@@ -1,5 +1,6 @@
 #include "widgets/DirectoryPicker.h"
 
+#include "widgets/ScreenFit.h"
 #include "platform/PathMapper.h"
 
 #include <QComboBox>
@@ -52,7 +53,7 @@ DirectoryPicker::DirectoryPicker(const platform::PathMapper& paths, QWidget* par
     grid->addWidget(m_list, 1, 1);
     grid->addWidget(choose, 2, 0);
     grid->addWidget(exit, 2, 1);
-    resize(560, 380);
+    lv::app::fitToScreen(*this, {560, 380});
 
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
         const QString p = m_dirs->filePath(i);

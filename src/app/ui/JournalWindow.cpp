@@ -1,4 +1,5 @@
 #include "app/ui/JournalWindow.h"
+#include "widgets/ScreenFit.h"
 #include "platform/Clock.h"
 
 #include "widgets/ViewTableModel.h"
@@ -52,7 +53,6 @@ JournalWindow::JournalWindow(store::rules::RuleContext& ctx, QWidget* parent) : 
 {
     setObjectName(QStringLiteral("FormGurnal"));
     setWindowTitle(QStringLiteral("Журнал операций"));
-    resize(900, 520);
 
     auto* root = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
@@ -95,6 +95,7 @@ JournalWindow::JournalWindow(store::rules::RuleContext& ctx, QWidget* parent) : 
     m_detail->setReadOnly(true);
     m_detail->setFixedHeight(m_detail->fontMetrics().lineSpacing() * 7 + 12);
     root->addWidget(m_detail);
+    lv::app::fitToScreen(*this, {900, 520});
 
     connect(m_search, &QLineEdit::textChanged, this, &JournalWindow::onSearch);
     connect(m_filter, &QPushButton::clicked, this, &JournalWindow::onToggleFilter);

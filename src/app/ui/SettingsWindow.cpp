@@ -1,5 +1,6 @@
 #include "app/ui/SettingsWindow.h"
 
+#include "widgets/ScreenFit.h"
 #include "platform/PathMapper.h"
 #include "forms/CurrencyCheck.h"
 
@@ -140,7 +141,7 @@ SettingsWindow::SettingsWindow(config::Settings& settings, access::Access& acces
     width = std::max(width, m_pages->tabBar()->sizeHint().width() + 40);
     m_pages->setUsesScrollButtons(true);
     if (const QScreen* screen = this->screen()) width = std::min(width, screen->availableGeometry().width() - 40);
-    resize(std::max(width, 640), 660);
+    lv::app::fitToScreen(*this, {std::max(width, 640), 660});
 }
 
 // ------------------------------------------------------------------ generated pages

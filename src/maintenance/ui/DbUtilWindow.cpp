@@ -1,5 +1,6 @@
 #include "maintenance/ui/DbUtilWindow.h"
 
+#include "widgets/ScreenFit.h"
 #include "maintenance/StructurePrints.h"
 #include "report/ui/PreviewWindow.h"
 
@@ -62,7 +63,7 @@ DbUtilWindow::DbUtilWindow(Setup setup, QWidget* parent)
     tabs->addTab(makeStorePage(), QStringLiteral("Структура БД"));
     root->addWidget(tabs);
     fillDirectories();
-    resize(1000, 680);
+    lv::app::fitToScreen(*this, {1000, 680});
 }
 
 QWidget* DbUtilWindow::makePane(Pane& pane, const QString& title)

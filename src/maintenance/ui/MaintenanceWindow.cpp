@@ -1,4 +1,5 @@
 #include "maintenance/ui/MaintenanceWindow.h"
+#include "widgets/ScreenFit.h"
 #include "platform/Clock.h"
 
 #include "datamodule/rules/RuleContext.h"
@@ -125,7 +126,7 @@ MaintenanceWindow::MaintenanceWindow(store::rules::RuleContext& ctx, const QStri
 
     // Reports of another part of the program, not made yet: they say so.
     for (int n : {3, 6, 7}) connect(button(n), &QPushButton::clicked, this, [this, n] { notBuilt(n); });
-    resize(640, 420);
+    lv::app::fitToScreen(*this, {640, 420});
 }
 
 MaintenanceWindow::~MaintenanceWindow() = default;

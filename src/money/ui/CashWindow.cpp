@@ -1,4 +1,5 @@
 #include "money/ui/CashWindow.h"
+#include "widgets/ScreenFit.h"
 #include "platform/Clock.h"
 
 #include "widgets/ChangeFeed.h"
@@ -255,7 +256,7 @@ CashWindow::CashWindow(store::rules::RuleContext& rules, money::MoneyQuestions& 
     layout->addWidget(top, 3);
     layout->addLayout(buttons);
     layout->addWidget(bottom, 2);
-    resize(1100, 720);
+    lv::app::fitToScreen(*this, {1100, 720});
     reload();
     store::Store& s = m_rules.dm.store();
     std::vector<ShownTable> orders = existingTables(s, store::Db::BuhOVR, {"DOKKASSA", "SPRCIVIL"});

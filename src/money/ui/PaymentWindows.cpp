@@ -1,5 +1,6 @@
 #include "money/ui/PaymentWindows.h"
 
+#include "widgets/ScreenFit.h"
 #include "widgets/ChangeFeed.h"
 
 #include "datamodule/DataModule.h"
@@ -222,7 +223,7 @@ PaymentListWindow::PaymentListWindow(const PaymentWindowSetup& setup, qint64 doc
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_payer);
     layout->addLayout(buttons);
-    resize(720, 380);
+    lv::app::fitToScreen(*this, {720, 380});
     reload();
     lock();
     store::Store& s = m_setup.rules.dm.store();

@@ -1,5 +1,6 @@
 #include "receipts/ui/ReceiptWindow.h"
 
+#include "widgets/ScreenFit.h"
 #include "money/Payments.h"
 #include "money/ui/CashDeskQuestions.h"
 #include "money/ui/PaymentWindows.h"
@@ -161,7 +162,6 @@ ReceiptWindow::ReceiptWindow(ReceiptSetup setup, QWidget* parent)
     setObjectName(QStringLiteral("FPrihod"));
     setWindowTitle(QStringLiteral("Приход товара"));
     setSizeGripEnabled(true);
-    resize(1200, 800);
     m_documents = std::make_unique<receipts::ReceiptDocuments>(m_ctx, m_setup.paths, m_setup.questions);
     m_lines = std::make_unique<receipts::ReceiptLines>(m_ctx);
     m_posting = std::make_unique<receipts::Posting>(m_ctx, m_setup.paths);
@@ -209,6 +209,7 @@ ReceiptWindow::ReceiptWindow(ReceiptSetup setup, QWidget* parent)
     m_pages->addTab(agent, QStringLiteral("Агент"));
     outer->addWidget(m_pages, 1);
     outer->addWidget(buildTotalBar());
+    lv::app::fitToScreen(*this, {1200, 800});
 
     makeDocumentGrids();
     m_stateShown = followViews(this, {&view("Klient_"), &view("Dok"), &view("Detail"), &view("History")}, [this] { showState(); });
@@ -769,7 +770,7 @@ void ReceiptWindow::showHangingRecords(qint64 line)
     QDialog d(this);
     d.setObjectName(QStringLiteral("FPreview"));
     d.setWindowTitle(QStringLiteral("Просмотр изменяемых записей (для контроля смешанных данных одно-многоскладских версий"));
-    d.resize(900, 500);
+    lv::app::fitToScreen(d, {900, 500});
     auto* l = new QVBoxLayout(&d);
     store::Store& s = m_ctx.dm.store();
     auto rows = receipts::recordsWhere(s, {}, SkladRow::table, SkladRow::KodPrihoda, line);

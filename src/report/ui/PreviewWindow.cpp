@@ -1,5 +1,6 @@
 #include "report/ui/PreviewWindow.h"
 
+#include "widgets/ScreenFit.h"
 #include "platform/Error.h"
 #include "report/Render.h"
 #include "report/ui/Printing.h"
@@ -40,7 +41,7 @@ PreviewWindow::PreviewWindow(Composite reports, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(m_preview, 1);
-    resize(900, 1000);
+    lv::app::fitToScreen(*this, {900, 1000});
 }
 
 PreviewWindow::~PreviewWindow() = default;

@@ -525,7 +525,10 @@ QWidget* SalesDesk::buildTabs()
         // Two lines: the print buttons, and under them how they print.
         auto* lines = new QVBoxLayout;
         lines->setSpacing(2);
-        auto* l = new QHBoxLayout;
+        // The print buttons in rows of three, whole on a 1024-pixel screen.
+        auto* l = new QGridLayout;
+        l->setHorizontalSpacing(3);
+        l->setVerticalSpacing(2);
         auto* controls = new QHBoxLayout;
         lines->addLayout(l);
         lines->addLayout(controls);
@@ -535,9 +538,11 @@ QWidget* SalesDesk::buildTabs()
             {"Серти&фикаты", "N68Click"},     {"При&ходный ордер", "PrintCashOrder"}, {"С &закупкой", "Button8Click"},
             {"Отчёт DOS", "Reporttxt1Click"}, {"2-ой Т.Ч.", "N233Click"},
         };
+        int placed = 0;
         for (const auto& [caption, handler] : prints) {
             QPushButton* b = commandButton(QString::fromUtf8(caption), handler, page);
-            l->addWidget(b);
+            l->addWidget(b, placed / 3, placed % 3);
+            ++placed;
             if (QString::fromLatin1(handler) != QLatin1String("PrintSalesReceipt")) m_lockedControls.push_back(b);
         }
         m_setup = new QCheckBox(QStringLiteral("Настройка"), page);
@@ -582,7 +587,7 @@ QWidget* SalesDesk::buildTabs()
         controls->addWidget(copies);
         for (QCheckBox* c : {margins, listPrice, noVat}) controls->addWidget(c);
         controls->addStretch();
-        l->addStretch();
+        l->setColumnStretch(3, 1);
     }
     // 2: the receipt-document filter
     {

@@ -1,5 +1,6 @@
 #include "stock/ui/CatalogueWindow.h"
 
+#include "widgets/ScreenFit.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
@@ -155,7 +156,6 @@ CatalogueWindow::CatalogueWindow(CatalogueSetup setup, QWidget* parent)
     setObjectName(kForm);
     setWindowTitle(QStringLiteral("Справочник Товара, сертификаты и прайс"));
     setSizeGripEnabled(true);
-    resize(1180, 760);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(6, 4, 6, 6);
@@ -181,6 +181,7 @@ CatalogueWindow::CatalogueWindow(CatalogueSetup setup, QWidget* parent)
     bottom->addWidget(ok);
     bottom->addWidget(quit);
     outer->addLayout(bottom);
+    lv::app::fitToScreen(*this, {1180, 760});
 
     buildGoodsCommands();
     buildMenus(bar);
@@ -280,9 +281,14 @@ QWidget* CatalogueWindow::buildSearchRow()
 QWidget* CatalogueWindow::buildRateRow()
 {
     auto* row = new QWidget(this);
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
+    // Two lines, the rate and price percents over the category and link
+    // filters, so that the window fits a 1024-pixel screen.
+    auto* lines = new QVBoxLayout(row);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    auto* l = new QHBoxLayout;
     l->setSpacing(3);
+    lines->addLayout(l);
     l->addWidget(new QLabel(QStringLiteral("Курс"), row));
     m_rate = new QLineEdit(QStringLiteral("30,50"), row);
     m_rate->setObjectName(QStringLiteral("EditUE"));
@@ -316,7 +322,10 @@ QWidget* CatalogueWindow::buildRateRow()
     connect(m_group, &QCheckBox::toggled, this,
             [this](bool on) { m_group->setText(on ? QStringLiteral("Группа") : QStringLiteral("Одна")); });
     l->addWidget(m_group);
-    l->addSpacing(8);
+    l->addStretch(1);
+    l = new QHBoxLayout;
+    l->setSpacing(3);
+    lines->addLayout(l);
 
     auto* category = clickableLabel(QStringLiteral("Категория"), row, QStringLiteral("L5"));
     auto* section = clickableLabel(QStringLiteral("Отдел-секция"), row, QStringLiteral("L4"));

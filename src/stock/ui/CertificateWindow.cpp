@@ -1,5 +1,6 @@
 #include "stock/ui/CertificateWindow.h"
 
+#include "widgets/ScreenFit.h"
 #include "datamodule/rules/RuleContext.h"
 #include "stock/StockKeys.h"
 #include "stock/ui/CertificatePanel.h"
@@ -41,7 +42,7 @@ CertificateWindow::CertificateWindow(store::rules::RuleContext& ctx, QWidget* pa
     connect(m_exit, &QPushButton::clicked, this, [this] { accept(); });
     bottom->addWidget(m_exit);
     root->addLayout(bottom);
-    resize(980, 560);
+    lv::app::fitToScreen(*this, {980, 560});
 }
 
 void CertificateWindow::done(int result)

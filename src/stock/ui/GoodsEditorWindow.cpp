@@ -1,5 +1,6 @@
 #include "stock/ui/GoodsEditorWindow.h"
 
+#include "widgets/ScreenFit.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
 #include "stock/PriceToStock.h"
@@ -206,7 +207,7 @@ GoodsEditorWindow::GoodsEditorWindow(store::rules::RuleContext& ctx, const stock
         connect(e, &QLineEdit::returnPressed, this, [this, f] { enterIn(f); });
     }
     showRecord();
-    resize(980, 620);
+    lv::app::fitToScreen(*this, {980, 620});
 }
 
 QLineEdit* GoodsEditorWindow::field(const QString& name) const

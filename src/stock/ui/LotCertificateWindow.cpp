@@ -1,5 +1,6 @@
 #include "stock/ui/LotCertificateWindow.h"
 
+#include "widgets/ScreenFit.h"
 #include "datamodule/rules/RuleContext.h"
 #include "stock/ui/CertificatePanel.h"
 #include "stock/ui/RecordForm.h"
@@ -102,7 +103,7 @@ LotCertificateWindow::LotCertificateWindow(store::rules::RuleContext& ctx, stock
     root->addWidget(m_pages, 1);
 
     fillList();
-    resize(1000, 580);
+    lv::app::fitToScreen(*this, {1000, 580});
 }
 
 LotCertificateWindow::~LotCertificateWindow() = default;

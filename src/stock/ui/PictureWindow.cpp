@@ -1,5 +1,6 @@
 #include "stock/ui/PictureWindow.h"
 
+#include "widgets/ScreenFit.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
 #include "stock/GoodsPictures.h"
@@ -201,7 +202,7 @@ PictureWindow::PictureWindow(store::rules::RuleContext& ctx, QWidget* parent)
     connect(print, &QPushButton::clicked, this, &PictureWindow::report);
 
     showRecord();
-    resize(900, 700);
+    lv::app::fitToScreen(*this, {900, 700});
 }
 
 QImage PictureWindow::shownImage() const

@@ -1,5 +1,6 @@
 #include "stock/ui/ReferenceBookWindow.h"
 
+#include "widgets/ScreenFit.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 #include "store/View.h"
@@ -84,7 +85,7 @@ ReferenceBookWindow::ReferenceBookWindow(store::View& view, const QString& capti
         if (index.isValid()) chooseRow(index.row());
     });
 
-    resize(std::clamp(width + 80, 460, 1200), 480);
+    lv::app::fitToScreen(*this, {std::clamp(width + 80, 460, 1200), 480});
     showCurrent();
 }
 
