@@ -3,6 +3,7 @@
 
 #include "ScriptedPrompt.h"
 #include "TestEngines.h"
+#include "TestSupport.h"
 
 #include "app/DemoShop.h"
 #include "access/UserAdmin.h"
@@ -126,6 +127,35 @@ TEST_F(SessionTest, RefusalsComeBackAsErrorsThatNeverShowThePassword)
     }
     // Trying never makes an installation where there was none.
     EXPECT_TRUE(QDir(empty.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+}
+
+// A start without the window says why the login was refused: the password,
+// the wait a failed attempt leaves, or access the administrator closed.
+TEST_F(SessionTest, ARefusedLoginSaysWhy)
+{
+    test::ClockAt clock{test::kTestDay};
+    auto refusal = [&](const QString& password) -> QString {
+        try {
+            app::openSession(data.path(), 1, kAdmin, password, prompt);
+        } catch (const lv::platform::Error& e) {
+            return e.message();
+        }
+        return QStringLiteral("opened");
+    };
+    EXPECT_EQ(refusal(QStringLiteral("987654")), QStringLiteral("Вход в систему не выполнен: неверный пароль пользователя ") + kAdmin);
+    EXPECT_EQ(refusal(kAdminPassword), QStringLiteral("Вход в систему не выполнен: после неудачной попытки вход временно закрыт"));
+
+    clock.moveTo(QDateTime(test::kTestDay, QTime(13, 0)));
+    {
+        const std::unique_ptr<app::Session> s = app::openSession(data.path(), 1, kAdmin, kAdminPassword, prompt);
+        store::View users(s->store(), store::Db::Account, QStringLiteral("USER"));
+        users.open();
+        ASSERT_TRUE(users.locate(QStringLiteral("Name"), kAdmin));
+        users.edit();
+        users.setValue(QStringLiteral("XFile"), QStringLiteral("0") + users.asString(QStringLiteral("XFile")).mid(1));
+        users.post();
+    }
+    EXPECT_EQ(refusal(kAdminPassword), QStringLiteral("Вход в систему не выполнен: доступ пользователя ") + kAdmin + QStringLiteral(" заблокирован"));
 }
 
 // Which installations a start completes: one left unfinished is completed

@@ -56,17 +56,23 @@ void Access::journal(const QString& text)
 
 bool Access::admits(View& u, const QString& typed, const QDateTime& now)
 {
-    if (u.recordId() == 0) return false;
+    return refusalOf(u, typed, now) == Refusal::None;
+}
+
+Access::Refusal Access::refusalOf(View& u, const QString& typed, const QDateTime& now)
+{
+    if (u.recordId() == 0) return Refusal::WrongPassword;
     // A user without a password set has the password "0", as an empty number reads.
     const QString hash = u.asString(kUserHash);
     const bool passwordOk = hash.isEmpty() ? typed == QLatin1String("0") : platform::verifyPassword(typed, hash);
-    if (!passwordOk) return false;
-    if (!u.asString(QStringLiteral("XFile")).startsWith(QLatin1Char('1'))) return false;
+    if (!passwordOk) return Refusal::WrongPassword;
+    if (!u.asString(QStringLiteral("XFile")).startsWith(QLatin1Char('1'))) return Refusal::AccessClosed;
     const QDateTime open(u.asDate(QStringLiteral("Date_Open")), QTime(0, 0));
     const QDateTime close(u.asDate(QStringLiteral("Date_Close")), QTime(0, 0));
-    if (now < open || now > close) return false;
+    if (now < open || now > close) return Refusal::AccessClosed;
     const QTime t = now.time();
-    return t >= u.asTime(QStringLiteral("Time_Open")) && t <= u.asTime(QStringLiteral("Time_Close"));
+    const bool inHours = t >= u.asTime(QStringLiteral("Time_Open")) && t <= u.asTime(QStringLiteral("Time_Close"));
+    return inHours ? Refusal::None : Refusal::AccessClosed;
 }
 
 bool Access::tryLogin(const QString& typed, const QDateTime& now)
@@ -75,9 +81,14 @@ bool Access::tryLogin(const QString& typed, const QDateTime& now)
     const QString attempt = QStringLiteral("Попытка входа в систему:{") + store::journalStamp(now) +
                             QStringLiteral("}[") + userName() + QLatin1Char(']');
     // The wait, the check and its record are one step of the throttle.
-    const auto check = [&] { return admits(user(), typed, now); };
+    Refusal seen = Refusal::WrongPassword;
+    const auto check = [&] {
+        seen = refusalOf(user(), typed, now);
+        return seen == Refusal::None;
+    };
     const LoginThrottle::Outcome outcome =
         candidate != 0 ? m_throttle.attempt(candidate, now, check) : LoginThrottle::Outcome{0, false};
+    m_lastRefusal = outcome.wait > 0 ? Refusal::Waiting : outcome.admitted ? Refusal::None : seen;
     if (outcome.wait > 0) {
         journal(attempt);
         m_prompt.inform(QStringLiteral("Предупреждение!"),
@@ -109,6 +120,7 @@ bool Access::allows(const QString& accessString, int module)
 
 bool Access::login(qint64 userCode, const QString& typed, const QDateTime& now)
 {
+    m_lastRefusal = Refusal::WrongPassword;
     if (userCode <= 0 || !locateUser(userCode)) return false;
     return tryLogin(typed, now);
 }

@@ -32,8 +32,15 @@ public:
            std::function<QString()> pointDirectory);
 
     // --- login
+    // Why the last login was refused: the password did not match, the user's
+    // access is closed (rights, period or hours), or a failed attempt's wait
+    // was still running. The login window shows one message for all of them;
+    // a command-line start tells the person which.
+    enum class Refusal { None, WrongPassword, AccessClosed, Waiting };
     // The rule alone, on the User view's current record.
     static bool admits(store::View& user, const QString& typed, const QDateTime& now);
+    static Refusal refusalOf(store::View& user, const QString& typed, const QDateTime& now);
+    Refusal lastRefusal() const { return m_lastRefusal; }
     // "ОК" of the login window on the user the view stands on: journals and
     // warns on refusal.
     bool tryLogin(const QString& typed, const QDateTime& now = platform::Clock::now());
@@ -82,6 +89,7 @@ private:
     std::function<int()> m_pointCode;
     std::function<QString()> m_pointDirectory;
     qint64 m_loggedIn = 0;
+    Refusal m_lastRefusal = Refusal::None;
     LoginThrottle m_throttle;
 };
 

@@ -76,9 +76,17 @@ public:
             s->dataModule(), prompt, [p = s.get()] { return p->m_startup.pointCode(); },
             [p = s.get()] { return p->m_startup.pointDirectory(); });
         const qint64 code = userCode(*s);
-        if (!s->m_access->login(code, password))
-            throw store::StoreError(QStringLiteral("Вход в систему не выполнен: доступ пользователя %1 заблокирован")
-                                        .arg(s->m_access->userName().trimmed()));
+        if (!s->m_access->login(code, password)) {
+            const QString name = s->m_access->userName().trimmed();
+            switch (s->m_access->lastRefusal()) {
+            case access::Access::Refusal::Waiting:
+                throw store::StoreError(QStringLiteral("Вход в систему не выполнен: после неудачной попытки вход временно закрыт"));
+            case access::Access::Refusal::AccessClosed:
+                throw store::StoreError(QStringLiteral("Вход в систему не выполнен: доступ пользователя %1 заблокирован").arg(name));
+            default:
+                throw store::StoreError(QStringLiteral("Вход в систему не выполнен: неверный пароль пользователя %1").arg(name));
+            }
+        }
         s->m_access->journalFirstLogin(true);
         return s;
     }
