@@ -1,3 +1,4 @@
+#include "money/AdvanceReports.h"
 #include "money/AdvanceReportForm.h"
 
 #include "forms/Column.h"
@@ -19,14 +20,6 @@ using namespace report;
 using A = store::keys::AvansKXO;
 using D = store::keys::Document;
 using S = store::keys::SprCivil;
-
-// The three received slots: from whom, date, amount.
-struct Slot {
-    store::FieldKey from, date, sum;
-};
-constexpr Slot kSlots[] = {{A::Polucheno1, A::DataPolucheno1, A::SumPolucheno1},
-                           {A::Polucheno2, A::DataPolucheno2, A::SumPolucheno2},
-                           {A::Polucheno3, A::DataPolucheno3, A::SumPolucheno3}};
 
 // The firm whose details every printed document carries.
 constexpr qint64 kFirm = 1;
@@ -256,7 +249,7 @@ print::PreparedForm advanceReportForm(store::Store& s, qint64 code)
     p[QStringLiteral("CloseRest")] = closeRest;
     p[QStringLiteral("CloseOver")] = closeOver;
     for (int i = 1; i <= 3; ++i) {
-        const Slot& at = kSlots[i - 1];
+        const ReceivedSlot& at = kReceivedSlots[i - 1];
         const double sum = r.asDouble(at.sum);
         const QString slot = QStringLiteral("Slot%1").arg(i);
         p[slot] = sum > 0 ? money(sum) : QString();

@@ -35,14 +35,6 @@ const QString kOtherAuthor = QStringLiteral("Документ введен др�
 const QString kGone = QStringLiteral("Авансовый отчет удален другим пользователем.");
 const QString kFromDesk = QStringLiteral("из кассы");
 
-// The received slots: from whom, date, amount.
-struct Slot {
-    store::FieldKey from, date, sum;
-};
-constexpr Slot kSlots[] = {{A::Polucheno1, A::DataPolucheno1, A::SumPolucheno1},
-                           {A::Polucheno2, A::DataPolucheno2, A::SumPolucheno2},
-                           {A::Polucheno3, A::DataPolucheno3, A::SumPolucheno3}};
-
 // What the header editing may change; the totals and the author are the program's.
 constexpr store::FieldKey kHeaderFields[] = {A::Data,          A::Naznachenie,    A::PS,            A::Polucheno1,
                                              A::DataPolucheno1, A::SumPolucheno1,  A::Polucheno2,    A::DataPolucheno2,
@@ -201,7 +193,7 @@ bool AdvanceReports::remove(qint64 report)
         // The orders it took in are free again: one taken order per filled
         // slot from the desk, matched by the amount and date the slot copied.
         const qint64 person = r.view.asInt(A::KodRabotnika);
-        for (const Slot& slot : kSlots) {
+        for (const ReceivedSlot& slot : kReceivedSlots) {
             const double sum = r.view.asDouble(slot.sum);
             if (sum <= 0 || r.view.asString(slot.from) != kFromDesk) continue;
             store::View o(s, O::table.db, O::table);
@@ -241,8 +233,8 @@ bool AdvanceReports::takeOrder(qint64 report, qint64 order)
         if (!o.found() || o.view.asBool(O::Chistovik) || o.view.asBool(O::TipFirmPiepl) || o.view.asBool(O::PlusMinus)) return;
         Report r(s, report);
         if (!r.found()) throw store::StoreError(kGone);
-        const Slot* free = nullptr;
-        for (const Slot& slot : kSlots)
+        const ReceivedSlot* free = nullptr;
+        for (const ReceivedSlot& slot : kReceivedSlots)
             if (r.view.asDouble(slot.sum) <= 0) {
                 free = &slot;
                 break;

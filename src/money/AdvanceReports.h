@@ -17,6 +17,8 @@
 //  5. The balance counts every cash movement once (see balance()).
 //  6. Every change checks the cash desk's right first; a refusal writes nothing.
 
+#include "store/schema/Keys.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
@@ -26,6 +28,15 @@ class RuleContext;
 }
 
 namespace lv::money {
+
+// The three "received" slots of an advance report: from whom, date, amount.
+struct ReceivedSlot {
+    store::FieldKey from, date, sum;
+};
+inline constexpr ReceivedSlot kReceivedSlots[] = {
+    {store::keys::AvansKXO::Polucheno1, store::keys::AvansKXO::DataPolucheno1, store::keys::AvansKXO::SumPolucheno1},
+    {store::keys::AvansKXO::Polucheno2, store::keys::AvansKXO::DataPolucheno2, store::keys::AvansKXO::SumPolucheno2},
+    {store::keys::AvansKXO::Polucheno3, store::keys::AvansKXO::DataPolucheno3, store::keys::AvansKXO::SumPolucheno3}};
 
 class MoneyQuestions;
 

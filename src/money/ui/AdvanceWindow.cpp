@@ -1,3 +1,4 @@
+#include "money/AdvanceReports.h"
 #include "money/ui/AdvanceWindow.h"
 
 #include "datamodule/DataModule.h"
@@ -41,14 +42,6 @@ using A = store::keys::AvansKXO;
 using D = store::keys::Document;
 using O = store::keys::DokKassa;
 using S = store::keys::SprCivil;
-
-// The three received slots of a report: from whom, date, amount.
-struct SlotFields {
-    store::FieldKey from, date, sum;
-};
-constexpr SlotFields kSlotFields[] = {{A::Polucheno1, A::DataPolucheno1, A::SumPolucheno1},
-                                      {A::Polucheno2, A::DataPolucheno2, A::SumPolucheno2},
-                                      {A::Polucheno3, A::DataPolucheno3, A::SumPolucheno3}};
 
 QString money(double v) { return QString::number(platform::roundMoney(v), 'f', 2); }
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
@@ -570,9 +563,9 @@ void AdvanceWindow::reportChanged()
     m_purpose->setText(found ? r.asString(A::Naznachenie) : QString());
     m_note->setText(found ? r.asString(A::PS) : QString());
     for (int i = 0; i < 3; ++i) {
-        m_slots[i].from->setText(found ? r.asString(kSlotFields[i].from) : QString());
-        showDate(m_slots[i].date, found ? r.asDate(kSlotFields[i].date) : QDate());
-        m_slots[i].sum->setValue(found ? r.asDouble(kSlotFields[i].sum) : 0);
+        m_slots[i].from->setText(found ? r.asString(kReceivedSlots[i].from) : QString());
+        showDate(m_slots[i].date, found ? r.asDate(kReceivedSlots[i].date) : QDate());
+        m_slots[i].sum->setValue(found ? r.asDouble(kReceivedSlots[i].sum) : 0);
     }
     m_documents->setValue(found ? int(r.asInt(A::KolDok)) : 0);
     m_sheets->setValue(found ? int(r.asInt(A::KolPages)) : 0);
@@ -598,9 +591,9 @@ void AdvanceWindow::saveFront()
                   {A::KolDok, m_documents->value()},
                   {A::KolPages, m_sheets->value()}};
     for (int i = 0; i < 3; ++i) {
-        v[kSlotFields[i].from] = m_slots[i].from->text();
-        v[kSlotFields[i].date] = shownDate(m_slots[i].date);
-        v[kSlotFields[i].sum] = platform::roundMoney(m_slots[i].sum->value());
+        v[kReceivedSlots[i].from] = m_slots[i].from->text();
+        v[kReceivedSlots[i].date] = shownDate(m_slots[i].date);
+        v[kReceivedSlots[i].sum] = platform::roundMoney(m_slots[i].sum->value());
     }
     m_reports.setFields(r, v);
     loadReports(r);
