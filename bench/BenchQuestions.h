@@ -20,6 +20,7 @@ public:
     std::optional<qint64> chooseClient(qint64) override { unexpected("chooseClient"); }
     std::optional<QDate> chooseDate(const QDate&) override { unexpected("chooseDate"); }
     void showPayments(const QString&, const QList<sales::PaymentRow>&) override { unexpected("showPayments"); }
+    std::optional<qint64> invoiceNumber(qint64) override { unexpected("invoiceNumber"); }
     bool supervisorPassword() override { unexpected("supervisorPassword"); }
 
 private:

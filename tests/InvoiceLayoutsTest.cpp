@@ -5,6 +5,7 @@
 #include "DemoSession.h"
 #include "PdfText.h"
 #include "ScriptedPrompt.h"
+#include "ScriptedQuestions.h"
 
 #include "app/startup/Session.h"
 #include "datamodule/DataModule.h"
@@ -506,7 +507,8 @@ TEST_F(InvoiceLayoutsTest, PackagingTurnoverFollowsTheClientsReceiptsAndInvoices
 TEST_F(InvoiceLayoutsTest, WithoutTheInvoiceRightNoFormOpens)
 {
     test::BareCommandHost host;
-    app::PrintCommands printing(host, session->rules());
+    test::ScriptedQuestions questions;
+    app::PrintCommands printing(host, session->rules(), questions);
     ASSERT_TRUE(session->dataModule().view(QStringLiteral("Naklad")).locate("Kod", invoice));
     store::View& user = session->dataModule().view(QStringLiteral("User"));
     ASSERT_TRUE(user.locate("Kod", session->access().loggedInUser()));

@@ -337,6 +337,75 @@ TEST_F(InvoicesTest, NumbersAreDrawnInTurnAndNeverGivenTwice)
     EXPECT_EQ(head(c, "N_nakladnoi").toLongLong(), 4);
 }
 
+// A form about to be printed needs the invoice's number: one the invoice
+// lacks is given as the number boxes give it, once, and a number it has stands.
+TEST_F(InvoicesTest, APrintedFormsMissingNumberIsGivenOnceAsTheNumberBoxesGiveIt)
+{
+    using Kind = sales::Invoices::PrintedNumber;
+    settings->setChecked("CheckBoxGurnal", true);
+    // The print right is all it takes: neither the number right nor the
+    // creating operator is asked for.
+    denied.insert(5);
+    const qint64 external = invoice({{"Legal", true}, {"Operator", user + 1}});
+    const qint64 internal = invoice({{"Legal", false}});
+    const qint64 numbered = invoice({{"Legal", true}, {"N_nakladnoi", 70}, {"N_SHET", 71}});
+    line(external);
+    line(external);
+    line(internal);
+
+    // An external invoice draws system.N_po onto its header and every line.
+    std::optional<sales::Invoices::NumberForPrint> n = invoices->numberForPrint(external, Kind::Invoice);
+    ASSERT_TRUE(n.has_value());
+    EXPECT_EQ(n->number, 1);
+    EXPECT_TRUE(n->issued);
+    EXPECT_EQ(head(external, "N_nakladnoi").toLongLong(), 1);
+    EXPECT_EQ(lines(external, "N_Nakladnoi"), (QVariantList{1.0, 1.0}));
+    EXPECT_TRUE(journal().last().startsWith(QStringLiteral("Номер при печати * Код док.расх.=%1 ").arg(external)));
+    // Printed again, it keeps that number; so does an invoice numbered before.
+    n = invoices->numberForPrint(external, Kind::Invoice);
+    ASSERT_TRUE(n.has_value());
+    EXPECT_EQ(n->number, 1);
+    EXPECT_FALSE(n->issued);
+    n = invoices->numberForPrint(numbered, Kind::Invoice);
+    ASSERT_TRUE(n.has_value());
+    EXPECT_EQ(n->number, 70);
+    EXPECT_EQ(invoices->numberForPrint(numbered, Kind::TaxInvoice)->number, 71);
+    EXPECT_EQ(counter("N_po"), 1);
+    EXPECT_EQ(counter("N_SHET"), 0);
+
+    // Every invoice, internal too, draws its tax invoice number from system.N_SHET.
+    n = invoices->numberForPrint(internal, Kind::TaxInvoice);
+    ASSERT_TRUE(n.has_value());
+    EXPECT_EQ(n->number, 1);
+    EXPECT_EQ(head(internal, "N_SHET").toLongLong(), 1);
+    EXPECT_EQ(counter("N_SHET"), 1);
+
+    // An internal invoice takes the number the person types; cancelling
+    // leaves it without one, and nothing is printed.
+    questions.invoiceNumbers.cancel();
+    EXPECT_FALSE(invoices->numberForPrint(internal, Kind::Invoice).has_value());
+    EXPECT_EQ(head(internal, "N_nakladnoi"), QVariant());
+    questions.invoiceNumbers.answer(808);
+    n = invoices->numberForPrint(internal, Kind::Invoice);
+    ASSERT_TRUE(n.has_value());
+    EXPECT_EQ(n->number, 808);
+    EXPECT_TRUE(n->issued);
+    EXPECT_EQ(questions.invoiceNumbers.asked(), (std::vector<qint64>{internal, internal}));
+    EXPECT_EQ(head(internal, "N_nakladnoi").toLongLong(), 808);
+    EXPECT_EQ(lines(internal, "N_Nakladnoi"), QVariantList{808.0});
+    EXPECT_EQ(counter("N_po"), 1);
+
+    // A locked invoice gets no number, and says why.
+    const qint64 locked = invoice({{"Legal", true}, {"KodPoruch", 3.0}});
+    prompt.shown.clear();
+    EXPECT_FALSE(invoices->numberForPrint(locked, Kind::Invoice).has_value());
+    EXPECT_FALSE(invoices->numberForPrint(locked, Kind::TaxInvoice).has_value());
+    EXPECT_EQ(prompt.of("inform").size(), 2);
+    EXPECT_EQ(head(locked, "N_nakladnoi"), QVariant());
+    EXPECT_EQ(counter("N_po"), 1);
+    EXPECT_EQ(counter("N_SHET"), 1);
+}
+
 TEST_F(InvoicesTest, ACounterIsRaisedOnlyTogetherWithTheInvoiceThatTakesIt)
 {
     const qint64 a = invoice({{"Legal", true}});

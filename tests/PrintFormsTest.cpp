@@ -5,6 +5,7 @@
 #include "DemoSession.h"
 #include "PdfText.h"
 #include "ScriptedPrompt.h"
+#include "ScriptedQuestions.h"
 
 #include "app/CommandLinePrint.h"
 #include "app/startup/Session.h"
@@ -16,6 +17,7 @@
 #include "print/Torg12.h"
 #include "print/ui/PrintCommands.h"
 #include "report/Render.h"
+#include "store/Value.h"
 #include "store/View.h"
 
 #include <QApplication>
@@ -42,6 +44,55 @@ protected:
         lines.open();
         lines.first();
         return lines.asInt("Kod_Nakladnoi");
+    }
+
+    // Prints form `name` of `invoice` to `file` without a window; what it said goes to `said`.
+    int printToPdf(const char* name, qint64 invoice, const QString& file, QString* said)
+    {
+        const platform::PathMapper paths(data.path());
+        QString in = QStringLiteral("1\n");
+        QString err;
+        QTextStream input(&in);
+        QTextStream errors(&err);
+        const int code = app::printFromCommandLine({"--print", QString::fromLatin1(name), "--invoice", QString::number(invoice), "--pdf",
+                                                    file, "--user", QStringLiteral("Администратор"), "--force"},
+                                                   paths, input, errors);
+        errors.flush();
+        *said = err;
+        return code;
+    }
+
+    void setInvoice(qint64 invoice, const char* field, const QVariant& value)
+    {
+        store::View n(session->store(), store::Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
+        n.open();
+        ASSERT_TRUE(n.locate("Kod", invoice));
+        n.edit();
+        n.setValue(QString::fromLatin1(field), value);
+        n.post();
+    }
+
+    QVariant invoiceField(qint64 invoice, const char* field)
+    {
+        store::View n(session->store(), store::Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
+        n.open();
+        return n.locate("Kod", invoice) ? n.value(QString::fromLatin1(field)) : QVariant(QStringLiteral("<missing>"));
+    }
+
+    qint64 counter(const char* field)
+    {
+        store::View& sys = session->dataModule().view(QStringLiteral("system"));
+        sys.refresh();
+        return sys.asInt(QString::fromLatin1(field));
+    }
+
+    void setCounter(const char* field, qint64 value)
+    {
+        store::View& sys = session->dataModule().view(QStringLiteral("system"));
+        sys.refresh();
+        sys.edit();
+        sys.setValue(QString::fromLatin1(field), value);
+        sys.post();
     }
 
     QTemporaryDir data;
@@ -196,10 +247,91 @@ TEST_F(PrintFormsTest, PrintingWithoutAWindowNeverWritesThroughALinkNorOverAFile
     EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), before);
 }
 
+// A form printed for a client carries the numbers it shows: an external
+// invoice without one gets it from its counter before the form is drawn,
+// once, and a form that shows no number draws none.
+TEST_F(PrintFormsTest, AFormShowingANumberTheInvoiceLacksPrintsOneGivenFromItsCounter)
+{
+    const qint64 invoice = invoiceWithLines();
+    ASSERT_TRUE(invoiceField(invoice, "Legal").toBool());
+    ASSERT_TRUE(store::isEmptyValue(invoiceField(invoice, "N_nakladnoi")));
+    setCounter("N_po", 540);
+    setCounter("N_SHET", 76);
+    const QString file = QDir(out.path()).filePath(QStringLiteral("numbered.pdf"));
+    const struct {
+        const char* form;
+        const char* printed;
+        qint64 invoiceCounter, taxCounter;
+        const char* given;   // what the print says it gave; empty: nothing
+    } cases[] = {
+        {"cash-out", "РАСХОДНЫЙ КАССОВЫЙ ОРДЕР", 540, 76, ""},
+        {"torg12", "541", 541, 76, "присвоен № 541"},
+        {"invoice", "НАКЛАДНАЯ № 541", 541, 76, ""},
+        {"tax-invoice", "СЧЕТ - ФАКТУРА № 77", 541, 77, "присвоен № счета-фактуры 77"},
+        {"tax-invoice-summary", "СЧЕТ - ФАКТУРА № 77", 541, 77, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        QString said;
+        ASSERT_EQ(printToPdf(c.form, invoice, file, &said), app::kPrinted) << said.toStdString();
+        EXPECT_TRUE(test::pdfPages(file).join(QLatin1Char('\n')).simplified().contains(QString::fromUtf8(c.printed)));
+        EXPECT_EQ(counter("N_po"), c.invoiceCounter);
+        EXPECT_EQ(counter("N_SHET"), c.taxCounter);
+        EXPECT_EQ(said.contains(QStringLiteral("присвоен")), *c.given != 0) << said.toStdString();
+        if (*c.given) EXPECT_TRUE(said.contains(QString::fromUtf8(c.given))) << said.toStdString();
+    }
+    EXPECT_EQ(invoiceField(invoice, "N_nakladnoi").toLongLong(), 541);
+    EXPECT_EQ(invoiceField(invoice, "N_SHET").toLongLong(), 77);
+}
+
+// An internal invoice has no counter: printed on a form that shows its
+// number, it takes the number the person types, or is not printed at all.
+TEST_F(PrintFormsTest, AnInternalInvoiceWithoutANumberPrintsWithTheNumberTypedForItOrNotAtAll)
+{
+    const qint64 invoice = invoiceWithLines();
+    setInvoice(invoice, "Legal", false);
+    ASSERT_TRUE(session->dataModule().view(QStringLiteral("Naklad")).locate("Kod", invoice));
+    // Without a window nobody can type it: refused, saying so, no file.
+    const QString file = QDir(out.path()).filePath(QStringLiteral("internal.pdf"));
+    QString said;
+    EXPECT_EQ(printToPdf("torg12", invoice, file, &said), app::kPrintFailed);
+    EXPECT_TRUE(said.contains(QStringLiteral("нет номера"))) << said.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+
+    test::BareCommandHost host;
+    test::ScriptedQuestions questions;
+    app::PrintCommands printing(host, session->rules(), questions);
+    auto print = [&](const char* command) {
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                shown = modal->windowTitle();
+                modal->close();
+            }
+        });
+        host.commands.value(QString::fromLatin1(command))();
+        QApplication::processEvents();
+        return shown;   // the preview's title; empty when nothing was shown
+    };
+    questions.invoiceNumbers.cancel();
+    EXPECT_TRUE(print("N54Click").isEmpty());
+    EXPECT_TRUE(store::isEmptyValue(invoiceField(invoice, "N_nakladnoi")));
+    questions.invoiceNumbers.answer(808);
+    EXPECT_FALSE(print("N54Click").isEmpty());
+    EXPECT_EQ(invoiceField(invoice, "N_nakladnoi").toLongLong(), 808);
+    EXPECT_EQ(questions.invoiceNumbers.asked(), (std::vector<qint64>{invoice, invoice}));
+    EXPECT_EQ(counter("N_po"), 0);
+    // The internal layouts print the invoice's code: nothing is asked (an unscripted question fails).
+    setInvoice(invoice, "N_nakladnoi", QVariant());
+    EXPECT_FALSE(print("N151Click").isEmpty());
+    EXPECT_EQ(questions.invoiceNumbers.asked().size(), 2u);
+}
+
 TEST_F(PrintFormsTest, TheInvoiceButtonPreviewsTheChosenLayout)
 {
     test::BareCommandHost host;
-    app::PrintCommands printing(host, session->rules());
+    test::ScriptedQuestions questions;
+    app::PrintCommands printing(host, session->rules(), questions);
     const qint64 invoice = invoiceWithLines();
     ASSERT_TRUE(session->dataModule().view(QStringLiteral("Naklad")).locate("Kod", invoice));
     QStringList shown;

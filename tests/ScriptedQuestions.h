@@ -87,6 +87,7 @@ public:
     QuestionScript<NoArguments, qint64> clients{"chooseClient", [](const NoArguments&) { return QString(); }};
     QuestionScript<QDate, QDate> dates{"chooseDate", [](const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }};
     QuestionScript<NoArguments, bool> passwords{"supervisorPassword", [](const NoArguments&) { return QString(); }};
+    QuestionScript<qint64, qint64> invoiceNumbers{"invoiceNumber", [](const qint64& kod) { return QString::number(kod); }};
     std::vector<PaymentsShown> paymentsShown;
 
     // The lot dialog answers `kol` in the price group it opened with.
@@ -108,6 +109,7 @@ public:
     {
         paymentsShown.push_back({caption, rows});
     }
+    std::optional<qint64> invoiceNumber(qint64 invoice) override { return invoiceNumbers.ask(invoice); }
     bool supervisorPassword() override { return passwords.ask({}).value_or(false); }
 };
 

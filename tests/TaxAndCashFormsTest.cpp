@@ -6,6 +6,7 @@
 #include "DemoSession.h"
 #include "PdfText.h"
 #include "ScriptedPrompt.h"
+#include "ScriptedQuestions.h"
 
 #include "app/startup/Session.h"
 #include "config/Settings.h"
@@ -51,7 +52,8 @@ constexpr Line kLines[] = {
     {"Доставка по городу", "усл", 1, 200.00, 0},
 };
 constexpr double kDue = 483.00;
-constexpr qint64 kNumber = 417;
+constexpr qint64 kNumber = 417;      // N_nakladnoi
+constexpr qint64 kTaxNumber = 29;    // N_SHET: the tax invoice's own number
 
 class TaxAndCashFormsTest : public ::testing::Test {
 protected:
@@ -89,6 +91,7 @@ protected:
                  {"Data", date},
                  {"DateReal", date.addDays(1)},
                  {"N_nakladnoi", kNumber},
+                 {"N_SHET", kTaxNumber},
                  {"Kod_Prodavca", firm.asInt("KOD")},
                  {"Kod_Klienta", demoClient(0)},
                  {"Kod_GruzPol", demoClient(0)},
@@ -249,7 +252,7 @@ TEST_F(TaxAndCashFormsTest, TheSimpleTaxInvoiceSplitsTheVatByRateAndTotalsTheLin
     EXPECT_FALSE(all(pagesOf(&print::taxInvoice, makeInvoice({.vat10 = 0, .vat20 = 0}))).contains(QStringLiteral("НДС10%")));
     EXPECT_TRUE(text.contains(QStringLiteral("Лист 1 из 1")));
     // The official form's head and its numbered columns.
-    EXPECT_TRUE(line.contains(QStringLiteral("СЧЕТ - ФАКТУРА № 417 от 5 марта 2026 г.")));
+    EXPECT_TRUE(line.contains(QStringLiteral("СЧЕТ - ФАКТУРА № 29 от 5 марта 2026 г."))) << text.toStdString();
     EXPECT_TRUE(line.contains(QStringLiteral("ИНН/КПП продавца: %1/%2").arg(firmField("INN"), firmField("KPP"))));
     EXPECT_TRUE(line.contains(QStringLiteral("1 2 3 4 5 6 7 8 9 10 11"))) << text.toStdString();
     // A long name wraps within its cell rather than being cut.
@@ -348,7 +351,7 @@ TEST_F(TaxAndCashFormsTest, TheSwitchesThatChangeWhatPrints)
         {"VAT by rate", &print::taxInvoiceSummary, "CheckBoxPrintNDS1018SFQuery", false, "НДС10%=15.00 НДС18=18.00"},
         {"article in the receipt", &print::salesReceipt, "CheckBoxTradeChek", false, "А-100 Тетрадь школьная"},
         {"payment document", &print::taxInvoiceWide, "CheckBoxQRSFLargRschPlatDok", false,
-         "К платежно-расчетному документу № 417 от \"5\" марта 2026 г."},
+         "К платежно-расчетному документу № 29 от \"5\" марта 2026 г."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -422,7 +425,8 @@ TEST_F(TaxAndCashFormsTest, TheStateFormsDateTheirLabelsByTheInvoice)
 TEST_F(TaxAndCashFormsTest, WithoutItsRightAFormPrintsNothing)
 {
     test::BareCommandHost host;
-    app::PrintCommands printing(host, session->rules());
+    test::ScriptedQuestions questions;
+    app::PrintCommands printing(host, session->rules(), questions);
     store::View lines(session->store(), store::Db::RedoRazuSpider, QStringLiteral("RASHOD"));
     lines.open();
     ASSERT_TRUE(session->dataModule().view(QStringLiteral("Naklad")).locate("Kod", lines.asInt("Kod_Nakladnoi")));

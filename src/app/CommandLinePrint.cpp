@@ -6,9 +6,12 @@
 #include "platform/PathMapper.h"
 #include "platform/Prompt.h"
 #include "platform/WholeFile.h"
+#include "print/FormNumbers.h"
 #include "print/InvoiceForms.h"
 #include "report/Render.h"
 #include "sales/InvoiceTotals.h"
+#include "sales/Invoices.h"
+#include "sales/SalesQuestions.h"
 
 #include <QFileInfo>
 
@@ -38,6 +41,33 @@ private:
         said = true;
         m_out << QString(t).replace(QLatin1Char('\r'), QLatin1Char(' ')) << Qt::endl;
     }
+    QTextStream& m_out;
+};
+
+// Printing without a window has nobody to type a number or choose
+// anything: the one question printing can ask (the number of an internal
+// invoice that has none) is answered by saying so.
+class NobodyToAsk : public sales::SalesQuestions {
+public:
+    explicit NobodyToAsk(QTextStream& out) : m_out(out) {}
+    std::optional<qint64> invoiceNumber(qint64 invoice) override
+    {
+        m_out << QStringLiteral("У внутренней накладной %1 нет номера: введите его в окне программы "
+                                "(поле «№наклад.») и напечатайте снова.")
+                     .arg(invoice)
+              << Qt::endl;
+        return std::nullopt;
+    }
+    std::optional<qint64> chooseGoods() override { return std::nullopt; }
+    std::optional<sales::LotQuantity> lotQuantity(const sales::LotQuantityAsk&) override { return std::nullopt; }
+    std::optional<double> productQuantity(const sales::ProductQuantityAsk&) override { return std::nullopt; }
+    std::optional<sales::SaleEvent> editSaleEvent(qint64, const sales::SaleEvent&) override { return std::nullopt; }
+    std::optional<qint64> chooseClient(qint64) override { return std::nullopt; }
+    std::optional<QDate> chooseDate(const QDate&) override { return std::nullopt; }
+    void showPayments(const QString&, const QList<sales::PaymentRow>&) override {}
+    bool supervisorPassword() override { return false; }
+
+private:
     QTextStream& m_out;
 };
 
@@ -98,6 +128,11 @@ int printFromCommandLine(const QStringList& args, const platform::PathMapper& pa
     const int point = pointText.isEmpty() ? 1 : pointText.toInt();
     const QString password = input.readLine();
     ConsolePrompt prompt(errors);
+    // The numbers given to the invoice are said after what became of the file.
+    QStringList given;
+    auto sayGiven = [&] {
+        for (const QString& text : given) errors << text << Qt::endl;
+    };
     try {
         std::unique_ptr<Session> session = openSession(paths.dataFolder(), point, user, password, prompt);
         store::rules::RuleContext& ctx = session->rules();
@@ -110,14 +145,26 @@ int printFromCommandLine(const QStringList& args, const platform::PathMapper& pa
             if (!prompt.said) errors << QStringLiteral("Накладная с кодом %1 не найдена").arg(invoice) << Qt::endl;
             return kPrintFailed;
         }
+        // The PDF carries the numbers the form shows; those given now are said.
+        NobodyToAsk nobody(errors);
+        sales::Invoices invoices(ctx, nobody);
+        if (!print::giveNumbers(*form, ctx, invoices, invoice, [&given](const QString& text) { given << text; })) {
+            sayGiven();
+            return kPrintFailed;
+        }
         // A script has no window: the print controls stand at their defaults.
         std::optional<print::PreparedForm> prepared = form->prepare(ctx, invoice, print::PrintOptions{});
-        if (!prepared) return kPrintFailed;
+        if (!prepared) {
+            sayGiven();
+            return kPrintFailed;
+        }
         report::renderToPdf(prepared->reports, file, existing);
     } catch (const platform::Error& e) {
         errors << e.message() << Qt::endl;
+        sayGiven();
         return kPrintFailed;
     }
+    sayGiven();
     return kPrinted;
 }
 

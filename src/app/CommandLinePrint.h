@@ -4,7 +4,9 @@
 // The PDF is written whole or not at all; a link is refused, and an existing
 // file is replaced only with --force. The password is read from the first line of standard input (never from
 // the command line, where other users of the machine could read it). The
-// form's module right is checked as the window checks it.
+// form's module right is checked as the window checks it. A form that shows
+// a number the invoice lacks gives it one as the window does; an internal
+// invoice's number is typed in the window only, so such a print is refused.
 
 #include <QString>
 #include <QStringList>

@@ -261,7 +261,7 @@ int main(int argc, char** argv)
     // Each subsystem attaches its own commands to the window.
     lv::app::SalesCommands salesCommands(w, *rules, *access, prompt, [&w]() -> lv::sales::LotList& { return w.lotList(); });
     lv::app::ReferenceBookCommands referenceBooks(w, *rules);
-    lv::app::PrintCommands printing(w, *rules);
+    lv::app::PrintCommands printing(w, *rules, salesCommands.questions());
     lv::app::DocumentPrintCommands documentPrinting(w, *rules);
     lv::app::MoneyCommands money(w, *rules, *access);
     lv::app::MaintenanceDialogs maintenanceDialogs(*access);

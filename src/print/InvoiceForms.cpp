@@ -18,6 +18,9 @@
 #include "print/Ttn.h"
 #include "print/TwoColumnInvoice.h"
 #include "print/WideInvoice.h"
+#include "store/StoredRow.h"
+#include "store/Value.h"
+#include "store/schema/Keys.h"
 
 namespace lv::print {
 
@@ -57,77 +60,95 @@ std::optional<PreparedForm> oneColumnByLegal(store::rules::RuleContext& ctx, qin
     return d->legal ? oneColumnExternal(ctx, invoice, options) : oneColumnInternal(ctx, invoice, options);
 }
 
+// The entry whose form "Нак&ладная" prints for layout `layout` of the
+// settings and the invoice `d`; none for a layout it does not know.
+const char* layoutHandler(int layout, const InvoiceData& d)
+{
+    switch (layout) {
+    case 1: return d.oneColumn ? (d.legal ? "N150Click" : "N151Click") : (d.legal ? "N152Click" : "N153Click");
+    case 2: return "N54Click";
+    case 3: return "WideInvoice";
+    case 4: case 5: case 6: case 7: case 8: return kLayoutEntries[layout - 4];
+    default: return nullptr;
+    }
+}
+
+int invoiceLayout(store::rules::RuleContext& ctx)
+{
+    return ctx.settings.number(QStringLiteral("SpinEditNumNaklad"));
+}
+
 // "Нак&ладная": the layout the settings choose.
 std::optional<PreparedForm> invoiceBySetting(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions& options)
 {
-    const int layout = ctx.settings.number(QStringLiteral("SpinEditNumNaklad"));
-    if (layout == 1) {
-        const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
-        if (!d) return std::nullopt;
-        if (d->oneColumn) {
-            // "кол-во накладных" copies of the one-column invoice, as one job.
-            std::optional<PreparedForm> form = byHandler(d->legal ? "N150Click" : "N151Click", ctx, invoice, options);
-            if (form && !form->reports.empty())
-                for (int copy = 1; copy < options.copies; ++copy) form->reports.push_back(form->reports.front());
-            return form;
-        }
-        return byHandler(d->legal ? "N152Click" : "N153Click", ctx, invoice, options);
+    const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
+    if (!d) return std::nullopt;
+    const int layout = invoiceLayout(ctx);
+    const char* handler = layoutHandler(layout, *d);
+    if (!handler) {
+        ctx.prompt.warn(QStringLiteral("Сообщение"), QStringLiteral("Вид накладной %1 не предусмотрен: выберите от 1 до 8 в параметрах системы.").arg(layout));
+        return std::nullopt;
     }
-    if (layout == 2) return byHandler("N54Click", ctx, invoice, options);
-    if (layout == 3) return byHandler("WideInvoice", ctx, invoice, options);
-    if (layout >= 4 && layout <= 8) {
-        std::optional<PreparedForm> form = byHandler(kLayoutEntries[layout - 4], ctx, invoice, options);
-        if (form) form->previewOnly = true;
-        return form;
-    }
-    ctx.prompt.warn(QStringLiteral("Сообщение"), QStringLiteral("Вид накладной %1 не предусмотрен: выберите от 1 до 8 в параметрах системы.").arg(layout));
-    return std::nullopt;
+    std::optional<PreparedForm> form = byHandler(handler, ctx, invoice, options);
+    if (!form) return form;
+    // "кол-во накладных" copies of the one-column invoice, as one job.
+    if (layout == 1 && d->oneColumn && !form->reports.empty())
+        for (int copy = 1; copy < options.copies; ++copy) form->reports.push_back(form->reports.front());
+    // The menu's entries always preview.
+    if (layout >= 4) form->previewOnly = true;
+    return form;
+}
+
+bool holdsNumber(const QVariant& v)
+{
+    return !store::isEmptyValue(v) && store::toDouble(v) != 0;
 }
 
 } // namespace
 
 const std::vector<InvoiceForm>& invoiceForms()
 {
+    using N = Numbers;
     static const std::vector<InvoiceForm> forms{
         // ---- The invoice button and the invoice's layouts
-        {"PrintInvoice", "", "Накладная", kInvoicePrintRight, S, &invoiceBySetting},
-        {"N54Click", "torg12", "Товарная накладная ТОРГ-12 (узкая)", kInvoicePrintRight, P, &torg12},
-        {"N1211Click", "torg12-wide", "Товарная накладная ТОРГ-12 (широкая)", kInvoicePrintRight, P, &torg12Wide},
-        {"", "invoice", "Накладная в одну колонку (внешняя для юр. лица, иначе внутренняя)", kInvoicePrintRight, P, &oneColumnByLegal},
-        {"N150Click", "invoice-external", "Накладная в одну колонку, внешняя", kInvoicePrintRight, P, &oneColumnExternal},
-        {"N151Click", "invoice-internal", "Накладная в одну колонку, внутренняя", 0, P, &oneColumnInternal},
-        {"N152Click", "invoice-2col", "Накладная в две колонки, внешняя", kInvoicePrintRight, P, &twoColumnExternal},
-        {"N153Click", "invoice-2col-internal", "Накладная в две колонки, внутренняя", kInvoicePrintRight, P, &twoColumnInternal},
-        {"WideInvoice", "invoice-wide", "Накладная в ширину с НДС", kInvoicePrintRight, P, &wideInvoice},
-        {"N56Click", "invoice-purchase", "Накладная с закупкой", kInvoicePrintRight, P, &purchaseInvoice},
-        {"Button8Click", "", "Накладная с закупкой", kInvoicePrintRight, S, &purchaseInvoice},
-        {"MX181Click", "mx18", "Накладная на передачу MX-18", kInvoicePrintRight, P, &mx18},
-        {"N1110Click", "m11", "Требование-накладная М-11", kInvoicePrintRight, P, &m11},
-        {"N234Click", "ttn", "Товарно-транспортная накладная", kInvoicePrintRight, P, &ttn},
-        {"N1310Click", "torg13", "Накладная на внутреннее перемещение ТОРГ-13", kInvoicePrintRight, P, &torg13},
+        {"PrintInvoice", "", "Накладная", kInvoicePrintRight, S, &invoiceBySetting, N::OfLayout},
+        {"N54Click", "torg12", "Товарная накладная ТОРГ-12 (узкая)", kInvoicePrintRight, P, &torg12, N::Invoice},
+        {"N1211Click", "torg12-wide", "Товарная накладная ТОРГ-12 (широкая)", kInvoicePrintRight, P, &torg12Wide, N::InvoiceAndTax},
+        {"", "invoice", "Накладная в одну колонку (внешняя для юр. лица, иначе внутренняя)", kInvoicePrintRight, P, &oneColumnByLegal, N::InvoiceIfExternal},
+        {"N150Click", "invoice-external", "Накладная в одну колонку, внешняя", kInvoicePrintRight, P, &oneColumnExternal, N::Invoice},
+        {"N151Click", "invoice-internal", "Накладная в одну колонку, внутренняя", 0, P, &oneColumnInternal, N::None},
+        {"N152Click", "invoice-2col", "Накладная в две колонки, внешняя", kInvoicePrintRight, P, &twoColumnExternal, N::Invoice},
+        {"N153Click", "invoice-2col-internal", "Накладная в две колонки, внутренняя", kInvoicePrintRight, P, &twoColumnInternal, N::None},
+        {"WideInvoice", "invoice-wide", "Накладная в ширину с НДС", kInvoicePrintRight, P, &wideInvoice, N::Invoice},
+        {"N56Click", "invoice-purchase", "Накладная с закупкой", kInvoicePrintRight, P, &purchaseInvoice, N::Invoice},
+        {"Button8Click", "", "Накладная с закупкой", kInvoicePrintRight, S, &purchaseInvoice, N::Invoice},
+        {"MX181Click", "mx18", "Накладная на передачу MX-18", kInvoicePrintRight, P, &mx18, N::Invoice},
+        {"N1110Click", "m11", "Требование-накладная М-11", kInvoicePrintRight, P, &m11, N::Invoice},
+        {"N234Click", "ttn", "Товарно-транспортная накладная", kInvoicePrintRight, P, &ttn, N::Invoice},
+        {"N1310Click", "torg13", "Накладная на внутреннее перемещение ТОРГ-13", kInvoicePrintRight, P, &torg13, N::Invoice},
         // ---- Tax invoices
-        {"N60Click", "tax-invoice", "Счет-фактура (простая)", kTaxInvoice, S, &taxInvoice},
-        {"PrintTaxInvoice", "", "Счет-фактура (простая)", kTaxInvoice, S, &taxInvoice},
-        {"N61Click", "tax-invoice-summary", "Счет-фактура (сводная)", kTaxInvoice, S, &taxInvoiceSummary},
-        {"N232Click", "tax-invoice-wide", "Счет-фактура (широкая)", kTaxInvoice, P, &taxInvoiceWide},
+        {"N60Click", "tax-invoice", "Счет-фактура (простая)", kTaxInvoice, S, &taxInvoice, N::TaxInvoice},
+        {"PrintTaxInvoice", "", "Счет-фактура (простая)", kTaxInvoice, S, &taxInvoice, N::TaxInvoice},
+        {"N61Click", "tax-invoice-summary", "Счет-фактура (сводная)", kTaxInvoice, S, &taxInvoiceSummary, N::TaxInvoice},
+        {"N232Click", "tax-invoice-wide", "Счет-фактура (широкая)", kTaxInvoice, P, &taxInvoiceWide, N::TaxInvoice},
         // ---- Sales receipts
-        {"N146Click", "receipt", "Товарный чек", kSalesReceipt, P, &salesReceipt},
-        {"PrintSalesReceipt", "", "Товарный чек", kSalesReceipt, S, &salesReceipt},
-        {"N154Click", "receipt-2col", "Товарный чек в две колонки, внешний", kInvoicePrintRight, P, &twoColumnReceiptExternal},
-        {"N155Click", "receipt-2col-internal", "Товарный чек в две колонки, внутренний", kInvoicePrintRight, P, &twoColumnReceiptInternal},
-        {"N233Click", "receipt-wide", "Товарный чек, 2-ой в ширину", kSalesReceipt, P, &salesReceiptTwice},
+        {"N146Click", "receipt", "Товарный чек", kSalesReceipt, P, &salesReceipt, N::InvoiceIfExternal},
+        {"PrintSalesReceipt", "", "Товарный чек", kSalesReceipt, S, &salesReceipt, N::InvoiceIfExternal},
+        {"N154Click", "receipt-2col", "Товарный чек в две колонки, внешний", kInvoicePrintRight, P, &twoColumnReceiptExternal, N::Invoice},
+        {"N155Click", "receipt-2col-internal", "Товарный чек в две колонки, внутренний", kInvoicePrintRight, P, &twoColumnReceiptInternal, N::None},
+        {"N233Click", "receipt-wide", "Товарный чек, 2-ой в ширину", kSalesReceipt, P, &salesReceiptTwice, N::InvoiceIfExternal},
         // ---- Cash orders
-        {"N62Click", "cash-in", "Приходный кассовый ордер", kCashIn, P, &cashOrderIn},
-        {"PrintCashOrder", "", "Приходный кассовый ордер", kCashIn, S, &cashOrderIn},
-        {"N63Click", "cash-in-simple", "Приходный кассовый ордер (простой)", kCashIn, P, &cashOrderInSimple},
-        {"N67Click", "cash-in-certificate", "Приходный кассовый ордер за сертификат", kCashIn, S, &cashOrderInCertificate},
-        {"N52Click", "cash-out", "Расходный кассовый ордер", kCashOut, P, &cashOrderOut},
+        {"N62Click", "cash-in", "Приходный кассовый ордер", kCashIn, P, &cashOrderIn, N::InvoiceIfExternal},
+        {"PrintCashOrder", "", "Приходный кассовый ордер", kCashIn, S, &cashOrderIn, N::InvoiceIfExternal},
+        {"N63Click", "cash-in-simple", "Приходный кассовый ордер (простой)", kCashIn, P, &cashOrderInSimple, N::None},
+        {"N67Click", "cash-in-certificate", "Приходный кассовый ордер за сертификат", kCashIn, S, &cashOrderInCertificate, N::None},
+        {"N52Click", "cash-out", "Расходный кассовый ордер", kCashOut, P, &cashOrderOut, N::None},
         // ---- Bills and the state institutions' forms
-        {"N213Click", "bill", "Счет на основании расхода", kBill, P, &bill},
-        {"N241Click", "bill-state", "Счет для гос. организации", kBill, P, &stateBill},
-        {"N4101Click", "form410", "Ведомость выдачи материалов. Форма 410", 0, P, &form410},
-        {"N4311Click", "form431", "Заборная карта. Форма 431", 0, P, &form431},
-        {"N4341Click", "form434", "Накладная (требование). Форма 434", 0, P, &form434},
+        {"N213Click", "bill", "Счет на основании расхода", kBill, P, &bill, N::TaxElseInvoice},
+        {"N241Click", "bill-state", "Счет для гос. организации", kBill, P, &stateBill, N::TaxElseInvoice},
+        {"N4101Click", "form410", "Ведомость выдачи материалов. Форма 410", 0, P, &form410, N::Invoice},
+        {"N4311Click", "form431", "Заборная карта. Форма 431", 0, P, &form431, N::Invoice},
+        {"N4341Click", "form434", "Накладная (требование). Форма 434", 0, P, &form434, N::Invoice},
     };
     return forms;
 }
@@ -137,6 +158,28 @@ const InvoiceForm* formByHandler(const QString& handler)
     for (const InvoiceForm& f : invoiceForms())
         if (QLatin1String(f.handler) == handler) return &f;
     return nullptr;
+}
+
+NumbersShown numbersShown(const InvoiceForm& form, store::rules::RuleContext& ctx, qint64 invoice)
+{
+    using store::keys::Naklad;
+    const store::StoredRow header(ctx.dm.store(), Naklad::table.db, Naklad::table, invoice);
+    if (!header.found()) return {};
+    switch (form.numbers) {
+    case Numbers::None: return {};
+    case Numbers::Invoice: return {.invoice = true};
+    case Numbers::InvoiceIfExternal: return {.invoice = header.asBool(Naklad::Legal)};
+    case Numbers::TaxInvoice: return {.tax = true};
+    case Numbers::InvoiceAndTax: return {.invoice = true, .tax = true};
+    case Numbers::TaxElseInvoice: return {.invoice = !holdsNumber(header.value(Naklad::N_SHET))};
+    case Numbers::OfLayout: {
+        const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
+        const char* handler = d ? layoutHandler(invoiceLayout(ctx), *d) : nullptr;
+        const InvoiceForm* layout = handler ? formByHandler(QString::fromLatin1(handler)) : nullptr;
+        return layout && layout->numbers != Numbers::OfLayout ? numbersShown(*layout, ctx, invoice) : NumbersShown{};
+    }
+    }
+    return {};
 }
 
 const InvoiceForm* formByName(const QString& name)

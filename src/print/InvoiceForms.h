@@ -25,6 +25,18 @@ enum class Output {
     ByScreen,   // the preview with "Э к р а н", else straight to the default printer
 };
 
+// The invoice's numbers a form prints beside "№": the invoice must carry
+// them before the form is printed (print/FormNumbers.h).
+enum class Numbers {
+    None,                // the invoice's code, or no number at all
+    Invoice,             // N_nakladnoi
+    InvoiceIfExternal,   // N_nakladnoi of an external invoice (Legal), else the code
+    TaxInvoice,          // N_SHET
+    InvoiceAndTax,       // both
+    TaxElseInvoice,      // N_SHET, or N_nakladnoi when there is no N_SHET
+    OfLayout,            // those of the invoice layout the settings choose
+};
+
 struct InvoiceForm {
     const char* handler;   // the window's command; empty for the command line only
     const char* name;      // laventa --print NAME; empty when not offered there
@@ -32,11 +44,19 @@ struct InvoiceForm {
     int right;             // module right; 0 checks none
     Output output;
     PrepareForm prepare;   // empty: not printed by this version yet
+    Numbers numbers;
 };
 
 const std::vector<InvoiceForm>& invoiceForms();
 
 const InvoiceForm* formByHandler(const QString& handler);
 const InvoiceForm* formByName(const QString& name);
+
+// Which numbers form `form` prints for invoice `invoice` as it stands now.
+struct NumbersShown {
+    bool invoice = false;   // N_nakladnoi
+    bool tax = false;       // N_SHET
+};
+NumbersShown numbersShown(const InvoiceForm& form, store::rules::RuleContext& ctx, qint64 invoice);
 
 } // namespace lv::print

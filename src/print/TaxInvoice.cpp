@@ -158,6 +158,8 @@ QString rateText(double rate, bool noVatText)
     return noVatText ? QStringLiteral("Без НДС") : QString();
 }
 
+// The head of the form: the tax invoice's own number (N_SHET), its date and the
+// payment document line.
 struct Texts {
     QString number, date, payDocument;
 };
@@ -213,8 +215,8 @@ std::optional<PreparedForm> grouped(store::rules::RuleContext& ctx, qint64 invoi
     const bool wide = kind == Kind::Wide;
     const QString date = wide ? quotedDateInWords(d->date) : dateInWords(d->date);
     const bool payDocument = wide && ctx.settings.checked(QStringLiteral("CheckBoxQRSFLargRschPlatDok"));
-    r.params = headParams(*d, {d->number, date,
-                               payDocument ? QStringLiteral("№ %1 от %2").arg(d->number, date) : QStringLiteral("№ ______ от ______")});
+    r.params = headParams(*d, {d->billNumber, date,
+                               payDocument ? QStringLiteral("№ %1 от %2").arg(d->billNumber, date) : QStringLiteral("№ ______ от ______")});
     r.params.insert(QStringLiteral("VatLabel"),
                     ctx.settings.checked(QStringLiteral("CheckBoxPrintNDS1018SFQuery")) ? vatByRate(*d) : QString());
     form.reports.push_back(std::move(r));
@@ -238,7 +240,7 @@ std::optional<PreparedForm> taxInvoice(store::rules::RuleContext& ctx, qint64 in
     Report r{.def = &layout(Kind::Simple, d->method == 1)};
     r.source = form.keep(std::make_unique<VectorSource>(kRowColumns, std::move(rows)));
     r.page = marginsFor(r.def->page, options);
-    r.params = headParams(*d, {d->number, dateInWords(d->date), QStringLiteral("№ ______ от ______")});
+    r.params = headParams(*d, {d->billNumber, dateInWords(d->date), QStringLiteral("№ ______ от ______")});
     r.params.insert(QStringLiteral("VatLabel"), d->vat10 + d->vat20 > 0
                                                     ? QStringLiteral("НДС10% %1  НДС18% %2").arg(money(d->vat10), money(d->vat20))
                                                     : QString());

@@ -683,6 +683,55 @@ bool Invoices::enterCertificateOrderNumber(qint64 kod)
     });
 }
 
+namespace {
+
+// A number field holds a number when it is neither empty nor 0.
+bool holdsNumber(const QVariant& v)
+{
+    return !store::isEmptyValue(v) && store::toDouble(v) != 0;
+}
+
+} // namespace
+
+std::optional<Invoices::NumberForPrint> Invoices::numberForPrint(qint64 kod, PrintedNumber which)
+{
+    // Invariants: a number the invoice holds is never replaced; a drawn
+    // counter value is stored together with the invoice that takes it;
+    // header and every line carry the same invoice number.
+    const bool tax = which == PrintedNumber::TaxInvoice;
+    const store::FieldKey field = tax ? keys::Naklad::N_SHET : keys::Naklad::N_nakladnoi;
+    auto stored = [&](store::FieldKey f) {
+        return store::StoredRow(m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table, kod).value(f);
+    };
+    if (kod == 0 || !store::StoredRow(m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table, kod).found()) return std::nullopt;
+    if (const QVariant now = stored(field); holdsNumber(now)) return NumberForPrint{store::toInt(now), false};
+    if (lockOfInvoice(kod) != InvoiceLock::None) {
+        m_ctx.prompt.inform(kMessage, QStringLiteral("У накладной %1 нет номера, а заблокированной накладной его не выдать: "
+                                                     "документ не напечатан.")
+                                          .arg(kod));
+        return std::nullopt;
+    }
+    std::optional<qint64> typed;
+    if (!tax && !store::toBool(stored(keys::Naklad::Legal))) {
+        typed = m_questions.invoiceNumber(kod);
+        if (!typed || *typed <= 0) return std::nullopt;
+    }
+    NumberForPrint result;
+    const bool done = runUnit({}, [&] {
+        // Another copy may have numbered it meanwhile: that number stands.
+        if (const QVariant now = stored(field); holdsNumber(now)) {
+            result = {store::toInt(now), false};
+            return;
+        }
+        const qint64 number = typed ? *typed : store::rules::drawNumber(m_ctx, tax ? keys::System::N_SHET : keys::System::N_po);
+        saveHeader(kod, true, QStringLiteral("Номер при печати"), [&](View& v) { v.setValue(field, number); });
+        if (!tax) setOnLines(kod, keys::Rashod::N_Nakladnoi, number);
+        result = {number, true};
+    });
+    if (!done) return std::nullopt;
+    return result;
+}
+
 bool Invoices::switchSingleLock()
 {
     m_singleLock = m_singleLock ? false : m_questions.supervisorPassword();

@@ -167,6 +167,25 @@ public:
     bool enterCertificateOrderNumber();
     bool enterCertificateOrderNumber(qint64 invoice);
 
+    // Before a form that shows a number of invoice `invoice` is printed:
+    // the invoice number (N_nakladnoi) or the tax invoice number (N_SHET).
+    // A number the invoice has (not empty, not 0) stands. One it lacks is
+    // given as the number boxes give it, in one transaction with the
+    // invoice and journalled "Номер при печати": an external invoice's
+    // number and every tax invoice number are drawn from their counters
+    // (system.N_po, system.N_SHET), an internal invoice takes the number
+    // typed into SalesQuestions::invoiceNumber, on its header and every
+    // line. The print right is all it needs: printing is not a change of
+    // the number boxes (right 5) nor of the creating operator. A locked
+    // invoice gets no number. None: the invoice still has no number
+    // (cancelled, locked or failed, each said), and the form is not printed.
+    enum class PrintedNumber { Invoice, TaxInvoice };
+    struct NumberForPrint {
+        qint64 number = 0;
+        bool issued = false;   // given just now
+    };
+    std::optional<NumberForPrint> numberForPrint(qint64 invoice, PrintedNumber which);
+
     // "x" beside each lock button: enables it after the supervisor password, disables it
     // without a check. Returns whether the lock button is now enabled.
     bool switchSingleLock();

@@ -81,6 +81,10 @@ public:
     // The window captioned `caption` with the columns "ДАТА", "СУММА",
     // "ПРИМЕЧАНИЕ" listing `rows`; only shown, nothing to answer.
     virtual void showPayments(const QString& caption, const QList<PaymentRow>& rows) = 0;
+    // The number window "Ввод или смена номера" for internal invoice `invoice`,
+    // which is about to be printed on a form that shows its number and has
+    // none: the typed number, none when cancelled.
+    virtual std::optional<qint64> invoiceNumber(qint64 invoice) = 0;
     // supervisorPassword(): the password window, as every subsystem asks it.
 };
 

@@ -4,6 +4,7 @@
 
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,11 +15,18 @@ namespace {
 constexpr int kMaxDigits = 11;
 }
 
-NumberWindow::NumberWindow(qint64 current, platform::Prompt& prompt, QWidget* parent) : QDialog(parent), m_prompt(prompt)
+NumberWindow::NumberWindow(qint64 current, platform::Prompt& prompt, QWidget* parent, const QString& note)
+    : QDialog(parent), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("Form_Num"));
     setWindowTitle(QStringLiteral("Ввод или смена номера"));
     auto* outer = new QVBoxLayout(this);
+    if (!note.isEmpty()) {
+        auto* text = new QLabel(note, this);
+        text->setObjectName(QStringLiteral("note"));
+        text->setWordWrap(true);
+        outer->addWidget(text);
+    }
     m_display = new QLineEdit(current > 0 ? QString::number(current) : QString(), this);
     m_display->setReadOnly(true);
     m_display->setAlignment(Qt::AlignRight);
@@ -94,9 +102,9 @@ void NumberWindow::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-std::optional<qint64> askNumber(qint64 current, platform::Prompt& prompt, QWidget* parent)
+std::optional<qint64> askNumber(qint64 current, platform::Prompt& prompt, QWidget* parent, const QString& note)
 {
-    NumberWindow w(current, prompt, parent);
+    NumberWindow w(current, prompt, parent, note);
     if (w.exec() != QDialog::Accepted) return std::nullopt;
     return w.digits().toLongLong();
 }

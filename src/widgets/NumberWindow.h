@@ -17,7 +17,8 @@ namespace lv::app {
 class NumberWindow : public QDialog {
     Q_OBJECT
 public:
-    NumberWindow(qint64 current, platform::Prompt& prompt, QWidget* parent = nullptr);
+    // `note`, when given, says above the keypad what the number is for.
+    NumberWindow(qint64 current, platform::Prompt& prompt, QWidget* parent = nullptr, const QString& note = {});
 
     // Adds a digit as its key does; ignored past 11 digits and for a leading 0.
     void press(int digit);
@@ -35,6 +36,6 @@ private:
 };
 
 // Opens the window on `current` (0: empty); the number chosen, or none.
-std::optional<qint64> askNumber(qint64 current, platform::Prompt& prompt, QWidget* parent);
+std::optional<qint64> askNumber(qint64 current, platform::Prompt& prompt, QWidget* parent, const QString& note = {});
 
 } // namespace lv::app

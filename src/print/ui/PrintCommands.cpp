@@ -3,10 +3,12 @@
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
+#include "print/FormNumbers.h"
 #include "report/ui/PreviewWindow.h"
 #include "report/ui/Printing.h"
 #include "sales/ui/DeskEdits.h"
 #include "sales/InvoiceTotals.h"
+#include "sales/Invoices.h"
 #include "store/View.h"
 #include "widgets/CommandHost.h"
 
@@ -43,7 +45,8 @@ print::PrintOptions printOptionsOf(const QWidget* window)
     return o;
 }
 
-PrintCommands::PrintCommands(CommandHost& host, store::rules::RuleContext& rules) : m_host(host), m_rules(rules)
+PrintCommands::PrintCommands(CommandHost& host, store::rules::RuleContext& rules, sales::SalesQuestions& questions)
+    : m_host(host), m_rules(rules), m_invoices(std::make_unique<sales::Invoices>(rules, questions))
 {
     for (const print::InvoiceForm& form : print::invoiceForms()) {
         if (!*form.handler) continue;   // printed from the command line only
@@ -52,6 +55,8 @@ PrintCommands::PrintCommands(CommandHost& host, store::rules::RuleContext& rules
         });
     }
 }
+
+PrintCommands::~PrintCommands() = default;
 
 bool PrintCommands::print(const print::InvoiceForm& form, qint64 invoice)
 {
@@ -68,7 +73,12 @@ bool PrintCommands::print(const print::InvoiceForm& form, qint64 invoice)
     if (!sales::recalculateInvoice(m_rules, invoice, sales::Recalc::BeforePrint)) return false;
     const print::PrintOptions options = printOptionsOf(m_host.commandWindow());
     std::optional<print::PreparedForm> prepared;
+    // A form printed for a client carries its numbers; the note says which were given now.
+    QStringList given;
     try {
+        const bool numbered = print::giveNumbers(form, m_rules, *m_invoices, invoice, [&given](const QString& text) { given << text; });
+        if (!given.isEmpty()) m_host.showNote(given.join(QStringLiteral("; ")));
+        if (!numbered) return false;
         prepared = form.prepare(m_rules, invoice, options);
     } catch (const platform::Error& e) {
         m_rules.prompt.error(QStringLiteral("Ошибка"), e.message());
@@ -78,7 +88,8 @@ bool PrintCommands::print(const print::InvoiceForm& form, qint64 invoice)
     if (form.output == print::Output::ByScreen && !options.preview && !prepared->previewOnly) {
         try {
             report::printOnDefaultPrinter(prepared->reports);
-            m_host.showNote(QStringLiteral("«%1» отправлена на принтер").arg(QString::fromUtf8(form.caption)));
+            given << QStringLiteral("«%1» отправлена на принтер").arg(QString::fromUtf8(form.caption));
+            m_host.showNote(given.join(QStringLiteral("; ")));
             return true;
         } catch (const platform::Error& e) {
             // Nothing is lost: the form is shown, and printed from there.

@@ -6,6 +6,7 @@
 #include "sales/ui/PaymentsWindow.h"
 #include "sales/ui/QuantityDialogs.h"
 #include "widgets/Choosers.h"
+#include "widgets/NumberWindow.h"
 
 namespace lv::app {
 
@@ -51,6 +52,12 @@ std::optional<QDate> DeskQuestions::chooseDate(const QDate& initial)
 void DeskQuestions::showPayments(const QString& caption, const QList<sales::PaymentRow>& rows)
 {
     showPaymentRows(caption, rows, m_parent);
+}
+
+std::optional<qint64> DeskQuestions::invoiceNumber(qint64 invoice)
+{
+    return askNumber(0, m_prompt, m_parent,
+                     QStringLiteral("У внутренней накладной %1 нет номера. Введите номер, с которым её напечатать.").arg(invoice));
 }
 
 bool DeskQuestions::supervisorPassword()

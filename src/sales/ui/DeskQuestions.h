@@ -31,6 +31,7 @@ public:
     std::optional<qint64> chooseClient(qint64 current) override;
     std::optional<QDate> chooseDate(const QDate& initial) override;
     void showPayments(const QString& caption, const QList<sales::PaymentRow>& rows) override;
+    std::optional<qint64> invoiceNumber(qint64 invoice) override;
     bool supervisorPassword() override;
 
     // The goods catalogue as chooser; unset: a plain list of the goods.
