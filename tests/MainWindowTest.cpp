@@ -710,6 +710,50 @@ TEST_F(MainWindowTest, ClosingWithoutAValidLoginAsksNothing)
     window.reset();
 }
 
+// The invoice list shows, per invoice, what its payments add up to and what
+// it still owes; a payment made meanwhile reaches the list.
+TEST_F(MainWindowTest, TheInvoiceListShowsWhatEachInvoiceIsPaidAndStillOwes)
+{
+    show();
+    sales::setListFiltered(*rules, false);   // every invoice, not today's only
+    window->desk()->invoiceGrid()->reloadInPlace();
+    app::PagedViewModel* model = window->desk()->invoiceGrid()->pagedModel();
+    int paid = -1, owed = -1;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString title = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (title == QStringLiteral("Оплачено")) paid = c;
+        if (title == QStringLiteral("Долг")) owed = c;
+    }
+    ASSERT_GE(paid, 0);
+    ASSERT_GE(owed, 0);
+    ASSERT_GE(model->rowCount(), 2);
+    const qint64 invoice = store::toInt(model->fieldValue(0, QStringLiteral("Kod")));
+    const double due = store::toDouble(model->fieldValue(0, QStringLiteral("SumSkid")));
+    store::View payments(session->store(), store::Db::RedoRazuSpider, QStringLiteral("HISTORYP"));
+    payments.open();
+    for (const double sum : {100.0, 50.25}) {
+        payments.append();
+        payments.setValue("KOD_SHETA", invoice);
+        payments.setValue("SUM", sum);
+        payments.setValue("DATA", test::kTestDay);
+        payments.post();
+    }
+    QApplication::processEvents();
+    QApplication::processEvents();
+    auto cell = [&](qint64 kod, int column) {
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (store::toInt(model->fieldValue(row, QStringLiteral("Kod"))) == kod)
+                return model->data(model->index(row, column), Qt::DisplayRole).toString();
+        return QStringLiteral("<not shown>");
+    };
+    EXPECT_EQ(cell(invoice, paid), QStringLiteral("150.25"));
+    EXPECT_EQ(cell(invoice, owed), store::toText(platform::roundMoney(due - 150.25)));
+    // An invoice without payments owes what it is due.
+    const qint64 other = store::toInt(model->fieldValue(1, QStringLiteral("Kod")));
+    EXPECT_EQ(cell(other, paid), QStringLiteral("0"));
+    EXPECT_EQ(cell(other, owed), store::toText(model->fieldValue(1, QStringLiteral("SumSkid"))));
+}
+
 TEST_F(MainWindowTest, StoredGridLayoutRestoresOrderWidthAndTitlesButNeverEditability)
 {
     const QString key = platform::gridLayoutKey(kProgram, 1, QStringLiteral("MainForm"), QStringLiteral("DBGrid2"));

@@ -14,6 +14,8 @@
 #include "sales/LotList.h"
 #include "sales/WriteOff.h"
 #include "ScriptedQuestions.h"
+#include "platform/Money.h"
+#include "store/Value.h"
 #include "store/View.h"
 #include "widgets/NumberWindow.h"
 #include "widgets/PagedViewModel.h"
@@ -33,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace lv;
 
@@ -251,6 +254,65 @@ TEST_F(ReceiptWindowTest, ANewUnpaidDocumentShowsItsPaidSumAsARedZero)
         EXPECT_GT(model->fieldValue(row, "SUM_Sertifikat").toDouble(), 0);
         EXPECT_EQ(model->data(model->index(row, paid), Qt::DisplayRole).toString(), QStringLiteral("0"));
         EXPECT_EQ(model->data(model->index(row, paid), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    });
+}
+
+// The supplier list's "Приход" is what each supplier's receipts add up to at
+// supplier prices; a client without receipts shows nothing, and a new
+// document's sum reaches the list.
+TEST_F(ReceiptWindowTest, TheSupplierListShowsWhatEachSuppliersReceiptsAddUpTo)
+{
+    std::map<qint64, double> expected;
+    store::View docs(session->store(), store::Db::RedoRazuSpider, QStringLiteral("DOK"));
+    docs.open();
+    for (docs.first(); !docs.eof(); docs.next()) expected[docs.asInt("Kod_Klienta")] += docs.asDouble("SUM_Sertifikat");
+    ASSERT_GE(expected.size(), 2u);
+    whileShown([&](app::ReceiptWindow& w) {
+        auto* grid = w.findChild<app::PagedGrid*>(QStringLiteral("DBGridKlient"));
+        ASSERT_NE(grid, nullptr);
+        app::PagedViewModel* model = grid->pagedModel();
+        int column = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == QStringLiteral("Приход")) column = c;
+        ASSERT_GE(column, 0);
+        auto cell = [&](qint64 kod) {
+            for (int row = 0; row < model->rowCount(); ++row)
+                if (store::toInt(model->fieldValue(row, QStringLiteral("Kod"))) == kod)
+                    return model->data(model->index(row, column), Qt::DisplayRole).toString();
+            return QStringLiteral("<not shown>");
+        };
+        int withReceipts = 0;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const qint64 kod = store::toInt(model->fieldValue(r, QStringLiteral("Kod")));
+            const auto it = expected.find(kod);
+            SCOPED_TRACE(kod);
+            if (it == expected.end()) {
+                EXPECT_TRUE(cell(kod).isEmpty());
+                continue;
+            }
+            EXPECT_EQ(cell(kod), store::toText(platform::roundMoney(it->second)));
+            ++withReceipts;
+        }
+        EXPECT_EQ(withReceipts, int(expected.size()));
+
+        // A new document of 10 × 50 for the current supplier.
+        const qint64 supplier = view("Klient_").asInt("Kod");
+        QTimer::singleShot(0, [] {
+            if (auto* keypad = qobject_cast<app::NumberWindow*>(QApplication::activeModalWidget())) {
+                keypad->press(7);
+                keypad->choose();
+            }
+        });
+        w.runCommand(QStringLiteral("Добавить документ"));
+        ASSERT_NE(w.currentDocument(), 0) << prompt.shown.join('\n').toStdString();
+        typeAndEnter(w, "Begin_kol", QStringLiteral("10"));
+        typeAndEnter(w, "Kol_All", QStringLiteral("10"));
+        typeAndEnter(w, "Rashod_Sum_SkladN1", QStringLiteral("50"));
+        w.runCommand(QStringLiteral("Сохранить и отправить"));
+        QApplication::processEvents();
+        QApplication::processEvents();
+        grid->showRecord(view("Klient_").recordId());
+        EXPECT_EQ(cell(supplier), store::toText(platform::roundMoney(expected[supplier] + 500)));
     });
 }
 

@@ -56,6 +56,11 @@ void saveReceiptHeader(RuleContext& ctx, qint64 doc, const QString& operation, c
     own.post();
 }
 
+std::unordered_map<qint64, double> receiptSums(RuleContext& ctx, const QVariantList& suppliers)
+{
+    return store::sumsByKey(ctx.dm.store(), Dok::table.db, Dok::table, Dok::SUM_Sertifikat, Dok::Kod_Klienta, suppliers);
+}
+
 void moveSupplierBalance(RuleContext& ctx, qint64 supplier, double amount)
 {
     if (amount == 0 || !ctx.settings.checked(QStringLiteral("CheckBoxDokSumKlient"))) return;

@@ -7,7 +7,9 @@
 // follows the document's supplier sum by the difference each change makes.
 
 #include <QString>
+#include <QVariant>
 #include <functional>
+#include <unordered_map>
 
 namespace lv::store {
 class View;
@@ -40,6 +42,11 @@ void saveReceiptHeader(RuleContext& ctx, qint64 doc, const QString& operation,
 // Writes the lines' sums into document `doc` (journalled under `operation`)
 // and moves the supplier's balance by the change of the supplier sum.
 void refreshTotals(RuleContext& ctx, qint64 doc, const QString& operation);
+
+// What the receipts of each of `suppliers` add up to at supplier prices
+// (SUM_Sertifikat, the amount owed to them), in one read for them all. A
+// supplier without receipts is absent.
+std::unordered_map<qint64, double> receiptSums(RuleContext& ctx, const QVariantList& suppliers);
 
 // Moves the balance of supplier `supplier` by `amount` when the setting asks.
 void moveSupplierBalance(RuleContext& ctx, qint64 supplier, double amount);

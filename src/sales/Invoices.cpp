@@ -852,6 +852,12 @@ bool findInvoice(RuleContext& ctx, InvoiceSearch search, const QString& typed)
     }
 }
 
+std::unordered_map<qint64, double> paidSums(RuleContext& ctx, const QVariantList& invoices)
+{
+    return store::sumsByKey(ctx.dm.store(), keys::HistoryP::table.db, keys::HistoryP::table, keys::HistoryP::SUM,
+                            keys::HistoryP::KOD_SHETA, invoices);
+}
+
 ListLayout nextLayout(ListLayout layout)
 {
     switch (layout) {

@@ -28,6 +28,7 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 namespace lv::store {
 class View;
@@ -249,6 +250,11 @@ enum class InvoiceSearch {
     Date,               // Data, "Поиск по дате документа"
 };
 bool findInvoice(RuleContext& ctx, InvoiceSearch search, const QString& typed);
+
+// What the payments (HISTORYP) of each of `invoices` add up to, in one
+// read for them all: what the invoice list shows as paid beside the amount
+// due. An invoice without payments is absent.
+std::unordered_map<qint64, double> paidSums(RuleContext& ctx, const QVariantList& invoices);
 
 // "Н/[Р]": lines only → invoice list only → list beside the lines → lines only.
 enum class ListLayout { Lines, List, ListBesideLines };

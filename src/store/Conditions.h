@@ -17,6 +17,10 @@ namespace lv::store::where {
 // `alias` qualifies the column when the read names the table so.
 SqlCondition keyEquals(const TableInfo& table, const QString& field, const QVariant& value, const QString& alias = {});
 
+// The field of `table` equals one of `values`, compared as keyEquals
+// compares; no values: no record meets it.
+SqlCondition keyIn(const TableInfo& table, const QString& field, const QVariantList& values);
+
 // The text of the field `field` holds `part`, case-insensitively by the
 // program's rules for every alphabet; an empty field holds nothing.
 SqlCondition textContains(const QString& field, const QString& part);

@@ -85,6 +85,17 @@ std::vector<FigureRow> readFigures(Store& store, const TableInfo& t, const Figur
     return out;
 }
 
+std::unordered_map<qint64, double> sumsByKey(Store& store, Db db, const QString& table, const QString& field,
+                                             const QString& keyField, const QVariantList& keys)
+{
+    std::unordered_map<qint64, double> out;
+    if (keys.isEmpty()) return out;
+    const TableInfo& t = store.table(db, table);
+    const FiguresRead read{db, table, {{Figure::Of::Sum, {field}}}, {where::keyIn(t, keyField, keys)}, {keyField}};
+    for (const FigureRow& r : readFigures(store, t, read)) out[toInt(r.group.front())] += r.values.front();
+    return out;
+}
+
 double sumOf(Store& store, Db db, const QString& table, const QString& field, const std::vector<SqlCondition>& where)
 {
     const std::vector<FigureRow> rows = readFigures(store, {db, table, {{Figure::Of::Sum, {field}}}, where, {}});

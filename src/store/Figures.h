@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <unordered_map>
 #include <vector>
 
 namespace lv::store {
@@ -39,6 +40,12 @@ struct FigureRow {
 std::vector<FigureRow> readFigures(Store& store, const FiguresRead& read);
 // The same over a table whose structure the caller holds.
 std::vector<FigureRow> readFigures(Store& store, const TableInfo& table, const FiguresRead& read);
+
+// Sums of the numeric field `field` per value of the key field `keyField`,
+// over the records whose key is one of `keys`, in one grouped read (the
+// key's index serves it). A key no record holds is absent.
+std::unordered_map<qint64, double> sumsByKey(Store& store, Db db, const QString& table, const QString& field,
+                                             const QString& keyField, const QVariantList& keys);
 
 // The sum of one numeric field over the records that meet `where`.
 double sumOf(Store& store, Db db, const QString& table, const QString& field, const std::vector<SqlCondition>& where);

@@ -13,14 +13,33 @@
 
 namespace lv::app {
 
+namespace {
+
+std::vector<const store::WindowRow*> pointersTo(const std::vector<store::WindowRow>& rows)
+{
+    std::vector<const store::WindowRow*> out;
+    out.reserve(rows.size());
+    for (const store::WindowRow& r : rows) out.push_back(&r);
+    return out;
+}
+
+} // namespace
+
 PagedViewModel::PagedViewModel(std::unique_ptr<store::View> reader, std::vector<Column> columns, QObject* parent,
                                int capacity)
     : QAbstractTableModel(parent), m_reader(std::move(reader)), m_window(*m_reader, capacity), m_columns(std::move(columns))
 {
     resolveColumns();
+    subscribe({});
+}
+
+void PagedViewModel::subscribe(std::vector<ShownTable> more)
+{
     if (!m_reader->isOpen()) return;
     std::vector<ShownTable> tables{ShownTable(*m_reader)};
     if (store::View* master = m_reader->master(); master && master->isOpen()) tables.emplace_back(*master);
+    for (ShownTable& t : more) tables.push_back(std::move(t));
+    m_subscription.reset();
     m_subscription = std::make_unique<ChangeSubscription>(m_reader->store(), this, std::move(tables),
                                                           [this](const std::vector<TableChange>& changes) { takeChanges(changes); });
 }
@@ -28,7 +47,9 @@ PagedViewModel::PagedViewModel(std::unique_ptr<store::View> reader, std::vector<
 void PagedViewModel::takeChanges(const std::vector<TableChange>& changes)
 {
     const QString& own = m_reader->info().storeKey;
-    const bool rows = std::any_of(changes.begin(), changes.end(), [&own](const TableChange& c) { return c.key == own; });
+    // A change to a table the figures read changes what the rows show, as a change to their own does.
+    const bool rows = std::any_of(changes.begin(), changes.end(),
+                                  [&](const TableChange& c) { return c.key == own || m_figureTables.contains(c.key); });
     // A master changed in place leaves its details as they were.
     store::View* master = m_reader->master();
     if (!rows && master && master->isOpen() && master->recordId() == m_masterAt) return;
@@ -40,7 +61,46 @@ PagedViewModel::~PagedViewModel() = default;
 void PagedViewModel::resolveColumns()
 {
     m_fieldIndex.clear();
-    for (const Column& c : m_columns) m_fieldIndex.push_back(m_reader->isOpen() ? m_reader->fieldIndex(c.field) : -1);
+    m_figureIndex.clear();
+    for (const Column& c : m_columns) {
+        const int figure = int(m_figureFields.indexOf(c.field));
+        m_figureIndex.push_back(figure);
+        m_fieldIndex.push_back(figure < 0 && m_reader->isOpen() ? m_reader->fieldIndex(c.field) : -1);
+    }
+}
+
+void PagedViewModel::setFigures(QStringList fields, std::vector<ShownTable> tables, FiguresRead read)
+{
+    beginResetModel();
+    m_figureFields = std::move(fields);
+    m_figuresRead = std::move(read);
+    m_figureTables.clear();
+    for (const ShownTable& t : tables) m_figureTables << t.key;
+    resolveColumns();
+    m_figures.clear();
+    std::vector<const store::WindowRow*> shown;
+    for (int i = 0; i < m_window.size(); ++i) shown.push_back(&m_window.row(i));
+    readFigures(shown);
+    endResetModel();
+    subscribe(std::move(tables));
+}
+
+void PagedViewModel::readFigures(const std::vector<const store::WindowRow*>& rows)
+{
+    if (!m_figuresRead || rows.empty()) return;
+    std::vector<std::vector<QVariant>> values;
+    try {
+        values = m_figuresRead(rows);
+    } catch (const lv::platform::Error&) {
+        return;   // the cells stay empty; the next read tries again
+    }
+    Q_ASSERT(values.size() == rows.size());
+    for (size_t i = 0; i < rows.size() && i < values.size(); ++i) m_figures[rows[i]->id] = std::move(values[i]);
+}
+
+void PagedViewModel::forgetFigures(int from, int to)
+{
+    for (int i = from; i < to; ++i) m_figures.erase(m_window.row(i).id);
 }
 
 void PagedViewModel::setColumnTitle(int column, const QString& title)
@@ -61,6 +121,10 @@ int PagedViewModel::resetAround(qint64 id)
     } catch (const lv::platform::Error&) {
         m_window.clear();
     }
+    m_figures.clear();
+    std::vector<const store::WindowRow*> shown;
+    for (int i = 0; i < m_window.size(); ++i) shown.push_back(&m_window.row(i));
+    readFigures(shown);
     endResetModel();
     if (row < 0 || (id != 0 && m_window.row(row).id != id)) return -1;
     return row;
@@ -94,12 +158,14 @@ void PagedViewModel::fetchMore(const QModelIndex& parent)
         return;
     }
     if (rows.empty()) return;
+    readFigures(pointersTo(rows));
     const int at = m_window.size();
     beginInsertRows({}, at, at + int(rows.size()) - 1);
     m_window.append(std::move(rows));
     endInsertRows();
     if (const int drop = m_window.excess()) {
         beginRemoveRows({}, 0, drop - 1);
+        forgetFigures(0, drop);
         m_window.dropFront(drop);
         endRemoveRows();
         emit rowsDroppedAtTop(drop);
@@ -120,12 +186,14 @@ int PagedViewModel::fetchBefore()
         return 0;
     }
     if (rows.empty()) return 0;
+    readFigures(pointersTo(rows));
     const int n = int(rows.size());
     beginInsertRows({}, 0, n - 1);
     m_window.prepend(std::move(rows));
     endInsertRows();
     if (const int drop = m_window.excess()) {
         beginRemoveRows({}, m_window.size() - drop, m_window.size() - 1);
+        forgetFigures(m_window.size() - drop, m_window.size());
         m_window.dropBack(drop);
         endRemoveRows();
     }
@@ -152,6 +220,11 @@ QVariant PagedViewModel::data(const QModelIndex& index, int role) const
         if (v.isValid()) return v;
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    if (const int figure = m_figureIndex[size_t(index.column())]; figure >= 0) {
+        const auto it = m_figures.find(row.id);
+        if (it == m_figures.end() || figure >= int(it->second.size())) return {};
+        return store::toText(it->second[size_t(figure)]);
+    }
     const int i = m_fieldIndex[size_t(index.column())];
     if (i < 0 || i >= int(row.values.size())) return {};
     const QVariant& v = row.values[size_t(i)];

@@ -6,17 +6,16 @@
 // and reports the record a person chooses.
 
 #include "store/RowWindow.h"
+#include "widgets/ChangeFeed.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace lv::app {
-
-class ChangeSubscription;
-struct TableChange;
 
 // The model hears of every change to the table its reader reads (and to its
 // master's, when the master stands on another record than when the rows were
@@ -55,6 +54,13 @@ public:
     // store tells of the change.
     using Store = std::function<bool(qint64 id, const QString& field, const QVariant& value)>;
     void setEditing(QStringList fields, Store store);
+    // Columns whose values no field of the rows holds (sums over another
+    // table and the like), read for a batch of rows at once: one read for
+    // every page the grid reads, never one per row. `read` gets the rows
+    // just read and returns, row by row in that order, the values of
+    // `fields`. The rows are read again when one of `tables` changes.
+    using FiguresRead = std::function<std::vector<std::vector<QVariant>>(const std::vector<const store::WindowRow*>& rows)>;
+    void setFigures(QStringList fields, std::vector<ShownTable> tables, FiguresRead read);
     int pageSize() const { return m_page; }
 
     // Reads the window afresh around record `id` (0: from the first
@@ -83,8 +89,12 @@ signals:
 
 private:
     void resolveColumns();
+    void subscribe(std::vector<ShownTable> more);
     void takeChanges(const std::vector<TableChange>& changes);
+    void readFigures(const std::vector<const store::WindowRow*>& rows);
+    void forgetFigures(int from, int to);
     std::unique_ptr<ChangeSubscription> m_subscription;
+    QStringList m_figureTables;   // store keys of the tables the figures read
     store::View* m_followed = nullptr;
     qint64 m_masterAt = 0;   // the master's record when the rows were read
 
@@ -92,6 +102,10 @@ private:
     store::RowWindow m_window;
     std::vector<Column> m_columns;
     std::vector<int> m_fieldIndex;   // reader field of each column, -1 when absent
+    std::vector<int> m_figureIndex;  // figure of each column, -1 when it shows a field
+    QStringList m_figureFields;
+    FiguresRead m_figuresRead;
+    std::unordered_map<qint64, std::vector<QVariant>> m_figures;   // by record id, for the rows shown
     Display m_display;
     QStringList m_editable;
     int m_orderColumn = -1;

@@ -17,6 +17,7 @@
 #include "receipts/ReceiptQuestions.h"
 #include "receipts/ReceiptViews.h"
 #include "receipts/ReceiptSearch.h"
+#include "receipts/ReceiptTotals.h"
 #include "receipts/SalesCosting.h"
 #include "stock/Certificates.h"
 #include "stock/ui/LotCertificateWindow.h"
@@ -71,7 +72,8 @@ using namespace store::keys;
 const QString kMessage = QStringLiteral("Сообщение");
 const QString kNotPrinted = QStringLiteral("Печать «%1» будет доступна в следующей версии программы.");
 
-const std::vector<Column> kSupplierColumns{{"Kod", "Код", 50}, {"NAME", "Поставщик", 240}, {"Prihod", "Приход", 90}};
+// "Приход" is read beside the rows from the suppliers' receipts (receiptSums), a page at a time.
+const std::vector<Column> kSupplierColumns{{"Kod", "Код", 50}, {"NAME", "Поставщик", 240}, {"ReceiptSum", "Приход", 90}};
 const std::vector<Column> kDocumentColumns{
     {"Kod", "Код", 50},           {"N_nakladnoi", "№ док.", 70},   {"Data", "Дата", 84},
     {"SUM_Sertifikat", "Закупка", 90}, {"Sum_Prodagi", "Продажа", 90}, {"SUM_Pokupki", "Учета", 90},
@@ -228,13 +230,34 @@ store::View& ReceiptWindow::view(const char* name)
 namespace {
 
 PagedGrid* pagedGrid(store::View& source, const QString& masterFields, const std::vector<Column>& columns, QWidget* parent,
-                     const QString& name)
+                     const QString& name, const std::function<void(PagedViewModel&)>& setUp = {})
 {
     auto* model = new PagedViewModel(store::makeReader(source, masterFields), columns, parent);
     model->follow(source);
+    if (setUp) setUp(*model);
     auto* grid = new PagedGrid(model, parent);
     grid->setObjectName(name);
     return grid;
+}
+
+// The supplier list's "Приход": each supplier's receipts at supplier prices,
+// read for a page of suppliers at once; blank for one without receipts.
+void showReceiptSums(PagedViewModel& model, store::rules::RuleContext& ctx)
+{
+    const int code = model.reader().fieldIndex(Klient::Kod);
+    model.setFigures({QStringLiteral("ReceiptSum")}, {ShownTable(ctx.dm.store(), Dok::table.db, Dok::table)},
+                     [&ctx, code](const std::vector<const store::WindowRow*>& rows) {
+                         QVariantList codes;
+                         for (const store::WindowRow* r : rows) codes << r->values[size_t(code)];
+                         const std::unordered_map<qint64, double> sums = receipts::receiptSums(ctx, codes);
+                         std::vector<std::vector<QVariant>> out;
+                         out.reserve(rows.size());
+                         for (const store::WindowRow* r : rows) {
+                             const auto it = sums.find(store::toInt(r->values[size_t(code)]));
+                             out.push_back({it == sums.end() ? QVariant() : QVariant(platform::roundMoney(it->second))});
+                         }
+                         return out;
+                     });
 }
 
 } // namespace
@@ -264,7 +287,8 @@ QWidget* ReceiptWindow::buildSupplierPage()
     search->addWidget(m_supplierSearch, 1);
     search->addWidget(m_supplierFilter);
     ll->addLayout(search);
-    m_suppliers = pagedGrid(view("Klient_"), {}, kSupplierColumns, left, QStringLiteral("DBGridKlient"));
+    m_suppliers = pagedGrid(view("Klient_"), {}, kSupplierColumns, left, QStringLiteral("DBGridKlient"),
+                            [this](PagedViewModel& m) { showReceiptSums(m, m_ctx); });
     ll->addWidget(m_suppliers, 1);
     split->addWidget(left);
     auto* right = new QSplitter(Qt::Vertical, split);

@@ -1,5 +1,6 @@
 #include "sales/ui/SalesDesk.h"
 #include "platform/Clock.h"
+#include "platform/Money.h"
 
 #include "widgets/ChangeFeed.h"
 #include "widgets/PagedViewModel.h"
@@ -13,6 +14,7 @@
 #include "store/StoreError.h"
 #include "store/Value.h"
 #include "store/View.h"
+#include "store/schema/Keys.h"
 #include "store/query/Query.h"
 #include "datamodule/rules/Reactions.h"
 #include "datamodule/rules/RuleContext.h"
@@ -156,6 +158,9 @@ const std::vector<PagedViewModel::Column> kInvoiceColumns{
     {QStringLiteral("SumSkid"), QStringLiteral("К оплате"), 76},
     {QStringLiteral("Sum_Prodagi"), QStringLiteral("По прайсу"), 76},
     {QStringLiteral("Legal"), QStringLiteral("ПО"), 28},
+    // Read beside the rows from the invoices' payments (paidSums), a page at a time.
+    {QStringLiteral("PaidSum"), QStringLiteral("Оплачено"), 76},
+    {QStringLiteral("OwedSum"), QStringLiteral("Долг"), 76},
 };
 
 const std::vector<PagedViewModel::Column> kLineColumns{
@@ -335,6 +340,25 @@ QWidget* SalesDesk::buildHeader()
     auto& naklad = view("Naklad");
     auto* invoices = new PagedViewModel(store::makeReader(naklad), kInvoiceColumns, this);
     invoices->follow(naklad);
+    // What is paid and what is still owed: one read of the payments per page of invoices.
+    const int codeField = invoices->reader().fieldIndex(store::keys::Naklad::Kod);
+    const int dueField = invoices->reader().fieldIndex(store::keys::Naklad::SumSkid);
+    invoices->setFigures({QStringLiteral("PaidSum"), QStringLiteral("OwedSum")},
+                         {ShownTable(m_ctx.dm.store(), store::keys::HistoryP::table.db, store::keys::HistoryP::table)},
+                         [this, codeField, dueField](const std::vector<const store::WindowRow*>& rows) {
+                             QVariantList codes;
+                             for (const store::WindowRow* r : rows) codes << r->values[size_t(codeField)];
+                             const std::unordered_map<qint64, double> paid = sales::paidSums(m_ctx, codes);
+                             std::vector<std::vector<QVariant>> out;
+                             out.reserve(rows.size());
+                             for (const store::WindowRow* r : rows) {
+                                 const auto it = paid.find(store::toInt(r->values[size_t(codeField)]));
+                                 const double sum = it == paid.end() ? 0.0 : platform::roundMoney(it->second);
+                                 const double due = store::toDouble(r->values[size_t(dueField)]);
+                                 out.push_back({sum, platform::roundMoney(due - sum)});
+                             }
+                             return out;
+                         });
     m_invoiceGrid = new PagedGrid(invoices, panel);
     m_invoiceGrid->setObjectName(QStringLiteral("DBGridNaklad"));
     connect(m_invoiceGrid, &PagedGrid::recordChosen, this, &SalesDesk::onInvoiceChosen);
