@@ -31,6 +31,7 @@
 #include "sales/ui/SalesCommands.h"
 #include "app/DemoShop.h"
 #include "widgets/NameChooser.h"
+#include "widgets/NumberWindow.h"
 #include "store/Installer.h"
 #include "store/Value.h"
 #include "store/View.h"
@@ -710,6 +711,23 @@ TEST_F(MainWindowTest, ClosingWithoutAValidLoginAsksNothing)
     window.reset();
 }
 
+// Behind the login window nothing of the shop shows: the pages appear once
+// someone has logged in.
+TEST_F(MainWindowTest, NothingOfTheShopShowsBehindTheLoginUntilSomeoneLogsIn)
+{
+    window = std::make_unique<app::MainWindow>(session->startup(), *windows, session->access(), session->settings(), prompt,
+                                               session->rules(), session->registry(), kProgram);
+    show();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->pages()->isVisible());
+    for (const QTableView* grid : window->findChildren<QTableView*>())
+        EXPECT_FALSE(grid->isVisible()) << grid->objectName().toStdString();
+    window->acceptLogin(QStringLiteral("1"));
+    QApplication::processEvents();
+    EXPECT_TRUE(window->pages()->isVisible());
+    EXPECT_TRUE(window->pages()->currentWidget()->isVisible());
+}
+
 // The invoice list shows, per invoice, what its payments add up to and what
 // it still owes; a payment made meanwhile reaches the list.
 TEST_F(MainWindowTest, TheInvoiceListShowsWhatEachInvoiceIsPaidAndStillOwes)
@@ -958,4 +976,25 @@ TEST_F(MainWindowTest, Shots)
     window->pages()->setCurrentIndex(0);
     QApplication::processEvents();
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/start.png")));
+
+    // The number window a print asks for an internal invoice without a number.
+    app::NumberWindow keypad(0, prompt, nullptr,
+                             QStringLiteral("У внутренней накладной 3 нет номера. Введите номер, с которым её напечатать."));
+    keypad.show();
+    keypad.press(8);
+    QApplication::processEvents();
+    EXPECT_TRUE(keypad.grab().save(folder + QStringLiteral("/number-for-print.png")));
+    keypad.close();
+
+    // Before anyone has logged in: the window, and nothing of the shop in it.
+    app::MainWindow fresh(session->startup(), *windows, session->access(), session->settings(), prompt, session->rules(),
+                          session->registry(), kProgram);
+    fresh.show();
+    for (const QSize size : {QSize(1280, 1024), QSize(1024, 768)}) {
+        fresh.resize(size);
+        QApplication::processEvents();
+        EXPECT_TRUE(fresh.grab().save(folder + QStringLiteral("/before-login-%1x%2.png").arg(size.width()).arg(size.height())));
+    }
+    prompt.yesNo = {true, true};
+    fresh.close();
 }

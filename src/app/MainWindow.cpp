@@ -332,6 +332,9 @@ void MainWindow::buildPages()
         m_pages->addTab(comingPage(QString::fromUtf8(caption), m_pages), QString::fromUtf8(caption));
     m_pages->setCurrentWidget(m_desk);
     setCentralWidget(m_pages);
+    // Nothing of the shop shows behind the login window: the pages appear
+    // once someone has logged in (acceptLogin).
+    m_pages->setVisible(false);
 }
 
 QWidget* MainWindow::buildStartPage()
@@ -435,6 +438,7 @@ void MainWindow::acceptLogin(const QString& typedPassword)
     m_typedPassword = typedPassword;
     m_loginConfirmed = true;
     m_operator->setText(QLatin1Char('[') + m_access.userName() + QLatin1Char(']'));
+    m_pages->setVisible(true);
 }
 
 bool MainWindow::firstLogin()

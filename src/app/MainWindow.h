@@ -61,7 +61,8 @@ public:
     int pointCode() const { return m_pointCode; }   // the current trading point code
     // The first login, run when the window first shows. False: the program ends.
     bool firstLogin();
-    // A confirmed login with the password typed in it (the close question reads it).
+    // A confirmed login with the password typed in it (the close question
+    // reads it). Until the first one the window shows none of its pages.
     void acceptLogin(const QString& typedPassword);
     QString operatorText() const;
 
