@@ -7,9 +7,12 @@
 #include "TestSupport.h"
 #include "report/Render.h"
 #include "report/ReportError.h"
+#include "report/ui/PrintDialog.h"
 #include "report/ui/Printing.h"
 #include "report/ui/PreviewWindow.h"
 
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -313,6 +316,35 @@ TEST_F(ReportEngine, ThePreviewShowsEveryPage)
     PreviewWindow window({{.def = &fixtures::salesList(), .source = list.get()}, waybillReport(goods.get())});
     window.previewWidget()->updatePreview();
     EXPECT_EQ(window.previewWidget()->pageCount(), 7);
+}
+
+// "Печать в файл (PDF)" of the print dialog proposes the data folder, the
+// file named after the report; a file the printer was given before stands.
+TEST(PrintDialogTest, APdfIsProposedInTheDataFolderNamedAfterTheReport)
+{
+    QTemporaryDir folder;
+    setFileFolder(folder.path());
+    const QDir dir(folder.path());
+    const struct {
+        const char* name;
+        const char* file;
+    } names[] = {
+        {"Счет-фактура (простая)", "Счет-фактура (простая).pdf"},
+        {"../a/b:c", "_a_b_c.pdf"},
+        {"  ", "Документ.pdf"},
+    };
+    for (const auto& n : names) EXPECT_EQ(proposedPdfFile(QString::fromUtf8(n.name)), dir.filePath(QString::fromUtf8(n.file))) << n.name;
+
+    QPrinter printer(QPrinter::HighResolution);
+    const std::unique_ptr<QPrintDialog> dialog = printDialog(printer, QStringLiteral("Товарный чек"), nullptr);
+    const auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->text(), dir.filePath(QStringLiteral("Товарный чек.pdf")));
+
+    printer.setOutputFileName(dir.filePath(QStringLiteral("chosen.pdf")));
+    const std::unique_ptr<QPrintDialog> again = printDialog(printer, QStringLiteral("Товарный чек"), nullptr);
+    EXPECT_EQ(again->findChild<QLineEdit*>(QStringLiteral("filename"))->text(), dir.filePath(QStringLiteral("chosen.pdf")));
+    setFileFolder({});
 }
 
 TEST_F(ReportEngine, AFileThatCannotBeWrittenIsReported)

@@ -21,6 +21,7 @@
 #include "maintenance/ui/MaintenanceDialogs.h"
 #include "print/ui/DocumentPrintCommands.h"
 #include "print/ui/PrintCommands.h"
+#include "report/ui/PrintDialog.h"
 #include "receipts/Posting.h"
 #include "receipts/ui/ReceiptCommands.h"
 #include "receipts/ui/ReceiptDialogs.h"
@@ -192,6 +193,8 @@ int main(int argc, char** argv)
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
     lv::app::MessagePrompt prompt;
+    // A PDF printed from a preview is proposed in the data folder.
+    lv::report::setFileFolder(paths.dataFolder());
 
     std::unique_ptr<lv::store::Engine> engine;
     try {

@@ -3,6 +3,7 @@
 #include "widgets/ScreenFit.h"
 #include "platform/Error.h"
 #include "report/Render.h"
+#include "report/ui/PrintDialog.h"
 #include "report/ui/Printing.h"
 
 #include <QBoxLayout>
@@ -57,8 +58,8 @@ void PreviewWindow::paintRequested(QPrinter* printer)
 
 void PreviewWindow::printClicked()
 {
-    QPrintDialog dialog(m_printer.get(), this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    const std::unique_ptr<QPrintDialog> dialog = printDialog(*m_printer, windowTitle(), this);
+    if (dialog->exec() != QDialog::Accepted) return;
     try {
         print(m_reports, *m_printer);
     } catch (const platform::Error& e) {
