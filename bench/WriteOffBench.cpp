@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+using lv::store::DmView;
+
 namespace {
 
 using namespace lv;
@@ -116,7 +118,7 @@ struct SaleDesk {
         });
         dm = rules.dm.get();
         ctx = rules.ctx.get();
-        View& n = dm->view(QStringLiteral("Naklad"));
+        View& n = dm->view(DmView::Naklad);
         n.append();
         n.setValue(QStringLiteral("Data"), QDate(2025, 1, 10));
         n.setValue(QStringLiteral("Operator"), ctx->userCode());

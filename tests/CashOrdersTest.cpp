@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using lv::store::DmView;
+
 using namespace lv;
 
 namespace {
@@ -93,7 +95,7 @@ protected:
     // The logged-in user loses the right `module`.
     void withoutRight(int module)
     {
-        store::View& user = session->dataModule().view(QStringLiteral("User"));
+        store::View& user = session->dataModule().view(DmView::User);
         ASSERT_TRUE(user.locate("Kod", me));
         QString access = user.asString("XFile").leftJustified(255, QLatin1Char('1'));
         access[module - 1] = QLatin1Char('0');

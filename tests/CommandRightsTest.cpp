@@ -32,6 +32,8 @@
 #include <gtest/gtest.h>
 #include <set>
 
+using lv::store::DmView;
+
 using namespace lv;
 
 namespace {
@@ -72,7 +74,7 @@ public:
     void expectRefused(const QString& command, int module, const std::function<void()>& run)
     {
         SCOPED_TRACE(command.toStdString() + " without module " + std::to_string(module));
-        store::View& user = m_session.dataModule().view("User");
+        store::View& user = m_session.dataModule().view(DmView::User);
         ASSERT_TRUE(user.locate("Kod", m_session.access().loggedInUser()));
         QString access(255, QLatin1Char('1'));
         access[module - 1] = QLatin1Char('0');
@@ -131,7 +133,7 @@ TEST(CommandRights, EachDeskOperationRefusesAUserWithoutItsRightAndWritesNothing
     });
     watchdog.start(50);
 
-    store::View& user = session->dataModule().view("User");
+    store::View& user = session->dataModule().view(DmView::User);
     ASSERT_TRUE(user.locate("Kod", session->access().loggedInUser()));
     int checked = 0;
     for (auto it = host.commands.cbegin(); it != host.commands.cend(); ++it) {

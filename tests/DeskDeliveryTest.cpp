@@ -21,6 +21,8 @@
 #include <map>
 #include <set>
 
+using lv::store::DmView;
+
 using namespace lv;
 using store::Db;
 using store::View;
@@ -108,13 +110,13 @@ TEST_F(DeskDeliveryTest, EveryDeskOperationLeavesEveryOpenViewOfWhatItWroteShowi
          }},
         {"reprice a line", {"RASHOD", "NAKLAD"}, [&] { return sales::repriceLine(*ctx, line, 90.0); }},
         {"recalculate the invoice", {"NAKLAD"}, [&] { return sales::recalculateInvoice(*ctx, invoice, sales::Recalc::Switch); }},
-        {"toggle the status", {"NAKLAD", "RASHOD"}, [&] { return invoices.toggleStatus(); }},
-        {"change the payment type", {"NAKLAD", "RASHOD"}, [&] { return invoices.changePaymentType(2); }},
+        {"toggle the status", {"NAKLAD", "RASHOD"}, [&] { return invoices.toggleStatus(deskInvoice()); }},
+        {"change the payment type", {"NAKLAD", "RASHOD"}, [&] { return invoices.changePaymentType(deskInvoice(), 2); }},
         {"change the date", {"NAKLAD", "RASHOD"},
          [&] {
              prompt.yesNo = {true};
              questions.dates.answer(QDate(2007, 3, 9));
-             return invoices.changeDate();
+             return invoices.changeDate(deskInvoice());
          }},
         {"return a line", {"RASHOD", "KARTA", "NAKLAD"},
          [&] {
@@ -133,7 +135,7 @@ TEST_F(DeskDeliveryTest, EveryDeskOperationLeavesEveryOpenViewOfWhatItWroteShowi
         {"delete the empty invoice", {"NAKLAD"},
          [&] {
              prompt.yesNo = {true};
-             return invoices.remove();
+             return invoices.remove(deskInvoice());
          }},
     };
 
@@ -203,7 +205,7 @@ TEST_F(DeskDeliveryTest, AnotherDesksSaleAndReturnShowOnThisDeskWithoutARefresh)
         if (line == 0) return 12;
         self.send('S');
         if (self.receive() != 'R') return 13;
-        if (!desk.dm.view("Rashod").locate("Kod", line)) return 14;
+        if (!desk.dm.view(DmView::Rashod).locate("Kod", line)) return 14;
         desk.prompt.yesNo = {true};
         if (!sales::Returns(desk.ctx, *desk.lots).returnLine()) return 15;
         self.send('D');

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using lv::store::DmView;
+
 using namespace lv;
 
 namespace {
@@ -200,7 +202,7 @@ TEST_F(DocumentListsTest, TheMenuCommandsAskWhatTheyNeedAndPrintNothingWhenCance
     EXPECT_EQ(previews, 1);
 
     // Without the journal's right nothing is shown.
-    store::View& user = session->dataModule().view(QStringLiteral("User"));
+    store::View& user = session->dataModule().view(DmView::User);
     ASSERT_TRUE(user.locate("Kod", session->access().loggedInUser()));
     QString access(255, QLatin1Char('1'));
     access[105 - 1] = QLatin1Char('0');

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using lv::store::DmView;
+
 using namespace lv;
 
 namespace {
@@ -507,8 +509,8 @@ TEST_F(InvoiceLayoutsTest, WithoutTheInvoiceRightNoFormOpens)
 {
     test::BareCommandHost host;
     app::PrintCommands printing(host, session->rules());
-    ASSERT_TRUE(session->dataModule().view(QStringLiteral("Naklad")).locate("Kod", invoice));
-    store::View& user = session->dataModule().view(QStringLiteral("User"));
+    ASSERT_TRUE(session->dataModule().view(DmView::Naklad).locate("Kod", invoice));
+    store::View& user = session->dataModule().view(DmView::User);
     ASSERT_TRUE(user.locate("Kod", session->access().loggedInUser()));
     QString access(255, QLatin1Char('1'));
     access[print::kInvoicePrintRight - 1] = QLatin1Char('0');

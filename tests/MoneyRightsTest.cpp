@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 #include <set>
 
+using lv::store::DmView;
+
 using namespace lv;
 
 namespace {
@@ -48,13 +50,13 @@ protected:
         n.setValue("Payment", 0.0);
         n.post();
         invoice = n.asInt("Kod");
-        store::View& list = session->dataModule().view(QStringLiteral("Naklad"));
+        store::View& list = session->dataModule().view(DmView::Naklad);
         if (!list.isOpen()) list.open();
         ASSERT_FALSE(list.isEmpty());
     }
     void withoutRight(int module)
     {
-        store::View& user = session->dataModule().view(QStringLiteral("User"));
+        store::View& user = session->dataModule().view(DmView::User);
         ASSERT_TRUE(user.locate("Kod", session->access().loggedInUser()));
         QString access(255, QLatin1Char('1'));
         access[module - 1] = QLatin1Char('0');

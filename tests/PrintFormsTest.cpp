@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using lv::store::DmView;
+
 using namespace lv;
 
 namespace {
@@ -201,7 +203,7 @@ TEST_F(PrintFormsTest, TheInvoiceButtonPreviewsTheChosenLayout)
     test::BareCommandHost host;
     app::PrintCommands printing(host, session->rules());
     const qint64 invoice = invoiceWithLines();
-    ASSERT_TRUE(session->dataModule().view(QStringLiteral("Naklad")).locate("Kod", invoice));
+    ASSERT_TRUE(session->dataModule().view(DmView::Naklad).locate("Kod", invoice));
     QStringList shown;
     auto closePreview = [&shown] {
         QTimer::singleShot(0, [&shown] {
@@ -226,7 +228,7 @@ TEST_F(PrintFormsTest, TheInvoiceButtonPreviewsTheChosenLayout)
     EXPECT_TRUE(prompt.of("inform").isEmpty()) << prompt.shown.join('\n').toStdString();
 
     // Without the right to print invoices neither command prints anything.
-    store::View& user = session->dataModule().view(QStringLiteral("User"));
+    store::View& user = session->dataModule().view(DmView::User);
     ASSERT_TRUE(user.locate("Kod", session->access().loggedInUser()));
     QString access(255, QLatin1Char('1'));
     access[print::kInvoicePrintRight - 1] = QLatin1Char('0');
@@ -257,7 +259,7 @@ TEST_F(PrintFormsTest, OneColumnInvoicePrintsItsLinesTotalsAndWordsWithWhatTheSw
     n.edit();
     n.setValue("N_nakladnoi", 7707);
     n.post();
-    const QString innOfFirm = session->dataModule().view(QStringLiteral("Rekviz")).asString("INN");
+    const QString innOfFirm = session->dataModule().view(DmView::REKVIZ).asString("INN");
     ASSERT_FALSE(innOfFirm.isEmpty());
     const double due = n.asDouble("SumSkid");
     const double discount = n.asDouble("Sum_Prodagi") - due;
@@ -305,7 +307,7 @@ TEST_F(PrintFormsTest, OneColumnInvoicePrintsItsLinesTotalsAndWordsWithWhatTheSw
 
     // The invoice button prints "кол-во накладных" copies as one document.
     session->settings().setNumber(QStringLiteral("SpinEditNumNaklad"), 1);
-    store::View& system = session->dataModule().view(QStringLiteral("system"));
+    store::View& system = session->dataModule().view(DmView::system);
     system.edit();
     system.setValue("Installations", true);
     system.post();

@@ -12,6 +12,8 @@
 
 #include <QMap>
 
+using lv::store::DmView;
+
 namespace lv::test {
 
 // Another program copy's desk on the same data folder, in a peer process:
@@ -40,7 +42,7 @@ struct OtherDesk {
         store::rules::bindRecordRules(ctx);
         dm.openAll(nullptr, [](const store::ViewDef&, const QString&) { return true; });
         lots = std::make_unique<sales::LotList>(ctx);
-        found = dm.view("User").locate("Kod", user) && dm.view("Naklad").locate("Kod", invoice) &&
+        found = dm.view(DmView::User).locate("Kod", user) && dm.view(DmView::Naklad).locate("Kod", invoice) &&
                 lots->view().locate("Kod", lot);
     }
 };

@@ -475,7 +475,7 @@ TEST_F(WriteOffTest, AFailureMidwayLeavesEveryTableAsItWasAndIsShown)
     EXPECT_EQ(everything(), before);
     ASSERT_FALSE(prompt.of("error").isEmpty());
     EXPECT_TRUE(prompt.of("error").last().contains(QStringLiteral("клиент занят")));
-    EXPECT_EQ(ctx->journalFlags.value("Naklad"), 0);
+    EXPECT_EQ(ctx->journalFlag(DmView::Naklad), 0);
 
     // The same for a return.
     view("Rashod").refresh();

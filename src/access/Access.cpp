@@ -6,6 +6,8 @@
 #include "store/Value.h"
 #include "datamodule/Journal.h"
 
+using lv::store::DmView;
+
 namespace lv::access {
 
 using store::StoreError;
@@ -29,7 +31,7 @@ Access::Access(store::DataModule& dm, platform::Prompt& prompt, std::function<in
 
 View& Access::user()
 {
-    return m_dm.view(QStringLiteral("User"));
+    return m_dm.view(DmView::User);
 }
 
 QString Access::userName()
@@ -49,7 +51,7 @@ bool Access::locateUser(qint64 code)
 
 void Access::journal(const QString& text)
 {
-    if (View* g = m_dm.find(QStringLiteral("Gurnal"))) store::writeJournal(*g, text, m_pointCode());
+    if (View* g = &m_dm.view(DmView::Gurnal)) store::writeJournal(*g, text, m_pointCode());
 }
 
 // ------------------------------------------------------------------ login
@@ -145,7 +147,7 @@ bool Access::checkModule(int module)
     }
     if (allows(access, module)) return true;
     QString description;
-    if (View* mods = m_dm.find(QStringLiteral("PassMod")); mods && mods->isOpen()) {
+    if (View* mods = &m_dm.view(DmView::PassMod); mods && mods->isOpen()) {
         mods->locate(QStringLiteral("NumMod"), module);   // when absent, the record it stands on
         description = mods->asString(QStringLiteral("PS"));
     }
@@ -202,7 +204,7 @@ bool Access::setUserPassword(View& u, const QString& typed)
 
 View* Access::systemRecord()
 {
-    View* sys = m_dm.find(QStringLiteral("system"));
+    View* sys = &m_dm.view(DmView::system);
     return sys && sys->isOpen() && sys->recordId() != 0 ? sys : nullptr;
 }
 

@@ -12,6 +12,8 @@
 
 #include <QHash>
 
+using lv::store::DmView;
+
 namespace lv::maintenance {
 
 namespace {
@@ -51,8 +53,8 @@ void removeCard(store::View& card, qint64 kod)
 
 void refreshStockCards(store::rules::RuleContext& ctx)
 {
-    for (const char* name : {"Karta", "KartaOborot"})
-        if (store::View* v = ctx.dm.find(QLatin1String(name)); v && v->isOpen()) v->refresh();
+    for (DmView key : {DmView::Karta, DmView::KartaOborot})
+        if (store::View& v = ctx.dm.view(key); v.isOpen()) v.refresh();
 }
 
 TransferResult transferRemainders(store::rules::RuleContext& ctx, const PeriodEnd& period, platform::Progress* progress)
@@ -67,7 +69,7 @@ TransferResult transferRemainders(store::rules::RuleContext& ctx, const PeriodEn
     TransferResult counted;
     result.done = atomically(ctx, [&] {
         counted = {};
-        if (store::View* g = ctx.dm.find(QStringLiteral("Gurnal")))
+        if (store::View* g = &ctx.dm.view(DmView::Gurnal))
             store::writeJournal(*g,
                                 QStringLiteral("Удаление складских карт кол-во=0 в БД:<") + s.directory(Db::RedoRazuSpider) +
                                     QStringLiteral(">{") + store::journalStamp() + QStringLiteral("}[") + ctx.userName() +

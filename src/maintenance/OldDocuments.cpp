@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+using lv::store::DmView;
+
 namespace lv::maintenance {
 
 namespace {
@@ -95,7 +97,7 @@ DeletionResult deleteDocumentsUpTo(store::rules::RuleContext& ctx, DocumentSide 
     int deleted = 0;
     result.done = atomically(ctx, [&] {
         deleted = 0;
-        if (store::View* g = ctx.dm.find(QStringLiteral("Gurnal")))
+        if (store::View* g = &ctx.dm.view(DmView::Gurnal))
             store::writeJournal(*g,
                                 QString::fromUtf8(side.journal) + day.toString(QStringLiteral("dd.MM.yyyy")) +
                                     QStringLiteral(" Включительно в БД:<") + s.directory(Db::RedoRazuSpider) + QStringLiteral(">{") +

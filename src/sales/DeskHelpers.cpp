@@ -14,6 +14,8 @@
 
 #include <exception>
 
+using lv::store::DmView;
+
 namespace lv::sales {
 
 using platform::Hive;
@@ -40,7 +42,7 @@ bool checkOperator(store::rules::RuleContext& ctx, qint64 invoice)
 
 bool checkOperator(store::rules::RuleContext& ctx)
 {
-    store::View* naklad = ctx.dm.find(QStringLiteral("Naklad"));
+    store::View* naklad = &ctx.dm.view(DmView::Naklad);
     return operatorMay(ctx, naklad && naklad->isOpen() && !naklad->isEmpty() ? naklad->asInt(keys::Naklad::Operator) : -1);
 }
 

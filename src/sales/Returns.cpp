@@ -20,6 +20,8 @@
 #include <QDateTime>
 #include <QList>
 
+using lv::store::DmView;
+
 namespace lv::sales {
 
 using store::StoreError;
@@ -71,7 +73,7 @@ Returns::Returns(RuleContext& ctx, LotList& lots, DayList dayList) : m_ctx(ctx),
 bool Returns::returnLine()
 {
     if (!m_ctx.checkModule(kReturnLineRight)) return false;
-    View* lines = m_ctx.dm.find(QStringLiteral("Rashod"));
+    View* lines = &m_ctx.dm.view(DmView::Rashod);
     if (!lines || !lines->isOpen() || lines->isEmpty()) {
         m_ctx.prompt.inform(kMessage, QStringLiteral("Доступных записей для удаления нет!"));
         return false;
@@ -110,7 +112,7 @@ std::optional<qint64> Returns::returnCode(qint64 code)
         m_ctx.prompt.inform(kMessage, QStringLiteral("Данная накладная заблокирована - изменения недопустимы!"));
         return std::nullopt;
     }
-    m_ctx.dm.view(QStringLiteral("Rashod")).refresh();
+    m_ctx.dm.view(DmView::Rashod).refresh();
     if (!checkOperator(m_ctx, invoice)) return std::nullopt;
     if (productionPosted(m_ctx, invoice)) {
         m_ctx.prompt.inform(kMessage, QStringLiteral("Данная накладная задействована в производстве изменения недопустимы!"));
@@ -206,7 +208,7 @@ std::optional<qint64> Returns::returnCode(qint64 code)
                                          QStringLiteral("Дата ") + QStringLiteral(" ") + now.toString(QStringLiteral("dd.MM.yyyy")) +
                                          QStringLiteral(" ") + QStringLiteral(" Время ") + QStringLiteral(" ") +
                                          now.toString(QStringLiteral("hh:mm")) + QStringLiteral(" ");
-                    View* g = m_ctx.dm.find(QStringLiteral("Gurnal"));
+                    View* g = &m_ctx.dm.view(DmView::Gurnal);
                     if (g && !store::writeJournal(*g, text, m_ctx.pointCode()))
                         throw StoreError(QStringLiteral("Запись в журнал событий не сохранена"));
                 }
@@ -235,8 +237,8 @@ std::optional<qint64> Returns::returnCode(qint64 code)
 int Returns::returnAll()
 {
     if (!m_ctx.checkModule(kReturnAllRight)) return 0;
-    View* header = m_ctx.dm.find(QStringLiteral("Naklad"));
-    View* lines = m_ctx.dm.find(QStringLiteral("Rashod"));
+    View* header = &m_ctx.dm.view(DmView::Naklad);
+    View* lines = &m_ctx.dm.view(DmView::Rashod);
     if (!header || !header->isOpen() || header->isEmpty() || isLocked(*header)) return 0;
     if (!lines || !lines->isOpen() || lines->isEmpty()) return 0;
     if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Удалить весь товар из документа?"))) return 0;

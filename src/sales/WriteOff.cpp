@@ -27,6 +27,8 @@
 #include <iterator>
 #include <utility>
 
+using lv::store::DmView;
+
 namespace lv::sales {
 
 using store::Db;
@@ -245,13 +247,13 @@ WriteOff::SaleWriters& WriteOff::writers()
 
 qint64 WriteOff::currentInvoice()
 {
-    View* n = m_ctx.dm.find(QStringLiteral("Naklad"));
+    View* n = &m_ctx.dm.view(DmView::Naklad);
     return n && n->isOpen() && !n->isEmpty() ? n->asInt(keys::Naklad::Kod) : 0;
 }
 
 bool WriteOff::invoiceLocked()
 {
-    View* n = m_ctx.dm.find(QStringLiteral("Naklad"));
+    View* n = &m_ctx.dm.view(DmView::Naklad);
     return n && n->isOpen() && !n->isEmpty() && isLocked(*n);
 }
 
@@ -442,7 +444,7 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
         const QString text = QStringLiteral("Ошибка в БД:<") + m_ctx.dm.store().directory(Db::RedoRazuSpider) + QStringLiteral(">{") +
                              store::journalStamp() + QStringLiteral("}[") + m_ctx.userName() + QStringLiteral("] ") +
                              QStringLiteral("DM_DB.KartaKOD.Value<>DM_DB.KartaOborotKod.Value:=0<>") + QString::number(lot);
-        if (View* g = m_ctx.dm.find(QStringLiteral("Gurnal"))) store::writeJournal(*g, text, m_ctx.pointCode());
+        if (View* g = &m_ctx.dm.view(DmView::Gurnal)) store::writeJournal(*g, text, m_ctx.pointCode());
         if (m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Не найден код товара - отменить списание с ошибкой [ДА] - "
                                                            "попытаться исправить ошибку [НЕТ]?")))
             return 0;
@@ -797,12 +799,12 @@ int WriteOff::addProduct()
         m_ctx.prompt.inform(kMessage, text);
         return 0;
     }
-    const int before = int(m_ctx.dm.view(QStringLiteral("Rashod")).isOpen() ? m_ctx.dm.view(QStringLiteral("Rashod")).recordCount() : 0);
+    const int before = int(m_ctx.dm.view(DmView::Rashod).isOpen() ? m_ctx.dm.view(DmView::Rashod).recordCount() : 0);
     const qint64 invoice = currentInvoice();
     DeskOrder deskOrder(m_lots.view());
     addGoodsQuantity(invoice, goods, *q, heldOnInvoice(invoice, goods), deskOrder, m_lots.priceNumber());
     m_lots.refresh();
-    View& lines = m_ctx.dm.view(QStringLiteral("Rashod"));
+    View& lines = m_ctx.dm.view(DmView::Rashod);
     if (!lines.isOpen()) return 0;
     lines.refresh();
     lines.last();

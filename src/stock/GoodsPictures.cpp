@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+using lv::store::DmView;
+
 namespace lv::stock {
 
 using store::View;
@@ -21,8 +23,8 @@ const QString kPict = QStringLiteral("Pict");
 const QString kDescription = QStringLiteral("PS");
 const QString kGoodsCode = QStringLiteral("Kod_Tovara");
 
-View& goodsView(store::rules::RuleContext& ctx) { return ctx.dm.view(QStringLiteral("Tovar")); }
-View& pictureView(store::rules::RuleContext& ctx) { return ctx.dm.view(QStringLiteral("pictovar")); }
+View& goodsView(store::rules::RuleContext& ctx) { return ctx.dm.view(DmView::Tovar); }
+View& pictureView(store::rules::RuleContext& ctx) { return ctx.dm.view(DmView::pictovar); }
 
 bool pending(View& v) { return v.state() == ViewState::Edit || v.state() == ViewState::Insert; }
 

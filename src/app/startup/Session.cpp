@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 
+using lv::store::DmView;
+
 namespace lv::app {
 
 namespace {
@@ -96,7 +98,7 @@ std::unique_ptr<Session> openSession(const QString& dataFolder, int pointCode, c
                                      const QString& password, platform::Prompt& prompt, const QString& programPath)
 {
     auto byName = [&userName](Session& s) -> qint64 {
-        store::View& users = s.dataModule().view(QStringLiteral("User"));
+        store::View& users = s.dataModule().view(DmView::User);
         if (!users.isOpen() || !users.locate(QStringLiteral("Name"), userName))
             throw store::StoreError(QStringLiteral("Пользователь %1 не найден").arg(userName));
         return users.recordId();

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QTextStream>
 
+using lv::store::DmView;
+
 namespace lv::app {
 
 using store::Db;
@@ -276,7 +278,7 @@ void Startup::bindDatabasesOrThrow()
 QString Startup::userName()
 {
     if (!m_dm) return {};
-    store::View* user = m_dm->find(QStringLiteral("User"));
+    store::View* user = &m_dm->view(DmView::User);
     return user && user->isOpen() ? user->asString(QStringLiteral("Name")) : QString();
 }
 
@@ -319,7 +321,7 @@ bool Startup::openDataModule(bool atStartup, platform::Progress* progress, bool 
             m_prompt.error(kError, first ? m_firstOpenFailure : text);
             const QString context = QLatin1Char('{') + store::journalStamp() + QStringLiteral("}[") + userName() +
                                     QStringLiteral("]<") + pointDir + QLatin1Char('>');
-            if (store::View* gurnal = m_dm->find(QStringLiteral("Gurnal")))
+            if (store::View* gurnal = &m_dm->view(DmView::Gurnal))
                 store::writeJournal(*gurnal, text + context, m_pointCode);
             if (atStartup) log(file + QStringLiteral(" = ") + name + QStringLiteral(" из файла ") + context);
             return !(first && mayStop) || m_prompt.askYesNo(kConfirm, QStringLiteral("Продолжить загрузку программы?"));
@@ -336,7 +338,7 @@ void Startup::switchPoint()
     if (m_selection->flashMode()) return;
     const QString previousReference = m_selection->referenceDirectory();
     qint64 userCode = 0;
-    if (store::View* user = m_dm ? m_dm->find(QStringLiteral("User")) : nullptr; user && user->isOpen())
+    if (store::View* user = m_dm ? &m_dm->view(DmView::User) : nullptr; user && user->isOpen())
         userCode = user->recordId();
     const int previousCode = m_pointCode;
     m_selection->setMark(false);
@@ -357,7 +359,7 @@ void Startup::switchPoint()
         return;
     }
 
-    if (store::View* gurnal = m_dm ? m_dm->find(QStringLiteral("Gurnal")) : nullptr)
+    if (store::View* gurnal = m_dm ? &m_dm->view(DmView::Gurnal) : nullptr)
         store::writeJournal(*gurnal, QStringLiteral("Переход в БД:<") + pointDirectory() + QStringLiteral(">{") +
                                          store::journalStamp() + QStringLiteral("}[") + userName() + QLatin1Char(']'),
                             m_selection->tag());
@@ -371,7 +373,7 @@ void Startup::switchPoint()
     if (bound) {
         // The logged-in user stays the current one across the switch.
         openDataModule(false, nullptr, false);
-        if (store::View* user = m_dm->find(QStringLiteral("User")); user && user->isOpen() && userCode > 0)
+        if (store::View* user = &m_dm->view(DmView::User); user && user->isOpen() && userCode > 0)
             user->locate(QStringLiteral("Kod"), userCode);
         loadSettings();
     }

@@ -20,6 +20,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using lv::store::DmView;
+
 namespace lv::app {
 
 namespace {
@@ -83,7 +85,7 @@ JournalWindow::JournalWindow(store::rules::RuleContext& ctx, QWidget* parent) : 
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_model = new ViewTableModel(m_ctx.dm.view(QStringLiteral("Gurnal")), this);
+    m_model = new ViewTableModel(m_ctx.dm.view(DmView::Gurnal), this);
     m_model->setTextTips(true);
     for (const auto& c : kColumns) m_model->setCaption(QLatin1String(c.field), QString::fromUtf8(c.caption));
     m_grid->setModel(m_model);
@@ -150,7 +152,7 @@ void JournalWindow::showDetail()
 
 store::View* JournalWindow::gurnal() const
 {
-    store::View* v = m_ctx.dm.find(QStringLiteral("Gurnal"));
+    store::View* v = &m_ctx.dm.view(DmView::Gurnal);
     return v && v->isOpen() ? v : nullptr;
 }
 

@@ -31,6 +31,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using lv::store::DmView;
+
 namespace lv::app {
 
 using config::SettingDef;
@@ -409,7 +411,7 @@ QWidget* SettingsWindow::buildAdditionalExtras()
 
 store::View* SettingsWindow::advert()
 {
-    store::View* v = m_dm.find(QStringLiteral("INFO"));
+    store::View* v = &m_dm.view(DmView::INFO);
     return v && v->isOpen() ? v : nullptr;
 }
 

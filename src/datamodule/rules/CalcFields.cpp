@@ -112,10 +112,10 @@ QString lookedUp(View& v, const char* name)
 }
 
 // The current record of another view of the module, when that view is open.
-View* openView(RuleContext& ctx, const char* name)
+View* openView(RuleContext& ctx, DmView key)
 {
-    View* view = ctx.dm.find(qs(name));
-    return view && view->isOpen() ? view : nullptr;
+    View& view = ctx.dm.view(key);
+    return view.isOpen() ? &view : nullptr;
 }
 
 double lotRemainder(View& v)
@@ -252,7 +252,7 @@ void bindSalesLines(RuleContext& ctx, View* rashod)
         if (!artikul.isEmpty()) put(v, "NameArtikul", text(v, Rashod::Name).trimmed() + QLatin1Char(' ') + artikul);
 
         // The invoice of the line is the current record of its master.
-        View* invoice = openView(ctx, "Naklad");
+        View* invoice = openView(ctx, DmView::Naklad);
         const bool taxOnTop = invoice && invoice->asBool(Naklad::Oplata);
         const double q = num(v, Rashod::CenaSkid);
         const double n = num(v, Rashod::Kol);
@@ -317,7 +317,7 @@ void bindReceipts(RuleContext& ctx, View* dok, View* detail, View* sklad)
         rule(*sklad, [&ctx](View& v) {
             put(v, "Info", v.asBool(SkladRow::Move_) ? QStringLiteral("[склад]") : QStringLiteral("[приход]"));
             // Mark-up of the point's price over the purchase price of the receipt line.
-            if (View* line = openView(ctx, "Detail")) {
+            if (View* line = openView(ctx, DmView::Detail)) {
                 const double purchase = line->asDouble(Detail::Rashod_Sum_SkladN1);
                 if (purchase != 0) put(v, "proc", percentOver(num(v, SkladRow::CenaProdag), purchase));
             }
@@ -366,7 +366,7 @@ void typeLookup(View& v)
 
 void bindClients(RuleContext& ctx)
 {
-    if (View* view = ctx.dm.find(QStringLiteral("Klient_"))) {
+    if (View* view = &ctx.dm.view(DmView::Klient_)) {
         typeLookup(*view);
         declare(*view, {{"Balans", F::Number}, {"StrTip", F::Alpha, 255}});
         rule(*view, [](View& v) {
@@ -375,23 +375,21 @@ void bindClients(RuleContext& ctx)
         });
     }
     struct TypeText {
-        const char* view;
+        DmView view;
         const char* field;
         bool trimResult;
     };
-    for (const TypeText& t : {TypeText{"Klient_Nakl", "StrTip", true}, TypeText{"GruzPNakl", "Str_Tip", true},
-                              TypeText{"Klient_Poruch", "StrTip", false}}) {
-        View* view = ctx.dm.find(qs(t.view));
-        if (!view) continue;
+    for (const TypeText& t : {TypeText{DmView::Klient_Nakl, "StrTip", true}, TypeText{DmView::GruzPNakl, "Str_Tip", true},
+                              TypeText{DmView::Klient_Poruch, "StrTip", false}}) {
+        View* view = &ctx.dm.view(t.view);
         typeLookup(*view);
         declare(*view, {{t.field, F::Alpha, 255}});
         rule(*view, [t](View& v) { put(v, t.field, clientTypeName(lookedUp(v, "T"), text(v, Klient::NAME), t.trimResult)); });
     }
     // Sender and receiver of a transport order: type, name and address,
     // only when the type can be read.
-    for (const char* name : {"KLient_OutZ", "KLIENT_PolZ"}) {
-        View* view = ctx.dm.find(qs(name));
-        if (!view) continue;
+    for (DmView key : {DmView::KLient_OutZ, DmView::KLIENT_PolZ}) {
+        View* view = &ctx.dm.view(key);
         typeLookup(*view);
         declare(*view, {{"StrTip", F::Alpha, 255}});
         rule(*view, [](View& v) {
@@ -403,14 +401,14 @@ void bindClients(RuleContext& ctx)
 
 void bindGoods(RuleContext& ctx)
 {
-    if (View* view = ctx.dm.find(QStringLiteral("Tovar"))) {
+    if (View* view = &ctx.dm.view(DmView::Tovar)) {
         declare(*view, {{"Skid", F::Alpha, 3}});
         rule(*view, [](View& v) { put(v, "Skid", v.asBool(Tovar::Check) ? QStringLiteral("Да") : QStringLiteral("Нет")); });
     }
     // The characteristics page names what the codes stand for.
-    if (View* view = ctx.dm.find(QStringLiteral("SOSTAV")))
+    if (View* view = &ctx.dm.view(DmView::SOSTAV))
         lookup(*view, "NameSostav", Sostav::Kod_Sostav, SSostav::table, SSostav::Kod, SSostav::Name);
-    if (View* view = ctx.dm.find(QStringLiteral("S_SOSTAV")))
+    if (View* view = &ctx.dm.view(DmView::S_SOSTAV))
         lookup(*view, "NameCI", SSostav::CI, Ci::table, Ci::Kod, Ci::Name);
 }
 
@@ -420,7 +418,7 @@ QString patronymic(View& v) { return text(v, SprCivil::Patronymic_Otch); }
 
 void bindPeople(RuleContext& ctx)
 {
-    if (View* view = ctx.dm.find(QStringLiteral("SprCivil"))) {
+    if (View* view = &ctx.dm.view(DmView::SprCivil)) {
         // The position's name, by the position code of the person.
         lookup(*view, "Dolgnost", SprCivil::PositionDolgnost, SJob::table, SJob::Kod, SJob::Name);
         declare(*view, {{"FIO", F::Alpha, 80}, {"FIOLarg", F::Alpha, 140}});
@@ -429,26 +427,25 @@ void bindPeople(RuleContext& ctx)
             put(v, "FIOLarg", lookedUp(v, "Dolgnost") + QLatin1Char(' ') + fioFull(surname(v), firstName(v), patronymic(v)));
         });
     }
-    if (View* view = ctx.dm.find(QStringLiteral("Dok_Kassa_SprCivil"))) {
+    if (View* view = &ctx.dm.view(DmView::Dok_Kassa_SprCivil)) {
         declare(*view, {{"FIO", F::Alpha, 80}, {"FIOLARG", F::Alpha, 110}});
         rule(*view, [](View& v) {
             put(v, "FIO", fioShort(surname(v), firstName(v), patronymic(v)));
             put(v, "FIOLARG", fioFull(surname(v), firstName(v), patronymic(v)));
         });
     }
-    if (View* view = ctx.dm.find(QStringLiteral("SprCivilZakaz"))) {
+    if (View* view = &ctx.dm.view(DmView::SprCivilZakaz)) {
         declare(*view, {{"fio1", F::Alpha, 80}});
         rule(*view, [](View& v) { put(v, "fio1", fioInitials(surname(v), firstName(v), patronymic(v))); });
     }
     struct FullName {
-        const char* view;
+        DmView view;
         const char* field;
     };
-    for (const FullName& f : {FullName{"SprCivilCarMen", "fio"}, FullName{"SprCivilHistoryP", "FIOLarg"},
-                              FullName{"SprCivilHistory", "FIOLarg"}, FullName{"SprCivilDokKassaName", "FIO"},
-                              FullName{"SprCivil_Klient", "FIO"}}) {
-        View* view = ctx.dm.find(qs(f.view));
-        if (!view) continue;
+    for (const FullName& f : {FullName{DmView::SprCivilCarMen, "fio"}, FullName{DmView::SprCivilHistoryP, "FIOLarg"},
+                              FullName{DmView::SprCivilHistory, "FIOLarg"}, FullName{DmView::SprCivilDokKassaName, "FIO"},
+                              FullName{DmView::SprCivil_Klient, "FIO"}}) {
+        View* view = &ctx.dm.view(f.view);
         declare(*view, {{f.field, F::Alpha, 110}});
         rule(*view, [f](View& v) { put(v, f.field, fioFull(surname(v), firstName(v), patronymic(v))); });
     }
@@ -456,8 +453,7 @@ void bindPeople(RuleContext& ctx)
 
 void bindCashOrders(RuleContext& ctx)
 {
-    View* view = ctx.dm.find(QStringLiteral("DokKassa"));
-    if (!view) return;
+    View* view = &ctx.dm.view(DmView::DokKassa);
     // The client's name, and the accountable person's full name from its parts.
     lookup(*view, "KlientName", DokKassa::Kod_Klient, Klient::table, Klient::Kod, Klient::NAME);
     lookup(*view, "MonolitFam", DokKassa::FromFIO, SprCivil::table, SprCivil::Kod, SprCivil::Surname_Fam);
@@ -489,7 +485,7 @@ void bindCashOrders(RuleContext& ctx)
 
 void bindTransport(RuleContext& ctx)
 {
-    if (View* view = ctx.dm.find(QStringLiteral("ZAKAZCAR"))) {
+    if (View* view = &ctx.dm.view(DmView::ZAKAZCAR)) {
         declare(*view, {{"SumDolgKlient", F::Number},
                      {"SumDolgCarMen", F::Number},
                      {"SumDolgOperator", F::Number},
@@ -504,9 +500,8 @@ void bindTransport(RuleContext& ctx)
             put(v, "SumDolgPostawshiku", num(v, ZakazCar::SumPostawshiku) - num(v, ZakazCar::SumPayPostawshiku));
         });
     }
-    for (const char* name : {"Car", "SprCar"}) {
-        View* view = ctx.dm.find(qs(name));
-        if (!view) continue;
+    for (DmView key : {DmView::Car, DmView::SprCar}) {
+        View* view = &ctx.dm.view(key);
         declare(*view, {{"V", F::Number}});
         rule(*view, [](View& v) { put(v, "V", num(v, Car::XBox) * num(v, Car::YBox) * num(v, Car::ZBox)); });
     }
@@ -514,15 +509,15 @@ void bindTransport(RuleContext& ctx)
 
 void bindModulesAndProduction(RuleContext& ctx)
 {
-    if (View* view = ctx.dm.find(QStringLiteral("PassMod"))) {
+    if (View* view = &ctx.dm.view(DmView::PassMod)) {
         declare(*view, {{"PS1", F::Memo}});
         rule(*view, [](View& v) { putText(v, "PS1", text(v, PassMod::PS)); });
     }
-    if (View* view = ctx.dm.find(QStringLiteral("ProdCust"))) {
+    if (View* view = &ctx.dm.view(DmView::ProdCust)) {
         declare(*view, {{"PlusMinus", F::Number}});
         rule(*view, [](View& v) { put(v, "PlusMinus", num(v, ProdCust::Kol_All) - num(v, ProdCust::N_Zakaz)); });
     }
-    if (View* view = ctx.dm.find(QStringLiteral("_OUTOVAR"))) {
+    if (View* view = &ctx.dm.view(DmView::u_OUTOVAR)) {
         declare(*view, {{"pm", F::Number}});
         rule(*view, [](View& v) { put(v, "pm", num(v, OutTovar::KolNal) - num(v, OutTovar::KolNewTovara)); });
     }
@@ -532,12 +527,12 @@ void bindModulesAndProduction(RuleContext& ctx)
 
 void bindCalcFields(RuleContext& ctx)
 {
-    auto find = [&ctx](const char* name) { return ctx.dm.find(qs(name)); };
-    bindStock(ctx, find("Karta"), find("KartaOborot"));
-    bindInvoices(find("Naklad"), find("Naklad_K"));
-    bindSalesLines(ctx, find("Rashod"));
-    bindReceipts(ctx, find("Dok"), find("Detail"), find("Sklad"));
-    bindBills(find("Zakaz"), find("DetZakaz"));
+    auto find = [&ctx](DmView key) { return &ctx.dm.view(key); };
+    bindStock(ctx, find(DmView::Karta), find(DmView::KartaOborot));
+    bindInvoices(find(DmView::Naklad), find(DmView::Naklad_K));
+    bindSalesLines(ctx, find(DmView::Rashod));
+    bindReceipts(ctx, find(DmView::Dok), find(DmView::Detail), find(DmView::Sklad));
+    bindBills(find(DmView::Zakaz), find(DmView::DetZakaz));
     bindClients(ctx);
     bindGoods(ctx);
     bindPeople(ctx);

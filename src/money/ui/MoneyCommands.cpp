@@ -15,13 +15,15 @@
 #include "widgets/Choosers.h"
 #include "widgets/CommandHost.h"
 
+using lv::store::DmView;
+
 namespace lv::app {
 
 namespace {
 
 qint64 currentInvoice(store::rules::RuleContext& rules)
 {
-    store::View* n = rules.dm.find(QStringLiteral("Naklad"));
+    store::View* n = &rules.dm.view(DmView::Naklad);
     return n && n->isOpen() && !n->isEmpty() ? n->recordId() : 0;
 }
 

@@ -11,6 +11,8 @@
 #include "widgets/Choosers.h"
 #include "widgets/CommandHost.h"
 
+using lv::store::DmView;
+
 namespace lv::app {
 
 namespace {
@@ -49,7 +51,7 @@ DocumentPrintCommands::DocumentPrintCommands(CommandHost& host, store::rules::Ru
 void DocumentPrintCommands::receiptList(int kind, int right)
 {
     if (!m_rules.checkModule(right)) return;
-    store::View* dok = m_rules.dm.find(QStringLiteral("Dok"));
+    store::View* dok = &m_rules.dm.view(DmView::Dok);
     if (!dok || !dok->isOpen() || dok->isEmpty()) {
         m_rules.prompt.inform(kMessage, QStringLiteral("Нет приходного документа: выберите его в окне «Приход товара»."));
         return;

@@ -14,13 +14,15 @@
 #include <QSpinBox>
 #include <QWidget>
 
+using lv::store::DmView;
+
 namespace lv::app {
 
 namespace {
 
 qint64 currentInvoice(store::rules::RuleContext& rules)
 {
-    store::View* n = rules.dm.find(QStringLiteral("Naklad"));
+    store::View* n = &rules.dm.view(DmView::Naklad);
     return n && n->isOpen() && !n->isEmpty() ? n->recordId() : 0;
 }
 

@@ -220,7 +220,7 @@ ReceiptWindow::~ReceiptWindow() = default;
 
 store::View& ReceiptWindow::view(const char* name)
 {
-    return m_ctx.dm.view(QLatin1String(name));
+    return m_ctx.dm.viewNamed(QLatin1String(name));
 }
 
 // ------------------------------------------------------------------ pages

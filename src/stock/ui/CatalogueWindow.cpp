@@ -415,7 +415,7 @@ QWidget* CatalogueWindow::buildTraitsPage()
     auto* page = new QWidget(this);
     auto* l = new QHBoxLayout(page);
     auto view = [this](const char* name) -> store::View& {
-        store::View& v = m_ctx.dm.view(QLatin1String(name));
+        store::View& v = m_ctx.dm.viewNamed(QLatin1String(name));
         if (!v.isOpen()) v.open();
         return v;
     };
@@ -455,7 +455,7 @@ QWidget* CatalogueWindow::buildTraitsPage()
         {m_traits, m_traitsModel, "S_SOSTAV", {{"Name", "Характеристика"}, {"NameCI", "Ед. изм."}, {"Tip", "Тип"}}, {"CI"}},
     };
     for (const auto& look : looks) {
-        store::View& v = m_ctx.dm.view(QLatin1String(look.view));
+        store::View& v = m_ctx.dm.viewNamed(QLatin1String(look.view));
         for (const auto& [field, caption] : look.captions) look.model->setCaption(QLatin1String(field), QString::fromUtf8(caption));
         for (const char* field : look.hidden)
             if (const int c = v.fieldIndex(QLatin1String(field)); c >= 0) look.grid->setColumnHidden(c, true);

@@ -55,7 +55,7 @@ std::optional<qint64> ReferenceBookCommands::show(const stock::ReferenceBook& bo
     store::View* view = nullptr;
     try {
         if (!book.view.empty()) {
-            view = &m_rules.dm.view(text(book.view));
+            view = &m_rules.dm.viewNamed(text(book.view));
         } else {
             own = std::make_unique<store::View>(m_rules.dm.store(), book.db, text(book.table));
             own->open();
