@@ -6,6 +6,9 @@
 // Logic (anything outside a ui/ folder, widgets/ and app/) never includes a
 // window header. This test reads every #include "…" line and names each
 // include that breaks the order.
+// Logic outside the windows (the ui/ folders) also reaches the shared data
+// module's views by their typed keys (DmView) only: the component names are
+// spelled in the table of views and looked up by name only in windows.
 
 #include <QDir>
 #include <QDirIterator>
@@ -157,6 +160,73 @@ TEST(Layers, TheRuleCatchesWhatItMustCatch)
 
     // The sales desk's window lives beside its logic.
     EXPECT_TRUE(QFile::exists(kSource + "/sales/ui/SalesDesk.h"));
+}
+
+// ---------------------------------------------------------------- views by name
+
+// What is wrong with line `text` of `file` (relative to src/) looking a data
+// module view up; empty when nothing is. Windows (a ui/ folder) may look a
+// view up by its name; the table of views and the module itself spell them.
+QString viewLookupFault(const QString& file, const QString& text)
+{
+    static const QStringList declaring{QStringLiteral("datamodule/ViewCatalogue.cpp"),
+                                       QStringLiteral("datamodule/DataModule.h"),
+                                       QStringLiteral("datamodule/DataModule.cpp")};
+    if (file.split('/').contains(QStringLiteral("ui")) || declaring.contains(file)) return {};
+    // The name lookups of the module, whatever the argument.
+    static const QRegularExpression byNameCall(QStringLiteral(R"(\b(viewNamed|findNamed)\s*\()"));
+    // A name written straight into a data module's view()/find().
+    static const QRegularExpression literalName(QStringLiteral(
+        R"(\b(dm|m_dm|dataModule\(\))\s*(\.|->)\s*(view|find)\s*\(\s*(QStringLiteral|QLatin1String|QString|u?"))"));
+    if (const auto m = byNameCall.match(text); m.hasMatch()) return QStringLiteral("looks a view up by name (") + m.captured(1) + ')';
+    if (literalName.match(text).hasMatch()) return QStringLiteral("looks a view up by a string name");
+    return {};
+}
+
+TEST(Layers, LogicReachesDataModuleViewsByTypedKeyOnly)
+{
+    QStringList found;
+    int files = 0;
+    QDirIterator it(kSource, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << path.toStdString();
+        ++files;
+        const QString rel = QDir(kSource).relativeFilePath(path);
+        int n = 0;
+        while (!f.atEnd()) {
+            ++n;
+            const QString fault = viewLookupFault(rel, QString::fromUtf8(f.readLine()));
+            if (!fault.isEmpty()) found << QStringLiteral("%1:%2 %3").arg(rel).arg(n).arg(fault);
+        }
+    }
+    ASSERT_GT(files, 100);   // the tree was found, not an empty folder
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+}
+
+TEST(Layers, TheViewLookupRuleCatchesWhatItMustCatch)
+{
+    struct Case {
+        const char* file;
+        const char* line;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"sales/Invoices.cpp", R"(    View& n = m_ctx.dm.view(DmView::Naklad);)", true},
+        {"sales/Invoices.cpp", R"(    View& n = m_ctx.dm.view(QStringLiteral("Naklad"));)", false},
+        {"stock/GoodsRecord.cpp", R"(    if (View* g = ctx.dm.find(QLatin1String("Gurnal"))))", false},
+        {"access/Access.cpp", R"(    return m_dm.view("User");)", false},
+        {"app/startup/Session.cpp", R"(    s.dataModule().view(QString::fromLatin1(name));)", false},
+        {"datamodule/rules/Defaults.cpp", R"(    View* v = ctx.dm.findNamed(name);)", false},
+        {"app/MainWindow.cpp", R"(    m_startup.dataModule().viewNamed(QStringLiteral("User"));)", false},
+        {"sales/ui/SalesDesk.cpp", R"(    return m_ctx.dm.viewNamed(QString::fromLatin1(name));)", true},   // a window
+        {"datamodule/DataModule.cpp", R"(    View* master = findNamed(qs(def.master));)", true},             // the module itself
+        {"stock/GoodsSearch.cpp", R"(    const auto it = m_byName.find(QStringLiteral("x"));)", true},   // not a data module
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(viewLookupFault(QString::fromLatin1(c.file), QString::fromUtf8(c.line)).isEmpty(), c.allowed)
+            << c.file << ": " << c.line;
 }
 
 } // namespace
