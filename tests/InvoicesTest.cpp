@@ -269,10 +269,10 @@ TEST_F(InvoicesTest, AnotherUsersInvoiceRefusesTheOwnerOnlyChanges)
 
     // No chooser may open: an unscripted one fails the test.
     const QString before = image(theirs);
-    using Run = bool (sales::Invoices::*)();
-    for (Run run : {Run(&sales::Invoices::changeDate), Run(&sales::Invoices::changeClient), Run(&sales::Invoices::toggleStatus)}) {
+    using Run = bool (sales::Invoices::*)(qint64);
+    for (Run run : {&sales::Invoices::changeDate, &sales::Invoices::changeClient, &sales::Invoices::toggleStatus}) {
         prompt.shown.clear();
-        EXPECT_FALSE(((*invoices).*run)());
+        EXPECT_FALSE(((*invoices).*run)(theirs));
         EXPECT_EQ(prompt.of("inform"), QStringList{kOther});
         EXPECT_TRUE(prompt.of("ask").isEmpty());
     }
