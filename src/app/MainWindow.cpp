@@ -163,7 +163,7 @@ void MainWindow::guarded(int module, const std::function<void()>& command)
 
 void MainWindow::journal(const QString& text)
 {
-    if (store::View* g = &m_startup.dataModule().view(DmView::Gurnal)) store::writeJournal(*g, text, m_pointCode);
+    store::writeJournal(m_startup.dataModule().view(DmView::Gurnal), text, m_pointCode);
 }
 
 // ------------------------------------------------------------------ commands
@@ -239,8 +239,8 @@ void MainWindow::registerOwnCommands()
     });
     own("AdvertInfo", [this] { advertWindow(); });
     own("InfoText", [this] {
-        store::View* info = &m_startup.dataModule().view(DmView::INFO);
-        const QString text = info && info->isOpen() && !info->isEmpty() ? info->asString(QStringLiteral("Info")) : QString();
+        store::View& info = m_startup.dataModule().view(DmView::INFO);
+        const QString text = info.isOpen() && !info.isEmpty() ? info.asString(QStringLiteral("Info")) : QString();
         if (!text.trimmed().isEmpty()) m_prompt.inform(QStringLiteral("<ИНФОРМАЦИЯ>"), text);
     });
     own("Exit", [this] { close(); });
@@ -482,12 +482,12 @@ void MainWindow::showPoint()
     SelectionModel& s = m_startup.selection();
     store::DataModule& dm = m_startup.dataModule();
     QString firm;
-    if (store::View* rekviz = &dm.view(DmView::REKVIZ); rekviz && rekviz->isOpen() && !rekviz->isEmpty())
-        firm = rekviz->asString(QStringLiteral("NAME"));
+    if (store::View& rekviz = dm.view(DmView::REKVIZ); rekviz.isOpen() && !rekviz.isEmpty())
+        firm = rekviz.asString(QStringLiteral("NAME"));
     m_firmName->setText(QStringLiteral("<h2>%1</h2>").arg(firm.toHtmlEscaped()));
     QPixmap picture;
-    if (store::View* pict = &dm.view(DmView::Pict); pict && pict->isOpen() && !pict->isEmpty())
-        picture.loadFromData(pict->value(QStringLiteral("Pick")).toByteArray());
+    if (store::View& pict = dm.view(DmView::Pict); pict.isOpen() && !pict.isEmpty())
+        picture.loadFromData(pict.value(QStringLiteral("Pick")).toByteArray());
     if (!picture.isNull()) m_picture->setPixmap(picture.scaled(640, 420, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     else m_picture->setText(QStringLiteral("<h1>Лавента</h1>"));
     m_info->setText(QStringLiteral("Торговая точка: <b>%1</b> (код %2)<br>Каталог: %3")

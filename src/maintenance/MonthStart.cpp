@@ -69,12 +69,11 @@ TransferResult transferRemainders(store::rules::RuleContext& ctx, const PeriodEn
     TransferResult counted;
     result.done = atomically(ctx, [&] {
         counted = {};
-        if (store::View* g = &ctx.dm.view(DmView::Gurnal))
-            store::writeJournal(*g,
-                                QStringLiteral("Удаление складских карт кол-во=0 в БД:<") + s.directory(Db::RedoRazuSpider) +
-                                    QStringLiteral(">{") + store::journalStamp() + QStringLiteral("}[") + ctx.userName() +
-                                    QLatin1Char(']'),
-                                ctx.pointCode());
+        store::writeJournal(ctx.dm.view(DmView::Gurnal),
+                            QStringLiteral("Удаление складских карт кол-во=0 в БД:<") + s.directory(Db::RedoRazuSpider) +
+                                QStringLiteral(">{") + store::journalStamp() + QStringLiteral("}[") + ctx.userName() +
+                                QLatin1Char(']'),
+                            ctx.pointCode());
         // Every card, whatever the stock list's filter shows.
         store::View all(s, Db::RedoRazuSpider, kTable);
         all.setIndexFieldNames(QStringLiteral("Kod"));

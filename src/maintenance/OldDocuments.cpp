@@ -97,12 +97,11 @@ DeletionResult deleteDocumentsUpTo(store::rules::RuleContext& ctx, DocumentSide 
     int deleted = 0;
     result.done = atomically(ctx, [&] {
         deleted = 0;
-        if (store::View* g = &ctx.dm.view(DmView::Gurnal))
-            store::writeJournal(*g,
-                                QString::fromUtf8(side.journal) + day.toString(QStringLiteral("dd.MM.yyyy")) +
-                                    QStringLiteral(" Включительно в БД:<") + s.directory(Db::RedoRazuSpider) + QStringLiteral(">{") +
-                                    store::journalStamp() + QStringLiteral("}[") + ctx.userName() + QLatin1Char(']'),
-                                ctx.pointCode());
+        store::writeJournal(ctx.dm.view(DmView::Gurnal),
+                            QString::fromUtf8(side.journal) + day.toString(QStringLiteral("dd.MM.yyyy")) +
+                                QStringLiteral(" Включительно в БД:<") + s.directory(Db::RedoRazuSpider) + QStringLiteral(">{") +
+                                store::journalStamp() + QStringLiteral("}[") + ctx.userName() + QLatin1Char(']'),
+                            ctx.pointCode());
         Deleter deleter(s, side);
         for (qint64 document : deleter.documentsUpTo(day)) {
             deleter.remove(document);

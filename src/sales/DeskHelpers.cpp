@@ -42,8 +42,8 @@ bool checkOperator(store::rules::RuleContext& ctx, qint64 invoice)
 
 bool checkOperator(store::rules::RuleContext& ctx)
 {
-    store::View* naklad = &ctx.dm.view(DmView::Naklad);
-    return operatorMay(ctx, naklad && naklad->isOpen() && !naklad->isEmpty() ? naklad->asInt(keys::Naklad::Operator) : -1);
+    store::View& naklad = ctx.dm.view(DmView::Naklad);
+    return operatorMay(ctx, naklad.isOpen() && !naklad.isEmpty() ? naklad.asInt(keys::Naklad::Operator) : -1);
 }
 
 // ------------------------------------------------------------------ search box

@@ -206,9 +206,9 @@ void postHeader(RuleContext& ctx, View& header, const QString& text, const std::
             if (raised) ctx.journalFlags[kJournalView] = 0;
             if (!journalled) return;
             // An entry a failure left open goes with the failed change.
-            View* g = &ctx.dm.view(DmView::Gurnal);
+            View& g = ctx.dm.view(DmView::Gurnal);
             try {
-                if (g && g->isOpen() && g->state() == ViewState::Insert) g->cancel();
+                if (g.isOpen() && g.state() == ViewState::Insert) g.cancel();
             } catch (...) {
             }
         }
@@ -418,9 +418,9 @@ void SaleTotals::add(const LineFigures& line)
         {
             ctx.journalFlags[kJournalView] = 0;
             if (!journalled) return;
-            View* g = &ctx.dm.view(DmView::Gurnal);
+            View& g = ctx.dm.view(DmView::Gurnal);
             try {
-                if (g && g->isOpen() && g->state() == ViewState::Insert) g->cancel();
+                if (g.isOpen() && g.state() == ViewState::Insert) g.cancel();
             } catch (...) {
             }
         }

@@ -247,14 +247,14 @@ WriteOff::SaleWriters& WriteOff::writers()
 
 qint64 WriteOff::currentInvoice()
 {
-    View* n = &m_ctx.dm.view(DmView::Naklad);
-    return n && n->isOpen() && !n->isEmpty() ? n->asInt(keys::Naklad::Kod) : 0;
+    View& n = m_ctx.dm.view(DmView::Naklad);
+    return n.isOpen() && !n.isEmpty() ? n.asInt(keys::Naklad::Kod) : 0;
 }
 
 bool WriteOff::invoiceLocked()
 {
-    View* n = &m_ctx.dm.view(DmView::Naklad);
-    return n && n->isOpen() && !n->isEmpty() && isLocked(*n);
+    View& n = m_ctx.dm.view(DmView::Naklad);
+    return n.isOpen() && !n.isEmpty() && isLocked(n);
 }
 
 double WriteOff::heldOnInvoice(qint64 invoice, qint64 goods)
@@ -444,7 +444,7 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
         const QString text = QStringLiteral("Ошибка в БД:<") + m_ctx.dm.store().directory(Db::RedoRazuSpider) + QStringLiteral(">{") +
                              store::journalStamp() + QStringLiteral("}[") + m_ctx.userName() + QStringLiteral("] ") +
                              QStringLiteral("DM_DB.KartaKOD.Value<>DM_DB.KartaOborotKod.Value:=0<>") + QString::number(lot);
-        if (View* g = &m_ctx.dm.view(DmView::Gurnal)) store::writeJournal(*g, text, m_ctx.pointCode());
+        store::writeJournal(m_ctx.dm.view(DmView::Gurnal), text, m_ctx.pointCode());
         if (m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Не найден код товара - отменить списание с ошибкой [ДА] - "
                                                            "попытаться исправить ошибку [НЕТ]?")))
             return 0;

@@ -152,8 +152,8 @@ void JournalWindow::showDetail()
 
 store::View* JournalWindow::gurnal() const
 {
-    store::View* v = &m_ctx.dm.view(DmView::Gurnal);
-    return v && v->isOpen() ? v : nullptr;
+    store::View& v = m_ctx.dm.view(DmView::Gurnal);
+    return v.isOpen() ? &v : nullptr;
 }
 
 void JournalWindow::showEvent(QShowEvent* event)

@@ -411,8 +411,8 @@ QWidget* SettingsWindow::buildAdditionalExtras()
 
 store::View* SettingsWindow::advert()
 {
-    store::View* v = &m_dm.view(DmView::INFO);
-    return v && v->isOpen() ? v : nullptr;
+    store::View& v = m_dm.view(DmView::INFO);
+    return v.isOpen() ? &v : nullptr;
 }
 
 void SettingsWindow::showAdvert()

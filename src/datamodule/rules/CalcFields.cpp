@@ -366,14 +366,13 @@ void typeLookup(View& v)
 
 void bindClients(RuleContext& ctx)
 {
-    if (View* view = &ctx.dm.view(DmView::Klient_)) {
-        typeLookup(*view);
-        declare(*view, {{"Balans", F::Number}, {"StrTip", F::Alpha, 255}});
-        rule(*view, [](View& v) {
-            put(v, "Balans", num(v, Klient::Prihod) + num(v, Klient::OstOpen) - num(v, Klient::Rashod));
-            put(v, "StrTip", clientTypeName(lookedUp(v, "T"), text(v, Klient::NAME)));
-        });
-    }
+    View& clients = ctx.dm.view(DmView::Klient_);
+    typeLookup(clients);
+    declare(clients, {{"Balans", F::Number}, {"StrTip", F::Alpha, 255}});
+    rule(clients, [](View& v) {
+        put(v, "Balans", num(v, Klient::Prihod) + num(v, Klient::OstOpen) - num(v, Klient::Rashod));
+        put(v, "StrTip", clientTypeName(lookedUp(v, "T"), text(v, Klient::NAME)));
+    });
     struct TypeText {
         DmView view;
         const char* field;
@@ -381,18 +380,18 @@ void bindClients(RuleContext& ctx)
     };
     for (const TypeText& t : {TypeText{DmView::Klient_Nakl, "StrTip", true}, TypeText{DmView::GruzPNakl, "Str_Tip", true},
                               TypeText{DmView::Klient_Poruch, "StrTip", false}}) {
-        View* view = &ctx.dm.view(t.view);
-        typeLookup(*view);
-        declare(*view, {{t.field, F::Alpha, 255}});
-        rule(*view, [t](View& v) { put(v, t.field, clientTypeName(lookedUp(v, "T"), text(v, Klient::NAME), t.trimResult)); });
+        View& view = ctx.dm.view(t.view);
+        typeLookup(view);
+        declare(view, {{t.field, F::Alpha, 255}});
+        rule(view, [t](View& v) { put(v, t.field, clientTypeName(lookedUp(v, "T"), text(v, Klient::NAME), t.trimResult)); });
     }
     // Sender and receiver of a transport order: type, name and address,
     // only when the type can be read.
     for (DmView key : {DmView::KLient_OutZ, DmView::KLIENT_PolZ}) {
-        View* view = &ctx.dm.view(key);
-        typeLookup(*view);
-        declare(*view, {{"StrTip", F::Alpha, 255}});
-        rule(*view, [](View& v) {
+        View& view = ctx.dm.view(key);
+        typeLookup(view);
+        declare(view, {{"StrTip", F::Alpha, 255}});
+        rule(view, [](View& v) {
             if (v.fieldIndex(QStringLiteral("T")) < 0) return;
             put(v, "StrTip", clientTypeNameAddress(lookedUp(v, "T"), text(v, Klient::NAME), text(v, Klient::ADRES)));
         });
@@ -401,15 +400,14 @@ void bindClients(RuleContext& ctx)
 
 void bindGoods(RuleContext& ctx)
 {
-    if (View* view = &ctx.dm.view(DmView::Tovar)) {
-        declare(*view, {{"Skid", F::Alpha, 3}});
-        rule(*view, [](View& v) { put(v, "Skid", v.asBool(Tovar::Check) ? QStringLiteral("Да") : QStringLiteral("Нет")); });
-    }
+    View& goods = ctx.dm.view(DmView::Tovar);
+    declare(goods, {{"Skid", F::Alpha, 3}});
+    rule(goods, [](View& v) { put(v, "Skid", v.asBool(Tovar::Check) ? QStringLiteral("Да") : QStringLiteral("Нет")); });
     // The characteristics page names what the codes stand for.
-    if (View* view = &ctx.dm.view(DmView::SOSTAV))
-        lookup(*view, "NameSostav", Sostav::Kod_Sostav, SSostav::table, SSostav::Kod, SSostav::Name);
-    if (View* view = &ctx.dm.view(DmView::S_SOSTAV))
-        lookup(*view, "NameCI", SSostav::CI, Ci::table, Ci::Kod, Ci::Name);
+    View& traits = ctx.dm.view(DmView::SOSTAV);
+    lookup(traits, "NameSostav", Sostav::Kod_Sostav, SSostav::table, SSostav::Kod, SSostav::Name);
+    View& traitNames = ctx.dm.view(DmView::S_SOSTAV);
+    lookup(traitNames, "NameCI", SSostav::CI, Ci::table, Ci::Kod, Ci::Name);
 }
 
 QString surname(View& v) { return text(v, SprCivil::Surname_Fam); }
@@ -418,26 +416,23 @@ QString patronymic(View& v) { return text(v, SprCivil::Patronymic_Otch); }
 
 void bindPeople(RuleContext& ctx)
 {
-    if (View* view = &ctx.dm.view(DmView::SprCivil)) {
-        // The position's name, by the position code of the person.
-        lookup(*view, "Dolgnost", SprCivil::PositionDolgnost, SJob::table, SJob::Kod, SJob::Name);
-        declare(*view, {{"FIO", F::Alpha, 80}, {"FIOLarg", F::Alpha, 140}});
-        rule(*view, [](View& v) {
-            put(v, "FIO", fioShort(surname(v), firstName(v), patronymic(v)));
-            put(v, "FIOLarg", lookedUp(v, "Dolgnost") + QLatin1Char(' ') + fioFull(surname(v), firstName(v), patronymic(v)));
-        });
-    }
-    if (View* view = &ctx.dm.view(DmView::Dok_Kassa_SprCivil)) {
-        declare(*view, {{"FIO", F::Alpha, 80}, {"FIOLARG", F::Alpha, 110}});
-        rule(*view, [](View& v) {
-            put(v, "FIO", fioShort(surname(v), firstName(v), patronymic(v)));
-            put(v, "FIOLARG", fioFull(surname(v), firstName(v), patronymic(v)));
-        });
-    }
-    if (View* view = &ctx.dm.view(DmView::SprCivilZakaz)) {
-        declare(*view, {{"fio1", F::Alpha, 80}});
-        rule(*view, [](View& v) { put(v, "fio1", fioInitials(surname(v), firstName(v), patronymic(v))); });
-    }
+    View& people = ctx.dm.view(DmView::SprCivil);
+    // The position's name, by the position code of the person.
+    lookup(people, "Dolgnost", SprCivil::PositionDolgnost, SJob::table, SJob::Kod, SJob::Name);
+    declare(people, {{"FIO", F::Alpha, 80}, {"FIOLarg", F::Alpha, 140}});
+    rule(people, [](View& v) {
+        put(v, "FIO", fioShort(surname(v), firstName(v), patronymic(v)));
+        put(v, "FIOLarg", lookedUp(v, "Dolgnost") + QLatin1Char(' ') + fioFull(surname(v), firstName(v), patronymic(v)));
+    });
+    View& cashPeople = ctx.dm.view(DmView::Dok_Kassa_SprCivil);
+    declare(cashPeople, {{"FIO", F::Alpha, 80}, {"FIOLARG", F::Alpha, 110}});
+    rule(cashPeople, [](View& v) {
+        put(v, "FIO", fioShort(surname(v), firstName(v), patronymic(v)));
+        put(v, "FIOLARG", fioFull(surname(v), firstName(v), patronymic(v)));
+    });
+    View& billPeople = ctx.dm.view(DmView::SprCivilZakaz);
+    declare(billPeople, {{"fio1", F::Alpha, 80}});
+    rule(billPeople, [](View& v) { put(v, "fio1", fioInitials(surname(v), firstName(v), patronymic(v))); });
     struct FullName {
         DmView view;
         const char* field;
@@ -445,27 +440,27 @@ void bindPeople(RuleContext& ctx)
     for (const FullName& f : {FullName{DmView::SprCivilCarMen, "fio"}, FullName{DmView::SprCivilHistoryP, "FIOLarg"},
                               FullName{DmView::SprCivilHistory, "FIOLarg"}, FullName{DmView::SprCivilDokKassaName, "FIO"},
                               FullName{DmView::SprCivil_Klient, "FIO"}}) {
-        View* view = &ctx.dm.view(f.view);
-        declare(*view, {{f.field, F::Alpha, 110}});
-        rule(*view, [f](View& v) { put(v, f.field, fioFull(surname(v), firstName(v), patronymic(v))); });
+        View& view = ctx.dm.view(f.view);
+        declare(view, {{f.field, F::Alpha, 110}});
+        rule(view, [f](View& v) { put(v, f.field, fioFull(surname(v), firstName(v), patronymic(v))); });
     }
 }
 
 void bindCashOrders(RuleContext& ctx)
 {
-    View* view = &ctx.dm.view(DmView::DokKassa);
+    View& view = ctx.dm.view(DmView::DokKassa);
     // The client's name, and the accountable person's full name from its parts.
-    lookup(*view, "KlientName", DokKassa::Kod_Klient, Klient::table, Klient::Kod, Klient::NAME);
-    lookup(*view, "MonolitFam", DokKassa::FromFIO, SprCivil::table, SprCivil::Kod, SprCivil::Surname_Fam);
-    lookup(*view, "MonolitName", DokKassa::FromFIO, SprCivil::table, SprCivil::Kod, SprCivil::Name);
-    lookup(*view, "MonolitOtch", DokKassa::FromFIO, SprCivil::table, SprCivil::Kod, SprCivil::Patronymic_Otch);
-    declare(*view, {{"Monolit", F::Alpha, 110},
-                 {"Prihod", F::Number},
-                 {"Rashod", F::Number},
-                 {"pm", F::Alpha, 1},
-                 {"KorShet", F::Alpha, 25},
-                 {"all_", F::Alpha, 200}});
-    rule(*view, [](View& v) {
+    lookup(view, "KlientName", DokKassa::Kod_Klient, Klient::table, Klient::Kod, Klient::NAME);
+    lookup(view, "MonolitFam", DokKassa::FromFIO, SprCivil::table, SprCivil::Kod, SprCivil::Surname_Fam);
+    lookup(view, "MonolitName", DokKassa::FromFIO, SprCivil::table, SprCivil::Kod, SprCivil::Name);
+    lookup(view, "MonolitOtch", DokKassa::FromFIO, SprCivil::table, SprCivil::Kod, SprCivil::Patronymic_Otch);
+    declare(view, {{"Monolit", F::Alpha, 110},
+                   {"Prihod", F::Number},
+                   {"Rashod", F::Number},
+                   {"pm", F::Alpha, 1},
+                   {"KorShet", F::Alpha, 25},
+                   {"all_", F::Alpha, 200}});
+    rule(view, [](View& v) {
         const QString fam = lookedUp(v, "MonolitFam");
         const QString name = lookedUp(v, "MonolitName");
         const QString otch = lookedUp(v, "MonolitOtch");
@@ -485,42 +480,38 @@ void bindCashOrders(RuleContext& ctx)
 
 void bindTransport(RuleContext& ctx)
 {
-    if (View* view = &ctx.dm.view(DmView::ZAKAZCAR)) {
-        declare(*view, {{"SumDolgKlient", F::Number},
+    View& orders = ctx.dm.view(DmView::ZAKAZCAR);
+    declare(orders, {{"SumDolgKlient", F::Number},
                      {"SumDolgCarMen", F::Number},
                      {"SumDolgOperator", F::Number},
                      {"SumDolgAliend", F::Number},
                      {"SumDolgPostawshiku", F::Number}});
-        // A record being computed means the view has records.
-        rule(*view, [](View& v) {
-            put(v, "SumDolgKlient", num(v, ZakazCar::Summa) - num(v, ZakazCar::SumPay));
-            put(v, "SumDolgCarMen", num(v, ZakazCar::SumCarMen) - num(v, ZakazCar::SumPayCarMen));
-            put(v, "SumDolgOperator", num(v, ZakazCar::SumOperator) - num(v, ZakazCar::SumPayOperator));
-            put(v, "SumDolgAliend", num(v, ZakazCar::SumAliend) - num(v, ZakazCar::SumPayAliend));
-            put(v, "SumDolgPostawshiku", num(v, ZakazCar::SumPostawshiku) - num(v, ZakazCar::SumPayPostawshiku));
-        });
-    }
+    // A record being computed means the view has records.
+    rule(orders, [](View& v) {
+        put(v, "SumDolgKlient", num(v, ZakazCar::Summa) - num(v, ZakazCar::SumPay));
+        put(v, "SumDolgCarMen", num(v, ZakazCar::SumCarMen) - num(v, ZakazCar::SumPayCarMen));
+        put(v, "SumDolgOperator", num(v, ZakazCar::SumOperator) - num(v, ZakazCar::SumPayOperator));
+        put(v, "SumDolgAliend", num(v, ZakazCar::SumAliend) - num(v, ZakazCar::SumPayAliend));
+        put(v, "SumDolgPostawshiku", num(v, ZakazCar::SumPostawshiku) - num(v, ZakazCar::SumPayPostawshiku));
+    });
     for (DmView key : {DmView::Car, DmView::SprCar}) {
-        View* view = &ctx.dm.view(key);
-        declare(*view, {{"V", F::Number}});
-        rule(*view, [](View& v) { put(v, "V", num(v, Car::XBox) * num(v, Car::YBox) * num(v, Car::ZBox)); });
+        View& view = ctx.dm.view(key);
+        declare(view, {{"V", F::Number}});
+        rule(view, [](View& v) { put(v, "V", num(v, Car::XBox) * num(v, Car::YBox) * num(v, Car::ZBox)); });
     }
 }
 
 void bindModulesAndProduction(RuleContext& ctx)
 {
-    if (View* view = &ctx.dm.view(DmView::PassMod)) {
-        declare(*view, {{"PS1", F::Memo}});
-        rule(*view, [](View& v) { putText(v, "PS1", text(v, PassMod::PS)); });
-    }
-    if (View* view = &ctx.dm.view(DmView::ProdCust)) {
-        declare(*view, {{"PlusMinus", F::Number}});
-        rule(*view, [](View& v) { put(v, "PlusMinus", num(v, ProdCust::Kol_All) - num(v, ProdCust::N_Zakaz)); });
-    }
-    if (View* view = &ctx.dm.view(DmView::u_OUTOVAR)) {
-        declare(*view, {{"pm", F::Number}});
-        rule(*view, [](View& v) { put(v, "pm", num(v, OutTovar::KolNal) - num(v, OutTovar::KolNewTovara)); });
-    }
+    View& modules = ctx.dm.view(DmView::PassMod);
+    declare(modules, {{"PS1", F::Memo}});
+    rule(modules, [](View& v) { putText(v, "PS1", text(v, PassMod::PS)); });
+    View& products = ctx.dm.view(DmView::ProdCust);
+    declare(products, {{"PlusMinus", F::Number}});
+    rule(products, [](View& v) { put(v, "PlusMinus", num(v, ProdCust::Kol_All) - num(v, ProdCust::N_Zakaz)); });
+    View& outgoing = ctx.dm.view(DmView::u_OUTOVAR);
+    declare(outgoing, {{"pm", F::Number}});
+    rule(outgoing, [](View& v) { put(v, "pm", num(v, OutTovar::KolNal) - num(v, OutTovar::KolNewTovara)); });
 }
 
 } // namespace

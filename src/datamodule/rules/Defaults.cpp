@@ -111,20 +111,20 @@ const std::vector<Default>& defaults()
          }},
         {DmView::ZDetail, [](RuleContext& ctx, View& v) {
              const std::optional<qint64> chosen = ctx.questions().chooseGoods();
-             View* tovar = &ctx.dm.view(DmView::Tovar);
-             if (!chosen || !tovar->isOpen() || !tovar->locate(Tovar::Kod, *chosen)) {
+             View& tovar = ctx.dm.view(DmView::Tovar);
+             if (!chosen || !tovar.isOpen() || !tovar.locate(Tovar::Kod, *chosen)) {
                  // Nothing chosen: the new line is abandoned, no empty line is stored.
                  v.cancel();
                  return;
              }
              set(v, ZDetail::DateOtvet, today());
              set(v, ZDetail::Time_, now());
-             set(v, ZDetail::Name, tovar->value(Tovar::Name));
-             set(v, ZDetail::Kod_Tovar1, tovar->asInt(Tovar::Kod));
-             set(v, ZDetail::Kod_Kateg, tovar->value(Tovar::Kateg_Tovara));
-             set(v, ZDetail::Nds, tovar->value(Tovar::NDS));
-             set(v, ZDetail::Ci, tovar->value(Tovar::Ed_Izm));
-             set(v, ZDetail::Orig_pak, tovar->value(Tovar::In_Pack));
+             set(v, ZDetail::Name, tovar.value(Tovar::Name));
+             set(v, ZDetail::Kod_Tovar1, tovar.asInt(Tovar::Kod));
+             set(v, ZDetail::Kod_Kateg, tovar.value(Tovar::Kateg_Tovara));
+             set(v, ZDetail::Nds, tovar.value(Tovar::NDS));
+             set(v, ZDetail::Ci, tovar.value(Tovar::Ed_Izm));
+             set(v, ZDetail::Orig_pak, tovar.value(Tovar::In_Pack));
          }},
         {DmView::Sertif_Detail, [](RuleContext& ctx, View& v) {
              // For a stock card when the certificate window works for one, else for the receipt line.

@@ -175,8 +175,8 @@ bool sprCarRule(const VehicleFilter& s, View& v)
 
 qint64 currentPerson(RuleContext& ctx)
 {
-    View* p = &ctx.dm.view(DmView::SprCivil);
-    return p && p->isOpen() && !p->isEmpty() ? p->asInt(SprCivil::Kod) : 0;
+    View& p = ctx.dm.view(DmView::SprCivil);
+    return p.isOpen() && !p.isEmpty() ? p.asInt(SprCivil::Kod) : 0;
 }
 
 } // namespace

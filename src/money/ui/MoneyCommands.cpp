@@ -23,8 +23,8 @@ namespace {
 
 qint64 currentInvoice(store::rules::RuleContext& rules)
 {
-    store::View* n = &rules.dm.view(DmView::Naklad);
-    return n && n->isOpen() && !n->isEmpty() ? n->recordId() : 0;
+    store::View& n = rules.dm.view(DmView::Naklad);
+    return n.isOpen() && !n.isEmpty() ? n.recordId() : 0;
 }
 
 } // namespace

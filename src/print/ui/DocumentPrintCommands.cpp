@@ -51,8 +51,8 @@ DocumentPrintCommands::DocumentPrintCommands(CommandHost& host, store::rules::Ru
 void DocumentPrintCommands::receiptList(int kind, int right)
 {
     if (!m_rules.checkModule(right)) return;
-    store::View* dok = &m_rules.dm.view(DmView::Dok);
-    if (!dok || !dok->isOpen() || dok->isEmpty()) {
+    store::View& dok = m_rules.dm.view(DmView::Dok);
+    if (!dok.isOpen() || dok.isEmpty()) {
         m_rules.prompt.inform(kMessage, QStringLiteral("Нет приходного документа: выберите его в окне «Приход товара»."));
         return;
     }
@@ -66,7 +66,7 @@ void DocumentPrintCommands::receiptList(int kind, int right)
         if (!ok) point = 0;   // refused below with the form's own message
     }
     try {
-        std::optional<print::PreparedForm> form = print::receiptList(m_rules, dok->asInt(QStringLiteral("Kod")), print::ReceiptList(kind), point);
+        std::optional<print::PreparedForm> form = print::receiptList(m_rules, dok.asInt(QStringLiteral("Kod")), print::ReceiptList(kind), point);
         if (form) report::PreviewWindow::showModal(form->reports, m_host.commandWindow());
     } catch (const platform::Error& e) {
         m_rules.prompt.error(QStringLiteral("Ошибка"), e.message());

@@ -22,8 +22,8 @@ namespace {
 
 qint64 currentInvoice(store::rules::RuleContext& rules)
 {
-    store::View* n = &rules.dm.view(DmView::Naklad);
-    return n && n->isOpen() && !n->isEmpty() ? n->recordId() : 0;
+    store::View& n = rules.dm.view(DmView::Naklad);
+    return n.isOpen() && !n.isEmpty() ? n.recordId() : 0;
 }
 
 bool checked(const QWidget* window, const char* name, bool fallback)

@@ -555,18 +555,18 @@ QWidget* SalesDesk::buildTabs()
         }
         m_setup = new QCheckBox(QStringLiteral("Настройка"), page);
         m_setup->setObjectName(QStringLiteral("CheckBox5"));
-        if (View* system = &m_ctx.dm.view(DmView::system); system && system->isOpen() && !system->isEmpty())
-            m_setup->setChecked(system->asBool(QStringLiteral("Installations")));
+        if (View& system = m_ctx.dm.view(DmView::system); system.isOpen() && !system.isEmpty())
+            m_setup->setChecked(system.asBool(QStringLiteral("Installations")));
         connect(m_setup, &QCheckBox::toggled, this, [this](bool on) {
             // The box is the firm's record field: stored at once, for every desk.
-            View* system = &m_ctx.dm.view(DmView::system);
-            if (system && system->isOpen() && !system->isEmpty() && system->asBool(QStringLiteral("Installations")) != on) {
+            View& system = m_ctx.dm.view(DmView::system);
+            if (system.isOpen() && !system.isEmpty() && system.asBool(QStringLiteral("Installations")) != on) {
                 try {
-                    system->edit();
-                    system->setValue(QStringLiteral("Installations"), on);
-                    system->post();
+                    system.edit();
+                    system.setValue(QStringLiteral("Installations"), on);
+                    system.post();
                 } catch (const lv::platform::Error& e) {
-                    if (system->state() != store::ViewState::Browse) system->cancel();
+                    if (system.state() != store::ViewState::Browse) system.cancel();
                     m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
                 }
             }
@@ -936,8 +936,8 @@ void SalesDesk::showHeader()
     fillChoices(m_payment, "SELECT Kod, Name FROM \"Met.DB\" M ORDER BY Kod", has ? naklad.asInt(QStringLiteral("Met")) : 0,
                 has);
     m_reloadChoices = false;
-    View* client = &m_ctx.dm.view(DmView::Klient_Nakl);
-    m_clientPrice->setText(client && client->isOpen() && !client->isEmpty() ? client->asString(QStringLiteral("NCena")) : QString());
+    View& client = m_ctx.dm.view(DmView::Klient_Nakl);
+    m_clientPrice->setText(client.isOpen() && !client.isEmpty() ? client.asString(QStringLiteral("NCena")) : QString());
     m_legal->setChecked(has && naklad.asBool(QStringLiteral("Legal")));
     m_oplata->setChecked(has && naklad.asBool(QStringLiteral("Oplata")));
     m_lockText->setText(m_ctx.reactions.invoiceLockText);
@@ -1018,8 +1018,8 @@ void SalesDesk::updateLockButtons()
 
 QString SalesDesk::clientName()
 {
-    View* client = &m_ctx.dm.view(DmView::Klient_Nakl);
-    return client && client->isOpen() && !client->isEmpty() ? client->asString(QStringLiteral("NAME")) : QString();
+    View& client = m_ctx.dm.view(DmView::Klient_Nakl);
+    return client.isOpen() && !client.isEmpty() ? client.asString(QStringLiteral("NAME")) : QString();
 }
 
 void SalesDesk::updateBalance()
