@@ -276,7 +276,7 @@ void WriteOff_Server(benchmark::State& state)
             SaleDesk desk(stage);
             for (auto _ : state) {
                 // "+" on the desk with the quantity answered at once.
-                if (desk.writeOff->addLot() == 0) {
+                if (desk.writeOff->addLot(stage.invoice) == 0) {
                     state.SkipWithError(("the write-off was refused: " + desk.rules.prompt.last.toStdString()).c_str());
                     break;
                 }

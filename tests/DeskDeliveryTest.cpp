@@ -99,14 +99,14 @@ TEST_F(DeskDeliveryTest, EveryDeskOperationLeavesEveryOpenViewOfWhatItWroteShowi
          [&] {
              standOn(lot);
              questions.typeQuantity(3);
-             line = writeOff->addLot();
+             line = writeOff->addLot(deskInvoice());
              return line != 0;
          }},
         {"sell a whole lot", {"RASHOD", "KARTA", "NAKLAD"},
          [&] {
              standOn(second);
              prompt.yesNo = {true};   // "Списать в накладную остаток по товару?"
-             return writeOff->addWholeLot() != 0;
+             return writeOff->addWholeLot(deskInvoice()) != 0;
          }},
         {"reprice a line", {"RASHOD", "NAKLAD"}, [&] { return sales::repriceLine(*ctx, line, 90.0); }},
         {"recalculate the invoice", {"NAKLAD"}, [&] { return sales::recalculateInvoice(*ctx, invoice, sales::Recalc::Switch); }},
@@ -122,7 +122,7 @@ TEST_F(DeskDeliveryTest, EveryDeskOperationLeavesEveryOpenViewOfWhatItWroteShowi
          [&] {
              EXPECT_TRUE(view("Rashod").locate("Kod", line));
              prompt.yesNo = {true};
-             return returns->returnLine();
+             return returns->returnDeskLine(deskLine());
          }},
         {"add an invoice", {"NAKLAD"},
          [&] {
@@ -201,13 +201,13 @@ TEST_F(DeskDeliveryTest, AnotherDesksSaleAndReturnShowOnThisDeskWithoutARefresh)
         if (!desk.found) return 10;
         desk.questions.typeQuantity(3);
         sales::WriteOff w(desk.ctx, *desk.lots, desk.questions);
-        const qint64 line = w.addLot();
+        const qint64 line = w.addLot(invoice);
         if (line == 0) return 12;
         self.send('S');
         if (self.receive() != 'R') return 13;
         if (!desk.dm.view(DmView::Rashod).locate("Kod", line)) return 14;
         desk.prompt.yesNo = {true};
-        if (!sales::Returns(desk.ctx, *desk.lots).returnLine()) return 15;
+        if (!sales::Returns(desk.ctx, *desk.lots).returnDeskLine(line)) return 15;
         self.send('D');
         return 0;
     });

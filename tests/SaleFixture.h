@@ -142,6 +142,13 @@ protected:
         return n.asInt("Kod");
     }
 
+    // The line the desk's list stands on, as the desk passes it to an operation.
+    qint64 deskLine()
+    {
+        View& lines = view("Rashod");
+        return lines.isOpen() && !lines.isEmpty() ? lines.asInt("Kod") : 0;
+    }
+
     // The lot list stands on this lot.
     void standOn(qint64 lot)
     {

@@ -70,16 +70,14 @@ void bookPriceDifference(store::Store& s, View& line, View& lot)
 
 Returns::Returns(RuleContext& ctx, LotList& lots, DayList dayList) : m_ctx(ctx), m_lots(lots), m_dayList(dayList) {}
 
-bool Returns::returnLine()
+bool Returns::returnDeskLine(qint64 line)
 {
     if (!m_ctx.checkModule(kReturnLineRight)) return false;
-    View& lines = m_ctx.dm.view(DmView::Rashod);
-    if (!lines.isOpen() || lines.isEmpty()) {
+    if (line == 0) {
         m_ctx.prompt.inform(kMessage, QStringLiteral("Доступных записей для удаления нет!"));
         return false;
     }
-    if (lines.state() != store::ViewState::Browse) lines.post();
-    return returnListed(lines.asInt(keys::Rashod::Kod));
+    return returnListed(line);
 }
 
 bool Returns::returnLine(qint64 line)

@@ -36,6 +36,12 @@ qint64 SalesCommands::currentInvoice()
     return n.isOpen() && n.recordId() != 0 ? n.asInt(QStringLiteral("Kod")) : 0;
 }
 
+qint64 SalesCommands::currentLine()
+{
+    store::View& lines = m_rules.dm.view(DmView::Rashod);
+    return lines.isOpen() && !lines.isEmpty() ? lines.asInt(QStringLiteral("Kod")) : 0;
+}
+
 // The line just made becomes the current line of the desk.
 void SalesCommands::showLine(qint64 line)
 {
@@ -101,16 +107,19 @@ void SalesCommands::attachStockCommands()
     h.setCommand(QStringLiteral("ButtonAddClick"), [this, writeOff] {
         m_host.runHeld([&] {
             if (m_lots().mode() == sales::StockMode::Products)
-                writeOff()->addProduct();
+                writeOff()->addProduct(currentInvoice());
             else
-                showLine(writeOff()->addLot());
+                showLine(writeOff()->addLot(currentInvoice()));
         });
     });
-    h.setCommand(QStringLiteral("ButtonAddPraisClick"), [this, writeOff] { m_host.runHeld([&] { writeOff()->addProduct(); }); });
-    h.setCommand(QStringLiteral("DBTextKolClick"), [this, writeOff] { m_host.runHeld([&] { showLine(writeOff()->addWholeLot()); }); });
-    h.setCommand(QStringLiteral("N9Click"), [this, writeOff] { m_host.runHeld([&] { writeOff()->addAllLots(); }); });
+    h.setCommand(QStringLiteral("ButtonAddPraisClick"), [this, writeOff] { m_host.runHeld([&] { writeOff()->addProduct(currentInvoice()); }); });
+    h.setCommand(QStringLiteral("DBTextKolClick"), [this, writeOff] { m_host.runHeld([&] { showLine(writeOff()->addWholeLot(currentInvoice())); }); });
+    h.setCommand(QStringLiteral("N9Click"), [this, writeOff] { m_host.runHeld([&] { writeOff()->addAllLots(currentInvoice()); }); });
     h.setCommand(QStringLiteral("ButtonDelClick"), [this] {
-        m_host.runHeld([&] { sales::Returns(m_rules, m_lots()).returnLine(); });
+        m_host.runHeld([&] {
+            postDeskEdits(m_rules.dm);
+            sales::Returns(m_rules, m_lots()).returnDeskLine(currentLine());
+        });
     });
     h.setCommand(QStringLiteral("N11Click"), [this] { m_host.runHeld([&] { sales::Returns(m_rules, m_lots()).returnAll(); }); });
 }
