@@ -19,6 +19,7 @@
 #include "sales/LotList.h"
 #include "store/StoreError.h"
 #include "store/Value.h"
+#include "store/schema/Keys.h"
 #include "datamodule/Journal.h"
 #include "datamodule/OpenEdits.h"
 #include "datamodule/rules/RecordFilters.h"
@@ -240,7 +241,7 @@ void MainWindow::registerOwnCommands()
     own("AdvertInfo", [this] { advertWindow(); });
     own("InfoText", [this] {
         store::View& info = m_startup.dataModule().view(DmView::INFO);
-        const QString text = info.isOpen() && !info.isEmpty() ? info.asString(QStringLiteral("Info")) : QString();
+        const QString text = info.isOpen() && !info.isEmpty() ? info.asString(store::keys::InfoBoard::Info) : QString();
         if (!text.trimmed().isEmpty()) m_prompt.inform(QStringLiteral("<ИНФОРМАЦИЯ>"), text);
     });
     own("Exit", [this] { close(); });
@@ -483,11 +484,11 @@ void MainWindow::showPoint()
     store::DataModule& dm = m_startup.dataModule();
     QString firm;
     if (store::View& rekviz = dm.view(DmView::REKVIZ); rekviz.isOpen() && !rekviz.isEmpty())
-        firm = rekviz.asString(QStringLiteral("NAME"));
+        firm = rekviz.asString(store::keys::Rekviz::NAME);
     m_firmName->setText(QStringLiteral("<h2>%1</h2>").arg(firm.toHtmlEscaped()));
     QPixmap picture;
     if (store::View& pict = dm.view(DmView::Pict); pict.isOpen() && !pict.isEmpty())
-        picture.loadFromData(pict.value(QStringLiteral("Pick")).toByteArray());
+        picture.loadFromData(pict.value(store::keys::Pict::Pick).toByteArray());
     if (!picture.isNull()) m_picture->setPixmap(picture.scaled(640, 420, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     else m_picture->setText(QStringLiteral("<h1>Лавента</h1>"));
     m_info->setText(QStringLiteral("Торговая точка: <b>%1</b> (код %2)<br>Каталог: %3")
@@ -569,7 +570,7 @@ void MainWindow::tick()
     const QDateTime now = platform::Clock::now();
     QString point;
     try {
-        point = m_startup.selection().box().asString(QStringLiteral("Name"));
+        point = m_startup.selection().box().asString(store::keys::Box::Name);
     } catch (const lv::platform::Error&) {
     }
     setWindowTitle(sales::clockCaption(point, m_desk ? m_desk->clientName() : QString(), m_startup.selection().flashMode(),

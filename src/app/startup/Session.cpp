@@ -6,6 +6,7 @@
 #include "store/Installer.h"
 #include "store/StoreError.h"
 #include "store/View.h"
+#include "store/schema/Keys.h"
 
 #include <QCoreApplication>
 
@@ -99,7 +100,7 @@ std::unique_ptr<Session> openSession(const QString& dataFolder, int pointCode, c
 {
     auto byName = [&userName](Session& s) -> qint64 {
         store::View& users = s.dataModule().view(DmView::User);
-        if (!users.isOpen() || !users.locate(QStringLiteral("Name"), userName))
+        if (!users.isOpen() || !users.locate(store::keys::User::Name, userName))
             throw store::StoreError(QStringLiteral("Пользователь %1 не найден").arg(userName));
         return users.recordId();
     };

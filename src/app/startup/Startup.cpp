@@ -7,6 +7,7 @@
 #include "store/StoreError.h"
 #include "datamodule/Journal.h"
 #include "store/schema/Catalogue.h"
+#include "store/schema/Keys.h"
 
 #include <QDate>
 #include <QDir>
@@ -170,7 +171,7 @@ void Startup::runMaintenance()
     } catch (const lv::platform::Error&) {
         m_prompt.error(kError, QStringLiteral("Оказано в доступе к Таблицам БД-") + pointDir);
     }
-    for (const QString& field : {QStringLiteral("BuhOVR"), QStringLiteral("Account")}) {
+    for (const store::FieldKey field : {store::keys::Box::BuhOVR, store::keys::Box::Account}) {
         const QString dir = m_selection->box().asString(field).trimmed();
         try {
             maintenancePass(dir, progress, refused, tried);
@@ -232,8 +233,8 @@ std::vector<Startup::Binding> Startup::checkedDirectories()
         const std::pair<Db, QString> written[] = {
             {Db::RedoRazuSpider, s.caption()},
             {Db::Basa, s.referenceDirectory()},
-            {Db::Account, m_selection->box().asString(QStringLiteral("Account"))},
-            {Db::BuhOVR, m_selection->box().asString(QStringLiteral("BuhOVR"))},
+            {Db::Account, m_selection->box().asString(store::keys::Box::Account)},
+            {Db::BuhOVR, m_selection->box().asString(store::keys::Box::BuhOVR)},
         };
         for (const auto& [db, dir] : written) {
             // A trading point without a directory of its own for a database
@@ -278,8 +279,8 @@ void Startup::bindDatabasesOrThrow()
 QString Startup::userName()
 {
     if (!m_dm) return {};
-    store::View* user = &m_dm->view(DmView::User);
-    return user && user->isOpen() ? user->asString(QStringLiteral("Name")) : QString();
+    store::View& user = m_dm->view(DmView::User);
+    return user.isOpen() ? user.asString(store::keys::User::Name) : QString();
 }
 
 void Startup::log(const QString& line)
@@ -373,8 +374,8 @@ void Startup::switchPoint()
     if (bound) {
         // The logged-in user stays the current one across the switch.
         openDataModule(false, nullptr, false);
-        if (store::View* user = &m_dm->view(DmView::User); user && user->isOpen() && userCode > 0)
-            user->locate(QStringLiteral("Kod"), userCode);
+        if (store::View& user = m_dm->view(DmView::User); user.isOpen() && userCode > 0)
+            user.locate(store::keys::User::Kod, userCode);
         loadSettings();
     }
 }

@@ -5,6 +5,7 @@
 #include "widgets/ViewTableModel.h"
 #include "store/StoreError.h"
 #include "store/View.h"
+#include "store/schema/Keys.h"
 #include "datamodule/rules/RecordFilters.h"
 #include "datamodule/rules/RuleContext.h"
 
@@ -192,7 +193,7 @@ void JournalWindow::onSearch(const QString& text)
     try {
         store::LocateOptions partial;
         partial.partialKey = true;
-        g->locate(QStringLiteral("InfoOld"), text, partial);
+        g->locate(store::keys::Gurnal::InfoOld, text, partial);
         g->refresh();
     } catch (const lv::platform::Error& e) {
         m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());

@@ -4,7 +4,6 @@
 #include "store/Store.h"
 #include "store/Conditions.h"
 #include "store/StoreError.h"
-#include "store/engine/Engine.h"
 #include "datamodule/rules/RuleContext.h"
 #include "store/schema/Keys.h"
 
@@ -18,7 +17,7 @@ View::Prefilter containingText(RuleContext& ctx, const View& v, const QString& c
 {
     if (text.isEmpty()) return {};
     const TableInfo& t = ctx.dm.store().table(v.db(), v.tableName());
-    const SqlCondition c = ctx.dm.store().engine().containsCondition(t.schema, t.name, t.idColumn(), column, text);
+    const SqlCondition c = where::textContainsSearched(ctx.dm.store(), t, column, text);
     return {c.sql, c.params};
 }
 
@@ -265,7 +264,7 @@ View::Prefilter stockListPrefilter(const RuleContext& ctx, View& stock)
     const QString& text = f.nameText;
     if (f.nameOn && !text.isEmpty()) {
         const TableInfo& t = ctx.dm.store().table(stock.db(), stock.tableName());
-        const SqlCondition name = ctx.dm.store().engine().containsCondition(t.schema, t.name, t.idColumn(), keys::Karta::NAME, text);
+        const SqlCondition name = where::textContainsSearched(ctx.dm.store(), t, keys::Karta::NAME, text);
         p.sql += QStringLiteral(" AND ") + name.sql;
         p.params << name.params;
     }
