@@ -8,6 +8,7 @@
 #include "money/MoneyRights.h"
 #include "money/ui/AdvanceWindow.h"
 #include "money/ui/BanknoteWindow.h"
+#include "money/CashOrders.h"
 #include "money/ui/CashWindow.h"
 #include "money/ui/PaymentWindows.h"
 #include "report/ui/PreviewWindow.h"
@@ -54,6 +55,8 @@ MoneyCommands::MoneyCommands(CommandHost& host, store::rules::RuleContext& rules
     });
     m_host.setCommand(QStringLiteral("N149Click"), [this] {
         if (!m_rules.checkModule(money::kCashDeskRight)) return;
+        // The day's cash payments taken at the desks are in the cash book before it is shown.
+        money::CashOrders(m_rules, m_questions).carryTodaysCashPayments();
         CashWindow window(m_rules, m_questions, m_host.commandWindow());
         m_questions.setParent(&window);
         window.exec();
