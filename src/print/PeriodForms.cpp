@@ -55,9 +55,15 @@ QString longDate(const QDate& d)
 
 } // namespace
 
+bool admitGoodsMovements(store::rules::RuleContext& ctx, Movement movement)
+{
+    return ctx.checkModule(movement == Movement::Received ? kReceivedGoodsRight : kSoldGoodsRight);
+}
+
 std::optional<PreparedForm> goodsMovements(store::rules::RuleContext& ctx, qint64 goods, Movement movement, const QDate& from,
                                            const QDate& to)
 {
+    if (!admitGoodsMovements(ctx, movement)) return std::nullopt;
     store::Store& s = ctx.dm.store();
     auto name = s.engine().prepare(QStringLiteral("SELECT NAME FROM %1 WHERE Kod = ?").arg(table(s, Db::Basa, "TOVAR")));
     name->bind(1, goods);
