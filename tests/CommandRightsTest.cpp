@@ -99,21 +99,21 @@ TEST(CommandRights, EveryCommandOfEverySubsystemRefusesAUserWithoutItsRightAndWr
     if (!invoices.isOpen()) invoices.open();
     ASSERT_FALSE(invoices.isEmpty());
 
-    // A command outside the catalogue runs by no menu entry and needs no right.
+    // The printed forms' commands need their form's right as well: a layout
+    // the settings choose (the wide invoice) stands in no menu but still
+    // needs it. Any other command outside the catalogue needs no right.
+    QMap<QString, std::set<int>> rights = catalogueRights();
+    for (const print::InvoiceForm& form : print::invoiceForms())
+        if (*form.handler && form.right > 0) rights[QString::fromLatin1(form.handler)].insert(form.right);
     const QStringList outsideTheMenus = {QStringLiteral("ArchiveAtExit")};
-    const QMap<QString, std::set<int>> rights = catalogueRights();
     test::Refusals refusals(*session, prompt);
-    int refused = 0;
     for (auto it = host.commands.cbegin(); it != host.commands.cend(); ++it) {
         const QByteArray id = it.key().toUtf8();
-        if (!sales::findCommand(std::string_view(id.constData(), size_t(id.size())))) {
+        if (!sales::findCommand(std::string_view(id.constData(), size_t(id.size()))) && !rights.contains(it.key())) {
             EXPECT_TRUE(outsideTheMenus.contains(it.key())) << it.key().toStdString() << " stands in no menu";
             continue;
         }
-        for (int module : rights.value(it.key())) {
-            refusals.expectRefused(it.key(), module, it.value());
-            ++refused;
-        }
+        for (int module : rights.value(it.key())) refusals.expectRefused(it.key(), module, it.value());
     }
     // The subsystems attached their guarded commands: the desk's, the money's,
     // the printed forms', the books', maintenance's and the receipts'.
