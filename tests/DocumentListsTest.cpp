@@ -121,7 +121,9 @@ TEST_F(DocumentListsTest, ReceiptListsTotalTheStoredLinesAndTheirDistributions)
     EXPECT_EQ(prompt.of("warn"), QStringList{QStringLiteral("Код склада должен быть >0!")});
     EXPECT_FALSE(print::receiptList(session->rules(), 999999, print::ReceiptList::BySale).has_value());
 
-    print::PreparedForm journal = print::receiptJournal(session->rules());
+    std::optional<print::PreparedForm> shown = print::receiptJournal(session->rules());
+    ASSERT_TRUE(shown.has_value());
+    print::PreparedForm& journal = *shown;
     EXPECT_EQ(qint64(rowsOf(journal, {"Kod"}).size()), qint64(scalar(QStringLiteral("SELECT COUNT(*) FROM {DOK}"))));
     EXPECT_TRUE(pdfText(journal, "journal").contains(QStringLiteral("ЖУРНАЛ ПРИХОДА ТОВАРА И ОПЛАТЫ по всей БД")));
 }

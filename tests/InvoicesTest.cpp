@@ -800,6 +800,42 @@ TEST_F(InvoicesTest, TheFilterBuilderTakesLongChainsAndRefusesOversizedOnes)
     EXPECT_EQ(listed(), (QList<qint64>{b, c}));
 }
 
+// The list's "today" is the program's clock: an invoice added in the last
+// second of a year is dated and listed on that day; at the first second of
+// the next, the list shows only what is added from then on.
+TEST_F(InvoicesTest, TodaysListFollowsTheClockOverNewYear)
+{
+    View& sys = view("system");
+    sys.edit();
+    sys.setValue("Sum_User", double(boris));
+    sys.post();
+    sales::applyListSwitches(*ctx, {});   // today's, own
+    auto listed = [&] {
+        View& n = view("Naklad");
+        n.refresh();
+        QList<qint64> out;
+        for (n.first(); !n.eof(); n.next()) out << n.asInt("Kod");
+        return out;
+    };
+    auto add = [&] {
+        prompt.yesNo = {true};
+        EXPECT_TRUE(invoices->add()) << prompt.shown.join('\n').toStdString();
+        return view("Naklad").asInt("Kod");
+    };
+
+    clock.moveTo(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+    const qint64 lastOfYear = add();
+    EXPECT_EQ(head(lastOfYear, "Data").toDate(), QDate(2026, 12, 31));
+    EXPECT_EQ(head(lastOfYear, "CreateDate").toDate(), QDate(2026, 12, 31));
+    EXPECT_EQ(listed(), QList<qint64>{lastOfYear});
+
+    clock.moveTo(QDateTime(QDate(2027, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(listed(), QList<qint64>{});   // yesterday's is no longer today's
+    const qint64 firstOfYear = add();
+    EXPECT_EQ(head(firstOfYear, "Data").toDate(), QDate(2027, 1, 1));
+    EXPECT_EQ(listed(), QList<qint64>{firstOfYear});
+}
+
 TEST_F(InvoicesTest, ListSwitchesSearchesAndLayout)
 {
     const qint64 old = invoice({{"Data", QDate(2007, 3, 5)}, {"N_nakladnoi", 17}, {"SumSkid", 99.5}});

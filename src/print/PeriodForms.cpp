@@ -60,9 +60,15 @@ QString longDate(const QDate& d)
 
 } // namespace
 
+bool admitGoodsMovements(store::rules::RuleContext& ctx, Movement movement)
+{
+    return ctx.checkModule(movement == Movement::Received ? kReceivedGoodsRight : kSoldGoodsRight);
+}
+
 std::optional<PreparedForm> goodsMovements(store::rules::RuleContext& ctx, qint64 goods, Movement movement, const QDate& from,
                                            const QDate& to)
 {
+    if (!admitGoodsMovements(ctx, movement)) return std::nullopt;
     store::Store& s = ctx.dm.store();
     store::RecordByCode item(s, Tovar::table, goods);
     if (!item.found()) {

@@ -160,8 +160,26 @@ std::vector<QVariantList> rowsOf(store::Store& s, ReceiptList kind, qint64 recei
 
 } // namespace
 
+int receiptListRight(ReceiptList kind)
+{
+    switch (kind) {
+    case ReceiptList::ControlList: return 100;
+    case ReceiptList::BySale: return 101;
+    case ReceiptList::AllPoints: return 102;
+    case ReceiptList::OnePoint: return 103;
+    case ReceiptList::Sales: return 104;
+    }
+    return 0;
+}
+
+bool admitReceiptList(store::rules::RuleContext& ctx, ReceiptList kind)
+{
+    return ctx.checkModule(receiptListRight(kind));
+}
+
 std::optional<PreparedForm> receiptList(store::rules::RuleContext& ctx, qint64 receipt, ReceiptList kind, int point)
 {
+    if (!admitReceiptList(ctx, kind)) return std::nullopt;
     store::Store& s = ctx.dm.store();
     if (kind == ReceiptList::OnePoint && point <= 0) {
         ctx.prompt.warn(QStringLiteral("Сообщение"), QStringLiteral("Код склада должен быть >0!"));
@@ -199,8 +217,9 @@ std::optional<PreparedForm> receiptList(store::rules::RuleContext& ctx, qint64 r
     return form;
 }
 
-PreparedForm receiptJournal(store::rules::RuleContext& ctx)
+std::optional<PreparedForm> receiptJournal(store::rules::RuleContext& ctx)
 {
+    if (!ctx.checkModule(kReceiptJournalRight)) return std::nullopt;
     static const Column columns[] = {
         {.w = 10, .title = "№", .field = "No", .align = Align::Left, .wrap = true},
         {.x = 10, .w = 62, .title = "Поставщик", .field = "Supplier", .align = Align::Left, .wrap = true},

@@ -49,8 +49,7 @@ std::optional<qint64> ReferenceBookCommands::open(std::string_view id, const QSt
 
 std::optional<qint64> ReferenceBookCommands::show(const stock::ReferenceBook& book, const QString& caption)
 {
-    // The book refuses itself without its right, whoever opens it.
-    if (book.module != 0 && !m_rules.checkModule(book.module)) return std::nullopt;
+    if (!stock::admitBook(m_rules, book)) return std::nullopt;
     std::unique_ptr<store::View> own;
     store::View* view = nullptr;
     try {
