@@ -314,7 +314,9 @@ TEST_F(BackupTest, ARestoreRefusesAFilledFolderOrABadArchiveAndTouchesNothing)
             EXPECT_TRUE(e.message().contains(c.says)) << e.message().toStdString();
         }
         EXPECT_EQ(QFileInfo::exists(c.folder), existed);
-        if (existed) EXPECT_EQ(listing(c.folder), before);
+        if (existed) {
+            EXPECT_EQ(listing(c.folder), before);
+        }
     }
     EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("outside.sqlite"))));
 }
