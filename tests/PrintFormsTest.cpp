@@ -14,6 +14,7 @@
 #include "print/InvoiceForms.h"
 #include "print/InvoiceLines.h"
 #include "print/Torg12.h"
+#include "print/Torg12Columns.h"
 #include "print/ui/PrintCommands.h"
 #include "report/Render.h"
 #include "store/View.h"
@@ -79,7 +80,7 @@ TEST_F(PrintFormsTest, Torg12CarriesEveryLineTheTotalsAndTheAmountAndLineCountIn
     // The words match the printed total; the line count reads in words too.
     const QString words = print::amountInWords(print::kRoubles, total);
     EXPECT_TRUE(all.simplified().contains(words.left(30).simplified())) << words.toStdString();
-    EXPECT_TRUE(all.contains(print::countInWords(print::kRoubles, int(lines.size())).left(5)));
+    EXPECT_TRUE(all.simplified().contains(QStringLiteral("содержит ") + print::torg12RecordsWords(int(lines.size()))));
 }
 
 TEST_F(PrintFormsTest, AMissingInvoicePrintsNothingAndSaysSo)
