@@ -180,7 +180,9 @@ TEST_F(PrintedTextFit, EveryTextOfTheReceiptAndPeriodListsLiesInsideItsBox)
         ASSERT_TRUE(form.has_value()) << int(kind) << ": " << prompt.shown.join('\n').toStdString();
         bad << misfits(QStringLiteral("receipt list %1").arg(int(kind)), form->reports);
     }
-    bad << misfits(QStringLiteral("receipt journal"), print::receiptJournal(session->rules()).reports);
+    std::optional<print::PreparedForm> journal = print::receiptJournal(session->rules());
+    ASSERT_TRUE(journal.has_value()) << prompt.shown.join('\n').toStdString();
+    bad << misfits(QStringLiteral("receipt journal"), journal->reports);
     const QDate from(2000, 1, 1), to(2030, 12, 31);
     for (const print::Movement m : {print::Movement::Received, print::Movement::Sold}) {
         std::optional<print::PreparedForm> form = print::goodsMovements(session->rules(), goods, m, from, to);
