@@ -18,6 +18,9 @@
 #include "print/Ttn.h"
 #include "print/TwoColumnInvoice.h"
 #include "print/WideInvoice.h"
+#include "platform/Prompt.h"
+#include "print/FormNumbers.h"
+#include "sales/InvoiceTotals.h"
 #include "store/StoredRow.h"
 #include "store/Value.h"
 #include "store/schema/Keys.h"
@@ -188,6 +191,28 @@ const InvoiceForm* formByName(const QString& name)
     for (const InvoiceForm& f : invoiceForms())
         if (QString::fromUtf8(f.name) == name) return &f;
     return nullptr;
+}
+
+bool admitInvoiceForm(store::rules::RuleContext& ctx, const InvoiceForm& form)
+{
+    if (form.right > 0 && !ctx.checkModule(form.right)) return false;
+    if (!form.prepare) {
+        ctx.prompt.inform(QStringLiteral("Сообщение"),
+                          QStringLiteral("Печать формы «%1» будет доступна в следующей версии программы.").arg(QString::fromUtf8(form.caption)));
+        return false;
+    }
+    return true;
+}
+
+std::optional<PreparedForm> prepareInvoiceForm(store::rules::RuleContext& ctx, const InvoiceForm& form, qint64 invoice,
+                                               const PrintOptions& options, sales::Invoices& invoices,
+                                               const std::function<void(const QString&)>& tell)
+{
+    if (!admitInvoiceForm(ctx, form)) return std::nullopt;
+    if (!sales::recalculateInvoice(ctx, invoice, sales::Recalc::BeforePrint)) return std::nullopt;
+    // A form printed for a client carries its numbers.
+    if (!giveNumbers(form, ctx, invoices, invoice, tell)) return std::nullopt;
+    return form.prepare(ctx, invoice, options);
 }
 
 } // namespace lv::print

@@ -15,6 +15,9 @@
 namespace lv::store::rules {
 class RuleContext;
 }
+namespace lv::sales {
+class Invoices;
+}
 
 namespace lv::print {
 
@@ -58,5 +61,21 @@ struct NumbersShown {
     bool tax = false;       // N_SHET
 };
 NumbersShown numbersShown(const InvoiceForm& form, store::rules::RuleContext& ctx, qint64 invoice);
+
+// The form's right, its refusal said, and whether this version prints it (a
+// form not printed yet says so). A window asks it before it stores what the
+// desk holds in edit.
+bool admitInvoiceForm(store::rules::RuleContext& ctx, const InvoiceForm& form);
+
+// `form` bound to `invoice`, its totals first recalculated from the lines as
+// every printed form shows them, and the invoice given the numbers the form
+// shows and it lacks (print/FormNumbers.h, through `invoices`; `tell` hears
+// of each number given). None, with nothing written, without the form's
+// right or when the form is not printed yet; none when the invoice cannot be
+// recalculated, still lacks a number, or the form refuses it. A store error
+// is thrown.
+std::optional<PreparedForm> prepareInvoiceForm(store::rules::RuleContext& ctx, const InvoiceForm& form, qint64 invoice,
+                                               const PrintOptions& options, sales::Invoices& invoices,
+                                               const std::function<void(const QString&)>& tell = {});
 
 } // namespace lv::print
