@@ -20,6 +20,8 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+using lv::store::DmView;
+
 namespace {
 
 using namespace lv;
@@ -39,7 +41,7 @@ struct CatalogueShop {
         store::createInstallation(store, *paths);
         rules.open(store, data.path());
         rules.prompt.answer = true;   // "Пересчитать цены …?" — yes
-        store::View& goods = rules.dm->view(QStringLiteral("Tovar"));
+        store::View& goods = rules.dm->view(DmView::Tovar);
         store::Transaction t(store);
         for (int i = 0; i < kGoods; ++i) {
             goods.append();

@@ -30,6 +30,8 @@
 #include <utility>
 #include <vector>
 
+using lv::store::DmView;
+
 namespace {
 
 using namespace lv;
@@ -182,7 +184,7 @@ void BM_CatalogueNameFilterKeystroke(benchmark::State& state, const bench::BigSh
     const std::vector<QString> texts = filterTexts(shop);
     stock::GoodsSearch search(*desk.rules.ctx);
     search.toggleNameFilter(texts.front());
-    store::View& goods = desk.rules.dm->view(QStringLiteral("Tovar"));
+    store::View& goods = desk.rules.dm->view(DmView::Tovar);
     size_t k = 0;
     qint64 rows = 0;
     for (auto _ : state) {

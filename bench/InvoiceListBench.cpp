@@ -19,6 +19,8 @@
 #include <sqlite3.h>
 #include <memory>
 
+using lv::store::DmView;
+
 namespace {
 
 using namespace lv;
@@ -31,7 +33,7 @@ struct InvoiceList {
     {
         bench::bindShop(store, shop);
         rules.open(store, registry.path());
-        rules.dm->view(QStringLiteral("User")).first();
+        rules.dm->view(DmView::User).first();
     }
 };
 
@@ -41,7 +43,7 @@ const bench::BigShop* g_listShop = nullptr;
 void BM_InvoiceListToday(benchmark::State& state)
 {
     store::rules::RuleContext& ctx = *g_list->rules.ctx;
-    store::View& n = g_list->rules.dm->view(QStringLiteral("Naklad"));
+    store::View& n = g_list->rules.dm->view(DmView::Naklad);
     int shown = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -29,6 +29,8 @@
 #include <memory>
 #include <string>
 
+using lv::store::DmView;
+
 namespace {
 
 using namespace lv;
@@ -80,7 +82,7 @@ struct MoneyDesk {
             }
         cash.exec("COMMIT");
         rules.open(store, registry.path());
-        rules.dm->view(QStringLiteral("User")).first();
+        rules.dm->view(DmView::User).first();
     }
 
     ~MoneyDesk()

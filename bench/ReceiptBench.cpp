@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+using lv::store::DmView;
+
 namespace {
 
 // The bench enters documents whose every value it gives: a question would be
@@ -98,7 +100,7 @@ struct ReceiptDesk {
         rules.open(store, registry.path());
         rules.prompt.answer = true;
         // The document's creator is the user the rules stand on.
-        store::View& user = rules.dm->view(QStringLiteral("User"));
+        store::View& user = rules.dm->view(DmView::User);
         user.first();
         sqlite3_stmt* g = raw.prepare("SELECT Kod FROM TOVAR ORDER BY Kod LIMIT " + std::to_string(kLines));
         while (bench::Bare::step(g)) goods.push_back(sqlite3_column_int64(g, 0));

@@ -47,6 +47,8 @@
 #include <string>
 #include <vector>
 
+using lv::store::DmView;
+
 using namespace lv;
 using store::StoreError;
 using store::View;
@@ -249,7 +251,7 @@ struct SaleDesk {
         rules.open(*store, registryFolder.path(), [](const store::ViewDef& d, const QString& e) -> bool {
             throw StoreError(QStringLiteral("bench: view %1: %2").arg(QString::fromUtf8(d.name.data(), qsizetype(d.name.size())), e));
         });
-        View& n = rules.dm->view(QStringLiteral("Naklad"));
+        View& n = rules.dm->view(DmView::Naklad);
         n.append();
         n.setValue(QStringLiteral("Data"), QDate(2025, 1, 10));
         n.setValue(QStringLiteral("Operator"), rules.ctx->userCode());
@@ -274,7 +276,7 @@ void WriteOff_Server(benchmark::State& state)
             SaleDesk desk(stage);
             for (auto _ : state) {
                 // "+" on the desk with the quantity answered at once.
-                if (desk.writeOff->addLot() == 0) {
+                if (desk.writeOff->addLot(stage.invoice) == 0) {
                     state.SkipWithError(("the write-off was refused: " + desk.rules.prompt.last.toStdString()).c_str());
                     break;
                 }

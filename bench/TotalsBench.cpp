@@ -24,6 +24,8 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+using lv::store::DmView;
+
 namespace {
 
 using namespace lv;
@@ -52,21 +54,21 @@ struct TotalsShop {
         dm = rules.dm.get();
         ctx = rules.ctx.get();
 
-        View& user = dm->view(QStringLiteral("User"));
+        View& user = dm->view(DmView::User);
         user.append();
         user.setValue(QStringLiteral("Name"), QStringLiteral("Кассир"));
         user.post();
-        View& met = dm->view(QStringLiteral("Met"));
+        View& met = dm->view(DmView::Met);
         met.append();
         met.setValue(QStringLiteral("M"), QStringLiteral("T"));
         met.post();
-        View& client = dm->view(QStringLiteral("Klient_"));
+        View& client = dm->view(DmView::Klient_);
         client.append();
         client.setValue(QStringLiteral("NAME"), QStringLiteral("Покупатель"));
         client.post();
 
         // The desk stands on the invoice, so its line view follows every change.
-        View& naklad = dm->view(QStringLiteral("Naklad"));
+        View& naklad = dm->view(DmView::Naklad);
         naklad.append();
         naklad.setValue(QStringLiteral("Data"), QDate(2024, 3, 5));
         naklad.setValue(QStringLiteral("Operator"), ctx->userCode());

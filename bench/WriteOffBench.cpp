@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+using lv::store::DmView;
+
 namespace {
 
 using namespace lv;
@@ -116,7 +118,7 @@ struct SaleDesk {
         });
         dm = rules.dm.get();
         ctx = rules.ctx.get();
-        View& n = dm->view(QStringLiteral("Naklad"));
+        View& n = dm->view(DmView::Naklad);
         n.append();
         n.setValue(QStringLiteral("Data"), QDate(2025, 1, 10));
         n.setValue(QStringLiteral("Operator"), ctx->userCode());
@@ -144,7 +146,7 @@ void benchWriteOff(benchmark::State& state, const bench::BigShop& shop, bool byC
             desk.store.setRecordCacheEnabled(recordCache);
             for (auto _ : state) {
                 // "+" on the desk, or the same sale named by its invoice and lot.
-                const qint64 line = byCode ? desk.writeOff->sell(stage.invoice, stage.lot, 1.0) : desk.writeOff->addLot();
+                const qint64 line = byCode ? desk.writeOff->sell(stage.invoice, stage.lot, 1.0) : desk.writeOff->addLot(stage.invoice);
                 if (line == 0) {
                     state.SkipWithError(("the write-off was refused: " + desk.prompt.last.toStdString()).c_str());
                     break;

@@ -34,7 +34,7 @@ protected:
             return true;
         });
         access = std::make_unique<Access>(*dm, prompt, [] { return 1; }, [] { return QStringLiteral("C:\\Ziviz.Db\\Db"); });
-        View& mods = dm->view("PassMod");
+        View& mods = dm->view(DmView::PassMod);
         mods.append();
         mods.setValue("NumMod", 2);
         mods.setValue("PS", QStringLiteral("Цена закупки"));
@@ -44,7 +44,7 @@ protected:
     void addUser(const QString& name, const QString& password, const QString& access, const QVariant& open,
                  const QVariant& close, const QTime& from = QTime(8, 0), const QTime& to = QTime(18, 0))
     {
-        View& u = dm->view("User");
+        View& u = dm->view(DmView::User);
         u.append();
         u.setValue("Name", name);
         ASSERT_TRUE(Access::setUserPassword(u, password));
@@ -83,7 +83,7 @@ QDateTime at(int day, int h, int m, int s = 0)
 TEST_F(AccessTest, AdmissionAtTheEdgesOfThePeriodAndTheHours)
 {
     addUser("kassa", "1234", "1", QDate(2026, 1, 10), QDate(2026, 1, 20));
-    View& u = dm->view("User");
+    View& u = dm->view(DmView::User);
     struct Case { const char* typed; QDateTime now; bool admitted; };
     const Case cases[] = {
         {"1234", at(10, 8, 0), true},
@@ -112,7 +112,7 @@ TEST_F(AccessTest, AccessStringAndEmptyDatesDecideAdmission)
         {"noopen", "1", QVariant(), QDate(2026, 2, 1), true},
     };
     for (const Case& c : cases) addUser(QString::fromUtf8(c.name), "7", QString::fromUtf8(c.xfile), c.open, c.close);
-    View& u = dm->view("User");
+    View& u = dm->view(DmView::User);
     for (const Case& c : cases) {
         ASSERT_TRUE(u.locate("Name", QString::fromUtf8(c.name)));
         EXPECT_EQ(Access::admits(u, "7", now), c.admitted) << c.name;
@@ -152,9 +152,9 @@ TEST_F(AccessTest, ModuleCheckReadsTheAccessStringAndNamesTheModule)
 TEST_F(AccessTest, RightsFailClosedBeforeLoginAndFollowTheLoggedInUserNotTheCursor)
 {
     addUser(QStringLiteral("Петров"), "1", "1", QDate(2000, 1, 1), QDate(2099, 1, 1), QTime(0, 0), QTime(23, 59, 59));
-    const qint64 petrov = dm->view("User").recordId();
+    const qint64 petrov = dm->view(DmView::User).recordId();
     addUser(QStringLiteral("Сидоров"), "2", "10", QDate(2000, 1, 1), QDate(2099, 1, 1), QTime(0, 0), QTime(23, 59, 59));
-    const qint64 sidorov = dm->view("User").recordId();
+    const qint64 sidorov = dm->view(DmView::User).recordId();
 
     // Nobody has logged in: every module is refused, even one the access
     // string of the user under the cursor allows.
@@ -182,12 +182,12 @@ TEST_F(AccessTest, OnlyAUserWithTheAdministratorsRightGivesRights)
     addUser(QStringLiteral("Кассир"), "3", noAdmin.replace(10, 1, QStringLiteral("0")), QDate(2000, 1, 1), QDate(2099, 1, 1),
             QTime(0, 0), QTime(23, 59, 59));
     ASSERT_TRUE(access->tryLogin("3"));
-    const QString before = dm->view("User").asString("XFile");
+    const QString before = dm->view(DmView::User).asString("XFile");
     access::UserAdmin admin(*access, *dm, prompt);
     const qint64 self = access->loggedInUser();
     EXPECT_FALSE(admin.setRight(self, 11, true));   // giving himself right 11
     EXPECT_FALSE(admin.setWholeAccess(self, true));
-    EXPECT_EQ(dm->view("User").asString("XFile"), before);
+    EXPECT_EQ(dm->view(DmView::User).asString("XFile"), before);
     EXPECT_FALSE(access->checkModule(11));
 }
 
@@ -212,7 +212,7 @@ TEST_F(AccessTest, RightsEditorMapsModulesToLinesAndColumns)
     EXPECT_FALSE(access->checkModule(7));
     EXPECT_TRUE(admin.setRight(access->loggedInUser(), 7, true));
     EXPECT_TRUE(access->checkModule(7));
-    View& u = dm->view("User");
+    View& u = dm->view(DmView::User);
     u.edit();
     u.setValue("XFile", Access::readOnly(u.asString("XFile")));
     u.post();
@@ -222,7 +222,7 @@ TEST_F(AccessTest, RightsEditorMapsModulesToLinesAndColumns)
 TEST_F(AccessTest, UserPasswordsAreNumbersKeptHashed)
 {
     addUser("n", "01234", "1", QDate(2000, 1, 1), QDate(2099, 1, 1), QTime(0, 0), QTime(23, 59, 59));
-    View& u = dm->view("User");
+    View& u = dm->view(DmView::User);
     EXPECT_TRUE(Access::admits(u, "1234", platform::Clock::now()));
     EXPECT_TRUE(u.isNull("KodModule"));
     EXPECT_FALSE(u.asString("KodModuleHash").contains("1234"));
@@ -233,11 +233,11 @@ TEST_F(AccessTest, UserPasswordsAreNumbersKeptHashed)
 
 TEST_F(AccessTest, SupervisorPasswordIsNeverEmptyNeverCutAndChangedOnlyWhenConfirmed)
 {
-    View& firm = dm->view("REKVIZ");
+    View& firm = dm->view(DmView::REKVIZ);
     firm.append();
     firm.setValue("NAME", QStringLiteral("Фирма"));
     firm.post();
-    View& sys = dm->view("system");
+    View& sys = dm->view(DmView::system);
     sys.append();
     sys.post();
     ASSERT_NE(sys.recordId(), 0);
@@ -280,7 +280,7 @@ TEST(LoginThrottle, EachRefusalDoublesTheWaitUpToAMinute)
 TEST_F(AccessTest, ARefusedLoginInAnotherCopyMakesTheNextAttemptWait)
 {
     addUser(QStringLiteral("Иванов"), "1", "1", QDate(2000, 1, 1), QDate(2099, 1, 1), QTime(0, 0), QTime(23, 59, 59));
-    const qint64 code = dm->view("User").recordId();
+    const qint64 code = dm->view(DmView::User).recordId();
     const QDateTime t0 = platform::Clock::now();
     const QString folder = data.path();
     test::Peer other([&](test::Peer&) {
@@ -319,7 +319,7 @@ TEST_F(AccessTest, ARefusedLoginInAnotherCopyMakesTheNextAttemptWait)
 TEST_F(AccessTest, AttemptsStartedTogetherAfterAWaitAreCheckedOnlyOnce)
 {
     addUser(QStringLiteral("Иванов"), "1", "1", QDate(2000, 1, 1), QDate(2099, 1, 1), QTime(0, 0), QTime(23, 59, 59));
-    const qint64 code = dm->view("User").recordId();
+    const qint64 code = dm->view(DmView::User).recordId();
     const QDateTime t0(QDate(2026, 3, 2), QTime(10, 0));
     ASSERT_FALSE(access->tryLogin("5", t0));   // a second's wait
     const QDateTime after = t0.addSecs(2);

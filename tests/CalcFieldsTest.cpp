@@ -230,7 +230,7 @@ protected:
         ASSERT_TRUE(failures.isEmpty()) << str(failures.join('\n'));
     }
 
-    View& view(const char* name) { return dm->view(QString::fromUtf8(name)); }
+    View& view(const char* name) { return dm->viewNamed(QString::fromUtf8(name)); }
 
     // The calculated field itself, also where a table field has the same name.
     static QVariant calc(View& v, const QString& name)

@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using lv::store::DmView;
+
 using namespace lv;
 
 namespace {
@@ -93,7 +95,7 @@ protected:
     // The logged-in user loses the right `module`.
     void withoutRight(int module)
     {
-        store::View& user = session->dataModule().view(QStringLiteral("User"));
+        store::View& user = session->dataModule().view(DmView::User);
         ASSERT_TRUE(user.locate("Kod", me));
         QString access = user.asString("XFile").leftJustified(255, QLatin1Char('1'));
         access[module - 1] = QLatin1Char('0');
@@ -299,32 +301,79 @@ TEST_F(CashOrdersTest, DeletingAnOrderTakesEveryPaymentItMadeWithItOrNothing)
     EXPECT_TRUE(prompt.yesNo.empty());
 }
 
-TEST_F(CashOrdersTest, TheDaysCashPaymentsBecomeOneOrderPerPayer)
+// A cash payment taken at the desk reaches the cash book the same day:
+// opening the cash desk or its book carries the day's cash payments into
+// one order per payer, and each payment into the book once — a second run,
+// a payment an order made, and a payment already carried add nothing.
+TEST_F(CashOrdersTest, TheDaysCashPaymentsReachTheCashBookOnce)
 {
+    // The cash desk's own payments take the cash method too.
+    session->settings().setNumber(QStringLiteral("SpinEditKodTipPlatRashod"), 1);
     money::Payments payments(session->rules(), money::PaymentSide::Sales, questions);
-    const std::vector<qint64> inv = invoicesOwing({600, 300});
-    for (qint64 i : inv) {
+    const std::vector<qint64> inv = invoicesOwing({600, 300, 200, 100});
+    std::vector<qint64> taken;
+    for (qint64 i : {inv[0], inv[1]}) {
         const qint64 p = payments.add(i);
         ASSERT_GT(p, 0);
         ASSERT_TRUE(payments.setMethod(p, 1));
+        taken.push_back(p);
     }
+    // Paid by an incoming order at the cash desk: in the book already, as that order.
+    const qint64 paidByOrder = order(200);
     money::CashOrders orders(session->rules(), questions);
-    EXPECT_EQ(orders.generateFromPayments(true, platform::Clock::today()), 1);
+    ASSERT_TRUE(orders.payIntoDocuments(paidByOrder, money::CashOrders::PayMode::CurrentDocument, inv[2]));
+    // Not cash: no order.
+    const qint64 byCard = payments.add(inv[3]);
+    ASSERT_TRUE(payments.setMethod(byCard, 2));
+
+    auto dayIn = [&] {
+        const std::vector<money::CashBookPage> pages =
+            money::cashBookPages(session->rules(), money::CashBookForm::Sheet, platform::Clock::today(), platform::Clock::today());
+        return pages.empty() ? 0.0 : pages.front().totalIn;
+    };
+    EXPECT_DOUBLE_EQ(dayIn(), 200);
+
+    EXPECT_EQ(orders.carryTodaysCashPayments(), 1);
+    const int afterFirst = orderCount();
     store::View o(session->store(), store::Db::BuhOVR, QStringLiteral("DOKKASSA"));
     o.open();
     o.last();
+    const qint64 made = o.asInt("Kod");
     EXPECT_EQ(o.asInt("Kod_Klient"), kClient);
     EXPECT_DOUBLE_EQ(o.asDouble("Summa"), 900);
+    EXPECT_TRUE(o.asBool("PlusMinus"));
     EXPECT_EQ(o.asInt("N_Dok"), 0);
     EXPECT_EQ(o.asString("Osnovanie"), QStringLiteral("оплата за товар"));
+    // The order carries the payments it was made from; the book holds each once.
+    EXPECT_EQ(orders.paymentsOf(made, true), (QList<qint64>{taken[0], taken[1]}));
+    EXPECT_DOUBLE_EQ(dayIn(), 1100);
 
-    // Today's own open orders of the kind are deleted, the rest stay.
+    // Again, by the service or by opening the desk: nothing new.
+    EXPECT_EQ(orders.generateFromPayments(true, platform::Clock::today()), 0);
+    EXPECT_EQ(orders.carryTodaysCashPayments(), 0);
+    EXPECT_EQ(orderCount(), afterFirst);
+    EXPECT_DOUBLE_EQ(dayIn(), 1100);
+
+    // A payment taken later the same day makes an order of its own sum only.
+    const std::vector<qint64> later = invoicesOwing({50});
+    const qint64 p = payments.add(later[0]);
+    ASSERT_TRUE(payments.setMethod(p, 1));
+    EXPECT_EQ(orders.carryTodaysCashPayments(), 1);
+    EXPECT_DOUBLE_EQ(dayIn(), 1150);
+
+    // Today's orders deleted by the service leave the client's payments paid
+    // and carried by no order; the next opening carries them again, once.
     const qint64 outgoing = order(10, false);
     const qint64 closed = order(10);
     ASSERT_EQ(orders.toggleFinal({closed}), 1);
-    EXPECT_EQ(orders.deleteToday({o.asInt("Kod"), outgoing, closed}, true), 1);
+    EXPECT_EQ(orders.deleteToday({made, outgoing, closed}, true), 1);
     EXPECT_TRUE(orderField(outgoing, "Kod").isValid());
     EXPECT_TRUE(orderField(closed, "Kod").isValid());
+    EXPECT_DOUBLE_EQ(balanceOf(inv[0]), 0);
+    EXPECT_DOUBLE_EQ(balanceOf(inv[1]), 0);
+    EXPECT_EQ(payments.info(taken[0]).order, 0);
+    EXPECT_EQ(orders.carryTodaysCashPayments(), 1);
+    EXPECT_DOUBLE_EQ(dayIn(), 1150 + 10);   // the closed order of 10 was in the book all along
 }
 
 } // namespace

@@ -48,7 +48,7 @@ protected:
                                                              QStringLiteral("/opt/laventa/laventa"));
     }
 
-    store::View& view(const char* name) { return session->dataModule().view(QLatin1String(name)); }
+    store::View& view(const char* name) { return session->dataModule().viewNamed(QLatin1String(name)); }
 
     // Opens the catalogue as another window does and lets `act` work in it.
     std::optional<qint64> chooseWith(const std::function<void(app::CatalogueWindow&)>& act)

@@ -1,37 +1,44 @@
-// Every command's operation checks its own rights: run directly, as any
-// window or key might run it, by a user without one of the rights its entry
-// names, it is refused naming that module, asks nothing and writes nothing.
-// The desk's commands and the main menu's entries take their rights from the
-// command catalogue; the receipt window's and the catalogue window's
-// commands from the tables below.
+// Every command checks its own rights: run directly, as any window, key or
+// script might run it, by a user without one of the rights it needs, it is
+// refused naming that module, asks nothing, opens nothing and writes
+// nothing. The main window's commands take their rights from the command
+// catalogue; the receipt window's and the catalogue window's commands, and
+// the operations behind the printed lists, certificates and pictures, from
+// the tables below.
 
 #include "BareCommandHost.h"
 #include "DemoSession.h"
+#include "RightsFixture.h"
 #include "ScriptedPrompt.h"
-
 #include "ScriptedQuestions.h"
 
 #include "app/startup/Session.h"
 #include "maintenance/ui/MaintenanceCommands.h"
+#include "money/ui/MoneyCommands.h"
+#include "print/InvoiceForms.h"
+#include "print/PeriodForms.h"
+#include "print/ReceiptForms.h"
+#include "print/ui/DocumentPrintCommands.h"
+#include "print/ui/PrintCommands.h"
 #include "receipts/ui/ReceiptCommands.h"
-#include "stock/ui/CatalogueCommands.h"
-#include "stock/ui/ReferenceBookCommands.h"
 #include "sales/CommandCatalogue.h"
 #include "sales/LotList.h"
 #include "sales/ui/SalesCommands.h"
+#include "stock/CatalogueReports.h"
+#include "stock/Certificates.h"
+#include "stock/GoodsPictures.h"
+#include "stock/ui/CatalogueCommands.h"
+#include "stock/ui/ReferenceBookCommands.h"
 #include "store/Store.h"
 #include "store/View.h"
-#include "store/engine/Engine.h"
 
-#include <QApplication>
+#include <QImage>
 #include <QMap>
-#include <QMenu>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
 #include <gtest/gtest.h>
 #include <set>
 
+using lv::store::DmView;
 using namespace lv;
 
 namespace {
@@ -51,139 +58,147 @@ QMap<QString, std::set<int>> catalogueRights()
     return rights;
 }
 
-// Runs commands by a user without one right each: every run must be refused
-// naming that module, with nothing written and no window or menu opened.
-class Refusals {
-public:
-    Refusals(app::Session& session, test::ScriptedPrompt& prompt) : m_session(session), m_prompt(prompt)
-    {
-        // An operation that opened a window or a menu before its check would
-        // wait for a person here: close it and count that as a fault.
-        QObject::connect(&m_watchdog, &QTimer::timeout, [] {
-            for (QWidget* w : {QApplication::activeModalWidget(), QApplication::activePopupWidget()}) {
-                if (!w) continue;
-                ADD_FAILURE() << "opened " << w->metaObject()->className() << " before checking the right";
-                w->close();
-            }
-        });
-        m_watchdog.start(50);
-    }
-
-    void expectRefused(const QString& command, int module, const std::function<void()>& run)
-    {
-        SCOPED_TRACE(command.toStdString() + " without module " + std::to_string(module));
-        store::View& user = m_session.dataModule().view("User");
-        ASSERT_TRUE(user.locate("Kod", m_session.access().loggedInUser()));
-        QString access(255, QLatin1Char('1'));
-        access[module - 1] = QLatin1Char('0');
-        user.edit();
-        user.setValue("XFile", access);
-        user.post();
-        const quint64 written = m_session.dataModule().store().engine().writeMark();
-        m_prompt.shown.clear();
-        run();
-        EXPECT_EQ(m_session.dataModule().store().engine().writeMark(), written);
-        ASSERT_FALSE(m_prompt.of("inform").isEmpty());
-        EXPECT_TRUE(m_prompt.of("inform").first().contains(QStringLiteral(" у Вас нет доступа к модулю:")))
-            << m_prompt.shown.join('\n').toStdString();
-        EXPECT_TRUE(m_prompt.of("inform").first().endsWith(QStringLiteral("[ %1 ]").arg(module)))
-            << m_prompt.of("inform").first().toStdString();
-        ++checked;
-    }
-
-    int checked = 0;
-
-private:
-    app::Session& m_session;
-    test::ScriptedPrompt& m_prompt;
-    QTimer m_watchdog;
-};
+qint64 firstCode(app::Session& session, store::Db db, const char* table)
+{
+    store::View v(session.store(), db, QString::fromLatin1(table));
+    v.open();
+    if (v.isEmpty()) return 0;
+    v.first();
+    return v.asInt("Kod");
+}
 
 } // namespace
 
-TEST(CommandRights, EachDeskOperationRefusesAUserWithoutItsRightAndWritesNothing)
+// Every subsystem attaches its commands to one host, as the main window
+// composes them; each command that stands in the catalogue with a right is
+// run without it.
+TEST(CommandRights, EveryCommandOfEverySubsystemRefusesAUserWithoutItsRightAndWritesNothing)
 {
     QTemporaryDir data;
     test::ScriptedPrompt prompt;
     auto session = test::openDemoShop(data.path(), prompt);
-    sales::LotList lots(session->rules());
-    test::BareCommandHost host;
-    app::SalesCommands commands(host, session->rules(), session->access(), prompt, [&]() -> sales::LotList& { return lots; });
-    ASSERT_FALSE(host.commands.isEmpty());
-
-    // The rights each handler's entries name, over every place it stands.
-    QMap<QString, std::set<int>> rights;
-    for (const sales::CommandDef& d : sales::commandCatalogue()) {
-        const QString handler = QString::fromUtf8(d.handler.data(), qsizetype(d.handler.size()));
-        for (int m : {d.module, d.module2})
-            if (m != 0) rights[handler].insert(m);
-    }
-
-    // An operation that opened a window or a menu before its check would
-    // wait for a person here: close it and count that as a fault.
-    QTimer watchdog;
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
-        for (QWidget* w : {QApplication::activeModalWidget(), QApplication::activePopupWidget()}) {
-            if (!w) continue;
-            ADD_FAILURE() << "opened " << w->metaObject()->className() << " before checking the right";
-            w->close();
-        }
-    });
-    watchdog.start(50);
-
-    store::View& user = session->dataModule().view("User");
-    ASSERT_TRUE(user.locate("Kod", session->access().loggedInUser()));
-    int checked = 0;
-    for (auto it = host.commands.cbegin(); it != host.commands.cend(); ++it) {
-        for (int module : rights.value(it.key())) {
-            SCOPED_TRACE(it.key().toStdString() + " without module " + std::to_string(module));
-            QString access(255, QLatin1Char('1'));
-            access[module - 1] = QLatin1Char('0');
-            user.edit();
-            user.setValue("XFile", access);
-            user.post();
-            const quint64 written = session->dataModule().store().engine().writeMark();
-            prompt.shown.clear();
-            it.value()();
-            EXPECT_EQ(session->dataModule().store().engine().writeMark(), written);
-            ASSERT_FALSE(prompt.of("inform").isEmpty());
-            EXPECT_TRUE(prompt.of("inform").first().contains(QStringLiteral(" у Вас нет доступа к модулю:")))
-                << prompt.shown.join('\n').toStdString();
-            EXPECT_TRUE(prompt.of("inform").first().endsWith(QStringLiteral("[ %1 ]").arg(module)));
-            ++checked;
-        }
-    }
-    EXPECT_GT(checked, 0);
-}
-
-TEST(CommandRights, TheMenuEntriesOfTheReceiptsTheCatalogueAndMaintenanceRefuseAUserWithoutTheirRight)
-{
-    QTemporaryDir data;
-    test::ScriptedPrompt prompt;
-    auto session = test::openDemoShop(data.path(), prompt);
+    store::rules::RuleContext& rules = session->rules();
+    sales::LotList lots(rules);
     test::BareCommandHost host;
     test::ScriptedReceiptQuestions receiptQuestions;
     test::ScriptedMaintenanceQuestions maintenanceQuestions;
-    app::ReferenceBookCommands books(host, session->rules());
-    app::CatalogueCommands catalogue(host, session->rules(), books, nullptr, QStringLiteral("/opt/laventa/laventa"));
-    app::MaintenanceCommands maintenance(host, session->rules(), maintenanceQuestions);
-    app::ReceiptCommands receipts(host, app::ReceiptSetup{.rules = session->rules(),
+    app::SalesCommands sales(host, rules, session->access(), prompt, [&]() -> sales::LotList& { return lots; });
+    app::ReferenceBookCommands books(host, rules);
+    app::PrintCommands printing(host, rules);
+    app::DocumentPrintCommands documentPrinting(host, rules);
+    app::MoneyCommands money(host, rules, session->access());
+    app::MaintenanceCommands maintenance(host, rules, maintenanceQuestions);
+    app::CatalogueCommands catalogue(host, rules, books, nullptr, QStringLiteral("/opt/laventa/laventa"));
+    app::ReceiptCommands receipts(host, app::ReceiptSetup{.rules = rules,
                                                           .paths = session->paths(),
                                                           .questions = receiptQuestions,
                                                           .openBook = {},
                                                           .registry = nullptr,
                                                           .programPath = QStringLiteral("/opt/laventa/laventa")});
-    const QMap<QString, std::set<int>> rights = catalogueRights();
-    Refusals refusals(*session, prompt);
-    QStringList run;
-    for (const char* handler : {"N34Click", "Сервис|Управление Базой Данных|Архив", "Сервис|Управление Базой Данных|Регламент БД",
-                                "Сервис|Управление Базой Данных|Пересчет в приходе"}) {
-        const QString h = QString::fromUtf8(handler);
-        ASSERT_TRUE(host.commands.contains(h)) << handler;
-        ASSERT_FALSE(rights.value(h).empty()) << handler;
-        for (int module : rights.value(h)) refusals.expectRefused(h, module, host.commands.value(h));
+    // The money commands and the printed forms act on the invoice the list stands on.
+    store::View& invoices = session->dataModule().view(DmView::Naklad);
+    if (!invoices.isOpen()) invoices.open();
+    ASSERT_FALSE(invoices.isEmpty());
+
+    // The printed forms' commands need their form's right as well: a layout
+    // the settings choose (the wide invoice) stands in no menu but still
+    // needs it. Any other command outside the catalogue needs no right.
+    QMap<QString, std::set<int>> rights = catalogueRights();
+    for (const print::InvoiceForm& form : print::invoiceForms())
+        if (*form.handler && form.right > 0) rights[QString::fromLatin1(form.handler)].insert(form.right);
+    const QStringList outsideTheMenus = {QStringLiteral("ArchiveAtExit")};
+    test::Refusals refusals(*session, prompt);
+    for (auto it = host.commands.cbegin(); it != host.commands.cend(); ++it) {
+        const QByteArray id = it.key().toUtf8();
+        if (!sales::findCommand(std::string_view(id.constData(), size_t(id.size()))) && !rights.contains(it.key())) {
+            EXPECT_TRUE(outsideTheMenus.contains(it.key())) << it.key().toStdString() << " stands in no menu";
+            continue;
+        }
+        for (int module : rights.value(it.key())) refusals.expectRefused(it.key(), module, it.value());
     }
-    EXPECT_EQ(receiptQuestions.passwords.asked().size() + maintenanceQuestions.passwords.asked().size(), 0u);
+    // The subsystems attached their guarded commands: the desk's, the money's,
+    // the printed forms', the books', maintenance's and the receipts'.
+    for (const char* handler : {"ButtonAddClick", "N149Click", "N54Click", "N131Click", "N137Click", "Сервис|Справочники|Ед.Изм.",
+                                "Сервис|Управление Базой Данных|Архив", "N34Click", "Сервис|Купюры"}) {
+        const QString h = QString::fromUtf8(handler);
+        EXPECT_TRUE(host.commands.contains(h) && !rights.value(h).empty()) << handler;
+    }
+    EXPECT_TRUE(receiptQuestions.passwords.asked().empty());
+    EXPECT_TRUE(maintenanceQuestions.passwords.asked().empty());
+}
+
+// The operations behind the printed lists, the invoice forms, the
+// certificates, the pictures and the catalogue's reports, called directly:
+// none leans on a window to check its right.
+TEST(CommandRights, ThePrintedListsCertificatesAndPicturesRefuseByThemselves)
+{
+    QTemporaryDir data;
+    test::ScriptedPrompt prompt;
+    auto session = test::openDemoShop(data.path(), prompt);
+    store::rules::RuleContext& ctx = session->rules();
+    const qint64 receipt = firstCode(*session, store::Db::RedoRazuSpider, "DOK");
+    const qint64 invoice = firstCode(*session, store::Db::RedoRazuSpider, "NAKLAD");
+    const qint64 line = firstCode(*session, store::Db::RedoRazuSpider, "DETAIL");
+    const qint64 goods = firstCode(*session, store::Db::Basa, "TOVAR");
+    ASSERT_TRUE(receipt > 0 && invoice > 0 && line > 0 && goods > 0);
+    store::View& tovar = ctx.dm.view(DmView::Tovar);
+    if (!tovar.isOpen()) tovar.open();
+    ASSERT_TRUE(tovar.locate("Kod", goods));
+    const std::optional<stock::CertificateTarget> target = stock::resolveCertificateOwner(ctx, stock::CertificateOwner::receiptLine(line));
+    ASSERT_TRUE(target.has_value());
+    store::View& pictures = ctx.dm.view(DmView::pictovar);
+    if (!pictures.isOpen()) pictures.open();
+    store::View& certificates = ctx.dm.view(DmView::Sertif);
+    stock::showCertificatesOf(certificates, *target);
+    const stock::CertificateRow certificate{.goods = goods, .name = QStringLiteral("Росстандарт"), .num = QStringLiteral("РОСС RU.1")};
+    const QString picture = data.filePath(QStringLiteral("goods.png"));
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    const QDate from(2000, 1, 1), to(2100, 1, 1);
+
+    struct Case {
+        QString what;   // the operation and what it would write
+        int right;
+        std::function<bool()> act;
+    };
+    std::vector<Case> cases;
+    for (print::ReceiptList kind : {print::ReceiptList::ControlList, print::ReceiptList::BySale, print::ReceiptList::AllPoints,
+                                    print::ReceiptList::OnePoint, print::ReceiptList::Sales})
+        cases.push_back({QStringLiteral("receipt list %1, a printout").arg(int(kind)), print::receiptListRight(kind),
+                         [&, kind] { return print::receiptList(ctx, receipt, kind, 1).has_value(); }});
+    cases.push_back({QStringLiteral("receipt journal, a printout"), print::kReceiptJournalRight,
+                     [&] { return print::receiptJournal(ctx).has_value(); }});
+    cases.push_back({QStringLiteral("goods received, a printout"), print::kReceivedGoodsRight,
+                     [&] { return print::goodsMovements(ctx, goods, print::Movement::Received, from, to).has_value(); }});
+    cases.push_back({QStringLiteral("goods sold, a printout"), print::kSoldGoodsRight,
+                     [&] { return print::goodsMovements(ctx, goods, print::Movement::Sold, from, to).has_value(); }});
+    for (const print::InvoiceForm& form : print::invoiceForms())
+        if (form.right > 0 && form.prepare)
+            cases.push_back({QStringLiteral("invoice form %1, the invoice's totals").arg(QString::fromUtf8(form.caption)), form.right,
+                             [&ctx, invoice, f = &form] { return print::prepareInvoiceForm(ctx, *f, invoice, {}).has_value(); }});
+    cases.push_back({QStringLiteral("take a certificate, SERTIF"), stock::kCertificatesRight,
+                     [&] { return stock::takeCertificate(ctx, certificates, *target, certificate); }});
+    cases.push_back({QStringLiteral("load a picture, PICTOVAR"), stock::kPicturesRight, [&] { return stock::loadPictureFile(ctx, picture); }});
+    cases.push_back({QStringLiteral("the current name into the picture, PICTOVAR"), stock::kPicturesRight,
+                     [&] { return stock::loadCurrentName(ctx).done; }});
+    cases.push_back({QStringLiteral("every name into the pictures, PICTOVAR"), stock::kPicturesRight,
+                     [&] { return stock::loadAllNames(ctx).done; }});
+    for (const stock::CatalogueReport& r : stock::catalogueReports())
+        if (r.right > 0)
+            cases.push_back({QStringLiteral("catalogue report %1, a printout").arg(QString::fromUtf8(r.caption)), r.right, [&ctx, report = &r] {
+                                 stock::printCatalogueReport(ctx, *report);
+                                 return false;
+                             }});
+
+    test::Refusals refusals(*session, prompt);
+    for (const Case& c : cases) refusals.expectRefused(c.what, c.right, [&] { EXPECT_FALSE(c.act()); });
+
+    // With the right, the same calls do their work: the refusals above were the rights'.
+    prompt.yesNo = {true};
+    EXPECT_TRUE(stock::takeCertificate(ctx, certificates, *target, certificate)) << prompt.shown.join('\n').toStdString();
+    EXPECT_TRUE(stock::loadPictureFile(ctx, picture)) << prompt.shown.join('\n').toStdString();
+    EXPECT_TRUE(print::receiptJournal(ctx).has_value());
 }
 
 TEST(CommandRights, EachReceiptWindowCommandRefusesAUserWithoutItsRightAndWritesNothing)
@@ -248,8 +263,10 @@ TEST(CommandRights, EachReceiptWindowCommandRefusesAUserWithoutItsRightAndWrites
         {"Пересчет старого прихода=>расхода", 190},
         {"Сертификат", 73},
         {"Пересчет документов", 192},
+        {"Новая оплата", 74},
+        {"Список оплат", 74},
     };
-    Refusals refusals(*session, prompt);
+    test::Refusals refusals(*session, prompt);
     for (const auto& c : commands) {
         const QString caption = QString::fromUtf8(c.caption);
         refusals.expectRefused(caption, c.module, [&] { EXPECT_TRUE(window.runCommand(caption)); });
@@ -287,7 +304,7 @@ TEST(CommandRights, EachCatalogueCommandRefusesAUserWithoutItsRightAndWritesNoth
         {"Удалить сертификаты в товаре, кроме последнего", 129},
         {"Удалить строки без наименования", 130},
     };
-    Refusals refusals(*session, prompt);
+    test::Refusals refusals(*session, prompt);
     for (const auto& c : commands) {
         const QString caption = QString::fromUtf8(c.caption);
         refusals.expectRefused(caption, c.module, [&] { EXPECT_TRUE(window.runCommand(caption)); });

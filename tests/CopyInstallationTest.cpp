@@ -308,7 +308,9 @@ TEST_F(CopyInstallationTest, AFilledTargetIsRefusedAndLeftAsItWas)
             EXPECT_TRUE(e.message().contains(QStringLiteral("ничего не изменено"))) << qPrintable(e.message());
         }
         EXPECT_EQ(c.server ? serverHolds(c.target) : listing(c.target), before) << qPrintable(c.target);
-        if (installedThere) EXPECT_EQ(dump(shop->path(), c.target, true), contents);
+        if (installedThere) {
+            EXPECT_EQ(dump(shop->path(), c.target, true), contents);
+        }
     }
 }
 

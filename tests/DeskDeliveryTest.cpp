@@ -21,6 +21,8 @@
 #include <map>
 #include <set>
 
+using lv::store::DmView;
+
 using namespace lv;
 using store::Db;
 using store::View;
@@ -97,30 +99,30 @@ TEST_F(DeskDeliveryTest, EveryDeskOperationLeavesEveryOpenViewOfWhatItWroteShowi
          [&] {
              standOn(lot);
              questions.typeQuantity(3);
-             line = writeOff->addLot();
+             line = writeOff->addLot(deskInvoice());
              return line != 0;
          }},
         {"sell a whole lot", {"RASHOD", "KARTA", "NAKLAD"},
          [&] {
              standOn(second);
              prompt.yesNo = {true};   // "Списать в накладную остаток по товару?"
-             return writeOff->addWholeLot() != 0;
+             return writeOff->addWholeLot(deskInvoice()) != 0;
          }},
         {"reprice a line", {"RASHOD", "NAKLAD"}, [&] { return sales::repriceLine(*ctx, line, 90.0); }},
         {"recalculate the invoice", {"NAKLAD"}, [&] { return sales::recalculateInvoice(*ctx, invoice, sales::Recalc::Switch); }},
-        {"toggle the status", {"NAKLAD", "RASHOD"}, [&] { return invoices.toggleStatus(); }},
-        {"change the payment type", {"NAKLAD", "RASHOD"}, [&] { return invoices.changePaymentType(2); }},
+        {"toggle the status", {"NAKLAD", "RASHOD"}, [&] { return invoices.toggleStatus(deskInvoice()); }},
+        {"change the payment type", {"NAKLAD", "RASHOD"}, [&] { return invoices.changePaymentType(deskInvoice(), 2); }},
         {"change the date", {"NAKLAD", "RASHOD"},
          [&] {
              prompt.yesNo = {true};
              questions.dates.answer(QDate(2007, 3, 9));
-             return invoices.changeDate();
+             return invoices.changeDate(deskInvoice());
          }},
         {"return a line", {"RASHOD", "KARTA", "NAKLAD"},
          [&] {
              EXPECT_TRUE(view("Rashod").locate("Kod", line));
              prompt.yesNo = {true};
-             return returns->returnLine();
+             return returns->returnDeskLine(deskLine());
          }},
         {"add an invoice", {"NAKLAD"},
          [&] {
@@ -133,7 +135,7 @@ TEST_F(DeskDeliveryTest, EveryDeskOperationLeavesEveryOpenViewOfWhatItWroteShowi
         {"delete the empty invoice", {"NAKLAD"},
          [&] {
              prompt.yesNo = {true};
-             return invoices.remove();
+             return invoices.remove(deskInvoice());
          }},
     };
 
@@ -199,13 +201,13 @@ TEST_F(DeskDeliveryTest, AnotherDesksSaleAndReturnShowOnThisDeskWithoutARefresh)
         if (!desk.found) return 10;
         desk.questions.typeQuantity(3);
         sales::WriteOff w(desk.ctx, *desk.lots, desk.questions);
-        const qint64 line = w.addLot();
+        const qint64 line = w.addLot(invoice);
         if (line == 0) return 12;
         self.send('S');
         if (self.receive() != 'R') return 13;
-        if (!desk.dm.view("Rashod").locate("Kod", line)) return 14;
+        if (!desk.dm.view(DmView::Rashod).locate("Kod", line)) return 14;
         desk.prompt.yesNo = {true};
-        if (!sales::Returns(desk.ctx, *desk.lots).returnLine()) return 15;
+        if (!sales::Returns(desk.ctx, *desk.lots).returnDeskLine(line)) return 15;
         self.send('D');
         return 0;
     });

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using lv::store::DmView;
+
 using namespace lv;
 
 namespace {
@@ -119,7 +121,9 @@ TEST_F(DocumentListsTest, ReceiptListsTotalTheStoredLinesAndTheirDistributions)
     EXPECT_EQ(prompt.of("warn"), QStringList{QStringLiteral("Код склада должен быть >0!")});
     EXPECT_FALSE(print::receiptList(session->rules(), 999999, print::ReceiptList::BySale).has_value());
 
-    print::PreparedForm journal = print::receiptJournal(session->rules());
+    std::optional<print::PreparedForm> shown = print::receiptJournal(session->rules());
+    ASSERT_TRUE(shown.has_value());
+    print::PreparedForm& journal = *shown;
     EXPECT_EQ(qint64(rowsOf(journal, {"Kod"}).size()), qint64(scalar(QStringLiteral("SELECT COUNT(*) FROM {DOK}"))));
     EXPECT_TRUE(pdfText(journal, "journal").contains(QStringLiteral("ЖУРНАЛ ПРИХОДА ТОВАРА И ОПЛАТЫ по всей БД")));
 }
@@ -200,7 +204,7 @@ TEST_F(DocumentListsTest, TheMenuCommandsAskWhatTheyNeedAndPrintNothingWhenCance
     EXPECT_EQ(previews, 1);
 
     // Without the journal's right nothing is shown.
-    store::View& user = session->dataModule().view(QStringLiteral("User"));
+    store::View& user = session->dataModule().view(DmView::User);
     ASSERT_TRUE(user.locate("Kod", session->access().loggedInUser()));
     QString access(255, QLatin1Char('1'));
     access[105 - 1] = QLatin1Char('0');

@@ -60,7 +60,7 @@ protected:
         for (int k = 0; k < 10; ++k) rate.percents[size_t(k)] = 100 + k;
     }
 
-    store::View& view(const char* name) { return session->dataModule().view(QLatin1String(name)); }
+    store::View& view(const char* name) { return session->dataModule().viewNamed(QLatin1String(name)); }
     store::View& goods() { return view("Tovar"); }
     store::rules::RuleContext& ctx() { return session->rules(); }
 

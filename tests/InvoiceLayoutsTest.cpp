@@ -14,6 +14,10 @@
 #include "forms/FormText.h"
 #include "print/WideInvoice.h"
 #include "print/Torg12.h"
+#include "print/Torg12Columns.h"
+#include "print/InvoiceLines.h"
+#include "forms/CountWords.h"
+#include "forms/UnitCodes.h"
 #include "print/ui/PrintCommands.h"
 #include "report/Render.h"
 #include "store/View.h"
@@ -28,11 +32,21 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using lv::store::DmView;
+
 using namespace lv;
 
 namespace {
 
 using Values = std::initializer_list<std::pair<const char*, QVariant>>;
+
+// The printed line of `page` that holds `text`, its spaces simplified; empty when none does.
+QString lineWith(const QString& page, const QString& text)
+{
+    for (const QString& line : page.split(QLatin1Char('\n')))
+        if (line.contains(text)) return line.simplified();
+    return {};
+}
 
 class InvoiceLayoutsTest : public ::testing::Test {
 protected:
@@ -357,7 +371,7 @@ TEST_F(InvoiceLayoutsTest, UnifiedFormsCarryTheirCodeHeadingAndTotal)
         double total;
         bool countInWords;
     } forms[] = {
-        {"N1211Click", "0330212", "ТОВАРНАЯ НАКЛАДНАЯ", sale, true},
+        {"N1211Click", "0330212", "ТОВАРНАЯ НАКЛАДНАЯ", sale, false},
         {"N1310Click", "0330213", "НА ВНУТРЕННЕЕ ПЕРЕМЕЩЕНИЕ, ПЕРЕДАЧУ ТОВАРОВ, ТАРЫ", sale, false},
         {"MX181Click", "0335018", "на передачу готовой продукции в места хранения", cost, true},
         {"N1110Click", "0315006", "ТРЕБОВАНИЕ-НАКЛАДНАЯ № 4711", noVat, false},
@@ -423,7 +437,9 @@ TEST_F(InvoiceLayoutsTest, TheWideTorg12CarriesPageTotalsAndNamesItselfOnFollowi
     // Consignor, consignee, supplier and payer, each with its bank details.
     EXPECT_EQ(sheets[0].count(QStringLiteral("БИК: ")), 4) << sheets[0].toStdString();
     const QString date = print::quotedDateInWords(invoiceField("Data").toDate());
-    static const QRegularExpression pageTotal(QStringLiteral("^\\s*Итого .*- ([0-9.]+) -\\s*$"), QRegularExpression::MultilineOption);
+    // The totals are figures, as in the lines above them.
+    static const QRegularExpression pageTotal(QStringLiteral("^\\s*Итого .* ([0-9]+\\.[0-9]{2})\\s*$"), QRegularExpression::MultilineOption);
+    static const QRegularExpression dashed(QStringLiteral("- [0-9.]+ -"));
     double carried = 0;
     for (int i = 0; i < sheets.size(); ++i) {
         SCOPED_TRACE(i + 1);
@@ -432,15 +448,150 @@ TEST_F(InvoiceLayoutsTest, TheWideTorg12CarriesPageTotalsAndNamesItselfOnFollowi
         EXPECT_TRUE(sheets[i].contains(QStringLiteral("Лист %1 из %2").arg(i + 1).arg(sheets.size())));
         const QRegularExpressionMatch m = pageTotal.match(sheets[i]);
         ASSERT_TRUE(m.hasMatch()) << sheets[i].toStdString();
+        EXPECT_FALSE(sheets[i].contains(dashed)) << sheets[i].toStdString();
         carried += m.captured(1).toDouble();
     }
     EXPECT_NEAR(carried, total, 0.005);
     const QString last = sheets.last().simplified();
-    EXPECT_TRUE(last.contains(QStringLiteral("- %1 -").arg(QString::number(total, 'f', 2)))) << last.toStdString();
-    EXPECT_TRUE(last.contains(QStringLiteral("приложение на %1листах").arg(print::countInWords(print::kRoubles, int(sheets.size())))))
+    EXPECT_TRUE(lineWith(sheets.last(), QStringLiteral("Всего по накладной")).endsWith(QString::number(total, 'f', 2))) << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("приложение на %1 листах").arg(print::countWordsPrepositional(int(sheets.size())))))
         << last.toStdString();
     EXPECT_TRUE(last.contains(QStringLiteral("ВСЕГО отпущено на сумму: ") +
                               print::amountInWords(print::kRoubles, total).simplified().left(20)));
+}
+
+// ---------------------------------------------------------------- TORG-12 details
+
+// The form's pages as laid out, with every element in its place.
+std::vector<report::Page> laidOut(const print::PreparedForm& form)
+{
+    std::vector<report::Page> pages;
+    report::forEachPage(form.reports, [&](const report::Page& p) { pages.push_back(p); });
+    return pages;
+}
+
+const report::PlacedItem* itemWith(const report::Page& page, const QString& text)
+{
+    for (const report::PlacedItem& i : page.items)
+        if (i.text == text) return &i;
+    return nullptr;
+}
+
+// The page's "Итого" closes its table, right under the last line, above the
+// signatures; not at the foot of the page under them.
+TEST_F(InvoiceLayoutsTest, Torg12PageTotalsStandUnderTheTable)
+{
+    for (const char* handler : {"N54Click", "N1211Click"}) {
+        SCOPED_TRACE(handler);
+        std::optional<print::PreparedForm> form = prepare(handler);
+        ASSERT_TRUE(form.has_value());
+        const std::vector<report::Page> pages = laidOut(*form);
+        ASSERT_EQ(pages.size(), 1u);
+        const report::Page& page = pages[0];
+        double tableBottom = 0;
+        for (const report::PlacedBand& b : page.bands)
+            if (b.kind == report::BandKind::Detail) tableBottom = b.top + b.height;
+        const report::PlacedItem* total = itemWith(page, QStringLiteral("Итого"));
+        const report::PlacedItem* signature = itemWith(page, QStringLiteral("Отпуск разрешил"));
+        ASSERT_TRUE(total && signature);
+        EXPECT_NEAR(total->rect.top(), tableBottom, 0.01);
+        EXPECT_LT(total->rect.bottom(), signature->rect.top());
+    }
+}
+
+// "Товарная накладная имеет приложение на … листах и содержит … порядковых
+// номеров записей", with the numbers in words and the nouns agreeing with them.
+TEST_F(InvoiceLayoutsTest, Torg12SheetsAndRecordsAgreeWithTheirNumbersInWords)
+{
+    const struct {
+        int n;
+        const char* sheets;
+        const char* records;
+    } words[] = {
+        {1, "одном листе", "один порядковый номер"},       {2, "двух листах", "два порядковых номера"},
+        {5, "пяти листах", "пять порядковых номеров"},      {11, "одиннадцати листах", "одиннадцать порядковых номеров"},
+        {14, "четырнадцати листах", "четырнадцать порядковых номеров"},
+        {21, "двадцати одном листе", "двадцать один порядковый номер"},
+        {104, "ста четырёх листах", "сто четыре порядковых номера"},
+        {240, "двухстах сорока листах", "двести сорок порядковых номеров"},
+    };
+    for (const auto& w : words) {
+        EXPECT_EQ(print::torg12SheetsWords(w.n), QString::fromUtf8(w.sheets)) << w.n;
+        EXPECT_EQ(print::torg12RecordsWords(w.n), QString::fromUtf8(w.records)) << w.n;
+    }
+    const int lines = int(print::invoiceLines(session->store(), invoice, {}).size());
+    for (const char* handler : {"N54Click", "N1211Click"}) {
+        SCOPED_TRACE(handler);
+        const QString all = printed(handler).simplified();
+        EXPECT_TRUE(all.contains(QStringLiteral("Товарная накладная имеет приложение на одном листе и содержит %1 записей")
+                                     .arg(print::torg12RecordsWords(lines))))
+            << all.toStdString();
+    }
+}
+
+// A line sold in pieces carries the classifier's code of the piece, 796, in
+// the column "код по ОКЕИ".
+TEST_F(InvoiceLayoutsTest, Torg12PrintsTheUnitsClassifierCode)
+{
+    store::View v(session->store(), store::Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+    v.open();
+    for (v.first(); !v.eof(); v.next()) {
+        if (v.asInt("Kod_Nakladnoi") != invoice) continue;
+        v.edit();
+        v.setValue("Ci", QStringLiteral("шт"));
+        v.post();
+    }
+    const int lines = int(print::invoiceLines(session->store(), invoice, {}).size());
+    for (const char* handler : {"N54Click", "N1211Click"}) {
+        SCOPED_TRACE(handler);
+        std::optional<print::PreparedForm> form = prepare(handler);
+        ASSERT_TRUE(form.has_value());
+        const report::Page page = laidOut(*form).front();
+        const report::PlacedItem* heading = itemWith(page, QStringLiteral("код по ОКЕИ"));
+        ASSERT_TRUE(heading);
+        int codes = 0;
+        for (const report::PlacedItem& i : page.items)
+            if (i.text == QStringLiteral("796")) {
+                ++codes;
+                EXPECT_DOUBLE_EQ(i.rect.left(), heading->rect.left());
+            }
+        EXPECT_EQ(codes, lines);
+    }
+    EXPECT_EQ(print::okeiCode(QStringLiteral(" Шт. ")), QStringLiteral("796"));
+    EXPECT_EQ(print::okeiCode(QStringLiteral("кг")), QStringLiteral("166"));
+    EXPECT_EQ(print::okeiCode(QStringLiteral("ведро")), QString());
+}
+
+// The lines print in the order the invoice lists them, not sorted by article or name.
+TEST_F(InvoiceLayoutsTest, Torg12LinesFollowTheInvoicesOrder)
+{
+    const std::pair<const char*, const char*> entered[] = {{"Яблоки сушёные", "Я-9"}, {"Абрикосы сушёные", "А-1"}, {"Изюм", "И-5"}};
+    int goods = 91000;
+    for (const auto& [name, article] : entered)
+        add("RASHOD", {{"Kod_Nakladnoi", invoice}, {"Kod_Tovar1", ++goods}, {"Name", QString::fromUtf8(name)},
+                       {"Artikul", QString::fromUtf8(article)}, {"Ci", QStringLiteral("кг")}, {"Kol", 1}, {"CenaSkid", 10},
+                       {"SumSkid", 10}, {"Nds", 20}});
+    for (const char* handler : {"N54Click", "N1211Click"}) {
+        SCOPED_TRACE(handler);
+        const QString all = printed(handler);
+        const qsizetype a = all.indexOf(QStringLiteral("Яблоки")), b = all.indexOf(QStringLiteral("Абрикосы")), c = all.indexOf(QStringLiteral("Изюм"));
+        ASSERT_TRUE(a >= 0 && b >= 0 && c >= 0) << all.toStdString();
+        EXPECT_LT(a, b);
+        EXPECT_LT(b, c);
+    }
+}
+
+// The narrow form's signatures stand over their captions, and the receiver's
+// side has the power of attorney, as on the official form.
+TEST_F(InvoiceLayoutsTest, TheNarrowTorg12HasTheOfficialSignatureBlocks)
+{
+    const QString all = printed("N54Click");
+    for (const char* text : {"(должность)", "(подпись)", "(расшифровка подписи)", "По доверенности №", "выданной",
+                             "(кем, кому (организация, должность, фамилия, и. о.))", "Отпуск разрешил", "Груз принял"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(text))) << text << "\n" << all.toStdString();
+    // The sender signs three times, the receiver twice; the chief accountant has no position blank.
+    EXPECT_EQ(all.count(QStringLiteral("(подпись)")), 5);
+    EXPECT_EQ(all.count(QStringLiteral("(должность)")), 4);
 }
 
 // ---------------------------------------------------------------- packaging
@@ -507,8 +658,8 @@ TEST_F(InvoiceLayoutsTest, WithoutTheInvoiceRightNoFormOpens)
 {
     test::BareCommandHost host;
     app::PrintCommands printing(host, session->rules());
-    ASSERT_TRUE(session->dataModule().view(QStringLiteral("Naklad")).locate("Kod", invoice));
-    store::View& user = session->dataModule().view(QStringLiteral("User"));
+    ASSERT_TRUE(session->dataModule().view(DmView::Naklad).locate("Kod", invoice));
+    store::View& user = session->dataModule().view(DmView::User);
     ASSERT_TRUE(user.locate("Kod", session->access().loggedInUser()));
     QString access(255, QLatin1Char('1'));
     access[print::kInvoicePrintRight - 1] = QLatin1Char('0');

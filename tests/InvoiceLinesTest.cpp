@@ -42,9 +42,9 @@ TEST_F(InvoiceLinesTest, LinesOfOneGoodsAndPriceAreOneRowWithTheirAmountsSplitAs
 
     const std::vector<print::InvoiceLine> byPrice = print::invoiceLines(store, invoice, {.bySum = false, .salesTaxInPrice = true});
     ASSERT_EQ(byPrice.size(), 2u);
-    // Ordered by article, then name.
-    const print::InvoiceLine& coffee = byPrice[0];
-    const print::InvoiceLine& tea = byPrice[1];
+    // In the order the invoice lists them, whatever their articles say.
+    const print::InvoiceLine& tea = byPrice[0];
+    const print::InvoiceLine& coffee = byPrice[1];
     EXPECT_EQ(coffee.name, QStringLiteral("Кофе"));
     EXPECT_NEAR(coffee.lineSum, 224.7619, 1e-4);
     EXPECT_NEAR(coffee.priceNoVat, 95.2381, 1e-4);
@@ -61,11 +61,11 @@ TEST_F(InvoiceLinesTest, LinesOfOneGoodsAndPriceAreOneRowWithTheirAmountsSplitAs
 
     // The one-column layout splits the sum the buyer pays instead.
     const std::vector<print::InvoiceLine> bySum = print::invoiceLines(store, invoice, {.bySum = true, .salesTaxInPrice = true});
-    EXPECT_DOUBLE_EQ(bySum[1].lineSum, 959.5);
-    EXPECT_NEAR(bySum[1].vat, 959.5 * 20 / 120, 1e-9);
+    EXPECT_DOUBLE_EQ(bySum[0].lineSum, 959.5);
+    EXPECT_NEAR(bySum[0].vat, 959.5 * 20 / 120, 1e-9);
     // With the invoice's sales tax on top of the price, the cash line splits like the others.
     const std::vector<print::InvoiceLine> taxOnTop = print::invoiceLines(store, invoice, {.bySum = false, .salesTaxInPrice = false});
-    EXPECT_DOUBLE_EQ(taxOnTop[0].lineSum, 236);
+    EXPECT_DOUBLE_EQ(taxOnTop[1].lineSum, 236);
 }
 
 TEST(InvoiceLineAmounts, ALineWithoutQuantityComputesNothing)

@@ -458,7 +458,7 @@ TEST_F(InvoiceTotalsTest, SwitchingTheSalesTaxModeFlipsTheInvoiceAndEveryLineAnd
     ASSERT_TRUE(recalculateInvoice(*ctx, invoice, Recalc::BeforePrint));
     EXPECT_NEAR(header(invoice).value("SumSkid"), before.value("SumSkid") + 2, 1e-9);
     EXPECT_EQ(journal(), journalBefore + QStringList{QStringLiteral("Пересчет НСП")});
-    EXPECT_EQ(ctx->journalFlags.value("Naklad"), 0);
+    EXPECT_EQ(ctx->journalFlag(DmView::Naklad), 0);
 }
 
 TEST_F(InvoiceTotalsTest, RemovingVatMovesEveryLineToTheZeroRateButNotOnALockedOrForeignInvoice)
@@ -543,7 +543,7 @@ TEST_F(InvoiceTotalsTest, RepricingMovesTheLinesDifferenceAndNothingWhenNothingI
     deskLines.setValue("CenaSkid", 100);
     deskLines.setValue("Name", QStringLiteral("Чай"));
     settings->setChecked("CheckBoxSos", true);
-    ASSERT_TRUE(repriceCurrentLine(*ctx));
+    ASSERT_TRUE(repriceEditedLine(*ctx, deskLines));
     EXPECT_EQ(deskLines.state(), ViewState::Browse);
     EXPECT_EQ(deskLines.asInt("Kod"), a);
     EXPECT_EQ(deskLines.asString("Name"), QStringLiteral("Чай"));
@@ -624,12 +624,12 @@ TEST_F(InvoiceTotalsTest, ClientTotalFollowsItsInvoicesAndAFailureMidwayLeavesEv
     for (qint64 k : {client, second}) EXPECT_NEAR(clientTotal(k), invoicesOf(k), 1e-9) << k;
     EXPECT_GT(clientTotal(client), 0);
 
-    // The desk's form: kind 2 moves the current invoice's sum.
-    ASSERT_TRUE(view("Naklad").locate("Kod", c));
-    klientRashodEdit(*ctx, 2, QStringLiteral("-"));
+    // The invoice's sum taken off its client's total and put back.
+    const double sumOfC = header(c).value("SumSkid");
+    klientRashodEdit(*ctx, second, sumOfC, QStringLiteral("-"));
     EXPECT_NEAR(clientTotal(second), 0, 1e-9);
     EXPECT_NEAR(view("Klient_").locate("Kod", second) ? view("Klient_").asDouble("Rashod") : -1, 0, 1e-9);
-    klientRashodEdit(*ctx, 2, QStringLiteral("+"));
+    klientRashodEdit(*ctx, second, sumOfC, QStringLiteral("+"));
     EXPECT_NEAR(clientTotal(second), invoicesOf(second), 1e-9);
 
     // A refusal of the client's record while the invoice and its lines are
@@ -643,7 +643,7 @@ TEST_F(InvoiceTotalsTest, ClientTotalFollowsItsInvoicesAndAFailureMidwayLeavesEv
     EXPECT_THROW(changePriceByPercent(*ctx, b1, 20, true), store::StoreError);
     EXPECT_EQ(everything(), all);
     EXPECT_EQ(view("Gurnal").state(), ViewState::Browse);
-    EXPECT_EQ(ctx->journalFlags.value("Naklad"), 0);
+    EXPECT_EQ(ctx->journalFlag(DmView::Naklad), 0);
     test::allowWrites(store, QStringLiteral("refuse_client"), clients);
 
     // A line that cannot be written after others were: the same.

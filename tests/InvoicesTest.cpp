@@ -153,7 +153,7 @@ protected:
             ASSERT_TRUE(invoices->switchSingleLock());
         }
         select(kod);
-        ASSERT_TRUE(invoices->toggleManualLock());
+        ASSERT_TRUE(invoices->toggleManualLock(deskInvoice()));
     }
 
     qint64 user = 0, firm = 0, anna = 0, boris = 0;
@@ -241,11 +241,11 @@ TEST_F(InvoicesTest, EveryOperationFirstChecksItsModuleRight)
     struct Case { const char* name; std::function<bool()> run; };
     const Case cases[] = {
         {"add", [&] { return invoices->add(); }},
-        {"remove", [&] { return invoices->remove(); }},
-        {"changeDate", [&] { return invoices->changeDate(); }},
-        {"changeClient", [&] { return invoices->changeClient(); }},
-        {"chooseShippingDate", [&] { return invoices->chooseShippingDate(); }},
-        {"shippingDateFromInvoiceDate", [&] { return invoices->shippingDateFromInvoiceDate(); }},
+        {"remove", [&] { return invoices->remove(deskInvoice()); }},
+        {"changeDate", [&] { return invoices->changeDate(deskInvoice()); }},
+        {"changeClient", [&] { return invoices->changeClient(deskInvoice()); }},
+        {"chooseShippingDate", [&] { return invoices->chooseShippingDate(deskInvoice()); }},
+        {"shippingDateFromInvoiceDate", [&] { return invoices->shippingDateFromInvoiceDate(deskInvoice()); }},
         {"filter builder", [&] { return sales::InvoiceFilterBuilder(*ctx).toggleBox(); }},
     };
     for (const Case& c : cases) {
@@ -269,10 +269,10 @@ TEST_F(InvoicesTest, AnotherUsersInvoiceRefusesTheOwnerOnlyChanges)
 
     // No chooser may open: an unscripted one fails the test.
     const QString before = image(theirs);
-    using Run = bool (sales::Invoices::*)();
-    for (Run run : {Run(&sales::Invoices::changeDate), Run(&sales::Invoices::changeClient), Run(&sales::Invoices::toggleStatus)}) {
+    using Run = bool (sales::Invoices::*)(qint64);
+    for (Run run : {&sales::Invoices::changeDate, &sales::Invoices::changeClient, &sales::Invoices::toggleStatus}) {
         prompt.shown.clear();
-        EXPECT_FALSE(((*invoices).*run)());
+        EXPECT_FALSE(((*invoices).*run)(theirs));
         EXPECT_EQ(prompt.of("inform"), QStringList{kOther});
         EXPECT_TRUE(prompt.of("ask").isEmpty());
     }
@@ -297,11 +297,11 @@ TEST_F(InvoicesTest, NumbersAreDrawnInTurnAndNeverGivenTwice)
 
     select(a);
     ctx->operationText = QStringLiteral("Смена статуса");
-    ASSERT_TRUE(invoices->enterInvoiceNumber());
+    ASSERT_TRUE(invoices->enterInvoiceNumber(deskInvoice()));
     select(b);
-    ASSERT_TRUE(invoices->enterInvoiceNumber());
+    ASSERT_TRUE(invoices->enterInvoiceNumber(deskInvoice()));
     select(a);
-    ASSERT_TRUE(invoices->enterInvoiceNumber());   // each entry into the box draws again
+    ASSERT_TRUE(invoices->enterInvoiceNumber(deskInvoice()));   // each entry into the box draws again
     EXPECT_EQ(head(a, "N_nakladnoi").toLongLong(), 3);
     EXPECT_EQ(head(b, "N_nakladnoi").toLongLong(), 2);
     EXPECT_EQ(lines(a, "N_Nakladnoi"), (QVariantList{3.0, 3.0}));
@@ -311,29 +311,29 @@ TEST_F(InvoicesTest, NumbersAreDrawnInTurnAndNeverGivenTwice)
     EXPECT_TRUE(journal().last().startsWith(QStringLiteral("Смена статуса * Код док.расх.=%1 ").arg(a)));
 
     select(internal);
-    EXPECT_FALSE(invoices->enterInvoiceNumber());
-    EXPECT_FALSE(invoices->enterCertificateOrderNumber());
+    EXPECT_FALSE(invoices->enterInvoiceNumber(deskInvoice()));
+    EXPECT_FALSE(invoices->enterCertificateOrderNumber(deskInvoice()));
     EXPECT_EQ(head(internal, "N_nakladnoi").toLongLong(), 900);
     EXPECT_EQ(counter("N_po"), 3);
     EXPECT_EQ(counter("N_ScetFact"), 0);
-    ASSERT_TRUE(invoices->setInvoiceNumber(901));
+    ASSERT_TRUE(invoices->setInvoiceNumber(deskInvoice(), 901));
     EXPECT_EQ(head(internal, "N_nakladnoi").toLongLong(), 901);
 
     // Tax invoice numbers for any invoice, journalled "Смена № с/ф".
-    ASSERT_TRUE(invoices->enterTaxInvoiceNumber());
+    ASSERT_TRUE(invoices->enterTaxInvoiceNumber(deskInvoice()));
     EXPECT_EQ(head(internal, "N_SHET").toLongLong(), 1);
     EXPECT_TRUE(journal().last().startsWith(QStringLiteral("Смена № с/ф * ")));
     select(b);
-    ASSERT_TRUE(invoices->enterCertificateOrderNumber());
+    ASSERT_TRUE(invoices->enterCertificateOrderNumber(deskInvoice()));
     EXPECT_EQ(head(b, "N_ScetFact").toLongLong(), 1);
 
     // A deleted invoice's number is not drawn again.
     prompt.yesNo = {true};
-    ASSERT_TRUE(invoices->remove());
+    ASSERT_TRUE(invoices->remove(deskInvoice()));
     const qint64 c = invoice({{"Legal", true}});
     EXPECT_GT(c, b);
     select(c);
-    ASSERT_TRUE(invoices->enterInvoiceNumber());
+    ASSERT_TRUE(invoices->enterInvoiceNumber(deskInvoice()));
     EXPECT_EQ(head(c, "N_nakladnoi").toLongLong(), 4);
 }
 
@@ -358,7 +358,7 @@ TEST_F(InvoicesTest, ACounterIsRaisedOnlyTogetherWithTheInvoiceThatTakesIt)
         return 0;
     });
     ASSERT_EQ(other.receive(), 'E');
-    EXPECT_FALSE(invoices->enterInvoiceNumber());
+    EXPECT_FALSE(invoices->enterInvoiceNumber(deskInvoice()));
     EXPECT_EQ(prompt.of("error").size(), 1);
     EXPECT_EQ(counter("N_po"), 0);
     EXPECT_EQ(head(a, "N_nakladnoi"), QVariant());
@@ -367,7 +367,7 @@ TEST_F(InvoicesTest, ACounterIsRaisedOnlyTogetherWithTheInvoiceThatTakesIt)
     EXPECT_EQ(other.wait(), 0);
 
     select(a);
-    ASSERT_TRUE(invoices->enterInvoiceNumber());
+    ASSERT_TRUE(invoices->enterInvoiceNumber(deskInvoice()));
     EXPECT_EQ(head(a, "N_nakladnoi").toLongLong(), 1);
 }
 
@@ -392,13 +392,13 @@ TEST_F(InvoicesTest, TwoProgramCopiesNeverGiveTwoInvoicesTheSameNumber)
             dm.openAll(nullptr, nullptr);
             test::ScriptedQuestions asks;
             sales::Invoices inv(c, asks);
-            if (!dm.view("Naklad").locate("Kod", kod)) return 1;
+            if (!dm.view(DmView::Naklad).locate("Kod", kod)) return 1;
             self.send('R');
             self.receive();
             QByteArray out;
             for (int i = 0; i < kEach; ++i) {
-                if (!inv.enterInvoiceNumber()) return 2;
-                out += QByteArray::number(dm.view("Naklad").asInt("N_nakladnoi")) + ' ';
+                if (!inv.enterInvoiceNumber(kod)) return 2;
+                out += QByteArray::number(dm.view(DmView::Naklad).asInt("N_nakladnoi")) + ' ';
             }
             QFile f(dataDir + QStringLiteral("/numbers-%1.txt").arg(::getpid()));
             f.open(QIODevice::WriteOnly);
@@ -431,10 +431,10 @@ TEST_F(InvoicesTest, TheManualLockNeverTakesOrOverwritesACommissionsKey)
 
     // Disabled until the password is given; a wrong one keeps it disabled.
     select(free);
-    EXPECT_FALSE(invoices->toggleManualLock());
+    EXPECT_FALSE(invoices->toggleManualLock(deskInvoice()));
     questions.passwords.answer(false);
     EXPECT_FALSE(invoices->switchSingleLock());
-    EXPECT_FALSE(invoices->toggleManualLock());
+    EXPECT_FALSE(invoices->toggleManualLock(deskInvoice()));
     EXPECT_EQ(head(free, "KodPoruch").toDouble(), 0);
 
     lockByHand(free);
@@ -449,11 +449,11 @@ TEST_F(InvoicesTest, TheManualLockNeverTakesOrOverwritesACommissionsKey)
 
     select(inCommission);
     EXPECT_EQ(sales::lockOf(view("Naklad")), sales::InvoiceLock::Commission);
-    EXPECT_FALSE(invoices->toggleManualLock());
+    EXPECT_FALSE(invoices->toggleManualLock(deskInvoice()));
     EXPECT_EQ(head(inCommission, "KodPoruch").toDouble(), double(commission));
 
     select(free);
-    ASSERT_TRUE(invoices->toggleManualLock());   // unlocks
+    ASSERT_TRUE(invoices->toggleManualLock(deskInvoice()));   // unlocks
     EXPECT_EQ(head(free, "KodPoruch").toDouble(), 0);
     EXPECT_FALSE(invoices->switchSingleLock());  // "x" disables without a question
 }
@@ -497,18 +497,18 @@ TEST_F(InvoicesTest, ALockedInvoiceRefusesEveryHeaderChange)
     // No chooser may open: an unscripted one fails the test.
     struct Case { const char* name; std::function<bool()> run; };
     const Case cases[] = {
-        {"remove", [&] { return invoices->remove(); }},
-        {"changeDate", [&] { return invoices->changeDate(); }},
-        {"changeClient", [&] { return invoices->changeClient(); }},
-        {"changeSeller", [&] { return invoices->changeSeller(firm + 1); }},
-        {"changePaymentType", [&] { return invoices->changePaymentType(7); }},
-        {"chooseShippingDate", [&] { return invoices->chooseShippingDate(); }},
-        {"shippingDateFromInvoiceDate", [&] { return invoices->shippingDateFromInvoiceDate(); }},
-        {"toggleStatus", [&] { return invoices->toggleStatus(); }},
-        {"enterInvoiceNumber", [&] { return invoices->enterInvoiceNumber(); }},
-        {"setInvoiceNumber", [&] { return invoices->setInvoiceNumber(5); }},
-        {"enterTaxInvoiceNumber", [&] { return invoices->enterTaxInvoiceNumber(); }},
-        {"enterCertificateOrderNumber", [&] { return invoices->enterCertificateOrderNumber(); }},
+        {"remove", [&] { return invoices->remove(deskInvoice()); }},
+        {"changeDate", [&] { return invoices->changeDate(deskInvoice()); }},
+        {"changeClient", [&] { return invoices->changeClient(deskInvoice()); }},
+        {"changeSeller", [&] { return invoices->changeSeller(deskInvoice(), firm + 1); }},
+        {"changePaymentType", [&] { return invoices->changePaymentType(deskInvoice(), 7); }},
+        {"chooseShippingDate", [&] { return invoices->chooseShippingDate(deskInvoice()); }},
+        {"shippingDateFromInvoiceDate", [&] { return invoices->shippingDateFromInvoiceDate(deskInvoice()); }},
+        {"toggleStatus", [&] { return invoices->toggleStatus(deskInvoice()); }},
+        {"enterInvoiceNumber", [&] { return invoices->enterInvoiceNumber(deskInvoice()); }},
+        {"setInvoiceNumber", [&] { return invoices->setInvoiceNumber(deskInvoice(), 5); }},
+        {"enterTaxInvoiceNumber", [&] { return invoices->enterTaxInvoiceNumber(deskInvoice()); }},
+        {"enterCertificateOrderNumber", [&] { return invoices->enterCertificateOrderNumber(deskInvoice()); }},
     };
     for (qint64 kod : {manual, commissioned}) {
         const QString before = image(kod);
@@ -536,7 +536,7 @@ TEST_F(InvoicesTest, DeletingCountsLinesAndPaymentsByKeyAndTakesTheNotesAlong)
     view("Rashod").setFiltered(true);
     ASSERT_TRUE(view("Rashod").isEmpty());
     prompt.yesNo = {true};
-    EXPECT_FALSE(invoices->remove());
+    EXPECT_FALSE(invoices->remove(deskInvoice()));
     EXPECT_EQ(prompt.of("inform"), QStringList{"В документе имеется товар!"});
     EXPECT_EQ(head(withLines, "Kod").toLongLong(), withLines);
 
@@ -547,7 +547,7 @@ TEST_F(InvoicesTest, DeletingCountsLinesAndPaymentsByKeyAndTakesTheNotesAlong)
     put(Db::RedoRazuSpider, "HISTORYP", {{"KOD_SHETA", double(paid)}, {"SUM", 50.5}, {"DATA", QDate(2007, 3, 6)}});
     select(paid);
     prompt.yesNo = {true};
-    EXPECT_FALSE(invoices->remove());
+    EXPECT_FALSE(invoices->remove(deskInvoice()));
     ASSERT_EQ(questions.paymentsShown.size(), 1u);
     EXPECT_EQ(questions.paymentsShown[0].caption, QStringLiteral("Удалите сначала оплаты по накладной"));
     const QList<sales::PaymentRow>& rows = questions.paymentsShown[0].rows;
@@ -567,10 +567,10 @@ TEST_F(InvoicesTest, DeletingCountsLinesAndPaymentsByKeyAndTakesTheNotesAlong)
     for (qint64 k : {gone, gone, kept}) put(Db::RedoRazuSpider, "PS", {{"kod_shet", double(k)}, {"ps", QStringLiteral("примечание")}});
     select(gone);
     prompt.yesNo = {false};
-    EXPECT_FALSE(invoices->remove());
+    EXPECT_FALSE(invoices->remove(deskInvoice()));
     EXPECT_EQ(count(Db::RedoRazuSpider, "NAKLAD", QStringLiteral("Kod = %1").arg(gone)), 1);
     prompt.yesNo = {true};
-    ASSERT_TRUE(invoices->remove());
+    ASSERT_TRUE(invoices->remove(deskInvoice()));
     EXPECT_EQ(count(Db::RedoRazuSpider, "NAKLAD", QStringLiteral("Kod = %1").arg(gone)), 0);
     EXPECT_EQ(count(Db::RedoRazuSpider, "PS", QStringLiteral("kod_shet = %1").arg(gone)), 0);
     EXPECT_EQ(count(Db::RedoRazuSpider, "PS", QStringLiteral("kod_shet = %1").arg(kept)), 1);
@@ -594,7 +594,7 @@ TEST_F(InvoicesTest, HeaderChangesReachEveryLineByKeyAndAreJournalled)
     const QDate date(2006, 12, 31);
     questions.dates.answer(date);
     prompt.yesNo = {true};
-    ASSERT_TRUE(invoices->changeDate());
+    ASSERT_TRUE(invoices->changeDate(deskInvoice()));
     EXPECT_EQ(questions.dates.asked(), std::vector<QDate>{platform::Clock::today()});   // the calendar opens on the invoice's date
     EXPECT_EQ(prompt.of("ask"), QStringList{"Изменить дату документа ?"});
     EXPECT_EQ(head(kod, "Data").toDate(), date);
@@ -603,7 +603,7 @@ TEST_F(InvoicesTest, HeaderChangesReachEveryLineByKeyAndAreJournalled)
 
     questions.clients.answer(boris);
     select(kod);
-    ASSERT_TRUE(invoices->changeClient());
+    ASSERT_TRUE(invoices->changeClient(deskInvoice()));
     EXPECT_EQ(head(kod, "Kod_Klienta").toLongLong(), boris);
     EXPECT_EQ(head(kod, "Kod_GruzPol").toLongLong(), boris);
     EXPECT_EQ(lines(kod, "Kod_klienta"), (QVariantList{double(boris), double(boris)}));
@@ -612,23 +612,23 @@ TEST_F(InvoicesTest, HeaderChangesReachEveryLineByKeyAndAreJournalled)
     EXPECT_EQ(read(Db::Basa, "KLIENT_", boris, "Rashod").toDouble(), 220);
 
     select(kod);
-    ASSERT_TRUE(invoices->toggleStatus());
+    ASSERT_TRUE(invoices->toggleStatus(deskInvoice()));
     EXPECT_TRUE(head(kod, "Legal").toBool());
     EXPECT_EQ(lines(kod, "Legal"), (QVariantList{true, true}));
 
     const qint64 other = put(Db::Basa, "REKVIZ", {{"NAME", QStringLiteral("Фирма 2")}, {"Kod_GruzOut", 88}});
     select(kod);
-    ASSERT_TRUE(invoices->changeSeller(other));
+    ASSERT_TRUE(invoices->changeSeller(deskInvoice(), other));
     EXPECT_EQ(head(kod, "Kod_Prodavca").toLongLong(), other);
     EXPECT_EQ(head(kod, "Kod_GruzOut").toLongLong(), 88);
     EXPECT_EQ(lines(kod, "Kod_Prodavca"), (QVariantList{double(other), double(other)}));
 
     select(kod);
-    ASSERT_TRUE(invoices->changePaymentType(2));
+    ASSERT_TRUE(invoices->changePaymentType(deskInvoice(), 2));
     EXPECT_EQ(lines(kod, "Met"), (QVariantList{2.0, 2.0}));
 
     select(kod);
-    ASSERT_TRUE(invoices->shippingDateFromInvoiceDate());
+    ASSERT_TRUE(invoices->shippingDateFromInvoiceDate(deskInvoice()));
     EXPECT_EQ(head(kod, "DateReal").toDate(), date);
     EXPECT_EQ(prompt.of("inform").last(), QStringLiteral("Вы поменяли дату реализации=дате выписки!"));
 
@@ -660,10 +660,10 @@ TEST_F(InvoicesTest, ClientAndSellerChangesRefuseProductionAndGoodsSentElsewhere
         select(kod);
         const QString before = image(kod);
         prompt.shown.clear();
-        EXPECT_FALSE(invoices->changeClient()) << c.name;
+        EXPECT_FALSE(invoices->changeClient(deskInvoice())) << c.name;
         EXPECT_EQ(prompt.of("inform"), QStringList{c.clientMessage}) << c.name;
         prompt.shown.clear();
-        const bool seller = invoices->changeSeller(firm + 1);
+        const bool seller = invoices->changeSeller(deskInvoice(), firm + 1);
         if (c.sellerMessage.isEmpty()) {
             EXPECT_TRUE(seller) << c.name;
         } else {
@@ -798,6 +798,42 @@ TEST_F(InvoicesTest, TheFilterBuilderTakesLongChainsAndRefusesOversizedOnes)
     EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Ошибка в выражении фильтра"))) << errors.first().toStdString();
     EXPECT_EQ(view("Naklad").filter(), good);
     EXPECT_EQ(listed(), (QList<qint64>{b, c}));
+}
+
+// The list's "today" is the program's clock: an invoice added in the last
+// second of a year is dated and listed on that day; at the first second of
+// the next, the list shows only what is added from then on.
+TEST_F(InvoicesTest, TodaysListFollowsTheClockOverNewYear)
+{
+    View& sys = view("system");
+    sys.edit();
+    sys.setValue("Sum_User", double(boris));
+    sys.post();
+    sales::applyListSwitches(*ctx, {});   // today's, own
+    auto listed = [&] {
+        View& n = view("Naklad");
+        n.refresh();
+        QList<qint64> out;
+        for (n.first(); !n.eof(); n.next()) out << n.asInt("Kod");
+        return out;
+    };
+    auto add = [&] {
+        prompt.yesNo = {true};
+        EXPECT_TRUE(invoices->add()) << prompt.shown.join('\n').toStdString();
+        return view("Naklad").asInt("Kod");
+    };
+
+    clock.moveTo(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+    const qint64 lastOfYear = add();
+    EXPECT_EQ(head(lastOfYear, "Data").toDate(), QDate(2026, 12, 31));
+    EXPECT_EQ(head(lastOfYear, "CreateDate").toDate(), QDate(2026, 12, 31));
+    EXPECT_EQ(listed(), QList<qint64>{lastOfYear});
+
+    clock.moveTo(QDateTime(QDate(2027, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(listed(), QList<qint64>{});   // yesterday's is no longer today's
+    const qint64 firstOfYear = add();
+    EXPECT_EQ(head(firstOfYear, "Data").toDate(), QDate(2027, 1, 1));
+    EXPECT_EQ(listed(), QList<qint64>{firstOfYear});
 }
 
 TEST_F(InvoicesTest, ListSwitchesSearchesAndLayout)

@@ -25,6 +25,8 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+using lv::store::DmView;
+
 using namespace lv;
 
 namespace {
@@ -101,7 +103,7 @@ TEST(LoginWindow, EnterOnTheRefusalClosesItOnlyAndAFreshEnterTriesAgain)
     auto session = test::openDemoShop(data.path(), quiet);
     app::MessagePrompt boxes;
     access::Access access(session->dataModule(), boxes, [] { return 1; }, [] { return QStringLiteral("C:\\Ziviz.Db\\Db"); });
-    app::LoginWindow login(access, session->dataModule().view("User"));
+    app::LoginWindow login(access, session->dataModule().view(DmView::User));
     login.show();
     QApplication::processEvents();
     auto* password = login.findChild<QLineEdit*>();

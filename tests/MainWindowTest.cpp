@@ -60,6 +60,8 @@
 #include <map>
 #include <memory>
 
+using lv::store::DmView;
+
 using namespace lv;
 using sales::CommandDef;
 using sales::CommandPlace;
@@ -114,7 +116,7 @@ protected:
 
     void setRights(const QString& xfile)
     {
-        store::View& u = dm().view("User");
+        store::View& u = dm().view(DmView::User);
         u.edit();
         u.setValue("XFile", xfile);
         u.post();
@@ -222,13 +224,13 @@ TEST_F(MainWindowTest, CommandNotBuiltYetSaysSoAndARefusedOneSaysOnlyTheRefusal)
     EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("inform|Сообщение|Функция «Мини» будет доступна в следующей версии программы.")});
 
     // A desk operation not attached yet: the same notice, nothing moves.
-    const qint64 invoice = dm().view("Naklad").recordId();
-    const int invoices = dm().view("Naklad").recordCount();
+    const qint64 invoice = dm().view(DmView::Naklad).recordId();
+    const int invoices = dm().view(DmView::Naklad).recordCount();
     prompt.shown.clear();
     window->runCommand(QStringLiteral("ButAddClick"));
     EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("Функция «Добавить накладную» будет доступна в следующей версии программы.")});
-    EXPECT_EQ(dm().view("Naklad").recordId(), invoice);
-    EXPECT_EQ(dm().view("Naklad").recordCount(), invoices);
+    EXPECT_EQ(dm().view(DmView::Naklad).recordId(), invoice);
+    EXPECT_EQ(dm().view(DmView::Naklad).recordCount(), invoices);
 
     QString rights(255, QLatin1Char('1'));
     rights[99 - 1] = QLatin1Char('0');
@@ -262,7 +264,7 @@ TEST_F(MainWindowTest, DeskShowsTheDemoShopAndTheNameSearchMovesTheLotList)
     EXPECT_GT(desk->lineGrid()->model()->rowCount(), 0);
     EXPECT_GT(desk->categoryGrid()->model()->rowCount(), 0);
     // The line grid shows the lines of the current invoice only.
-    const qint64 invoice = dm().view("Naklad").asInt("Kod");
+    const qint64 invoice = dm().view(DmView::Naklad).asInt("Kod");
     auto* lines = desk->lineGrid()->pagedModel();
     for (int r = 0; r < lines->rowCount(); ++r)
         EXPECT_EQ(store::toInt(lines->fieldValue(r, QStringLiteral("Kod_Nakladnoi"))), invoice);
@@ -318,7 +320,7 @@ TEST_F(MainWindowTest, DeskSellerAndPaymentBoxesChangeTheInvoiceAndTheLockButton
     window->setInvoices(&invoices);
     show();
     app::SalesDesk* desk = window->desk();
-    store::View& naklad = dm().view("Naklad");
+    store::View& naklad = dm().view(DmView::Naklad);
     ASSERT_FALSE(naklad.isEmpty());
     const qint64 kod = naklad.asInt("Kod");
 
@@ -377,7 +379,7 @@ TEST_F(MainWindowTest, DeskInvoiceSearchMovesTheListAndTheLinesToTheFoundInvoice
 {
     show();
     app::SalesDesk* desk = window->desk();
-    store::View& naklad = dm().view("Naklad");
+    store::View& naklad = dm().view(DmView::Naklad);
     naklad.first();
     const qint64 first = naklad.asInt("Kod");
     naklad.last();
@@ -462,8 +464,8 @@ TEST_F(MainWindowTest, DeskLinePriceBoxAndPercentChangeRepriceTheLineAndTheInvoi
 {
     show();
     app::SalesDesk* desk = window->desk();
-    store::View& naklad = dm().view("Naklad");
-    store::View& rashod = dm().view("Rashod");
+    store::View& naklad = dm().view(DmView::Naklad);
+    store::View& rashod = dm().view(DmView::Rashod);
     ASSERT_FALSE(rashod.isEmpty());
     auto* price = desk->findChild<QLineEdit*>(QStringLiteral("DBEdit4"));
     auto* percent = desk->findChild<QSpinBox*>(QStringLiteral("SpinEdit4"));
@@ -531,7 +533,7 @@ TEST_F(MainWindowTest, ClosingAsksAndJournalsTheExitAndNoKeepsTheWindowOpen)
     prompt.shown.clear();
     EXPECT_TRUE(window->close());
     EXPECT_EQ(prompt.of("ask").size(), 1);
-    store::View& g = dm().view("Gurnal");
+    store::View& g = dm().view(DmView::Gurnal);
     g.setFiltered(false);
     g.last();
     EXPECT_TRUE(g.asString("InfoOld").startsWith(QStringLiteral("Выход из системы:{")));
@@ -544,7 +546,7 @@ TEST_F(MainWindowTest, ClosingAsksAndJournalsTheExitAndNoKeepsTheWindowOpen)
 TEST_F(MainWindowTest, ClosingSavesOrCancelsARecordLeftInEditAsThePersonChooses)
 {
     show();
-    store::View& mods = dm().view("PassMod");
+    store::View& mods = dm().view(DmView::PassMod);
     auto editName = [&](const QString& text) {
         mods.append();
         mods.setValue("NumMod", 77);
@@ -585,7 +587,7 @@ TEST_F(MainWindowTest, ClientChooserChoosesOnlyAHighlightedShownRow)
                                 [this]() -> sales::LotList& { return window->lotList(); });
     window->setInvoices(&commands.invoices());
     show();
-    store::View& naklad = dm().view("Naklad");
+    store::View& naklad = dm().view(DmView::Naklad);
     ASSERT_FALSE(naklad.isEmpty());
     const qint64 before = naklad.asInt("Kod_Klienta");
     ASSERT_NE(before, 0);
@@ -673,7 +675,7 @@ TEST_F(MainWindowTest, TaxSwitchShowsTheNewTotalsAndSaysWhatItDid)
                                 [this]() -> sales::LotList& { return window->lotList(); });
     window->setInvoices(&commands.invoices());
     show();
-    store::View& naklad = dm().view("Naklad");
+    store::View& naklad = dm().view(DmView::Naklad);
     const qint64 kod = naklad.asInt("Kod");
     auto* due = window->desk()->findChild<QLabel*>(QStringLiteral("DBTextSumSkid"));
     ASSERT_NE(due, nullptr);
@@ -744,7 +746,7 @@ TEST_F(MainWindowTest, JournalWindowShowsRussianTitlesAndEveryEntryWhole)
     for (int i = 0; before.size() < 250; ++i) before += QStringLiteral("Смена клиента %1 * ").arg(i);
     before = before.left(255);
     after = QStringLiteral("Смена клиента * Клиент=7 [Администратор]");
-    store::View& g = dm().view("Gurnal");
+    store::View& g = dm().view(DmView::Gurnal);
     g.append();
     g.setValue("InfoOld", before);
     g.setValue("InfoNew", after);
@@ -811,7 +813,7 @@ public:
     // one the desk then stands on.
     void sell(app::MainWindow& window)
     {
-        store::View& lines = m_rules.dm.view("Rashod");
+        store::View& lines = m_rules.dm.view(DmView::Rashod);
         const qint64 before = lines.recordId();
         QTimer::singleShot(0, [this] {
             QWidget* dialog = nullptr;

@@ -1,11 +1,11 @@
-// Every money command checks its own rights: the commands as the main
-// window runs them, and every operation of the cash desk, the payments, the
-// advance reports and the employee card run directly, as any window or key
-// might run them. Without the right each is refused naming the module, asks
-// nothing and writes nothing.
+// Every operation of the cash desk, the payments, the advance reports and
+// the employee card checks its own right: run directly, as any window or key
+// might run them, without the right each is refused naming the module, asks
+// nothing and writes nothing. The money commands of the main window are run
+// with every other subsystem's in CommandRightsTest.
 
-#include "BareCommandHost.h"
 #include "DemoSession.h"
+#include "RightsFixture.h"
 #include "ScriptedMoneyQuestions.h"
 #include "ScriptedPrompt.h"
 
@@ -16,19 +16,13 @@
 #include "money/CashOrders.h"
 #include "money/MoneyRights.h"
 #include "money/Payments.h"
-#include "money/ui/MoneyCommands.h"
-#include "sales/CommandCatalogue.h"
 #include "store/Store.h"
 #include "store/View.h"
-#include "store/engine/Engine.h"
 
-#include <QApplication>
-#include <QMap>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
-#include <set>
 
+using lv::store::DmView;
 using namespace lv;
 
 namespace {
@@ -48,72 +42,16 @@ protected:
         n.setValue("Payment", 0.0);
         n.post();
         invoice = n.asInt("Kod");
-        store::View& list = session->dataModule().view(QStringLiteral("Naklad"));
+        store::View& list = session->dataModule().view(DmView::Naklad);
         if (!list.isOpen()) list.open();
         ASSERT_FALSE(list.isEmpty());
     }
-    void withoutRight(int module)
-    {
-        store::View& user = session->dataModule().view(QStringLiteral("User"));
-        ASSERT_TRUE(user.locate("Kod", session->access().loggedInUser()));
-        QString access(255, QLatin1Char('1'));
-        access[module - 1] = QLatin1Char('0');
-        user.edit();
-        user.setValue("XFile", access);
-        user.post();
-    }
-    quint64 writeMark() { return session->store().engine().writeMark(); }
-
     QTemporaryDir data;
     test::ScriptedPrompt prompt;
     test::ScriptedMoneyQuestions questions;
     std::unique_ptr<app::Session> session;
     qint64 invoice = 0;
 };
-
-// What a refusal for want of `module` looks like: one message naming it.
-void expectRefused(const test::ScriptedPrompt& prompt, int module)
-{
-    ASSERT_EQ(prompt.shown.size(), 1) << prompt.shown.join('\n').toStdString();
-    EXPECT_TRUE(prompt.shown.first().contains(QStringLiteral(" у Вас нет доступа к модулю:"))) << prompt.shown.first().toStdString();
-    EXPECT_TRUE(prompt.shown.first().endsWith(QStringLiteral("[ %1 ]").arg(module))) << prompt.shown.first().toStdString();
-}
-
-TEST_F(MoneyRightsTest, EachMoneyCommandRefusesAUserWithoutItsRightAndWritesNothing)
-{
-    test::BareCommandHost host;
-    app::MoneyCommands commands(host, session->rules(), session->access());
-    ASSERT_FALSE(host.commands.isEmpty());
-    QMap<QString, std::set<int>> rights;
-    for (const sales::CommandDef& d : sales::commandCatalogue()) {
-        const QString handler = QString::fromUtf8(d.handler.data(), qsizetype(d.handler.size()));
-        for (int m : {d.module, d.module2})
-            if (m != 0 && host.commands.contains(handler)) rights[handler].insert(m);
-    }
-    // Every command the money tools attach stands in the catalogue with its right.
-    EXPECT_EQ(QStringList(rights.keys()), QStringList(host.commands.keys()));
-
-    // A command that opened a window before its check would wait for a person.
-    QTimer watchdog;
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
-        for (QWidget* w : {QApplication::activeModalWidget(), QApplication::activePopupWidget()}) {
-            if (!w) continue;
-            ADD_FAILURE() << "opened " << w->metaObject()->className() << " before checking the right";
-            w->close();
-        }
-    });
-    watchdog.start(50);
-    for (auto it = rights.cbegin(); it != rights.cend(); ++it)
-        for (int module : it.value()) {
-            SCOPED_TRACE(it.key().toStdString() + " without module " + std::to_string(module));
-            withoutRight(module);
-            const quint64 mark = writeMark();
-            prompt.shown.clear();
-            host.commands.value(it.key())();
-            EXPECT_EQ(writeMark(), mark);
-            expectRefused(prompt, module);
-        }
-}
 
 TEST_F(MoneyRightsTest, EachMoneyOperationRefusesAUserWithoutItsRightAndWritesNothing)
 {
@@ -201,15 +139,11 @@ TEST_F(MoneyRightsTest, EachMoneyOperationRefusesAUserWithoutItsRightAndWritesNo
         {"choosePayer", [](money::Payments& p, qint64, qint64 x) { return p.choosePayer(x); }},
         {"chooseDate", [](money::Payments& p, qint64, qint64 x) { return p.chooseDate(x); }},
         {"unlockList", [](money::Payments& p, qint64, qint64) { return p.unlockList(); }},
+        {"listOf", [](money::Payments& p, qint64 d, qint64) { return p.listOf(d).has_value(); }},
     };
+    test::Refusals refusals(*session, prompt);
     auto run = [&](const QString& what, int right, const std::function<bool()>& act) {
-        SCOPED_TRACE(what.toStdString() + " without module " + std::to_string(right));
-        withoutRight(right);
-        prompt.shown.clear();
-        const quint64 mark = writeMark();
-        EXPECT_FALSE(act());
-        EXPECT_EQ(writeMark(), mark);
-        expectRefused(prompt, right);
+        refusals.expectRefused(what, right, [&] { EXPECT_FALSE(act()); });
     };
     for (const auto& c : cases) run(QString::fromUtf8(c.what), c.right, c.act);
     for (const PaymentCase& c : paymentCases) {

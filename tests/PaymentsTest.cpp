@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using lv::store::DmView;
+
 using namespace lv;
 
 namespace {
@@ -65,7 +67,7 @@ protected:
     }
     void withoutRight(int module)
     {
-        store::View& user = session->dataModule().view(QStringLiteral("User"));
+        store::View& user = session->dataModule().view(DmView::User);
         ASSERT_TRUE(user.locate("Kod", session->access().loggedInUser()));
         QString access = user.asString("XFile").leftJustified(255, QLatin1Char('1'));
         access[module - 1] = QLatin1Char('0');
@@ -220,7 +222,7 @@ TEST_F(PaymentsTest, TheDeletionMessageNamesTheInvoicesOwnClient)
     const qint64 client = field("NAKLAD", "Kod", invoice, "Kod_Klienta").toLongLong();
     const QString name = field("KLIENT_", "Kod", client, "NAME").toString();
     // The client list stands on someone else.
-    store::View& clients = session->dataModule().view(QStringLiteral("Klient_"));
+    store::View& clients = session->dataModule().view(DmView::Klient_);
     for (clients.first(); !clients.eof() && clients.asInt("Kod") == client; clients.next()) {
     }
     ASSERT_NE(clients.asInt("Kod"), client);

@@ -16,6 +16,8 @@
 
 #include <QDate>
 
+using lv::store::DmView;
+
 namespace lv::test {
 namespace {
 
@@ -408,7 +410,7 @@ struct OtherCopy {
         ctx.setQuestions(questions);
         app::Composition::bindRecordRules(ctx);
         dm.openAll(nullptr, [](const store::ViewDef&, const QString&) { return true; });
-        dm.view("User").locate("Kod", user);
+        dm.view(DmView::User).locate("Kod", user);
     }
 };
 

@@ -14,6 +14,7 @@
 #include "print/InvoiceForms.h"
 #include "print/InvoiceLines.h"
 #include "print/Torg12.h"
+#include "print/Torg12Columns.h"
 #include "print/ui/PrintCommands.h"
 #include "report/Render.h"
 #include "store/View.h"
@@ -26,6 +27,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using lv::store::DmView;
 
 using namespace lv;
 
@@ -77,7 +80,7 @@ TEST_F(PrintFormsTest, Torg12CarriesEveryLineTheTotalsAndTheAmountAndLineCountIn
     // The words match the printed total; the line count reads in words too.
     const QString words = print::amountInWords(print::kRoubles, total);
     EXPECT_TRUE(all.simplified().contains(words.left(30).simplified())) << words.toStdString();
-    EXPECT_TRUE(all.contains(print::countInWords(print::kRoubles, int(lines.size())).left(5)));
+    EXPECT_TRUE(all.simplified().contains(QStringLiteral("содержит ") + print::torg12RecordsWords(int(lines.size()))));
 }
 
 TEST_F(PrintFormsTest, AMissingInvoicePrintsNothingAndSaysSo)
@@ -201,7 +204,7 @@ TEST_F(PrintFormsTest, TheInvoiceButtonPreviewsTheChosenLayout)
     test::BareCommandHost host;
     app::PrintCommands printing(host, session->rules());
     const qint64 invoice = invoiceWithLines();
-    ASSERT_TRUE(session->dataModule().view(QStringLiteral("Naklad")).locate("Kod", invoice));
+    ASSERT_TRUE(session->dataModule().view(DmView::Naklad).locate("Kod", invoice));
     QStringList shown;
     auto closePreview = [&shown] {
         QTimer::singleShot(0, [&shown] {
@@ -226,7 +229,7 @@ TEST_F(PrintFormsTest, TheInvoiceButtonPreviewsTheChosenLayout)
     EXPECT_TRUE(prompt.of("inform").isEmpty()) << prompt.shown.join('\n').toStdString();
 
     // Without the right to print invoices neither command prints anything.
-    store::View& user = session->dataModule().view(QStringLiteral("User"));
+    store::View& user = session->dataModule().view(DmView::User);
     ASSERT_TRUE(user.locate("Kod", session->access().loggedInUser()));
     QString access(255, QLatin1Char('1'));
     access[print::kInvoicePrintRight - 1] = QLatin1Char('0');
@@ -257,7 +260,7 @@ TEST_F(PrintFormsTest, OneColumnInvoicePrintsItsLinesTotalsAndWordsWithWhatTheSw
     n.edit();
     n.setValue("N_nakladnoi", 7707);
     n.post();
-    const QString innOfFirm = session->dataModule().view(QStringLiteral("Rekviz")).asString("INN");
+    const QString innOfFirm = session->dataModule().view(DmView::REKVIZ).asString("INN");
     ASSERT_FALSE(innOfFirm.isEmpty());
     const double due = n.asDouble("SumSkid");
     const double discount = n.asDouble("Sum_Prodagi") - due;
@@ -305,7 +308,7 @@ TEST_F(PrintFormsTest, OneColumnInvoicePrintsItsLinesTotalsAndWordsWithWhatTheSw
 
     // The invoice button prints "кол-во накладных" copies as one document.
     session->settings().setNumber(QStringLiteral("SpinEditNumNaklad"), 1);
-    store::View& system = session->dataModule().view(QStringLiteral("system"));
+    store::View& system = session->dataModule().view(DmView::system);
     system.edit();
     system.setValue("Installations", true);
     system.post();

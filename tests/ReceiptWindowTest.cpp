@@ -60,7 +60,7 @@ protected:
                                     .programPath = QStringLiteral("/opt/laventa/laventa")});
     }
 
-    store::View& view(const char* name) { return session->dataModule().view(QLatin1String(name)); }
+    store::View& view(const char* name) { return session->dataModule().viewNamed(QLatin1String(name)); }
 
     void whileShown(const std::function<void(app::ReceiptWindow&)>& act)
     {

@@ -50,7 +50,7 @@ protected:
         });
         anna = put(Db::Account, "USER", {{"Name", "Анна"}});
         boris = put(Db::Account, "USER", {{"Name", "Борис"}});
-        View& users = dm->view("User");
+        View& users = dm->view(DmView::User);
         users.refresh();
         ASSERT_TRUE(users.locate("Kod", anna));
         ASSERT_EQ(ctx->userCode(), anna);
@@ -71,7 +71,7 @@ protected:
     // Codes of the records a data-module view shows, in its order.
     QList<qint64> shown(const char* view, const char* key = "Kod")
     {
-        View& v = dm->view(QString::fromLatin1(view));
+        View& v = dm->viewNamed(QString::fromLatin1(view));
         v.refresh();
         QList<qint64> out;
         for (v.first(); !v.eof(); v.next()) out << v.asInt(QString::fromLatin1(key));
@@ -128,7 +128,7 @@ TEST_F(RecordRulesTest, InvoiceListByLegalTodayAndOperator)
         {true, true, false, {a, e}},
         {true, true, true, {a}},
     };
-    ASSERT_TRUE(dm->view("Naklad").filtered());
+    ASSERT_TRUE(dm->view(DmView::Naklad).filtered());
     for (const Case& k : cases) {
         ctx->windows.invoiceList = {k.legal, k.today, k.byOperator};
         EXPECT_EQ(sorted(shown("Naklad")), k.expected) << k.legal << k.today << k.byOperator << " got " << str(shown("Naklad"));
@@ -146,7 +146,7 @@ TEST_F(RecordRulesTest, TheDaysListsFollowTheClockOverNewYear)
     for (const List& l : lists) {
         const qint64 old = put(Db::RedoRazuSpider, l.table, {{l.date, lastDay}});
         const qint64 fresh = put(Db::RedoRazuSpider, l.table, {{l.date, newYear}});
-        dm->view(QString::fromLatin1(l.view)).setFiltered(true);   // as its window switches it on
+        dm->viewNamed(QString::fromLatin1(l.view)).setFiltered(true);   // as its window switches it on
         clock.moveTo(QDateTime(lastDay, QTime(23, 59, 59)));
         EXPECT_EQ(shown(l.view), QList<qint64>{old}) << l.view;
         clock.moveTo(QDateTime(newYear, QTime(0, 0)));
@@ -197,7 +197,7 @@ TEST_F(RecordRulesTest, ClientSearchByCodeNameAndInn)
         }
         tx.commit();
     }
-    View& clients = dm->view("Klient_");
+    View& clients = dm->view(DmView::Klient_);
     clients.setFiltered(true);   // the client tab's "Вкл."
 
     ctx->windows.clients.mode = QString::fromUtf8(kModeCode);
@@ -238,9 +238,9 @@ TEST_F(RecordRulesTest, EventViewsKeepOnlyTheCurrentPoint)
     const qint64 r2 = event(line, "Rashod.db", 2);
     const qint64 r1b = event(line, "Rashod.db", 1);
 
-    ASSERT_TRUE(dm->view("Naklad").locate("Kod", invoice));
-    ASSERT_EQ(dm->view("Rashod").asInt("Kod"), line);
-    ASSERT_EQ(dm->view("ProdCust").asInt("Kod"), batch);
+    ASSERT_TRUE(dm->view(DmView::Naklad).locate("Kod", invoice));
+    ASSERT_EQ(dm->view(DmView::Rashod).asInt("Kod"), line);
+    ASSERT_EQ(dm->view(DmView::ProdCust).asInt("Kod"), batch);
 
     EXPECT_EQ(shown("Love"), (QList<qint64>{b1}));
     EXPECT_EQ(sorted(shown("RashodLove")), (QList<qint64>{r1, r1b}));
@@ -258,7 +258,7 @@ TEST_F(RecordRulesTest, InvoiceLockFollowsTheCommissionCode)
     put(Db::RedoRazuSpider, "RASHOD", {{"Kod_Nakladnoi", locked}, {"Name", "Сок"}});
     put(Db::RedoRazuSpider, "RASHOD", {{"Kod_Nakladnoi", open}, {"Name", "Хлеб"}, {"Artikul", "2"}});
     put(Db::RedoRazuSpider, "RASHOD", {{"Kod_Nakladnoi", open}, {"Name", "Батон"}});
-    View& naklad = dm->view("Naklad");
+    View& naklad = dm->view(DmView::Naklad);
     naklad.refresh();
 
     ASSERT_TRUE(naklad.locate("Kod", locked));
@@ -302,8 +302,8 @@ TEST_F(RecordRulesTest, GoodsAndCategoriesFollowEachOtherWithoutUndoingTheChoice
     put(Db::Basa, "TOVAR", {{"Kateg_Tovara", drinks}, {"Name", "Вода"}});
     const qint64 loaf = put(Db::Basa, "TOVAR", {{"Kateg_Tovara", bread}, {"Name", "Батон"}});
     const qint64 bagel = put(Db::Basa, "TOVAR", {{"Kateg_Tovara", bread}, {"Name", "Бублик"}});
-    View& goods = dm->view("Tovar");
-    View& categories = dm->view("KategTovar");
+    View& goods = dm->view(DmView::Tovar);
+    View& categories = dm->view(DmView::KategTovar);
     categories.refresh();
     goods.refresh();
 
@@ -336,8 +336,8 @@ TEST_F(RecordRulesTest, StockListMovesTheCategoryListUnlessPlusPlusIsActive)
     const qint64 juice = put(Db::RedoRazuSpider, "KARTA", {{"Kod_Kategorii", drinks}, {"NAME", "Сок"}, {"Ostatok_Kol_SkladN1", 1}});
     const qint64 water = put(Db::RedoRazuSpider, "KARTA", {{"Kod_Kategorii", drinks}, {"NAME", "Вода"}, {"Ostatok_Kol_SkladN1", 1}});
     const qint64 loaf = put(Db::RedoRazuSpider, "KARTA", {{"Kod_Kategorii", bread}, {"NAME", "Батон"}, {"Ostatok_Kol_SkladN1", 1}});
-    View& lots = dm->view("KartaOborot");
-    View& categories = dm->view("Kateg");
+    View& lots = dm->view(DmView::KartaOborot);
+    View& categories = dm->view(DmView::Kateg);
     categories.refresh();
     lots.refresh();
 
@@ -369,7 +369,7 @@ TEST_F(RecordRulesTest, CatalogueAndJournalSearches)
     const qint64 a = put(Db::Basa, "TOVAR", {{"Name", "Сок яблочный"}, {"Artikul", "ab-1"}, {"Artikul1C", "X9"}});
     const qint64 b = put(Db::Basa, "TOVAR", {{"Name", "Сок томатный"}, {"Artikul", "CD-2"}, {"Artikul1C", "ab"}});
     const qint64 c = put(Db::Basa, "TOVAR", {{"Name", "Вода"}, {"Artikul", "AB-3"}});
-    dm->view("Tovar").setFiltered(true);
+    dm->view(DmView::Tovar).setFiltered(true);
     struct Case { bool nameOn; const char* name; bool artOn; const char* art; bool use1C; QList<qint64> expected; };
     const Case cases[] = {
         {false, "", false, "", false, {a, b, c}},
@@ -390,7 +390,7 @@ TEST_F(RecordRulesTest, CatalogueAndJournalSearches)
 
     const qint64 login = put(Db::Basa, "GURNAL", {{"InfoOld", "Вход в систему: Анна"}});
     const qint64 change = put(Db::Basa, "GURNAL", {{"InfoOld", "Смена клиента * Код док.расх.=5"}});
-    View& journal = dm->view("Gurnal");
+    View& journal = dm->view(DmView::Gurnal);
     journal.setFiltered(true);
     ctx->windows.journal.text = QStringLiteral("  ");
     EXPECT_EQ(sorted(shown("Gurnal")), (QList<qint64>{login, change}));
@@ -417,23 +417,23 @@ TEST_F(RecordRulesTest, BillLineFromTheCatalogueWithAndWithoutThePurchasePrice)
     receipt("2025-05-01", 12, "шт", 99);  // another package
     receipt("2025-06-01", 6, "уп", 77);   // another unit
 
-    View& lines = dm->view("DetZakaz");
+    View& lines = dm->view(DmView::DetZakaz);
     auto lineCount = [&] {
         View all(store, Db::RedoRazuSpider, QStringLiteral("DETZAKAZ"));
         all.open();
         return all.recordCount();
     };
     // No bill yet: nothing is added.
-    ASSERT_TRUE(dm->view("Zakaz").isEmpty());
-    ASSERT_TRUE(dm->view("Tovar").locate("Kod", juice));
+    ASSERT_TRUE(dm->view(DmView::Zakaz).isEmpty());
+    ASSERT_TRUE(dm->view(DmView::Tovar).locate("Kod", juice));
     EXPECT_FALSE(addBillLineFromCatalog(*ctx));
     EXPECT_EQ(lineCount(), 0);
 
     const qint64 client = put(Db::Basa, "KLIENT_", {{"NAME", "Покупатель"}});
     const qint64 bill = put(Db::RedoRazuSpider, "ZAKAZ", {{"Kod_Klienta", client}});
-    dm->view("Klient_").refresh();
-    ASSERT_TRUE(dm->view("Klient_").locate("Kod", client));
-    ASSERT_EQ(dm->view("Zakaz").asInt("Kod"), bill);
+    dm->view(DmView::Klient_).refresh();
+    ASSERT_TRUE(dm->view(DmView::Klient_).locate("Kod", client));
+    ASSERT_EQ(dm->view(DmView::Zakaz).asInt("Kod"), bill);
 
     // The current goods item without the price lookup.
     ASSERT_TRUE(addBillLineFromCatalog(*ctx));
@@ -453,7 +453,7 @@ TEST_F(RecordRulesTest, BillLineFromTheCatalogueWithAndWithoutThePurchasePrice)
     ASSERT_TRUE(addBillLineFromCatalog(*ctx));
     EXPECT_DOUBLE_EQ(lines.asDouble("CenaSkid"), 45);
     // Goods never received: the price stays empty.
-    ASSERT_TRUE(dm->view("Tovar").locate("Kod", water));
+    ASSERT_TRUE(dm->view(DmView::Tovar).locate("Kod", water));
     ASSERT_TRUE(addBillLineFromCatalog(*ctx));
     EXPECT_EQ(lines.asInt("Kod_Tovar1"), water);
     EXPECT_TRUE(lines.isNull("CenaSkid"));
@@ -464,7 +464,7 @@ TEST_F(RecordRulesTest, BillLineFromTheCatalogueWithAndWithoutThePurchasePrice)
     settings.setChecked("CheckBoxMultiSelectDetZakaz", true);
     EXPECT_EQ(addSelectedBillLines(*ctx, {}), 0);
     EXPECT_EQ(addSelectedBillLines(*ctx, {water, juice}), 2);
-    EXPECT_EQ(dm->view("Tovar").asInt("Kod"), water);
+    EXPECT_EQ(dm->view(DmView::Tovar).asInt("Kod"), water);
     View all(store, Db::RedoRazuSpider, QStringLiteral("DETZAKAZ"));
     all.open();
     QList<qint64> goods;

@@ -84,7 +84,7 @@ protected:
         books->beforeShow = nullptr;
     }
 
-    store::View& view(const char* name) { return session->dataModule().view(QLatin1String(name)); }
+    store::View& view(const char* name) { return session->dataModule().viewNamed(QLatin1String(name)); }
 
     void denyModule(int module)
     {

@@ -260,6 +260,55 @@ TEST_F(ReportEngine, AWaybillFormHasSheetTotalsDocumentTotalsAndSignaturesAtTheE
               "Отпуск разрешил ____________ / Петров П. П. /");
 }
 
+// A text longer than its box is never cut: a box that cannot grow keeps it
+// by wrapping when it holds more lines, else by a smaller font; a growing
+// box shrinks only for a word wider than itself. What fits keeps its font.
+TEST_F(ReportEngine, EveryTextStaysWholeInsideItsBox)
+{
+    const struct {
+        const char* text;
+        double w, h;
+        double size;
+        bool grows;
+        const char* font;   // "same", "smaller"
+    } cases[] = {
+        {"Смирнова Елена Александровна", 35, 4.5, 8, false, "smaller"},
+        {"999999999.99", 17, 4.5, 8, false, "smaller"},
+        {"Сумма без учета НДС", 17, 10, 6.5, false, "same"},   // wraps onto three lines of its tall box
+        {"Количество (масса нетто)", 14, 10, 6.5, true, "smaller"},
+        {"порядку", 9, 10, 6.5, true, "smaller"},
+        {"Итого", 20, 4.5, 8, false, "same"},
+        {"Девятьсот девяносто девять миллионов девятьсот девяносто девять тысяч девятьсот девяносто девять рублей 99 копеек",
+         60, 4, 8, true, "same"},
+    };
+    ReportDef def{.name = QStringLiteral("Вместимость")};
+    Band band{.kind = BandKind::Title, .height = 0};
+    double y = 0;
+    for (const auto& c : cases) {
+        band.elements.push_back({.y = y, .w = c.w, .h = c.h, .text = QString::fromUtf8(c.text), .font = {.size = c.size}, .frame = kBox,
+                                 .wrap = c.grows});
+        y += 30;
+    }
+    band.height = y;
+    def.bands.push_back(band);
+    std::vector<DrawnText> drawn;
+    drawTexts({Report{.def = &def}}, [&](const DrawnText& t, const Report&) { drawn.push_back(t); });
+    ASSERT_EQ(drawn.size(), std::size(cases));
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(drawn[i].text, QString::fromUtf8(c.text));
+        EXPECT_TRUE(drawn[i].fits()) << drawn[i].took.width() << "×" << drawn[i].took.height() << " in " << drawn[i].box.width() << "×"
+                                     << drawn[i].box.height();
+        if (QLatin1String(c.font) == QLatin1String("same")) EXPECT_DOUBLE_EQ(drawn[i].fontSize, c.size);
+        else EXPECT_LT(drawn[i].fontSize, c.size);
+        EXPECT_GE(drawn[i].fontSize, kSmallestFont);
+    }
+    // The PDF reads the whole name.
+    renderToPdf(Report{.def = &def}, file("fit.pdf"));
+    EXPECT_TRUE(pdfPages(file("fit.pdf")).join('\n').contains(QStringLiteral("Смирнова Елена Александровна")));
+}
+
 TEST_F(ReportEngine, ACompositeRunsItsReportsOneAfterAnotherEachNumberingItsPages)
 {
     auto list = fixtures::salesRows();

@@ -15,17 +15,17 @@
 namespace lv::report {
 namespace {
 
-// 2 mm a character, 4 mm a line, 1 mm of padding.
-double fakeMeasure(const Font&, double width, const QString& text)
+// 2 mm a character, 4 mm a line, 1 mm of padding; fonts never shrink.
+TextFit fakeFit(const Font& font, double width, double height, const QString& text, bool grows)
 {
     const int perLine = std::max(1, int(width / 2));
-    return 4.0 * std::ceil(double(text.size()) / perLine) + 1;
+    return {font.size, grows ? 4.0 * std::ceil(double(text.size()) / perLine) + 1 : height, false};
 }
 
 std::vector<Page> layOut(const Report& report, int pageCount = 0)
 {
     std::vector<Page> pages;
-    Paginator(report, fakeMeasure, pageCount).run([&](const Page& p) { pages.push_back(p); });
+    Paginator(report, fakeFit, pageCount).run([&](const Page& p) { pages.push_back(p); });
     return pages;
 }
 
@@ -176,6 +176,64 @@ TEST(ReportLayout, WrappedTextStretchesItsRowAndTheCellsBesideIt)
     EXPECT_DOUBLE_EQ(pages[0].items[0].rect.height(), 13);
     EXPECT_DOUBLE_EQ(pages[0].items[1].rect.height(), 13);
     EXPECT_DOUBLE_EQ(pages[0].items[2].rect.height(), 3);
+}
+
+TEST(ReportLayout, AGrownTextMovesWhatLiesUnderItDownAndItsRowMatesGrowWithIt)
+{
+    // 20 mm wide: 10 characters a line. 25 characters: 3 lines, 13 mm, 8 more than its box.
+    const ReportDef def{.name = "Сдвиг", .bands = {
+        {.kind = BandKind::Title, .height = 20, .elements = {
+            {.y = 2, .w = 20, .h = 5, .values = {param("Name")}, .frame = kBox, .wrap = true},
+            {.x = 20, .y = 2, .w = 20, .h = 5, .text = "рядом", .frame = kBox},   // same bottom: grows with it
+            {.x = 40, .y = 2, .w = 20, .h = 3, .text = "выше"},                   // ends above its bottom: stays
+            {.y = 8, .w = 60, .h = 4, .text = "под ним"},                         // under it: moves down
+            {.x = 40, .y = 6, .w = 20, .h = 4, .text = "сбоку"},                  // beside it: stays
+            {.y = 16, .w = 60, .h = 4, .text = "низ"},                            // the band's bottom: moves, band grows
+        }},
+    }};
+    const std::vector<Page> pages = layOut({.def = &def, .params = {{"Name", QString(25, u'ж')}}});
+    ASSERT_EQ(pages.size(), 1u);
+    const std::vector<PlacedItem>& i = pages[0].items;
+    ASSERT_EQ(i.size(), 6u);
+    const double top = 10;   // the page's top margin
+    EXPECT_DOUBLE_EQ(i[0].rect.height(), 13);
+    EXPECT_DOUBLE_EQ(i[1].rect.height(), 13);
+    EXPECT_DOUBLE_EQ(i[2].rect.height(), 3);
+    EXPECT_DOUBLE_EQ(i[3].rect.top(), top + 8 + 8);
+    EXPECT_DOUBLE_EQ(i[4].rect.top(), top + 6);
+    EXPECT_DOUBLE_EQ(i[5].rect.top(), top + 16 + 8);
+    EXPECT_DOUBLE_EQ(pages[0].bands[0].height, 28);
+}
+
+TEST(ReportLayout, PageTotalsStandUnderEachPagesLastRowAndNotOnAPageWithoutRows)
+{
+    // Body 10..287 less a 10 mm footer and 6 mm of totals: 261 mm, 52 rows of 5 mm.
+    const ReportDef def{.name = "Итоги листа", .bands = {
+        {.kind = BandKind::Detail, .height = 5, .elements = {{.w = 20, .h = 5, .values = {field("N")}}}},
+        {.kind = BandKind::PageTotals, .height = 6, .elements = {{.w = 40, .h = 6, .text = "Итого %1", .values = {sum("N", Scope::Page)}}}},
+        {.kind = BandKind::Summary, .height = 230, .elements = {{.w = 40, .h = 6, .text = "Всего %1", .values = {sum("N", Scope::Report)}}}},
+        {.kind = BandKind::PageFooter, .height = 10, .elements = {{.w = 40, .h = 6, .text = "Лист %1", .values = {pageNumber()}}}},
+    }};
+    std::vector<QVariantList> rows;
+    for (int n = 1; n <= 60; ++n) rows.push_back({n});
+    VectorSource src({"N"}, rows);
+    const std::vector<Page> pages = layOut({.def = &def, .source = &src});
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(rowsOn(pages[0]), range(0, 51));
+    EXPECT_EQ(rowsOn(pages[1]), range(52, 59));
+    EXPECT_EQ(textsOf(pages[0], "Итого"), QStringList{"Итого 1378"});
+    EXPECT_EQ(textsOf(pages[1], "Итого"), QStringList{"Итого 452"});
+    // The summary does not fit under the second page's totals: the third page has no rows and no totals.
+    EXPECT_EQ(textsOf(pages[2], "Итого"), QStringList{});
+    EXPECT_EQ(textsOf(pages[2], "Всего"), QStringList{"Всего 1830"});
+    for (int p = 0; p < 2; ++p) {
+        const std::vector<BandKind> kinds = kindsOn(pages[size_t(p)]);
+        ASSERT_GE(kinds.size(), 3u);
+        EXPECT_EQ(kinds[kinds.size() - 2], BandKind::PageTotals) << p;
+        // Right under the last row.
+        const PlacedBand& last = pages[size_t(p)].bands[kinds.size() - 3];
+        EXPECT_DOUBLE_EQ(pages[size_t(p)].bands[kinds.size() - 2].top, last.top + last.height) << p;
+    }
 }
 
 TEST(ReportLayout, ARowThatDoesNotFitStartsTheNextPageAndOneTallerThanAPageIsRefused)

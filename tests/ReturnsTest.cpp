@@ -16,7 +16,7 @@ protected:
     {
         standOn(lot);
         questions.typeQuantity(kol);
-        const qint64 line = writeOff->addLot();
+        const qint64 line = writeOff->addLot(deskInvoice());
         EXPECT_NE(line, 0) << prompt.shown.join('\n').toStdString();
         return line;
     }
@@ -67,7 +67,7 @@ TEST_F(ReturnsTest, ChangedSalePriceIsBookedAsMarkupOrMarkdownAndTheLotGetsExact
         const double kol = field("RASHOD", c.line, "Kol").toDouble();
         standOnLine(c.line);
         prompt.yesNo = {true};
-        ASSERT_TRUE(returns->returnLine()) << prompt.shown.join('\n').toStdString();
+        ASSERT_TRUE(returns->returnDeskLine(deskLine())) << prompt.shown.join('\n').toStdString();
         EXPECT_EQ(prompt.of("ask").last(), QStringLiteral("Вернуть товар на склад?"));
         remainder += kol;
         EXPECT_EQ(lotRemainder(lot), remainder);
@@ -110,14 +110,17 @@ TEST_F(ReturnsTest, RefusedReturnsDeleteNothing)
     const qint64 moved = sell(lot, 1);
 
     auto before = everything();
+    // No line on the desk.
+    EXPECT_FALSE(returns->returnDeskLine(0));
+    EXPECT_EQ(prompt.of("inform").last(), QStringLiteral("Доступных записей для удаления нет!"));
     // Declined.
     standOnLine(sent);
     prompt.yesNo = {false};
-    EXPECT_FALSE(returns->returnLine());
+    EXPECT_FALSE(returns->returnDeskLine(deskLine()));
     EXPECT_EQ(everything(), before);
     // Already sent elsewhere: the unsent row before the sent one stays too.
     prompt.yesNo = {true};
-    EXPECT_FALSE(returns->returnLine());
+    EXPECT_FALSE(returns->returnDeskLine(deskLine()));
     EXPECT_EQ(prompt.of("inform").last(), QStringLiteral("Товар разнесен на другие склады -\rДля возврата верните товар с других складов!"));
     EXPECT_EQ(everything(), before);
     // The lot now holds other goods: not found, the line stays.
@@ -125,7 +128,7 @@ TEST_F(ReturnsTest, RefusedReturnsDeleteNothing)
     before = everything();
     standOnLine(moved);
     prompt.yesNo = {true};
-    EXPECT_FALSE(returns->returnLine());
+    EXPECT_FALSE(returns->returnDeskLine(deskLine()));
     EXPECT_EQ(prompt.of("inform").last(), QStringLiteral("Товар не найден на складе!"));
     EXPECT_EQ(everything(), before);
     setLot(lot, "Kod_Tovar", tea);
@@ -136,7 +139,7 @@ TEST_F(ReturnsTest, RefusedReturnsDeleteNothing)
     before = everything();
     prompt.shown.clear();
     standOnLine(moved);
-    EXPECT_FALSE(returns->returnLine());
+    EXPECT_FALSE(returns->returnDeskLine(deskLine()));
     EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("Данная накладная заблокирована - изменения недопустимы!")});
     EXPECT_EQ(everything(), before);
 }
@@ -155,7 +158,7 @@ TEST_F(ReturnsTest, EmptyLineIsDeletedAloneAndTheJournalAndMessageNameTheReturne
     standOnLine(blank);
     prompt.yesNo = {true};
     prompt.shown.clear();
-    EXPECT_TRUE(returns->returnLine());
+    EXPECT_TRUE(returns->returnDeskLine(deskLine()));
     EXPECT_EQ(linesOf(invoice), QList<qint64>{sold});
     EXPECT_EQ(lotRemainder(lot), 18);
     EXPECT_EQ(field("NAKLAD", invoice, "SumSkid").toDouble(), total);
@@ -163,7 +166,7 @@ TEST_F(ReturnsTest, EmptyLineIsDeletedAloneAndTheJournalAndMessageNameTheReturne
 
     standOnLine(sold);
     prompt.yesNo = {true};
-    EXPECT_TRUE(returns->returnLine());
+    EXPECT_TRUE(returns->returnDeskLine(deskLine()));
     const QString today = platform::Clock::today().toString(QStringLiteral("dd.MM.yyyy"));
     const QString head = QStringLiteral("Удален товар: Чай кол-во=2 Код накладной %1 ").arg(invoice);
     ASSERT_EQ(prompt.of("inform").size(), 1);

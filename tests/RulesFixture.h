@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using lv::store::DmView;
+
 namespace lv::test {
 
 class RulesFixture : public ::testing::Test {
@@ -43,13 +45,19 @@ protected:
             ADD_FAILURE() << d.name << ": " << e.toStdString();
             return true;
         });
-        store::View& u = dm->view("User");
+        store::View& u = dm->view(DmView::User);
         u.append();
         u.setValue("Name", QStringLiteral("Кассир"));
         u.post();
     }
 
-    store::View& view(const char* name) { return dm->view(QString::fromUtf8(name)); }
+    store::View& view(const char* name) { return dm->viewNamed(QString::fromUtf8(name)); }
+    // The invoice the desk's list stands on, as the desk passes it to an operation.
+    qint64 deskInvoice()
+    {
+        store::View& n = dm->view(DmView::Naklad);
+        return n.isOpen() && n.recordId() != 0 ? n.asInt("Kod") : 0;
+    }
 
     // Rows of a table by raw count, whatever any view shows.
     int count(store::Db db, const char* table, const QString& where = {})

@@ -118,11 +118,11 @@ TEST_F(RulesTest, JournalledHeaderChangeStoresOneEntryOnlyWhenSwitchedOnAndFlagg
     View& n = view("Naklad");
     auto change = [&](double sum) {
         ctx->operationText = QStringLiteral("Смена клиента");
-        ctx->journalFlags["Naklad"] = 1;
+        ctx->journalFlags[DmView::Naklad] = 1;
         n.edit();
         n.setValue("SumSkid", sum);
         n.post();
-        ctx->journalFlags["Naklad"] = 0;
+        ctx->journalFlags[DmView::Naklad] = 0;
     };
     change(200);   // CheckBoxGurnal off: nothing
     EXPECT_EQ(count(Db::Basa, "GURNAL"), 0);
@@ -145,11 +145,11 @@ TEST_F(RulesTest, JournalledHeaderChangeStoresOneEntryOnlyWhenSwitchedOnAndFlagg
 
     // Texts that agree up to the field's 255 characters are the same entry: none is stored.
     ctx->operationText = QString(300, QLatin1Char('x'));
-    ctx->journalFlags["Naklad"] = 1;
+    ctx->journalFlags[DmView::Naklad] = 1;
     n.edit();
     n.setValue("SumSkid", 400);
     n.post();
-    ctx->journalFlags["Naklad"] = 0;
+    ctx->journalFlags[DmView::Naklad] = 0;
     EXPECT_EQ(count(Db::Basa, "GURNAL"), 1);
     EXPECT_EQ(view("Gurnal").state(), ViewState::Browse);
 }

@@ -12,6 +12,8 @@
 
 #include <QMap>
 
+using lv::store::DmView;
+
 namespace lv::test {
 
 // Another program copy's desk on the same data folder, in a peer process:
@@ -40,7 +42,7 @@ struct OtherDesk {
         app::Composition::bindRecordRules(ctx);
         dm.openAll(nullptr, [](const store::ViewDef&, const QString&) { return true; });
         lots = std::make_unique<sales::LotList>(ctx);
-        found = dm.view("User").locate("Kod", user) && dm.view("Naklad").locate("Kod", invoice) &&
+        found = dm.view(DmView::User).locate("Kod", user) && dm.view(DmView::Naklad).locate("Kod", invoice) &&
                 lots->view().locate("Kod", lot);
     }
 };
@@ -138,6 +140,13 @@ protected:
         n.setValue("N_nakladnoi", 17);
         n.post();
         return n.asInt("Kod");
+    }
+
+    // The line the desk's list stands on, as the desk passes it to an operation.
+    qint64 deskLine()
+    {
+        View& lines = view("Rashod");
+        return lines.isOpen() && !lines.isEmpty() ? lines.asInt("Kod") : 0;
     }
 
     // The lot list stands on this lot.

@@ -50,7 +50,7 @@ class ScreenDeliveryTest : public ::testing::Test {
 protected:
     void SetUp() override { session = test::openDemoShop(data.path(), prompt, kProgram); }
 
-    store::View& view(const char* name) { return session->dataModule().view(QLatin1String(name)); }
+    store::View& view(const char* name) { return session->dataModule().viewNamed(QLatin1String(name)); }
     store::Store& store() { return session->store(); }
 
     // The tables among `tables` that some statement named.

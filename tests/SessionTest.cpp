@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <functional>
 
+using lv::store::DmView;
+
 using namespace lv;
 
 namespace {
@@ -65,14 +67,14 @@ TEST_F(SessionTest, OpensThePointWithTheUserLoggedInByNameOrByCode)
         EXPECT_EQ(s->rules().pointCode(), 1);
         EXPECT_EQ(QDir(s->store().directory(store::Db::RedoRazuSpider)).canonicalPath(),
                   QDir(s->paths().map(QStringLiteral("C:\\Ziviz.Db\\Db"))).canonicalPath());
-        store::View& invoices = s->dataModule().view(QStringLiteral("Naklad"));
+        store::View& invoices = s->dataModule().view(DmView::Naklad);
         ASSERT_TRUE(invoices.isOpen());
         EXPECT_FALSE(invoices.isEmpty());
 
         // The user is logged in, and the record rules see him.
         EXPECT_EQ(s->access().loggedInUser(), adminCode);
         EXPECT_EQ(s->rules().userCode(), adminCode);
-        store::View& dok = s->dataModule().view(QStringLiteral("Dok"));
+        store::View& dok = s->dataModule().view(DmView::Dok);
         dok.append();
         EXPECT_EQ(dok.asInt(QStringLiteral("Operator")), adminCode);
         dok.cancel();
@@ -186,9 +188,9 @@ TEST_F(SessionTest, AnUnfinishedInstallationIsCompletedAndACompleteOneIsOnlyOpen
     ASSERT_EQ(prompt.of("inform").size(), 1);
     EXPECT_TRUE(prompt.of("inform").first().contains(QStringLiteral("была прервана и теперь завершена"))) << prompt.of("inform").first().toStdString();
     EXPECT_EQ(store::installationState(paths), store::InstallationState::Complete);
-    EXPECT_TRUE(s->dataModule().view(QStringLiteral("DokKassa")).isOpen());
+    EXPECT_TRUE(s->dataModule().view(DmView::DokKassa).isOpen());
     // What the installation held is still there.
-    EXPECT_FALSE(s->dataModule().view(QStringLiteral("Naklad")).isEmpty());
+    EXPECT_FALSE(s->dataModule().view(DmView::Naklad).isEmpty());
     EXPECT_EQ(s->access().loggedInUser(), adminCode);
 }
 
@@ -200,12 +202,12 @@ TEST_F(SessionTest, ClosingWithAViewStillInEditOutlivesNothingItsRulesUse)
 {
     auto session = app::openSession(data.path(), 1, kAdmin, kAdminPassword, prompt, QStringLiteral("test"));
     ASSERT_TRUE(session);
-    store::View& naklad = session->dataModule().view(QStringLiteral("Naklad"));
+    store::View& naklad = session->dataModule().view(DmView::Naklad);
     ASSERT_FALSE(naklad.isEmpty());
     const qint64 invoice = naklad.recordId();
     const double sum = naklad.asDouble(QStringLiteral("SumSkid"));
     for (const char* name : {"Naklad", "Rashod"}) {
-        store::View& v = session->dataModule().view(QString::fromLatin1(name));
+        store::View& v = session->dataModule().viewNamed(QString::fromLatin1(name));
         ASSERT_FALSE(v.isEmpty()) << name;
         v.edit();
         ASSERT_EQ(v.state(), store::ViewState::Edit) << name;

@@ -28,6 +28,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using lv::store::DmView;
+
 using namespace lv;
 using access::Access;
 using config::SettingDef;
@@ -88,7 +90,7 @@ protected:
 
     void addUser(const QString& name, const QString& xfile)
     {
-        View& u = dm->view("User");
+        View& u = dm->view(DmView::User);
         u.append();
         u.setValue("Name", name);
         u.setValue("XFile", xfile);
@@ -312,7 +314,7 @@ TEST_F(SettingsWindowTest, WholeAccessIsTheAdministratorsToGiveAsEveryRightIs)
     for (const Case& c : {Case{"Кассир", "ActionFullAccess", cashier}, Case{"Продавец", "ActionReadOnly", "1111111111"},
                           Case{"Кассир", "ActionAllow", cashier}}) {
         SCOPED_TRACE(std::string(c.user) + " " + c.menu);
-        ASSERT_TRUE(dm->view("User").locate("Name", QString::fromUtf8(c.user)));
+        ASSERT_TRUE(dm->view(DmView::User).locate("Name", QString::fromUtf8(c.user)));
         window->usersEditor()->reload();
         window->usersEditor()->setModuleNumber(11);
         prompt.shown.clear();
@@ -320,7 +322,7 @@ TEST_F(SettingsWindowTest, WholeAccessIsTheAdministratorsToGiveAsEveryRightIs)
         EXPECT_EQ(storedAccess(QString::fromUtf8(c.user)).toStdString(), c.before.toStdString());
         ASSERT_EQ(prompt.of("inform").size(), 1) << prompt.shown.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(prompt.of("inform").first().endsWith(QStringLiteral("[ 255 ]")));
-        EXPECT_EQ(dm->view("User").state(), store::ViewState::Browse);
+        EXPECT_EQ(dm->view(DmView::User).state(), store::ViewState::Browse);
     }
     EXPECT_FALSE(access->checkModule(11));
 }
@@ -329,7 +331,7 @@ TEST_F(SettingsWindowTest, PasswordEditRefusesNonNumbersAndKeepsAHashOfANumber)
 {
     addUser(QStringLiteral("Кассир"), QStringLiteral("1"));
     show();
-    View& u = dm->view("User");
+    View& u = dm->view(DmView::User);
     auto* password = child<QLineEdit>("DBEditPassword");
     auto* nav = child<QWidget>("DBNavigatorUser");
     ASSERT_TRUE(password && nav);
@@ -357,11 +359,11 @@ TEST_F(SettingsWindowTest, PasswordEditRefusesNonNumbersAndKeepsAHashOfANumber)
 
 TEST_F(SettingsWindowTest, DoubleClickRenamesOnlyAfterTheSupervisorPassword)
 {
-    View& firm = dm->view("REKVIZ");
+    View& firm = dm->view(DmView::REKVIZ);
     firm.append();
     firm.setValue("NAME", QStringLiteral("Фирма"));
     firm.post();
-    View& sys = dm->view("system");
+    View& sys = dm->view(DmView::system);
     sys.append();
     sys.post();
     prompt.texts = {QStringLiteral("1111"), QStringLiteral("1111")};
@@ -385,12 +387,12 @@ TEST_F(SettingsWindowTest, DoubleClickRenamesOnlyAfterTheSupervisorPassword)
     EXPECT_EQ(access->userName(), QStringLiteral("Петров"));
     EXPECT_EQ(prompt.shown.last(), QStringLiteral("text|Редактирование имени оператора|Введите имя"));
     EXPECT_EQ(prompt.maskedAsked, (QStringList{QStringLiteral("Введите пароль"), QStringLiteral("Введите пароль")}));
-    EXPECT_EQ(grid->model()->index(0, dm->view("User").fieldIndex("Name")).data().toString(), QStringLiteral("Петров"));
+    EXPECT_EQ(grid->model()->index(0, dm->view(DmView::User).fieldIndex("Name")).data().toString(), QStringLiteral("Петров"));
 }
 
 TEST_F(SettingsWindowTest, ModuleSpinAndModulesGridFollowEachOther)
 {
-    View& mods = dm->view("PassMod");
+    View& mods = dm->view(DmView::PassMod);
     for (auto [n, text] : {std::pair{7, "Расходный ордер"}, std::pair{12, "Редактирование приходов"}}) {
         mods.append();
         mods.setValue("NumMod", n);
@@ -474,7 +476,7 @@ TEST_F(SettingsWindowTest, AdvertisingMemoPostsAndCancelsAndTheWordsCheckListsAm
     memo->setPlainText(QStringLiteral("другое"));
     child<QPushButton>("NavCancelInfo")->click();
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("Скидки каждую среду"));
-    EXPECT_EQ(dm->view("INFO").recordCount(), 1);
+    EXPECT_EQ(dm->view(DmView::INFO).recordCount(), 1);
 
     // The currency check lists the amounts from the entered value down to 1.
     const platform::PathMapper paths(data.path());
@@ -526,7 +528,7 @@ TEST_F(SettingsWindowTest, ClosingDropsUnpostedEditsAndGivesBackTheLoggedInUser)
 {
     addUser(QStringLiteral("Админ"), QStringLiteral("1"));
     addUser(QStringLiteral("Кассир"), QStringLiteral("1"));
-    ASSERT_TRUE(access->locateUser(dm->view("User").recordId()));
+    ASSERT_TRUE(access->locateUser(dm->view(DmView::User).recordId()));
     const qint64 loggedIn = access->userCode();
     show();
     auto* grid = child<QTableView>("DBGridUser");
@@ -535,9 +537,9 @@ TEST_F(SettingsWindowTest, ClosingDropsUnpostedEditsAndGivesBackTheLoggedInUser)
     auto* password = child<QLineEdit>("DBEditPassword");
     password->setText(QStringLiteral("55"));
     emit password->editingFinished();
-    EXPECT_EQ(dm->view("User").state(), store::ViewState::Edit);
+    EXPECT_EQ(dm->view(DmView::User).state(), store::ViewState::Edit);
     window->hide();
-    EXPECT_EQ(dm->view("User").state(), store::ViewState::Browse);
+    EXPECT_EQ(dm->view(DmView::User).state(), store::ViewState::Browse);
     EXPECT_EQ(access->userCode(), loggedIn);
     EXPECT_EQ(access->userName(), QStringLiteral("Кассир"));
     View fresh(store, store::Db::Account, "USER");
@@ -551,7 +553,7 @@ TEST_F(SettingsWindowTest, ClosingDropsUnpostedEditsAndGivesBackTheLoggedInUser)
 TEST_F(SettingsWindowTest, EveryPageRendersWithoutCuttingAControl)
 {
     addUser(QStringLiteral("Кассир"), QString(120, QLatin1Char('1')));
-    View& mods = dm->view("PassMod");
+    View& mods = dm->view(DmView::PassMod);
     for (auto [n, text] : {std::pair{7, "Документы / Ордер / Расходный"}, std::pair{17, "Доступ / Смена пользователя"}}) {
         mods.append();
         mods.setValue("NumMod", n);
@@ -607,7 +609,7 @@ TEST_F(SettingsWindowTest, NavigatorInsertsAUserTypedIntoTheNewRowAndHasNoDelete
     for (QPushButton* b : nav->findChildren<QPushButton*>()) buttons << b->objectName();
     EXPECT_EQ(buttons, (QStringList{"NavFirst", "NavPrior", "NavNext", "NavLast", "NavInsert", "NavPost", "NavCancel",
                                     "NavRefresh"}));
-    const int name = dm->view("User").fieldIndex("Name");
+    const int name = dm->view(DmView::User).fieldIndex("Name");
     // Outside an insert the grid does not edit names: renaming asks the supervisor.
     EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, name)) & Qt::ItemIsEditable);
 
@@ -619,7 +621,7 @@ TEST_F(SettingsWindowTest, NavigatorInsertsAUserTypedIntoTheNewRowAndHasNoDelete
     EXPECT_TRUE(grid->model()->flags(cell) & Qt::ItemIsEditable);
     ASSERT_TRUE(grid->model()->setData(cell, QStringLiteral("Новиков")));
     nav->findChild<QPushButton*>("NavPost")->click();
-    EXPECT_EQ(dm->view("User").state(), store::ViewState::Browse);
+    EXPECT_EQ(dm->view(DmView::User).state(), store::ViewState::Browse);
     EXPECT_EQ(grid->model()->rowCount(), 2);
     EXPECT_EQ(access->userName(), QStringLiteral("Новиков"));
     EXPECT_EQ(storedAccess(QStringLiteral("Новиков")), QString());

@@ -173,7 +173,7 @@ TEST_F(StartupTest, ATableThatFailsToOpenIsReportedJournalledAndLoggedAndStartGo
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QStringLiteral("KPLUS.DB = ")));
     // Views on other tables opened all the same.
-    EXPECT_TRUE(s->dataModule().view("Naklad").isOpen());
+    EXPECT_TRUE(s->dataModule().view(DmView::Naklad).isOpen());
 }
 
 // A point whose database cannot be bound is reported with the cause, once,
@@ -252,7 +252,7 @@ TEST_F(StartupTest, APointDatabaseThatIsMissingOrEmptyIsReportedOnceAndNothingIs
     EXPECT_EQ(s->selection().tag(), 1);
     EXPECT_EQ(s->pointDirectory(), QStringLiteral("C:\\Ziviz.Db\\Db"));
     EXPECT_EQ(s->boundDirectory(Db::RedoRazuSpider), local("C:\\Ziviz.Db\\Db"));
-    EXPECT_TRUE(s->dataModule().view("Naklad").isOpen());
+    EXPECT_TRUE(s->dataModule().view(DmView::Naklad).isOpen());
     EXPECT_EQ(countJournal(QStringLiteral("Переход в БД:")), 0);
     EXPECT_FALSE(QFileInfo::exists(zz.filePath("Missing")));
 }
@@ -287,8 +287,8 @@ TEST_F(StartupTest, AfterTheFirstTableFailsThePersonMayStopTheStart)
         for (const QString& e : errors.mid(1)) EXPECT_FALSE(e.contains(QLatin1Char('\n'))) << e.toStdString();
         if (goOn) {
             EXPECT_GT(errors.size(), 1);
-            EXPECT_TRUE(s->dataModule().view("Gurnal").isOpen());   // the reference books are elsewhere
-            EXPECT_FALSE(s->dataModule().view("Naklad").isOpen());
+            EXPECT_TRUE(s->dataModule().view(DmView::Gurnal).isOpen());   // the reference books are elsewhere
+            EXPECT_FALSE(s->dataModule().view(DmView::Naklad).isOpen());
         } else {
             EXPECT_EQ(errors.size(), 1);
             for (int i = 0; i < s->dataModule().count(); ++i)
@@ -358,7 +358,7 @@ TEST_F(StartupTest, SwitchingPointRebindsAndJournalsAndClosingWithoutChoiceKeeps
     auto s = makeStartup();
     ASSERT_TRUE(s->run(data.path()));
     const QString refBefore = s->selection().referenceDirectory();
-    View& users = s->dataModule().view("User");
+    View& users = s->dataModule().view(DmView::User);
     for (const char* name : {"first", "second"}) {
         users.append();
         users.setValue("Name", name);
@@ -378,10 +378,10 @@ TEST_F(StartupTest, SwitchingPointRebindsAndJournalsAndClosingWithoutChoiceKeeps
     EXPECT_EQ(s->boundDirectory(Db::RedoRazuSpider), local("C:\\Ziviz.Db\\Point2"));
     EXPECT_EQ(s->selection().referenceDirectory(), refBefore);   // IP of spaces keeps it
     EXPECT_EQ(countJournal(QStringLiteral("Переход в БД:<C:\\Ziviz.Db\\Point2>{")), 1);
-    EXPECT_TRUE(s->dataModule().view("Naklad").isOpen());
+    EXPECT_TRUE(s->dataModule().view(DmView::Naklad).isOpen());
     ASSERT_FALSE(ui.status.isEmpty());
     EXPECT_TRUE(ui.status.first().startsWith(QStringLiteral("Oткрывается таблица ")));
-    EXPECT_EQ(s->dataModule().view("User").recordId(), loggedIn);   // the logged-in user stays current
+    EXPECT_EQ(s->dataModule().view(DmView::User).recordId(), loggedIn);   // the logged-in user stays current
 
     // Browse to point 1 and close without choosing: point 2 stays, entirely.
     ui.onSelection = [](SelectionModel& m, bool) {
@@ -516,10 +516,10 @@ TEST_F(StartupTest, CertificatesFollowTheLotOrTheGoodsItem)
     ASSERT_TRUE(s->run(data.path()));
     DataModule& dm = s->dataModule();
     dm.relinkCertificates(true);
-    EXPECT_EQ(dm.view("Sertif_Detail").master(), &dm.view("TableDetail"));
-    EXPECT_EQ(dm.view("Sertif_Rashod").master(), &dm.view("TableDetailR"));
-    EXPECT_TRUE(dm.view("Sertif_Rashod").isOpen());
+    EXPECT_EQ(dm.view(DmView::Sertif_Detail).master(), &dm.view(DmView::TableDetail));
+    EXPECT_EQ(dm.view(DmView::Sertif_Rashod).master(), &dm.view(DmView::TableDetailR));
+    EXPECT_TRUE(dm.view(DmView::Sertif_Rashod).isOpen());
     dm.relinkCertificates(false);
-    EXPECT_EQ(dm.view("Sertif_Rashod").master(), &dm.view("Rashod"));
-    EXPECT_TRUE(dm.view("Sertif_Detail").isOpen());
+    EXPECT_EQ(dm.view(DmView::Sertif_Rashod).master(), &dm.view(DmView::Rashod));
+    EXPECT_TRUE(dm.view(DmView::Sertif_Detail).isOpen());
 }

@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using lv::store::DmView;
+
 using namespace lv;
 
 namespace {
@@ -425,8 +427,8 @@ TEST_F(TaxAndCashFormsTest, WithoutItsRightAFormPrintsNothing)
     app::PrintCommands printing(host, session->rules());
     store::View lines(session->store(), store::Db::RedoRazuSpider, QStringLiteral("RASHOD"));
     lines.open();
-    ASSERT_TRUE(session->dataModule().view(QStringLiteral("Naklad")).locate("Kod", lines.asInt("Kod_Nakladnoi")));
-    store::View& user = session->dataModule().view(QStringLiteral("User"));
+    ASSERT_TRUE(session->dataModule().view(DmView::Naklad).locate("Kod", lines.asInt("Kod_Nakladnoi")));
+    store::View& user = session->dataModule().view(DmView::User);
     ASSERT_TRUE(user.locate("Kod", session->access().loggedInUser()));
     auto grant = [&](int right, bool on) {
         QString access(255, QLatin1Char('1'));

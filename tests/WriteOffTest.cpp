@@ -75,7 +75,7 @@ TEST_F(WriteOffTest, TypedSaleFillsTheLineMovesTheLotAndEveryTotalTogether)
     standOn(lot);
     questions.typeQuantity(3);
 
-    const qint64 line = writeOff->addLot();
+    const qint64 line = writeOff->addLot(deskInvoice());
     ASSERT_NE(line, 0) << prompt.shown.join('\n').toStdString();
     ASSERT_EQ(asked().size(), 1u);
     EXPECT_EQ(asked()[0].remainder, 10);
@@ -107,9 +107,9 @@ TEST_F(WriteOffTest, TypedSaleFillsTheLineMovesTheLotAndEveryTotalTogether)
     // Cancelled: no line is left behind; too much: refused, nothing changes.
     const auto before = everything();
     questions.lotQuantities.cancel();
-    EXPECT_EQ(writeOff->addLot(), 0);
+    EXPECT_EQ(writeOff->addLot(deskInvoice()), 0);
     questions.typeQuantity(8);
-    EXPECT_EQ(writeOff->addLot(), 0);
+    EXPECT_EQ(writeOff->addLot(deskInvoice()), 0);
     EXPECT_EQ(prompt.of("inform").value(0), kQuantityError);
     EXPECT_EQ(everything(), before);
 }
@@ -135,7 +135,7 @@ TEST_F(WriteOffTest, AQuantityTheDialogOfferedButAnotherCopySoldMeanwhileIsRefus
         afterOther = everything();
         return std::optional<sales::LotQuantity>(sales::LotQuantity{5, 0, a.priceNumber});
     });
-    EXPECT_EQ(writeOff->addLot(), 0);
+    EXPECT_EQ(writeOff->addLot(deskInvoice()), 0);
     ASSERT_EQ(asked().size(), 1u);
     EXPECT_EQ(asked()[0].remainder, 10);
     ASSERT_EQ(prompt.of("inform").size(), 1);
@@ -164,7 +164,7 @@ TEST_F(WriteOffTest, ALotGoneFromTheListMeanwhileIsNotReplacedByItsNeighbour)
         k.remove();
     }
     const auto before = everything();
-    EXPECT_EQ(writeOff->addLot(), 0);   // no quantity is asked: an unanswered question would fail here
+    EXPECT_EQ(writeOff->addLot(deskInvoice()), 0);   // no quantity is asked: an unanswered question would fail here
     EXPECT_TRUE(asked().empty());
     EXPECT_EQ(prompt.of("inform").value(0), QStringLiteral("Товар не найден на складе!"));
     EXPECT_TRUE(linesOf(invoice).isEmpty());
@@ -181,7 +181,7 @@ TEST_F(WriteOffTest, EveryPreconditionRefusesWithItsMessageAndChangesNothing)
     auto tryAdd = [&] {
         prompt.shown.clear();
         standOn(late);
-        return writeOff->addLot() != 0;
+        return writeOff->addLot(deskInvoice()) != 0;
     };
 
     // A lot received after the invoice date: a warning, and a refusal only with the prohibition.
@@ -192,7 +192,7 @@ TEST_F(WriteOffTest, EveryPreconditionRefusesWithItsMessageAndChangesNothing)
     EXPECT_FALSE(tryAdd());
     // … which an automatic add ignores.
     questions.productQuantities.answer(1);
-    EXPECT_EQ(writeOff->addProduct(), 1);
+    EXPECT_EQ(writeOff->addProduct(deskInvoice()), 1);
     settings->setChecked("CheckBoxDateOutSmolDateOutNoRashod", false);
 
     // The category restriction asks; No stops.
@@ -263,8 +263,8 @@ TEST_F(WriteOffTest, EveryPreconditionRefusesWithItsMessageAndChangesNothing)
     n.setValue("KodPoruch", sales::kManualLock);
     n.post();
     prompt.shown.clear();
-    EXPECT_EQ(writeOff->addWholeLot(), 0);
-    EXPECT_EQ(writeOff->addAllLots(), 0);
+    EXPECT_EQ(writeOff->addWholeLot(deskInvoice()), 0);
+    EXPECT_EQ(writeOff->addAllLots(deskInvoice()), 0);
     EXPECT_TRUE(prompt.shown.isEmpty());
     (void)before;
 }
@@ -281,13 +281,13 @@ TEST_F(WriteOffTest, ProductQuantitySpreadsOverItsLotsInListOrderAndNeverAsksFor
     standOn(a);
 
     questions.productQuantities.answer(16);   // 4 + 3 + 8 = 15
-    EXPECT_EQ(writeOff->addProduct(), 0);
+    EXPECT_EQ(writeOff->addProduct(deskInvoice()), 0);
     EXPECT_EQ(prompt.of("inform").last(), QStringLiteral("Недостаточно компонента Чайс кодом %1").arg(tea));
     EXPECT_TRUE(linesOf(invoice).isEmpty());
 
     standOn(a);
     questions.productQuantities.answer(10);
-    EXPECT_EQ(writeOff->addProduct(), 3) << prompt.shown.join("\n").toStdString();
+    EXPECT_EQ(writeOff->addProduct(deskInvoice()), 3) << prompt.shown.join("\n").toStdString();
     QList<std::pair<qint64, double>> made;
     for (qint64 l : linesOf(invoice)) made << std::pair{field("RASHOD", l, "Kod_Tovar").toLongLong(), field("RASHOD", l, "Kol").toDouble()};
     EXPECT_EQ(made, (QList<std::pair<qint64, double>>{{a, 4}, {b, 3}, {c, 3}}));
@@ -296,7 +296,7 @@ TEST_F(WriteOffTest, ProductQuantitySpreadsOverItsLotsInListOrderAndNeverAsksFor
     // Lines of the product already on the invoice do not count against a new request.
     standOn(c);
     questions.productQuantities.answer(2);
-    EXPECT_EQ(writeOff->addProduct(), 1);
+    EXPECT_EQ(writeOff->addProduct(deskInvoice()), 1);
     EXPECT_EQ(lotRemainder(c), 3);
 
     // An order of goods item `tea` for 5 when the invoice already holds 12 of it
@@ -353,7 +353,7 @@ TEST_F(WriteOffTest, LinePriceFollowsThePriceSettingAndTheDesksLevel)
         lots->setPriceNumber(c.level);
         standOn(lot);
         questions.typeQuantity(1);
-        const qint64 line = writeOff->addLot();
+        const qint64 line = writeOff->addLot(deskInvoice());
         ASSERT_NE(line, 0);
         EXPECT_EQ(field("RASHOD", line, "CenaSkid").toDouble(), c.price) << c.setting << "/" << c.level;
         EXPECT_EQ(field("RASHOD", line, "Cena_Prodagi").toDouble(), 99);
@@ -384,7 +384,7 @@ TEST_F(WriteOffTest, LastPiecesAreMarkedAndTheSerialNumberEventIsBooked)
 
     standOn(lot);
     prompt.yesNo = {true};
-    const qint64 line = writeOff->addWholeLot();
+    const qint64 line = writeOff->addWholeLot(deskInvoice());
     ASSERT_NE(line, 0) << prompt.shown.join('\n').toStdString();
     EXPECT_EQ(prompt.of("ask"), QStringList{QStringLiteral("Списать в накладную остаток по товару?")});
     EXPECT_EQ(field("RASHOD", line, "Kol").toDouble(), 4);
@@ -410,7 +410,7 @@ TEST_F(WriteOffTest, LastPiecesAreMarkedAndTheSerialNumberEventIsBooked)
     view("Rashod").refresh();
     ASSERT_TRUE(view("Rashod").locate("Kod", line));
     prompt.yesNo = {true};
-    EXPECT_TRUE(returns->returnLine());
+    EXPECT_TRUE(returns->returnDeskLine(deskLine()));
     EXPECT_EQ(count(Db::Basa, "LOVE"), 0);
     EXPECT_EQ(lotRemainder(lot), 4);
 }
@@ -428,7 +428,7 @@ TEST_F(WriteOffTest, AllLotsWritesOffEveryListedLotAndNeverMoreThanALotHolds)
 
     standOn(a);
     prompt.yesNo = {true};
-    EXPECT_EQ(writeOff->addAllLots(), 3);
+    EXPECT_EQ(writeOff->addAllLots(deskInvoice()), 3);
     EXPECT_EQ(prompt.of("ask"), QStringList{QStringLiteral("Списать в накладную весь остаток по складу?")});
     EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("Будет предложено добавить [ 99 ] позций в накладную из остатков!")});
     QList<double> kols;
@@ -448,7 +448,7 @@ TEST_F(WriteOffTest, AllLotsAsksToStopEveryNthLot)
     settings->setNumber("SpinEditKolAddRashod", 2);
     standOn(first);
     prompt.yesNo = {true, false, true};   // go; after 2: go on; after 4: stop
-    EXPECT_EQ(writeOff->addAllLots(), 4);
+    EXPECT_EQ(writeOff->addAllLots(deskInvoice()), 4);
     EXPECT_EQ(prompt.of("ask").count(QStringLiteral("Прекратить списание?")), 2);
     EXPECT_EQ(linesOf(invoice).size(), 4);
 }
@@ -461,7 +461,7 @@ TEST_F(WriteOffTest, AFailureMidwayLeavesEveryTableAsItWasAndIsShown)
     addInvoice();
     standOn(lot);
     questions.typeQuantity(2);
-    const qint64 sold = writeOff->addLot();
+    const qint64 sold = writeOff->addLot(deskInvoice());
     ASSERT_NE(sold, 0);
 
     // The client's total refuses to move after the line, the lot and the invoice have.
@@ -471,21 +471,21 @@ TEST_F(WriteOffTest, AFailureMidwayLeavesEveryTableAsItWasAndIsShown)
     const auto before = everything();
     standOn(lot);
     questions.typeQuantity(3);
-    EXPECT_EQ(writeOff->addLot(), 0);
+    EXPECT_EQ(writeOff->addLot(deskInvoice()), 0);
     EXPECT_EQ(everything(), before);
     ASSERT_FALSE(prompt.of("error").isEmpty());
     EXPECT_TRUE(prompt.of("error").last().contains(QStringLiteral("клиент занят")));
-    EXPECT_EQ(ctx->journalFlags.value("Naklad"), 0);
+    EXPECT_EQ(ctx->journalFlag(DmView::Naklad), 0);
 
     // The same for a return.
     view("Rashod").refresh();
     ASSERT_TRUE(view("Rashod").locate("Kod", sold));
     prompt.yesNo = {true};
-    EXPECT_FALSE(returns->returnLine());
+    EXPECT_FALSE(returns->returnDeskLine(deskLine()));
     EXPECT_EQ(everything(), before);
     test::allowWrites(store, QStringLiteral("refuse_client"), clients);
     prompt.yesNo = {true};
-    EXPECT_TRUE(returns->returnLine());
+    EXPECT_TRUE(returns->returnDeskLine(deskLine()));
     EXPECT_EQ(lotRemainder(lot), 10);
     EXPECT_DOUBLE_EQ(field("KLIENT_", client, "Rashod", Db::Basa).toDouble(), 0);
 }
@@ -498,7 +498,7 @@ TEST_F(WriteOffTest, DayListRowGivesItsPricesAndTakesBackWhatIsReturned)
     const qint64 row = add(Db::RedoRazuSpider, "EVRIDAY", {{"Name", QStringLiteral("Чай")}, {"Kol", 6}, {"CenaSkid", 80}, {"No", 5}, {"Nds", 10}});
     returns = std::make_unique<sales::Returns>(*ctx, *lots, sales::DayList::Connected);
     standOn(lot);
-    const qint64 line = writeOff->addFromDayList(row);
+    const qint64 line = writeOff->addFromDayList(deskInvoice(), row);
     ASSERT_NE(line, 0) << prompt.shown.join('\n').toStdString();
     EXPECT_EQ(field("RASHOD", line, "Kol").toDouble(), 4);   // the lot held less than the row asked
     EXPECT_EQ(field("RASHOD", line, "CenaSkid").toDouble(), 80);
@@ -513,7 +513,7 @@ TEST_F(WriteOffTest, DayListRowGivesItsPricesAndTakesBackWhatIsReturned)
     view("Rashod").refresh();
     ASSERT_TRUE(view("Rashod").locate("Kod", line));
     prompt.yesNo = {true};
-    EXPECT_TRUE(returns->returnLine());
+    EXPECT_TRUE(returns->returnDeskLine(deskLine()));
     EXPECT_EQ(field("EVRIDAY", row, "Kol").toDouble(), 6);
     EXPECT_NEAR(field("NAKLAD", invoice, "SumSkid").toDouble(), 0, 1e-9);
 }
@@ -538,7 +538,7 @@ TEST_F(WriteOffTest, TwoCopiesSellingTheLastUnitsOfALotNeverTakeItBelowZero)
             return sales::LotQuantity{a.remainder, 0, 1};
         });
         sales::WriteOff w(desk.ctx, *desk.lots, desk.questions);
-        return w.addLot() != 0 ? 1 : 0;
+        return w.addLot(invoice) != 0 ? 1 : 0;
     });
     ASSERT_EQ(other.receive(), 'Q');
     standOn(lot);
@@ -546,7 +546,7 @@ TEST_F(WriteOffTest, TwoCopiesSellingTheLastUnitsOfALotNeverTakeItBelowZero)
         other.send('G');
         return sales::LotQuantity{a.remainder, 0, 1};
     });
-    const bool mine = writeOff->addLot() != 0;
+    const bool mine = writeOff->addLot(deskInvoice()) != 0;
     const bool theirs = other.wait() == 1;
 
     EXPECT_NE(mine, theirs) << "exactly one desk sells the last pieces";
@@ -586,6 +586,31 @@ TEST_F(WriteOffTest, ASaleNamedByItsInvoiceAndLotNeedsNoWindowAndLeavesTheDesksV
     EXPECT_EQ(asked()[0].lot, desk.lot);
     EXPECT_EQ(asked()[0].remainder, 7);
     expectDeskStill(desk);
+}
+
+// The desk's starts take the invoice the desk passes: its lock is read as
+// stored, and the line goes into it whatever invoice the list stands on.
+TEST_F(WriteOffTest, TheDesksStartsWorkOnTheInvoicePassedNotOnTheListsCurrentOne)
+{
+    const DeskElsewhere desk = standElsewhere(1);   // the list stands on an unlocked invoice
+    const qint64 locked = add(Db::RedoRazuSpider, "NAKLAD",
+                              {{"Operator", ctx->userCode()}, {"Data", QDate(2007, 3, 5)}, {"KodPoruch", double(sales::kManualLock)}});
+    const auto before = everything();
+    questions.typeQuantity(2);
+    EXPECT_EQ(writeOff->addLot(locked), 0);
+    EXPECT_EQ(writeOff->addProduct(locked), 0);
+    EXPECT_EQ(prompt.of("inform"), (QStringList{QString::fromUtf8(sales::kLockedMessage), QString::fromUtf8(sales::kLockedMessage)}));
+    EXPECT_EQ(everything(), before);
+
+    standOn(desk.lot);
+    questions.typeQuantity(2);
+    const qint64 line = writeOff->addLot(desk.invoice);
+    ASSERT_NE(line, 0) << prompt.shown.join('\n').toStdString();
+    EXPECT_EQ(linesOf(desk.invoice), QList<qint64>{line});
+    EXPECT_EQ(field("RASHOD", line, "Kod_Tovar").toLongLong(), desk.lot);
+    EXPECT_DOUBLE_EQ(field("NAKLAD", desk.invoice, "SumSkid").toDouble(), 200);
+    EXPECT_EQ(linesOf(desk.shown), QList<qint64>{desk.shownLine});
+    EXPECT_EQ(view("Naklad").asInt("Kod"), desk.shown);
 }
 
 TEST_F(WriteOffTest, ASaleNamedByCodeIsRefusedAsOnTheDeskAndChangesNothing)
@@ -645,7 +670,7 @@ TEST_F(WriteOffTest, ALotWithAStoredRemainderButNothingReceivedBeyondIssuedIsPas
     // dialog offers what can leave, not what the lots store.
     standOn(hollow);
     questions.productQuantities.answer(5);
-    EXPECT_EQ(writeOff->addProduct(), 1) << prompt.shown.join('\n').toStdString();
+    EXPECT_EQ(writeOff->addProduct(deskInvoice()), 1) << prompt.shown.join('\n').toStdString();
     ASSERT_EQ(questions.productQuantities.asked().size(), 1u);
     EXPECT_EQ(questions.productQuantities.asked()[0].remainder, 8);
     EXPECT_EQ(kolsOf(), (QList<std::pair<qint64, double>>{{full, 5}}));
@@ -655,7 +680,7 @@ TEST_F(WriteOffTest, ALotWithAStoredRemainderButNothingReceivedBeyondIssuedIsPas
     prompt.shown.clear();
     standOn(hollow);
     questions.productQuantities.answer(4);
-    EXPECT_EQ(writeOff->addProduct(), 0);
+    EXPECT_EQ(writeOff->addProduct(deskInvoice()), 0);
     EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("Недостаточно компонента Чайс кодом %1\rК списанию доступно 3:\rпартия ")
                                                    .arg(tea) + why});
 
@@ -663,7 +688,7 @@ TEST_F(WriteOffTest, ALotWithAStoredRemainderButNothingReceivedBeyondIssuedIsPas
     prompt.shown.clear();
     standOn(hollow);
     prompt.yesNo = {true};
-    EXPECT_EQ(writeOff->addAllLots(), 1);
+    EXPECT_EQ(writeOff->addAllLots(deskInvoice()), 1);
     EXPECT_EQ(kolsOf(), (QList<std::pair<qint64, double>>{{full, 5}, {full, 3}}));
     EXPECT_EQ(lotRemainder(full), 0);
 
@@ -674,12 +699,12 @@ TEST_F(WriteOffTest, ALotWithAStoredRemainderButNothingReceivedBeyondIssuedIsPas
         std::function<qint64()> run;
         QString message;
     } starts[] = {
-        {"+", [&] { return writeOff->addLot(); }, QStringLiteral("Списать нечего — партия ") + why + '.'},
-        {"Списать", [&] { prompt.yesNo = {true}; return writeOff->addWholeLot(); },
+        {"+", [&] { return writeOff->addLot(deskInvoice()); }, QStringLiteral("Списать нечего — партия ") + why + '.'},
+        {"Списать", [&] { prompt.yesNo = {true}; return writeOff->addWholeLot(deskInvoice()); },
          QStringLiteral("Списать нечего — партия ") + why + '.'},
-        {"Списать все", [&] { prompt.yesNo = {true}; return qint64(writeOff->addAllLots()); },
+        {"Списать все", [&] { prompt.yesNo = {true}; return qint64(writeOff->addAllLots(deskInvoice())); },
          QStringLiteral("Ничего не списано — ни одна партия списка не может отдать товар:\rпартия ") + why},
-        {"++", [&] { return qint64(writeOff->addProduct()); },
+        {"++", [&] { return qint64(writeOff->addProduct(deskInvoice())); },
          QStringLiteral("Ничего не списано — ни одна партия товара «Чай» (код %1) не может отдать товар:\rпартия ").arg(tea) + why},
         {"by code", [&] { return writeOff->sell(invoice, hollow, 1.0); }, QStringLiteral("Списать нечего — партия ") + why + '.'},
     };
@@ -705,7 +730,7 @@ TEST_F(WriteOffTest, TheQuantityDialogOffersWhatCanLeaveAndARefusalSaysWhyItIsLe
     const auto before = everything();
     standOn(lot);
     questions.typeQuantity(5);
-    EXPECT_EQ(writeOff->addLot(), 0);
+    EXPECT_EQ(writeOff->addLot(deskInvoice()), 0);
     ASSERT_EQ(asked().size(), 1u);
     EXPECT_EQ(asked()[0].remainder, 4);
     EXPECT_EQ(sales::availableQuantity(*ctx, lot), 4);
@@ -715,7 +740,7 @@ TEST_F(WriteOffTest, TheQuantityDialogOffersWhatCanLeaveAndARefusalSaysWhyItIsLe
 
     standOn(lot);
     questions.typeQuantity(4);
-    const qint64 line = writeOff->addLot();
+    const qint64 line = writeOff->addLot(deskInvoice());
     ASSERT_NE(line, 0) << prompt.shown.join('\n').toStdString();
     EXPECT_EQ(linesOf(invoice), QList<qint64>{line});
     EXPECT_EQ(lotRemainder(lot), 0);

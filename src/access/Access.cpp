@@ -6,6 +6,8 @@
 #include "store/Value.h"
 #include "datamodule/Journal.h"
 
+using lv::store::DmView;
+
 namespace lv::access {
 
 using store::StoreError;
@@ -29,7 +31,7 @@ Access::Access(store::DataModule& dm, platform::Prompt& prompt, std::function<in
 
 View& Access::user()
 {
-    return m_dm.view(QStringLiteral("User"));
+    return m_dm.view(DmView::User);
 }
 
 QString Access::userName()
@@ -49,7 +51,7 @@ bool Access::locateUser(qint64 code)
 
 void Access::journal(const QString& text)
 {
-    if (View* g = m_dm.find(QStringLiteral("Gurnal"))) store::writeJournal(*g, text, m_pointCode());
+    store::writeJournal(m_dm.view(DmView::Gurnal), text, m_pointCode());
 }
 
 // ------------------------------------------------------------------ login
@@ -145,9 +147,9 @@ bool Access::checkModule(int module)
     }
     if (allows(access, module)) return true;
     QString description;
-    if (View* mods = m_dm.find(QStringLiteral("PassMod")); mods && mods->isOpen()) {
-        mods->locate(QStringLiteral("NumMod"), module);   // when absent, the record it stands on
-        description = mods->asString(QStringLiteral("PS"));
+    if (View& mods = m_dm.view(DmView::PassMod); mods.isOpen()) {
+        mods.locate(QStringLiteral("NumMod"), module);   // when absent, the record it stands on
+        description = mods.asString(QStringLiteral("PS"));
     }
     m_prompt.inform(QStringLiteral("Сообщение"), name.toUpper() + QStringLiteral(" у Вас нет доступа к модулю:") +
                                                    QLatin1Char('\r') + description.toUpper() + QLatin1Char('\r') +
@@ -202,8 +204,8 @@ bool Access::setUserPassword(View& u, const QString& typed)
 
 View* Access::systemRecord()
 {
-    View* sys = m_dm.find(QStringLiteral("system"));
-    return sys && sys->isOpen() && sys->recordId() != 0 ? sys : nullptr;
+    View& sys = m_dm.view(DmView::system);
+    return sys.isOpen() && sys.recordId() != 0 ? &sys : nullptr;
 }
 
 bool Access::verifySupervisor(const QString& typed)

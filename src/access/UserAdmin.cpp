@@ -7,6 +7,8 @@
 #include "store/View.h"
 #include "store/schema/Keys.h"
 
+using lv::store::DmView;
+
 namespace lv::access {
 
 using store::View;
@@ -26,7 +28,7 @@ UserAdmin::UserAdmin(Access& access, store::DataModule& dm, platform::Prompt& pr
 
 View& UserAdmin::users()
 {
-    return m_dm.view(QStringLiteral("User"));
+    return m_dm.view(DmView::User);
 }
 
 bool UserAdmin::standOn(qint64 user)

@@ -101,7 +101,7 @@ int printFromCommandLine(const QStringList& args, const platform::PathMapper& pa
     try {
         std::unique_ptr<Session> session = openSession(paths.dataFolder(), point, user, password, prompt);
         store::rules::RuleContext& ctx = session->rules();
-        if (form->right > 0 && !ctx.checkModule(form->right)) {
+        if (!print::admitInvoiceForm(ctx, *form)) {
             if (!prompt.said) errors << QStringLiteral("Нет права на печать формы «%1».").arg(QString::fromUtf8(form->caption)) << Qt::endl;
             return kPrintRefused;
         }

@@ -20,6 +20,7 @@
 #include "sales/LotList.h"
 #include "store/StoreError.h"
 #include "store/Value.h"
+#include "store/schema/Keys.h"
 #include "datamodule/Journal.h"
 #include "datamodule/OpenEdits.h"
 #include "datamodule/rules/RecordFilters.h"
@@ -44,6 +45,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+using lv::store::DmView;
 
 namespace lv::app {
 
@@ -168,7 +171,7 @@ void MainWindow::guarded(int module, const std::function<void()>& command)
 
 void MainWindow::journal(const QString& text)
 {
-    if (store::View* g = m_startup.dataModule().find(QStringLiteral("Gurnal"))) store::writeJournal(*g, text, m_pointCode);
+    store::writeJournal(m_startup.dataModule().view(DmView::Gurnal), text, m_pointCode);
 }
 
 // ------------------------------------------------------------------ commands
@@ -244,8 +247,8 @@ void MainWindow::registerOwnCommands()
     });
     own("AdvertInfo", [this] { advertWindow(); });
     own("InfoText", [this] {
-        store::View* info = m_startup.dataModule().find(QStringLiteral("INFO"));
-        const QString text = info && info->isOpen() && !info->isEmpty() ? info->asString(QStringLiteral("Info")) : QString();
+        store::View& info = m_startup.dataModule().view(DmView::INFO);
+        const QString text = info.isOpen() && !info.isEmpty() ? info.asString(store::keys::InfoBoard::Info) : QString();
         if (!text.trimmed().isEmpty()) m_prompt.inform(QStringLiteral("<ИНФОРМАЦИЯ>"), text);
     });
     own("Exit", [this] { close(); });
@@ -446,7 +449,7 @@ void MainWindow::acceptLogin(const QString& typedPassword)
 
 bool MainWindow::firstLogin()
 {
-    LoginWindow login(m_access, m_startup.dataModule().view(QStringLiteral("User")), this);
+    LoginWindow login(m_access, m_startup.dataModule().view(DmView::User), this);
     login.exec();
     m_access.journalFirstLogin(login.admitted());
     if (!login.admitted()) return false;
@@ -458,7 +461,7 @@ bool MainWindow::firstLogin()
 void MainWindow::changeUser()
 {
     const qint64 previous = m_access.userCode();
-    LoginWindow login(m_access, m_startup.dataModule().view(QStringLiteral("User")), this);
+    LoginWindow login(m_access, m_startup.dataModule().view(DmView::User), this);
     login.exec();
     if (login.admitted()) {
         const QLineEdit* password = login.findChild<QLineEdit*>();
@@ -487,12 +490,12 @@ void MainWindow::showPoint()
     SelectionModel& s = m_startup.selection();
     store::DataModule& dm = m_startup.dataModule();
     QString firm;
-    if (store::View* rekviz = dm.find(QStringLiteral("REKVIZ")); rekviz && rekviz->isOpen() && !rekviz->isEmpty())
-        firm = rekviz->asString(QStringLiteral("NAME"));
+    if (store::View& rekviz = dm.view(DmView::REKVIZ); rekviz.isOpen() && !rekviz.isEmpty())
+        firm = rekviz.asString(store::keys::Rekviz::NAME);
     m_firmName->setText(QStringLiteral("<h2>%1</h2>").arg(firm.toHtmlEscaped()));
     QPixmap picture;
-    if (store::View* pict = dm.find(QStringLiteral("Pict")); pict && pict->isOpen() && !pict->isEmpty())
-        picture.loadFromData(pict->value(QStringLiteral("Pick")).toByteArray());
+    if (store::View& pict = dm.view(DmView::Pict); pict.isOpen() && !pict.isEmpty())
+        picture.loadFromData(pict.value(store::keys::Pict::Pick).toByteArray());
     if (!picture.isNull()) m_picture->setPixmap(picture.scaled(640, 420, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     else m_picture->setText(QStringLiteral("<h1>Лавента</h1>"));
     m_info->setText(QStringLiteral("Торговая точка: <b>%1</b> (код %2)<br>Каталог: %3")
@@ -574,7 +577,7 @@ void MainWindow::tick()
     const QDateTime now = platform::Clock::now();
     QString point;
     try {
-        point = m_startup.selection().box().asString(QStringLiteral("Name"));
+        point = m_startup.selection().box().asString(store::keys::Box::Name);
     } catch (const lv::platform::Error&) {
     }
     setWindowTitle(sales::clockCaption(point, m_desk ? m_desk->clientName() : QString(), m_startup.selection().flashMode(),
@@ -637,7 +640,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     const QDateTime now = platform::Clock::now();
-    store::View& user = m_startup.dataModule().view(QStringLiteral("User"));
+    store::View& user = m_startup.dataModule().view(DmView::User);
     bool close = true;
     if (!sales::closesWithoutQuestion(user, m_typedPassword, now)) {
         if (m_prompt.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Закрыть приложение?"))) {
@@ -661,8 +664,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     m_timer->stop();
     exchangeControlValues(false);
     try {
-        for (const char* name : {"Naklad", "Rashod", "Naklad_K"})
-            if (store::View* v = m_startup.dataModule().find(QString::fromLatin1(name)); v && v->isOpen()) v->refresh();
+        for (DmView key : {DmView::Naklad, DmView::Rashod, DmView::Naklad_K})
+            if (store::View& v = m_startup.dataModule().view(key); v.isOpen()) v.refresh();
     } catch (const lv::platform::Error&) {
         m_prompt.error(QStringLiteral("Ошибка"), QStringLiteral("Накладные повреждены!!! Вызовите специалиста!"));
     }

@@ -6,6 +6,8 @@
 //   laventa --print FORM …  one printed form of an invoice to PDF (see --help)
 //   laventa --import DIR    move an older installation's Paradox tables into an empty data folder
 //   laventa --copy-to TARGET copy the whole installation into an empty server database or data folder
+//   laventa --backup FILE [--force]  back the whole installation up into one file, read back before it is kept
+//   laventa --restore FILE  restore such a file into an empty data folder
 
 #include "app/CommandLinePrint.h"
 #include "app/DemoShop.h"
@@ -16,6 +18,7 @@
 #include "platform/PasswordHash.h"
 #include "platform/PathMapper.h"
 #include "platform/SettingsStore.h"
+#include "maintenance/Backup.h"
 #include "store/CopyInstallation.h"
 #include "store/Database.h"
 #include "store/Installer.h"
@@ -32,6 +35,7 @@
 #include <QTranslator>
 #include <QTextStream>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -93,6 +97,42 @@ int copyOnly(const QString& target, const lv::platform::PathMapper& paths)
     return 0;
 }
 
+int backupOnly(const QString& file, bool force, const lv::platform::PathMapper& paths)
+{
+    QTextStream out(stdout);
+    out << QStringLiteral("Резервная копия установки: каталог данных %1, %2\n")
+               .arg(paths.dataFolder(), lv::store::databaseSetting(paths).shown())
+        << Qt::flush;
+    const lv::maintenance::BackupResult r = lv::maintenance::backupInstallation(
+        paths, file, force ? lv::platform::ExistingFile::Replace : lv::platform::ExistingFile::Refuse,
+        [&out](const QString& line) { out << line << Qt::endl; });
+    out << QStringLiteral("Сохранено каталогов таблиц: %1, файлов: %2 (%3 байт)\n").arg(r.directories).arg(r.files).arg(r.bytes)
+        << QStringLiteral("Резервная копия записана и проверена: %1\n").arg(r.file);
+    if (!r.server.isEmpty())
+        out << QStringLiteral("Копия снята с сервера %1 через копирование установки и восстанавливается во встроенную базу.\n"
+                              "Полную копию самой базы данных делают средствами сервера (pg_dump).\n")
+                   .arg(r.server);
+    return 0;
+}
+
+int restoreOnly(const QString& file, const lv::platform::PathMapper& paths)
+{
+    QTextStream out(stdout);
+    const lv::maintenance::RestoreResult r =
+        lv::maintenance::restoreInstallation(paths, file, [&out](const QString& line) { out << line << Qt::endl; });
+    out << QStringLiteral("Восстановлено файлов: %1, из них баз: %2\n").arg(r.files).arg(r.databases)
+        << QStringLiteral("Установка восстановлена в каталог данных %1.\n").arg(r.folder);
+    return 0;
+}
+
+// The value after `option`, or nothing (said, with the usage) when missing.
+std::optional<QString> valueOf(const QStringList& args, qsizetype at, const QString& usage)
+{
+    if (at + 1 < args.size() && !args[at + 1].startsWith(QLatin1String("--"))) return args[at + 1];
+    std::fprintf(stderr, "%s\n", usage.toLocal8Bit().constData());
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,6 +148,10 @@ int main(int argc, char** argv)
                               "laventa --import КАТАЛОГ перенести установку прежней версии (таблицы Paradox) в пустой каталог данных\n"
                               "laventa --copy-to КУДА  скопировать всю установку в пустую базу данных на сервере\n"
                               "                        (postgresql://сервер/база) или в пустой каталог данных\n"
+                              "laventa --backup ФАЙЛ [--force]\n"
+                              "                        резервная копия всей установки в один файл (tar.gz), проверенная\n"
+                              "                        чтением; существующий файл заменяется только с --force\n"
+                              "laventa --restore ФАЙЛ  восстановить резервную копию в пустой каталог данных\n"
                               "laventa --print ФОРМА --invoice КОД --pdf ФАЙЛ --user ИМЯ [--point N] [--force]\n"
                               "                        форма накладной в PDF; пароль — первая строка стандартного ввода;\n"
                               "                        существующий файл заменяется только с --force, ссылка — никогда\n"
@@ -147,6 +191,22 @@ int main(int argc, char** argv)
         }
         try {
             return copyOnly(args[at + 1], paths);
+        } catch (const lv::platform::Error& e) {
+            std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+            return 1;
+        }
+    }
+    for (const char* option : {"--backup", "--restore"}) {
+        const qsizetype at = args.indexOf(QLatin1String(option));
+        if (at < 0) continue;
+        QCoreApplication core(argc, argv);
+        const bool backup = QLatin1String(option) == QLatin1String("--backup");
+        const std::optional<QString> file =
+            valueOf(args, at, backup ? QStringLiteral("Укажите файл резервной копии: laventa --backup ФАЙЛ [--force]")
+                                     : QStringLiteral("Укажите файл резервной копии: laventa --restore ФАЙЛ"));
+        if (!file) return 2;
+        try {
+            return backup ? backupOnly(*file, args.contains(QStringLiteral("--force")), paths) : restoreOnly(*file, paths);
         } catch (const lv::platform::Error& e) {
             std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
             return 1;

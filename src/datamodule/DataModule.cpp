@@ -15,12 +15,17 @@ QString qs(std::string_view s)
 
 DataModule::DataModule(Store& store) : m_store(store)
 {
+    // Invariant: every DmView key names exactly one view of the table.
+    m_byKey.fill(-1);
     for (const ViewDef& def : dataModuleViews()) {
+        int& slot = m_byKey[size_t(def.key)];
+        if (slot >= 0) throw StoreError(QStringLiteral("Компонент %1: ключ задан дважды").arg(qs(def.name)));
+        slot = int(m_views.size());
         auto v = std::make_unique<View>(m_store, def.db, qs(def.table));
         if (!def.indexName.empty()) v->setIndexName(qs(def.indexName));
         if (!def.indexFields.empty()) v->setIndexFieldNames(qs(def.indexFields));
         if (!def.master.empty()) {
-            View* master = find(qs(def.master));
+            View* master = findNamed(qs(def.master));
             if (!master)
                 throw StoreError(QStringLiteral("Компонент %1: главная таблица %2 не найдена").arg(qs(def.name), qs(def.master)));
             v->setMaster(master, qs(def.masterFields));
@@ -32,6 +37,8 @@ DataModule::DataModule(Store& store) : m_store(store)
         m_defs.push_back(&def);
         m_views.push_back(std::move(v));
     }
+    for (size_t k = 0; k < m_byKey.size(); ++k)
+        if (m_byKey[k] < 0) throw StoreError(QStringLiteral("Модуль данных: ключ %1 без компонента").arg(k));
 }
 
 DataModule::~DataModule()
@@ -39,7 +46,7 @@ DataModule::~DataModule()
     closeAll();
 }
 
-View* DataModule::find(const QString& name)
+View* DataModule::findNamed(const QString& name)
 {
     // Callers mostly spell the name as declared: that lookup needs no case folding.
     auto exact = m_byExactName.constFind(name);
@@ -48,9 +55,9 @@ View* DataModule::find(const QString& name)
     return it == m_byName.end() ? nullptr : m_views[size_t(*it)].get();
 }
 
-View& DataModule::view(const QString& name)
+View& DataModule::viewNamed(const QString& name)
 {
-    View* v = find(name);
+    View* v = findNamed(name);
     if (!v) throw StoreError(QStringLiteral("Нет таблицы %1 в модуле данных").arg(name));
     return *v;
 }
@@ -87,16 +94,15 @@ void DataModule::closeAll()
 
 void DataModule::relinkCertificates(bool byLot)
 {
-    struct Link { const char* view; const char* lotMaster; const char* goodsMaster; const char* goodsMasterField; };
+    struct Link { DmView view; DmView lotMaster; DmView goodsMaster; const char* goodsMasterField; };
     const Link links[] = {
-        {"Sertif_Detail", "TableDetail", "TableDetail", "Kod_Tovar"},
-        {"Sertif_Rashod", "TableDetailR", "Rashod", "Kod_Tovar1"},
+        {DmView::Sertif_Detail, DmView::TableDetail, DmView::TableDetail, "Kod_Tovar"},
+        {DmView::Sertif_Rashod, DmView::TableDetailR, DmView::Rashod, "Kod_Tovar1"},
     };
     for (const Link& l : links) {
         try {
-            View* v = find(QLatin1String(l.view));
-            View* master = find(QLatin1String(byLot ? l.lotMaster : l.goodsMaster));
-            if (!v || !master) continue;
+            View* v = &view(l.view);
+            View* master = &view(byLot ? l.lotMaster : l.goodsMaster);
             const bool wasOpen = v->isOpen();
             v->close();
             v->clearMaster();

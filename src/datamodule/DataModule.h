@@ -1,12 +1,15 @@
 #pragma once
 // The shared data module: every view of dataModuleViews(), created once
 // with its order, master link and filter, opened in one fixed order and
-// kept open for the whole run.
+// kept open for the whole run. Code reaches a view by its typed key
+// (view(DmView::Naklad)); the component names belong to the table of views
+// and to the windows that list views by name.
 
 #include "store/View.h"
 #include "datamodule/ViewDef.h"
 
 #include <QHash>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,9 +22,12 @@ public:
     ~DataModule();
 
     Store& store() { return m_store; }
-    // Throws StoreError naming an unknown component.
-    View& view(const QString& name);
-    View* find(const QString& name);
+    // The view of `key`: every key has one, checked when the module is made.
+    View& view(DmView key) { return *m_views[size_t(m_byKey[size_t(key)])]; }
+    // By component name in any letter case, for a window or a table that
+    // lists views by name. Throws StoreError naming an unknown component.
+    View& viewNamed(const QString& name);
+    View* findNamed(const QString& name);
     int count() const { return int(m_views.size()); }
     const ViewDef& definition(int i) const { return *m_defs[size_t(i)]; }
     View& viewAt(int i) { return *m_views[size_t(i)]; }
@@ -46,6 +52,7 @@ private:
     std::vector<std::unique_ptr<View>> m_views;
     QHash<QString, int> m_byName;   // upper-cased component name → index
     QHash<QString, int> m_byExactName;   // component name as declared → index
+    std::array<int, size_t(DmView::Count)> m_byKey {};   // key → index
 };
 
 } // namespace lv::store

@@ -2,6 +2,7 @@
 // The views of the shared data module, described once as data: what each
 // component opens, in which order, linked to which master, with which filter.
 
+#include "datamodule/DmView.h"
 #include "store/schema/TableDef.h"
 
 #include <string_view>
@@ -10,7 +11,8 @@
 namespace lv::store {
 
 struct ViewDef {
-    std::string_view name;          // component name ("Naklad_K")
+    DmView key;                     // the typed key code reaches the view by
+    std::string_view name;          // component name ("Naklad_K"), spelled here only
     Db db;                          // logical database of its table
     std::string_view table;         // table name as the catalogue spells it
     std::string_view indexName {};  // named index of the order, or empty
@@ -22,7 +24,7 @@ struct ViewDef {
 };
 
 // Every view of the data module in the order they are opened: a master
-// always comes before its details.
+// always comes before its details. Every DmView key is given exactly once.
 const std::vector<ViewDef>& dataModuleViews();
 
 } // namespace lv::store

@@ -97,4 +97,37 @@ void signatureCells(std::vector<Element>& out, double x, double y, double w, con
                    .font = {.size = 5}, .align = Align::Center});
 }
 
+namespace {
+
+constexpr double kPositionW = 18, kSignW = 15, kNameW = 27, kBlankGap = 1.5;
+
+} // namespace
+
+double signatureWidth(const Signature& s)
+{
+    return s.captionW + kPositionW + kSignW + kNameW + 3 * kBlankGap;
+}
+
+void signatureBlanks(std::vector<Element>& out, const Signature& s)
+{
+    out.push_back({.x = s.x, .y = s.y, .w = s.captionW, .h = 5.5, .text = s.caption, .font = {.size = 6.5}});
+    double x = s.x + s.captionW + kBlankGap;
+    auto blank = [&](double w, const char* label, std::optional<Value> value) {
+        Element line{.x = x, .y = s.y + 1.5, .w = w, .h = 4, .font = {.size = 6.5}, .align = Align::Center, .frame = {.bottom = true}};
+        // A long name wraps under itself, moving what stands below down.
+        if (value) {
+            line.values = {*value};
+            line.wrap = true;
+        }
+        out.push_back(line);
+        out.push_back({.x = x, .y = s.y + 5.5, .w = w, .h = 2.5, .text = label, .font = {.size = 5}, .align = Align::Center});
+        x += w + kBlankGap;
+    };
+    // The blanks stand where they would with a position, so the columns of a block line up.
+    if (s.position) blank(kPositionW, "(должность)", std::nullopt);
+    else x += kPositionW + kBlankGap;
+    blank(kSignW, "(подпись)", std::nullopt);
+    blank(kNameW, "(расшифровка подписи)", s.name);
+}
+
 } // namespace lv::print

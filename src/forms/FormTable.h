@@ -6,6 +6,7 @@
 #include "forms/Column.h"
 #include "report/ReportDef.h"
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -38,5 +39,20 @@ std::vector<report::Element> unifiedHeadCells(const UnifiedHead& head);
 // A signature line, and under it the small captions of its blanks.
 void signatureCells(std::vector<report::Element>& out, double x, double y, double w, const char* text,
                     std::vector<report::Value> values = {});
+
+// A signature of the official layouts, 8 mm high: `caption` at the left
+// (two lines when it needs them), then the underlined blanks over their
+// small captions "(должность)" (when `position`), "(подпись)" and
+// "(расшифровка подписи)"; the last prints `name` when there is one.
+struct Signature {
+    double x = 0, y = 0;
+    const char* caption = "";
+    double captionW = 27;
+    bool position = true;
+    std::optional<report::Value> name;
+};
+void signatureBlanks(std::vector<report::Element>& out, const Signature& s);
+// How wide signatureBlanks draws, caption included.
+double signatureWidth(const Signature& s);
 
 } // namespace lv::print

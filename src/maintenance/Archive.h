@@ -10,7 +10,7 @@
 //  3. Any failure throws ArchiveError with the cause and leaves the old
 //     archive and the directory's files as they were.
 
-#include "platform/Error.h"
+#include "maintenance/ArchiveFiles.h"
 #include "platform/Prompt.h"
 
 #include <QString>
@@ -18,17 +18,6 @@
 #include <vector>
 
 namespace lv::maintenance {
-
-class ArchiveError : public platform::Error {
-public:
-    using platform::Error::Error;
-};
-
-struct ArchivedFile {
-    QString name;   // as in the directory
-    qint64 size = 0;
-    bool operator==(const ArchivedFile&) const = default;
-};
 
 // The archive of `directory`: a gzip-compressed tar file in it.
 QString archivePath(const QString& directory);
@@ -41,10 +30,6 @@ inline constexpr const char* kArchiveName = "arx.tar.gz";
 // (may be null) hears the share done.
 std::vector<ArchivedFile> writeArchive(const QString& directory, platform::Progress* progress = nullptr,
                                        QStringList* leftOut = nullptr);
-
-// What the archive at `path` holds, read through to its end; throws
-// ArchiveError when it cannot be read whole.
-std::vector<ArchivedFile> readArchive(const QString& path);
 
 // "Архив": asks with the directory under the caption "Сформировать АРХИВ БД?";
 // on Yes writes the archive. A failure is shown as an error and stops.

@@ -9,20 +9,23 @@
 #include "store/Store.h"
 #include "store/Value.h"
 #include "store/View.h"
+#include "store/schema/Keys.h"
 
 #include <QHash>
+
+using lv::store::DmView;
 
 namespace lv::maintenance {
 
 namespace {
 
 using store::Db;
+using store::keys::Karta;
 
-const QString kTable = QStringLiteral("KARTA");
+const store::TableKey kTable = Karta::table;
 
 // Read of each card: its stock columns, then these.
-const QStringList kOwnFields{QStringLiteral("Kod"), QStringLiteral("Data"), QStringLiteral("Begin_kol"),
-                             QStringLiteral("Prihod_kol"), QStringLiteral("Rashod_kol")};
+const QStringList kOwnFields{Karta::Kod, Karta::Data, Karta::Begin_kol, Karta::Prihod_kol, Karta::Rashod_kol};
 
 struct Columns {
     QStringList read;
@@ -34,8 +37,8 @@ Columns columns()
 {
     Columns c;
     for (const auto& [field, value] : sales::lotStockColumns(sales::LotStock{})) c.write << field;
-    c.write << QStringLiteral("Old");
-    c.read = c.write.mid(0, c.write.size() - 1) + QStringList{QStringLiteral("Cena_Pokup")} + kOwnFields;
+    c.write << Karta::Old;
+    c.read = c.write.mid(0, c.write.size() - 1) + QStringList{Karta::Cena_Pokup} + kOwnFields;
     for (int i = 0; i < c.read.size(); ++i) c.at.insert(c.read[i], i);
     return c;
 }
@@ -51,8 +54,8 @@ void removeCard(store::View& card, qint64 kod)
 
 void refreshStockCards(store::rules::RuleContext& ctx)
 {
-    for (const char* name : {"Karta", "KartaOborot"})
-        if (store::View* v = ctx.dm.find(QLatin1String(name)); v && v->isOpen()) v->refresh();
+    for (DmView key : {DmView::Karta, DmView::KartaOborot})
+        if (store::View& v = ctx.dm.view(key); v.isOpen()) v.refresh();
 }
 
 TransferResult transferRemainders(store::rules::RuleContext& ctx, const PeriodEnd& period, platform::Progress* progress)
@@ -67,15 +70,14 @@ TransferResult transferRemainders(store::rules::RuleContext& ctx, const PeriodEn
     TransferResult counted;
     result.done = atomically(ctx, [&] {
         counted = {};
-        if (store::View* g = ctx.dm.find(QStringLiteral("Gurnal")))
-            store::writeJournal(*g,
-                                QStringLiteral("Удаление складских карт кол-во=0 в БД:<") + s.directory(Db::RedoRazuSpider) +
-                                    QStringLiteral(">{") + store::journalStamp() + QStringLiteral("}[") + ctx.userName() +
-                                    QLatin1Char(']'),
-                                ctx.pointCode());
+        store::writeJournal(ctx.dm.view(DmView::Gurnal),
+                            QStringLiteral("Удаление складских карт кол-во=0 в БД:<") + s.directory(Db::RedoRazuSpider) +
+                                QStringLiteral(">{") + store::journalStamp() + QStringLiteral("}[") + ctx.userName() +
+                                QLatin1Char(']'),
+                            ctx.pointCode());
         // Every card, whatever the stock list's filter shows.
         store::View all(s, Db::RedoRazuSpider, kTable);
-        all.setIndexFieldNames(QStringLiteral("Kod"));
+        all.setIndexFieldNames(Karta::Kod);
         all.open();
         const std::vector<qint64> ids = all.shownIds();
         all.close();
@@ -83,7 +85,7 @@ TransferResult transferRemainders(store::rules::RuleContext& ctx, const PeriodEn
         const Columns c = columns();
         store::RecordUpdate card(s, s.table(Db::RedoRazuSpider, kTable), c.read, c.write);
         store::View removal(s, Db::RedoRazuSpider, kTable);
-        removal.setIndexFieldNames(QStringLiteral("Kod"));
+        removal.setIndexFieldNames(Karta::Kod);
         if (progress) {
             progress->setLabel(QStringLiteral("Перенос остатков на начало"));
             progress->setValue(0);
@@ -94,14 +96,13 @@ TransferResult transferRemainders(store::rules::RuleContext& ctx, const PeriodEn
                 const auto number = [&](const QString& f) { return card.asDouble(c.at.value(f)); };
                 sales::LotStock lot = sales::readLotStockBy(number);
                 const bool empty = lot.storedRemainder() == 0 &&
-                                   number(QStringLiteral("Begin_kol")) + number(QStringLiteral("Prihod_kol")) -
-                                           number(QStringLiteral("Rashod_kol")) <= 0;
+                                   number(Karta::Begin_kol) + number(Karta::Prihod_kol) - number(Karta::Rashod_kol) <= 0;
                 if (empty) {
-                    const QDate date = store::toDate(card.value(c.at.value(QStringLiteral("Data"))));
+                    const QDate date = store::toDate(card.value(c.at.value(Karta::Data)));
                     if (period.counts && date > period.date) {
                         ++counted.kept;
                     } else {
-                        removeCard(removal, store::toInt(card.value(c.at.value(QStringLiteral("Kod")))));
+                        removeCard(removal, store::toInt(card.value(c.at.value(Karta::Kod))));
                         ++counted.deleted;
                     }
                 } else {

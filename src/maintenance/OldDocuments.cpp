@@ -2,81 +2,87 @@
 
 #include "datamodule/Journal.h"
 #include "stock/Operation.h"
+#include "store/Conditions.h"
+#include "store/RecordsDelete.h"
+#include "store/RecordsRead.h"
 #include "store/Store.h"
 #include "store/Value.h"
+#include "store/schema/Keys.h"
 
 #include <memory>
 #include <vector>
+
+using lv::store::DmView;
 
 namespace lv::maintenance {
 
 namespace {
 
-using store::Db;
-using store::Engine;
+using namespace store::keys;
+using store::FieldKey;
+using store::TableKey;
 
 // The tables of one side and the fields that tie them to a document.
 struct Side {
     int right;
-    const char* documents;
-    const char* lines;
-    const char* lineLink;       // the line's document
-    const char* distribution;   // rows of a line, by KodPrihoda
-    const char* payments;       // by KOD_SHETA
-    const char* notes;          // by kod_shet
+    TableKey documents;
+    FieldKey documentCode;
+    FieldKey documentDate;
+    TableKey lines;
+    FieldKey lineLink;       // the line's document
+    TableKey distribution;   // rows of a line, by KodPrihoda
+    FieldKey distributionLink;
+    TableKey payments;       // by KOD_SHETA
+    FieldKey paymentLink;
+    TableKey notes;          // by kod_shet
+    FieldKey noteLink;
     const char* journal;
     const char* done;
 };
 
-const Side kReceipts{kDeleteReceiptsRight, "DOK", "DETAIL", "Nakladnaj", "SKLAD", "HISTORY", "PSDOK",
+const Side kReceipts{kDeleteReceiptsRight, Dok::table, Dok::Kod, Dok::Data, Detail::table, Detail::Nakladnaj, SkladRow::table, SkladRow::KodPrihoda,
+                     History::table, History::KOD_SHETA, PsDok::table, PsDok::kod_shet,
                      "Удаление прихода до ",
                      "Операция по удалению прихода выполнена! Выполните \"5.Удалить расход!\""};
-const Side kSales{kDeleteSalesRight, "NAKLAD", "RASHOD", "Kod_Nakladnoi", "SKLAD_R", "HISTORYP", "PS",
+const Side kSales{kDeleteSalesRight, Naklad::table, Naklad::Kod, Naklad::Data, Rashod::table, Rashod::Kod_Nakladnoi, SkladR::table, SkladR::KodPrihoda,
+                  HistoryP::table, HistoryP::KOD_SHETA, Ps::table, Ps::kod_shet,
                   "Удаление расхода до ", "Операция по удалению расхода выполнена! Выполните пункты 6-7"};
-
-QString q(const char* name) { return Engine::quote(QLatin1String(name)); }
-
-// A field compared as its index keeps it, so the index serves the search.
-QString number(const char* field) { return QStringLiteral("COALESCE(%1,0)").arg(q(field)); }
 
 class Deleter {
 public:
     Deleter(store::Store& s, const Side& side) : m_store(s), m_side(side) {}
 
+    // The documents dated up to `day`, by code; an undated one is never among them.
     std::vector<qint64> documentsUpTo(const QDate& day)
     {
         const store::TableInfo& docs = table(m_side.documents);
-        auto st = m_store.engine().prepare(QStringLiteral("SELECT %1 FROM %2 WHERE COALESCE(%3,'') <> '' AND COALESCE(%3,'') <= ? "
-                                                          "ORDER BY %1")
-                                               .arg(q("Kod"), docs.qualified(), q("Data")));
-        st->bind(1, store::toStorage(day, store::F::Date));
+        const QString date = m_side.documentDate;
         std::vector<qint64> out;
-        while (st->step()) out.push_back(store::toInt(st->column(0)));
+        for (const store::RecordRow& r : store::readRecords(
+                 m_store, {m_side.documents.db, m_side.documents, {m_side.documentCode},
+                           {store::where::keyCompare(docs, date, store::where::Compare::NotEqual, QStringLiteral("")),
+                            store::where::keyCompare(docs, date, store::where::Compare::AtMost, store::toStorage(day, store::F::Date))},
+                           {m_side.documentCode}}))
+            out.push_back(store::toInt(r[0]));
         return out;
     }
 
     void remove(qint64 document)
     {
-        run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table(m_side.payments).qualified(), number("KOD_SHETA")), document);
-        run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table(m_side.notes).qualified(), number("kod_shet")), document);
-        run(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3 FROM %4 WHERE %5 = ?)")
-                .arg(table(m_side.distribution).qualified(), number("KodPrihoda"), q("Kod"), table(m_side.lines).qualified(),
-                     number(m_side.lineLink)),
-            document);
-        run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table(m_side.lines).qualified(), number(m_side.lineLink)), document);
-        run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table(m_side.documents).qualified(), q("Kod")), document);
+        using store::where::keyEquals;
+        const store::TableInfo& lines = table(m_side.lines);
+        removeWhere(m_side.payments, keyEquals(table(m_side.payments), m_side.paymentLink, document));
+        removeWhere(m_side.notes, keyEquals(table(m_side.notes), m_side.noteLink, document));
+        removeWhere(m_side.distribution, store::where::keyInCodesOf(table(m_side.distribution), m_side.distributionLink, lines,
+                                                                    {keyEquals(lines, m_side.lineLink, document)}));
+        removeWhere(m_side.lines, keyEquals(lines, m_side.lineLink, document));
+        removeWhere(m_side.documents, keyEquals(table(m_side.documents), m_side.documentCode, document));
     }
 
 private:
-    const store::TableInfo& table(const char* name) { return m_store.table(Db::RedoRazuSpider, QLatin1String(name)); }
+    const store::TableInfo& table(TableKey key) { return m_store.table(key.db, key); }
 
-    void run(const QString& sql, qint64 document)
-    {
-        store::Statement& st = m_store.engine().cached(sql);
-        st.bind(1, document);
-        st.step();
-        st.reset();
-    }
+    void removeWhere(TableKey key, const store::SqlCondition& condition) { store::deleteRecords(m_store, table(key), {condition}); }
 
     store::Store& m_store;
     const Side& m_side;
@@ -95,12 +101,11 @@ DeletionResult deleteDocumentsUpTo(store::rules::RuleContext& ctx, DocumentSide 
     int deleted = 0;
     result.done = atomically(ctx, [&] {
         deleted = 0;
-        if (store::View* g = ctx.dm.find(QStringLiteral("Gurnal")))
-            store::writeJournal(*g,
-                                QString::fromUtf8(side.journal) + day.toString(QStringLiteral("dd.MM.yyyy")) +
-                                    QStringLiteral(" Включительно в БД:<") + s.directory(Db::RedoRazuSpider) + QStringLiteral(">{") +
-                                    store::journalStamp() + QStringLiteral("}[") + ctx.userName() + QLatin1Char(']'),
-                                ctx.pointCode());
+        store::writeJournal(ctx.dm.view(DmView::Gurnal),
+                            QString::fromUtf8(side.journal) + day.toString(QStringLiteral("dd.MM.yyyy")) +
+                                QStringLiteral(" Включительно в БД:<") + s.directory(store::Db::RedoRazuSpider) + QStringLiteral(">{") +
+                                store::journalStamp() + QStringLiteral("}[") + ctx.userName() + QLatin1Char(']'),
+                            ctx.pointCode());
         Deleter deleter(s, side);
         for (qint64 document : deleter.documentsUpTo(day)) {
             deleter.remove(document);

@@ -113,6 +113,7 @@ ReportDef makeFront()
                  .values = {param("Roubles"), param("Kopecks")}, .font = kSmall});
     e.push_back(label(124, 38, 22, 4, "Руководитель", kSmall));
     e.push_back(value(146, 38, 44, 4, "Boss", kSmall));
+    e.back().wrap = true;   // a long name wraps under itself
     // The person.
     e.push_back(label(0, 46, 40, 4, "Структурное подразделение", kSmall));
     e.push_back(value(40, 46, 110, 4, "Department"));
@@ -136,6 +137,7 @@ ReportDef makeFront()
     e.push_back(label(0, 166, 95, 4, "Бухгалтер ______________ ______________________", kSmall));
     e.push_back(label(100, 160, 90, 4, "Подотчетное лицо ______________", kSmall));
     e.push_back(value(130, 164, 60, 4, "Person", kSmall, Align::Left, {}));
+    e.back().wrap = true;
     d.bands.push_back({.kind = BandKind::Title, .height = 172, .elements = e});
     return d;
 }

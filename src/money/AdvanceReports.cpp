@@ -122,7 +122,7 @@ qint64 AdvanceReports::create(qint64 person)
         store::View r(m_ctx.dm.store(), A::table.db, A::table);
         r.open();
         r.append();
-        store::rules::applyDefaultsOf(m_ctx, QStringLiteral("AvansKXO"), r);
+        store::rules::applyDefaultsOf(m_ctx, store::DmView::AvansKXO, r);
         const QDate today = platform::Clock::today();
         r.setValue(A::KodRabotnika, person);
         r.setValue(A::DataOpen, today);
@@ -265,7 +265,7 @@ qint64 AdvanceReports::addLine(qint64 report, qint64 copyFrom)
         store::View l(s, D::table.db, D::table);
         l.open();
         l.append();
-        store::rules::applyDefaultsOf(m_ctx, QStringLiteral("AvansKXODocument"), l);
+        store::rules::applyDefaultsOf(m_ctx, store::DmView::AvansKXODocument, l);
         l.setValue(D::KodSource, report);
         // The report's own person, wherever the window's employee list stands.
         l.setValue(D::KodRabotnik, r.view.asInt(A::KodRabotnika));

@@ -23,6 +23,7 @@
 
 #include <QTime>
 #include <functional>
+#include <map>
 
 namespace lv::money {
 
@@ -523,28 +524,50 @@ int CashOrders::toggleFinal(const QList<qint64>& orders)
 int CashOrders::generateFromPayments(bool incoming, const QDate& day)
 {
     if (!allowed()) return 0;
-    store::Query q(m_ctx.dm.store(), kindOf(incoming).payments.db,
-                   QStringLiteral("SELECT %1, SUM(\"%2\") SUM_, %3 FROM \"%4.DB\" "
-                                  "WHERE (%5 <= 1) and (%6=:D) and (\"%2\" <> 0) GROUP BY %1, %3")
-                       .arg(P::KOD_PLAT.name(), P::SUM.name(), P::KodFio.name(), kindOf(incoming).payments.name(), P::TipPlat.name(),
-                            P::DATA.name()));
-    q.setParam(QStringLiteral("D"), day);
-    q.open();
-    struct Row {
-        qint64 client, person;
-        double sum;
+    return makeOrdersFromPayments(incoming, day);
+}
+
+int CashOrders::carryTodaysCashPayments()
+{
+    if (!allowed()) return 0;
+    const QDate today = platform::Clock::today();
+    return makeOrdersFromPayments(true, today) + makeOrdersFromPayments(false, today);
+}
+
+int CashOrders::makeOrdersFromPayments(bool incoming, const QDate& day)
+{
+    const Kind& kind = kindOf(incoming);
+    // By payer and person: the sum and the payments that make it up.
+    struct Group {
+        double sum = 0;
+        QList<qint64> payments;
     };
-    std::vector<Row> rows;
-    for (q.first(); !q.eof(); q.next()) {
-        const double sum = platform::roundMoney(q.asDouble(QStringLiteral("SUM_")));
-        // A day that returned more than it took leaves no order: an order's sum is above zero.
-        if (sum > 0) rows.push_back({q.asInt(P::KOD_PLAT), q.asInt(P::KodFio), sum});
-    }
     int made = 0;
-    atomically(m_ctx, [&] {
+    const bool done = atomically(m_ctx, [&] {
+        // Read inside the writing transaction: a desk doing the same at the
+        // same moment waits, then finds these payments carried.
+        store::Query q(m_ctx.dm.store(), kind.payments.db,
+                       QStringLiteral("SELECT %1, %2, %3, \"%4\" S, %5 FROM \"%6.DB\" "
+                                      "WHERE (%7 <= 1) and (%8=:D) and (\"%4\" <> 0) ORDER BY %1")
+                           .arg(P::KOD.name(), P::KOD_PLAT.name(), P::KodFio.name(), P::SUM.name(), P::KodOrder.name(),
+                                kind.payments.name(), P::TipPlat.name(), P::DATA.name()));
+        q.setParam(QStringLiteral("D"), day);
+        q.open();
+        std::map<std::pair<qint64, qint64>, Group> groups;
+        for (q.first(); !q.eof(); q.next()) {
+            // Made by an order, or already carried into one: in the cash book once.
+            if (q.asInt(P::KodOrder) > 0) continue;
+            Group& g = groups[{q.asInt(P::KOD_PLAT), q.asInt(P::KodFio)}];
+            g.sum += q.asDouble(QStringLiteral("S"));
+            g.payments << q.asInt(P::KOD);
+        }
         store::View o(m_ctx.dm.store(), K::table.db, K::table);
         standOnNothing(o, K::Kod);
-        for (const Row& r : rows) {
+        for (const auto& [who, g] : groups) {
+            const double sum = platform::roundMoney(g.sum);
+            // A payer who got back more than he paid leaves no order (an
+            // order's sum is above zero), and his payments stay uncarried.
+            if (!(sum > 0)) continue;
             o.append();
             o.setValue(K::Data, platform::Clock::today());
             o.setValue(K::Time_, platform::Clock::time());
@@ -553,15 +576,22 @@ int CashOrders::generateFromPayments(bool incoming, const QDate& day)
             o.setValue(K::Chistovik, false);
             o.setValue(K::PlusMinus, incoming);
             o.setValue(K::TipFirmPiepl, true);
-            o.setValue(K::Kod_Klient, r.client);
-            o.setValue(K::FromFIO, r.person);
-            o.setValue(K::Summa, r.sum);
+            o.setValue(K::Kod_Klient, who.first);
+            o.setValue(K::FromFIO, who.second);
+            o.setValue(K::Summa, sum);
             o.setValue(K::Osnovanie, QStringLiteral("оплата за товар"));
             o.post();
+            const qint64 order = o.postedId();
+            for (qint64 payment : g.payments) {
+                RecordByCode p(m_ctx.dm.store(), kind.payments, P::KOD, payment);
+                p.view.edit();
+                p.view.setValue(P::KodOrder, order);
+                p.view.post();
+            }
             ++made;
         }
     });
-    return made;
+    return done ? made : 0;
 }
 
 int CashOrders::deleteToday(const QList<qint64>& orders, bool incoming)
@@ -574,8 +604,14 @@ int CashOrders::deleteToday(const QList<qint64>& orders, bool incoming)
         for (qint64 code : orders) {
             const std::optional<Order> o = readOrder(m_ctx.dm.store(), code);
             if (!o || o->date != today || o->incoming != incoming || o->final || o->cashier != me) continue;
-            // An order reopened by hand may hold payments: they go with it.
-            for (qint64 p : paymentsOf(code, incoming)) removePayment(m_ctx, kindOf(incoming), incoming, p);
+            // The payments it carried stay, as entered by hand again: this
+            // asks nothing, so it takes no client's payment away.
+            for (qint64 p : paymentsOf(code, incoming)) {
+                RecordByCode pay(m_ctx.dm.store(), kindOf(incoming).payments, P::KOD, p);
+                pay.view.edit();
+                pay.view.setValue(P::KodOrder, 0);
+                pay.view.post();
+            }
             RecordByCode ord(m_ctx.dm.store(), K::table, K::Kod, code);
             ord.view.remove();
             ++deleted;

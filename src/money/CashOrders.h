@@ -152,12 +152,21 @@ public:
     // "x": the system password that unlocks "X" in the window.
     bool unlockClosing();
 
-    // The day's cash payments (method up to 1) summed by payer and person,
-    // one unnumbered firm order for each positive sum; the number made.
+    // The day's cash payments (method up to 1) that no order made or
+    // carried yet, summed by payer and person: one unnumbered firm order
+    // for each positive sum, which from then on carries those payments
+    // (their KodOrder), in the same transaction; the number made. Run again
+    // it makes nothing new: a payment reaches the cash book once.
     int generateFromPayments(bool incoming, const QDate& day);
 
+    // Opening the cash desk or its cash book: today's cash payments not yet
+    // in an order carried into orders of both kinds, as above, so the book
+    // holds the day's cash; the number made.
+    int carryTodaysCashPayments();
+
     // Today's orders of the kind among `orders` that the current cashier
-    // made and that are not final, deleted; the number deleted.
+    // made and that are not final, deleted; the payments they carried stay,
+    // carried by no order. The number deleted.
     int deleteToday(const QList<qint64>& orders, bool incoming);
 
     // The payments made by `order`, wherever their client.
@@ -176,6 +185,7 @@ private:
     bool allowed();                           // the cash desk's right, refusal said
     bool refuseUnlessOwnOpen(qint64 order);   // says why when it refuses
     bool choose(qint64 order, const QVariantHash& fields);
+    int makeOrdersFromPayments(bool incoming, const QDate& day);
 
     store::rules::RuleContext& m_ctx;
     MoneyQuestions& m_questions;

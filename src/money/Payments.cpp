@@ -334,6 +334,12 @@ print::CashOrderText Payments::orderOf(qint64 payment)
             .country = m_ctx.settings.number(QStringLiteral("SpinEditCountry"))};
 }
 
+std::optional<QList<qint64>> Payments::listOf(qint64 document)
+{
+    if (!m_ctx.checkModule(right())) return std::nullopt;
+    return paymentsOf(document);
+}
+
 QList<qint64> Payments::paymentsOf(qint64 document)
 {
     const store::TableKey table = kSides[int(m_side)].payments;

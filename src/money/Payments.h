@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace lv::store::rules {
 class RuleContext;
@@ -106,6 +107,8 @@ public:
 
     // The payments of `document`, in the order of their keys.
     QList<qint64> paymentsOf(qint64 document);
+    // "Список оплат": the same, none (the refusal said) without the side's right.
+    std::optional<QList<qint64>> listOf(qint64 document);
 
 private:
     bool change(qint64 payment, const QString& field, const QVariant& value);

@@ -101,7 +101,11 @@ QString wholeFileRefusal(const QString& target, ExistingFile existing)
     return {};
 }
 
-void writeWholeFile(const QString& target, const QByteArray& bytes, ExistingFile existing)
+namespace {
+
+// The temporary file filled by `fill` (through its descriptor or its name),
+// synced and renamed onto `target`.
+void writeWhole(const QString& target, ExistingFile existing, const std::function<int(Pending&)>& fill)
 {
     const QString path = QFileInfo(target).absoluteFilePath();
     if (const QString why = wholeFileRefusal(path, existing); !why.isEmpty()) fail(path, why);
@@ -121,7 +125,7 @@ void writeWholeFile(const QString& target, const QByteArray& bytes, ExistingFile
         mode = 0666 & ~mask;
     }
     int error = ::fchmod(pending.fd(), mode) == 0 ? 0 : errno;
-    if (!error) error = writeAll(pending.fd(), bytes);
+    if (!error) error = fill(pending);
     if (!error && ::fsync(pending.fd()) != 0) error = errno;
     if (const int closed = pending.close(); !error) error = closed;
     if (!error) {
@@ -135,6 +139,23 @@ void writeWholeFile(const QString& target, const QByteArray& bytes, ExistingFile
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+} // namespace
+
+void writeWholeFile(const QString& target, const QByteArray& bytes, ExistingFile existing)
+{
+    writeWhole(target, existing, [&](Pending& p) { return writeAll(p.fd(), bytes); });
+}
+
+void writeWholeFileWith(const QString& target, ExistingFile existing, const std::function<void(const QString& pending)>& fill)
+{
+    // The descriptor stays open while `fill` writes by the name: the same
+    // file, synced through it afterwards.
+    writeWhole(target, existing, [&](Pending& p) {
+        fill(QFile::decodeName(p.name()));
+        return 0;
+    });
 }
 
 } // namespace lv::platform

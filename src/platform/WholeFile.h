@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace lv::platform {
 
@@ -22,5 +23,11 @@ QString wholeFileRefusal(const QString& target, ExistingFile existing);
 
 // Throws platform::Error "Не удалось записать файл <path>: <why>".
 void writeWholeFile(const QString& target, const QByteArray& bytes, ExistingFile existing);
+
+// The same for a file too big to hold in memory: `fill` writes the temporary
+// file at the path it is given (and may read it back to check it); it throws
+// to give up, which leaves no file. Then the file is synced and takes the
+// target's name. Throws as writeWholeFile does.
+void writeWholeFileWith(const QString& target, ExistingFile existing, const std::function<void(const QString& pending)>& fill);
 
 } // namespace lv::platform

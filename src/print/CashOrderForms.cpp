@@ -36,7 +36,7 @@ std::vector<Element> orderHead(const char* form, const char* okud, bool debitFir
         {.x = W - 22, .y = 7, .w = 22, .h = 4, .text = "Код", .font = kSmall, .align = Align::Center, .frame = kBox},
         {.x = W - 56, .y = 11, .w = 34, .h = 4, .text = "Форма по ОКУД", .font = kSmall, .align = Align::Right},
         {.x = W - 22, .y = 11, .w = 22, .h = 4, .text = okud, .font = kSmall, .align = Align::Center, .frame = kBox},
-        {.y = 15, .w = W - 42, .h = 4, .values = {param("Firm")}, .font = kSmall, .frame = kUnder},
+        {.y = 15, .w = W - 42, .h = 4, .values = {param("Firm")}, .font = kSmall, .frame = kUnder, .wrap = true},
         {.x = W - 41, .y = 15, .w = 19, .h = 4, .text = "по ОКПО", .font = kSmall, .align = Align::Right},
         {.x = W - 22, .y = 15, .w = 22, .h = 4, .values = {param("Okpo")}, .font = kSmall, .align = Align::Center, .frame = kBox},
         {.y = 19, .w = W - 42, .h = 3, .text = "(организация)", .font = kTiny, .align = Align::Center},
@@ -80,8 +80,9 @@ void captioned(std::vector<Element>& out, double x, double y, double w, double c
                const char* hint = nullptr, double h = 4)
 {
     out.push_back({.x = x, .y = y, .w = captionW, .h = 4, .text = caption, .font = kSmall});
+    // A long value wraps under itself and moves what follows down.
     out.push_back({.x = x + captionW, .y = y, .w = w - captionW, .h = h, .values = {value}, .font = kSmall, .frame = kUnder,
-                   .wrap = h > 4});
+                   .wrap = true});
     if (hint)
         out.push_back({.x = x + captionW, .y = y + h, .w = w - captionW, .h = 3, .text = hint, .font = kTiny, .align = Align::Center});
 }

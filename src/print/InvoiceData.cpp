@@ -9,6 +9,8 @@
 #include "store/View.h"
 #include "store/schema/Keys.h"
 
+using lv::store::DmView;
+
 namespace lv::print {
 
 namespace {
@@ -66,8 +68,8 @@ std::optional<InvoiceData> readInvoice(store::rules::RuleContext& ctx, qint64 in
     d.paidLater = n.asBool(Naklad::Oplata);
     d.methodName = methodName(s, d.method);
     d.note = invoiceNote(s, invoice);
-    if (store::View* i = ctx.dm.find(QStringLiteral("INFO")); i && i->isOpen() && !i->isEmpty())
-        d.info = i->asString(QStringLiteral("Info")).trimmed();
+    if (store::View& i = ctx.dm.view(DmView::INFO); i.isOpen() && !i.isEmpty())
+        d.info = i.asString(QStringLiteral("Info")).trimmed();
 
     d.seller = firm(s, n.asInt(Naklad::Kod_Prodavca));
     d.buyer = client(s, n.asInt(Naklad::Kod_Klienta));
@@ -79,8 +81,8 @@ std::optional<InvoiceData> readInvoice(store::rules::RuleContext& ctx, qint64 in
     d.consignor = d.hasConsignor ? client(s, consignor) : d.seller;
 
     d.country = ctx.settings.number(QStringLiteral("SpinEditCountry"));
-    store::View* system = ctx.dm.find(QStringLiteral("system"));
-    d.oneColumn = system && system->isOpen() && !system->isEmpty() && system->asBool(QStringLiteral("Installations"));
+    store::View& system = ctx.dm.view(DmView::system);
+    d.oneColumn = system.isOpen() && !system.isEmpty() && system.asBool(QStringLiteral("Installations"));
     d.words = amountInWords(d.country, d.due);
     return d;
 }

@@ -18,6 +18,8 @@
 #include "print/Ttn.h"
 #include "print/TwoColumnInvoice.h"
 #include "print/WideInvoice.h"
+#include "platform/Prompt.h"
+#include "sales/InvoiceTotals.h"
 
 namespace lv::print {
 
@@ -145,6 +147,25 @@ const InvoiceForm* formByName(const QString& name)
     for (const InvoiceForm& f : invoiceForms())
         if (QString::fromUtf8(f.name) == name) return &f;
     return nullptr;
+}
+
+bool admitInvoiceForm(store::rules::RuleContext& ctx, const InvoiceForm& form)
+{
+    if (form.right > 0 && !ctx.checkModule(form.right)) return false;
+    if (!form.prepare) {
+        ctx.prompt.inform(QStringLiteral("Сообщение"),
+                          QStringLiteral("Печать формы «%1» будет доступна в следующей версии программы.").arg(QString::fromUtf8(form.caption)));
+        return false;
+    }
+    return true;
+}
+
+std::optional<PreparedForm> prepareInvoiceForm(store::rules::RuleContext& ctx, const InvoiceForm& form, qint64 invoice,
+                                               const PrintOptions& options)
+{
+    if (!admitInvoiceForm(ctx, form)) return std::nullopt;
+    if (!sales::recalculateInvoice(ctx, invoice, sales::Recalc::BeforePrint)) return std::nullopt;
+    return form.prepare(ctx, invoice, options);
 }
 
 } // namespace lv::print

@@ -39,4 +39,16 @@ const std::vector<InvoiceForm>& invoiceForms();
 const InvoiceForm* formByHandler(const QString& handler);
 const InvoiceForm* formByName(const QString& name);
 
+// The form's right, its refusal said, and whether this version prints it (a
+// form not printed yet says so). A window asks it before it stores what the
+// desk holds in edit.
+bool admitInvoiceForm(store::rules::RuleContext& ctx, const InvoiceForm& form);
+
+// `form` bound to `invoice`, its totals first recalculated from the lines as
+// every printed form shows them. None, with nothing written, without the
+// form's right or when the form is not printed yet; none when the invoice
+// cannot be recalculated or the form refuses it. A store error is thrown.
+std::optional<PreparedForm> prepareInvoiceForm(store::rules::RuleContext& ctx, const InvoiceForm& form, qint64 invoice,
+                                               const PrintOptions& options);
+
 } // namespace lv::print

@@ -6,6 +6,8 @@
 #include "store/Figures.h"
 #include "store/schema/Keys.h"
 
+#include <algorithm>
+
 namespace lv::print {
 
 void computeAmounts(InvoiceLine& l, const SplitRule& rule)
@@ -43,13 +45,16 @@ std::vector<InvoiceLine> invoiceLines(store::Store& store, qint64 invoice, const
     const store::FiguresRead read{
         Rashod::table.db,
         Rashod::table,
-        {{Of::Sum, {Rashod::Kol}}, {Of::Sum, {Rashod::SumSkid}}, {Of::Sum, {Rashod::SumNo}}},
+        {{Of::Sum, {Rashod::Kol}}, {Of::Sum, {Rashod::SumSkid}}, {Of::Sum, {Rashod::SumNo}}, {Of::Min, {Rashod::Kod}}},
         {store::where::keyEquals(store.table(Rashod::table.db, Rashod::table), Rashod::Kod_Nakladnoi, invoice)},
         {Rashod::Country, Rashod::KodTD, Rashod::Kod_Tovar1, Rashod::Name, Rashod::Kod_Kateg, Rashod::Ci, Rashod::CenaSkid,
          Rashod::Nds, Rashod::No, Rashod::Met, Rashod::Orig_pak, Rashod::Artikul},
         {Rashod::Artikul, Rashod::Name}};
+    std::vector<store::FigureRow> rows = store::readFigures(store, read);
+    // As the invoice lists its lines: each group where its first line stands.
+    std::stable_sort(rows.begin(), rows.end(), [](const store::FigureRow& a, const store::FigureRow& b) { return a.values[3] < b.values[3]; });
     std::vector<InvoiceLine> out;
-    for (const store::FigureRow& r : store::readFigures(store, read)) {
+    for (const store::FigureRow& r : rows) {
         const std::vector<QVariant>& g = r.group;
         InvoiceLine l;
         l.country = store::toInt(g[0]);

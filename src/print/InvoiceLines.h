@@ -51,8 +51,9 @@ struct SplitRule {
 // Fills the computed amounts of `line`; nothing for a line without quantity.
 void computeAmounts(InvoiceLine& line, const SplitRule& rule);
 
-// The grouped lines of invoice `invoice`, ordered by article and name, with
-// their amounts computed.
+// The grouped lines of invoice `invoice` in the order the invoice lists its
+// lines (a group stands where its first line does), with their amounts
+// computed.
 std::vector<InvoiceLine> invoiceLines(store::Store& store, qint64 invoice, const SplitRule& rule);
 
 } // namespace lv::print

@@ -46,7 +46,7 @@ const ReportDef& layout()
             {.x = 200, .y = 12, .w = 50, .h = 4, .text = "Форма по ОКУД", .font = kSmall, .align = Align::Right},
             {.x = kCodes, .y = 12, .w = 27, .h = 4, .text = "0315006", .font = kSmall, .align = Align::Center, .frame = kBox},
             {.y = 17, .w = 30, .h = 4, .text = "Организация", .font = kSmall},
-            {.x = 30, .y = 17, .w = 168, .h = 4, .values = {param("Firm")}, .font = kNormal, .frame = {.bottom = true}},
+            {.x = 30, .y = 17, .w = 168, .h = 4, .values = {param("Firm")}, .font = kNormal, .frame = {.bottom = true}, .wrap = true},
             {.x = 200, .y = 16, .w = 50, .h = 4, .text = "по ОКПО", .font = kSmall, .align = Align::Right},
             {.x = kCodes, .y = 16, .w = 27, .h = 4, .values = {param("FirmOkpo")}, .font = kSmall, .align = Align::Center,
              .frame = kBox},

@@ -4,9 +4,12 @@
 #include "datamodule/rules/RuleContext.h"
 #include "forms/FormText.h"
 #include "forms/ListForm.h"
+#include "store/Conditions.h"
+#include "store/RecordByCode.h"
+#include "store/RecordsRead.h"
 #include "store/Store.h"
 #include "store/Value.h"
-#include "store/engine/Engine.h"
+#include "store/schema/Keys.h"
 
 #include <QHash>
 
@@ -15,7 +18,8 @@ namespace lv::print {
 namespace {
 
 using namespace report;
-using store::Db;
+using namespace store::keys;
+using store::where::Compare;
 
 constexpr Column kMovementColumns[] = {
     {.w = 10, .title = "№", .field = "No", .align = Align::Left, .wrap = true},
@@ -34,17 +38,18 @@ const ReportDef& movementLayout()
     return layout;
 }
 
-QString table(store::Store& s, Db db, const char* name)
-{
-    return s.table(db, QLatin1String(name)).qualified();
-}
-
 QHash<qint64, QString> clientNames(store::Store& s)
 {
     QHash<qint64, QString> out;
-    auto st = s.engine().prepare(QStringLiteral("SELECT Kod, NAME FROM %1").arg(table(s, Db::Basa, "KLIENT_")));
-    while (st->step()) out.insert(store::toInt(st->column(0)), store::toText(st->column(1)).trimmed());
+    for (const store::RecordRow& r : store::readRecords(s, {Klient::table.db, Klient::table, {Klient::Kod, Klient::NAME}}))
+        out.insert(store::toInt(r[0]), store::toText(r[1]).trimmed());
     return out;
+}
+
+// "Alias.Field"
+QString of(const char* alias, store::FieldKey field)
+{
+    return QLatin1String(alias) + QLatin1Char('.') + field.name();
 }
 
 // "05 марта 2026 г."
@@ -55,35 +60,48 @@ QString longDate(const QDate& d)
 
 } // namespace
 
+bool admitGoodsMovements(store::rules::RuleContext& ctx, Movement movement)
+{
+    return ctx.checkModule(movement == Movement::Received ? kReceivedGoodsRight : kSoldGoodsRight);
+}
+
 std::optional<PreparedForm> goodsMovements(store::rules::RuleContext& ctx, qint64 goods, Movement movement, const QDate& from,
                                            const QDate& to)
 {
+    if (!admitGoodsMovements(ctx, movement)) return std::nullopt;
     store::Store& s = ctx.dm.store();
-    auto name = s.engine().prepare(QStringLiteral("SELECT NAME FROM %1 WHERE Kod = ?").arg(table(s, Db::Basa, "TOVAR")));
-    name->bind(1, goods);
-    if (!name->step()) {
+    store::RecordByCode item(s, Tovar::table, goods);
+    if (!item.found()) {
         ctx.prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("Товар с кодом %1 не найден").arg(goods));
         return std::nullopt;
     }
-    const QString goodsName = store::toText(name->column(0)).trimmed();
-    const QString sql =
-        movement == Movement::Received
-            ? QStringLiteral("SELECT K.Data, K.Kod, K.N_nakladnoi, K.Kod_Klienta, D.Kol_All, D.Cena_Prodag, D.Sum_SkladN1 FROM %1 D "
-                             "JOIN %2 K ON K.Kod = D.Nakladnaj WHERE D.Kod_Tovar = ? AND K.Data >= ? AND K.Data <= ? ORDER BY K.Data, K.Kod, D.Kod")
-                  .arg(table(s, Db::RedoRazuSpider, "DETAIL"), table(s, Db::RedoRazuSpider, "DOK"))
-            : QStringLiteral("SELECT N.Data, N.Kod, N.N_nakladnoi, N.Kod_Klienta, R.Kol, R.CenaSkid, R.SumSkid FROM %1 R "
-                             "JOIN %2 N ON N.Kod = R.Kod_Nakladnoi WHERE R.Kod_Tovar1 = ? AND N.Data >= ? AND N.Data <= ? ORDER BY N.Data, N.Kod, R.Kod")
-                  .arg(table(s, Db::RedoRazuSpider, "RASHOD"), table(s, Db::RedoRazuSpider, "NAKLAD"));
-    auto st = s.engine().prepare(sql);
-    st->bind(1, goods);
-    st->bind(2, from);
-    st->bind(3, to);
+    const QString goodsName = item.view.asString(Tovar::Name).trimmed();
+    // The document's date, code, number and party, then the line's quantity, price and sum.
+    const bool received = movement == Movement::Received;
+    const store::RecordsRead read =
+        received ? store::RecordsRead{Detail::table.db, Detail::table,
+                                      {of("K", Dok::Data), of("K", Dok::Kod), of("K", Dok::N_nakladnoi), of("K", Dok::Kod_Klienta),
+                                       Detail::Kol_All, Detail::Cena_Prodag, Detail::Sum_SkladN1},
+                                      {store::where::compare(of("D", Detail::Kod_Tovar), Compare::Equal, goods),
+                                       store::where::compare(of("K", Dok::Data), Compare::AtLeast, from),
+                                       store::where::compare(of("K", Dok::Data), Compare::AtMost, to)},
+                                      {of("K", Dok::Data), of("K", Dok::Kod), Detail::Kod},
+                                      QStringLiteral("D"),
+                                      {{Dok::table.db, Dok::table, QStringLiteral("K"), Dok::Kod, Detail::Nakladnaj}}}
+                 : store::RecordsRead{Rashod::table.db, Rashod::table,
+                                      {of("N", Naklad::Data), of("N", Naklad::Kod), of("N", Naklad::N_nakladnoi),
+                                       of("N", Naklad::Kod_Klienta), Rashod::Kol, Rashod::CenaSkid, Rashod::SumSkid},
+                                      {store::where::compare(of("R", Rashod::Kod_Tovar1), Compare::Equal, goods),
+                                       store::where::compare(of("N", Naklad::Data), Compare::AtLeast, from),
+                                       store::where::compare(of("N", Naklad::Data), Compare::AtMost, to)},
+                                      {of("N", Naklad::Data), of("N", Naklad::Kod), Rashod::Kod},
+                                      QStringLiteral("R"),
+                                      {{Naklad::table.db, Naklad::table, QStringLiteral("N"), Naklad::Kod, Rashod::Kod_Nakladnoi}}};
     const QHash<qint64, QString> parties = clientNames(s);
     std::vector<QVariantList> rows;
-    while (st->step())
-        rows.push_back({qint64(rows.size() + 1), store::toDate(st->column(0)).toString(QStringLiteral("dd.MM.yyyy")), st->column(1),
-                        store::toText(st->column(2)), parties.value(store::toInt(st->column(3))), st->column(4), st->column(5),
-                        st->column(6)});
+    for (const store::RecordRow& c : store::readRecords(s, read))
+        rows.push_back({qint64(rows.size() + 1), store::toDate(c[0]).toString(QStringLiteral("dd.MM.yyyy")), c[1], store::toText(c[2]),
+                        parties.value(store::toInt(c[3])), c[4], c[5], c[6]});
     PreparedForm form;
     Report r{.def = &movementLayout()};
     r.source = form.keep(std::make_unique<VectorSource>(fieldsOf(kMovementColumns), std::move(rows)));
@@ -108,15 +126,14 @@ PreparedForm documentRegister(store::rules::RuleContext& ctx, const QDate& from,
     };
     static const ReportDef layout = listLayout(QStringLiteral("Реестр сдачи документов"), Orientation::Portrait, columns);
     store::Store& s = ctx.dm.store();
-    auto st = s.engine().prepare(
-        QStringLiteral("SELECT N_nakladnoi, Data, SumSkid FROM %1 WHERE Data >= ? AND Data <= ? ORDER BY Data, Kod")
-            .arg(table(s, Db::RedoRazuSpider, "NAKLAD")));
-    st->bind(1, from);
-    st->bind(2, to);
     std::vector<QVariantList> rows;
-    while (st->step())
-        rows.push_back({qint64(rows.size() + 1), QStringLiteral("Накладная"), store::toText(st->column(0)),
-                        store::toDate(st->column(1)).toString(QStringLiteral("dd.MM.yyyy")), st->column(2), QString()});
+    for (const store::RecordRow& c : store::readRecords(s, {Naklad::table.db, Naklad::table,
+                                                            {Naklad::N_nakladnoi, Naklad::Data, Naklad::SumSkid},
+                                                            {store::where::compare(Naklad::Data, Compare::AtLeast, from),
+                                                             store::where::compare(Naklad::Data, Compare::AtMost, to)},
+                                                            {Naklad::Data, Naklad::Kod}}))
+        rows.push_back({qint64(rows.size() + 1), QStringLiteral("Накладная"), store::toText(c[0]),
+                        store::toDate(c[1]).toString(QStringLiteral("dd.MM.yyyy")), c[2], QString()});
     PreparedForm form;
     Report r{.def = &layout};
     r.source = form.keep(std::make_unique<VectorSource>(fieldsOf(columns), std::move(rows)));

@@ -4,11 +4,13 @@
 #include "datamodule/rules/RuleContext.h"
 #include "forms/ListForm.h"
 #include "forms/Parties.h"
+#include "store/Conditions.h"
+#include "store/Figures.h"
 #include "store/RecordByCode.h"
+#include "store/RecordsRead.h"
 #include "store/Store.h"
 #include "store/Value.h"
 #include "store/View.h"
-#include "store/engine/Engine.h"
 #include "store/schema/Keys.h"
 
 #include <QHash>
@@ -18,17 +20,16 @@ namespace lv::print {
 namespace {
 
 using namespace report;
+using namespace store::keys;
 using store::Db;
+using store::where::Compare;
 
-// One list: its columns and the statement that reads its rows. In the
-// statement %D, %S and %R stand for the receipt lines, their distributions
-// and the sales lines; the one parameter is the receipt (and the point).
+// One list: its columns; its rows are read by rowsOf().
 struct ListDef {
     const char* name;
     const char* heading;
     const char* subheading;
     std::vector<Column> columns;
-    const char* sql;
 };
 
 const ListDef& listDef(ReceiptList kind)
@@ -40,16 +41,14 @@ const ListDef& listDef(ReceiptList kind)
           {.x = 102, .w = 16, .title = "Ед.изм.", .field = "Ci", .align = Align::Left, .wrap = true},
           {.x = 118, .w = 20, .title = "Кол-во", .field = "Kol", .align = Align::Left, .wrap = true},
           {.x = 138, .w = 24, .title = "Цена завода", .field = "Cena", .decimals = 2},
-          {.x = 162, .w = 28, .title = "Сумма завода", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true}},
-         "SELECT NAME, Ci, Kol_All, Rashod_Sum_SkladN1, Sum_SkladN2 FROM %D WHERE Nakladnaj = ? ORDER BY Kod"},
+          {.x = 162, .w = 28, .title = "Сумма завода", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true}}},
         {"Приложение: приход по ценам продажи", "Приложение", "\"Приход товара на склад №____\"",
          {{.w = 10, .title = "№", .field = "No", .align = Align::Left, .wrap = true},
           {.x = 10, .w = 92, .title = "Наименование", .field = "NAME", .align = Align::Left, .wrap = true},
           {.x = 102, .w = 16, .title = "Ед.изм.", .field = "Ci", .align = Align::Left, .wrap = true},
           {.x = 118, .w = 20, .title = "Кол-во", .field = "Kol", .align = Align::Left, .wrap = true},
           {.x = 138, .w = 24, .title = "Цена продажи", .field = "Cena", .decimals = 2},
-          {.x = 162, .w = 28, .title = "Сумма продажи", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true}},
-         "SELECT NAME, Ci, Kol_All, Cena_Prodag, Sum_SkladN1 FROM %D WHERE Nakladnaj = ? ORDER BY Kod"},
+          {.x = 162, .w = 28, .title = "Сумма продажи", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true}}},
         {"Приложение: разноска по складам", "Приложение", "\"Приход товара на склад №____\"",
          {{.w = 10, .title = "№", .field = "No", .align = Align::Left, .wrap = true},
           {.x = 10, .w = 70, .title = "Наименование", .field = "NAME", .align = Align::Left, .wrap = true},
@@ -58,28 +57,21 @@ const ListDef& listDef(ReceiptList kind)
           {.x = 112, .w = 14, .title = "Склад", .field = "Point", .align = Align::Left, .wrap = true},
           {.x = 126, .w = 18, .title = "Кол-во на склад", .field = "Kol", .summed = true, .blankZero = true},
           {.x = 144, .w = 22, .title = "Цена", .field = "Cena", .decimals = 2},
-          {.x = 166, .w = 24, .title = "Сумма", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true}},
-         "SELECT D.NAME, D.Ci, D.Kol_All, S.Sklad, S.Kol, S.CenaProdag, S.Kol * S.CenaProdag FROM %D D "
-         "JOIN %S S ON S.KodPrihoda = D.Kod WHERE D.Nakladnaj = ? AND S.Kol > 0 ORDER BY D.Kod, S.Sklad"},
+          {.x = 166, .w = 24, .title = "Сумма", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true}}},
         {"Приложение: распределение по складу", "", "\"Приход товара на склад №____\"",
          {{.w = 10, .title = "№", .field = "No", .align = Align::Left, .wrap = true},
           {.x = 10, .w = 92, .title = "Наименование", .field = "NAME", .align = Align::Left, .wrap = true},
           {.x = 102, .w = 16, .title = "Ед.изм.", .field = "Ci", .align = Align::Left, .wrap = true},
           {.x = 118, .w = 20, .title = "Кол-во", .field = "Kol", .summed = true, .blankZero = true},
           {.x = 138, .w = 24, .title = "Цена", .field = "Cena", .decimals = 2},
-          {.x = 162, .w = 28, .title = "Сумма", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true}},
-         "SELECT D.NAME, D.Ci, S.Kol, S.CenaProdag, S.Kol * S.CenaProdag FROM %D D "
-         "JOIN %S S ON S.KodPrihoda = D.Kod WHERE D.Nakladnaj = ? AND S.Sklad = ? AND S.Kol > 0 ORDER BY D.Kod"},
+          {.x = 162, .w = 28, .title = "Сумма", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true}}},
         {"Расход товара с документа", "Расход товара с документа", "",
          {{.w = 10, .title = "№", .field = "No", .align = Align::Left, .wrap = true},
           {.x = 10, .w = 92, .title = "Наименование", .field = "NAME", .align = Align::Left, .wrap = true},
           {.x = 102, .w = 16, .title = "Ед.изм.", .field = "Ci", .align = Align::Left, .wrap = true},
           {.x = 118, .w = 24, .title = "Приход", .field = "Kol", .summed = true, .blankZero = true},
           {.x = 142, .w = 24, .title = "Продано", .field = "Sold", .summed = true, .blankZero = true},
-          {.x = 166, .w = 24, .title = "Остаток", .field = "Left", .summed = true, .blankZero = true}},
-         // The sales of a line are those of the lots its distributions made.
-         "SELECT D.NAME, D.Ci, D.Kol_All, COALESCE((SELECT SUM(R.Kol) FROM %R R JOIN %S S ON R.KodPrihoda = S.Kod "
-         "WHERE S.KodPrihoda = D.Kod), 0) FROM %D D WHERE D.Nakladnaj = ? ORDER BY D.Kod"},
+          {.x = 166, .w = 24, .title = "Остаток", .field = "Left", .summed = true, .blankZero = true}}},
     };
     return defs[int(kind)];
 }
@@ -97,23 +89,97 @@ const ReportDef& layoutOf(ReceiptList kind)
     return layouts[size_t(kind)];
 }
 
-QString qualified(store::Store& s, const char* table)
+// "Alias.Field"
+QString of(const char* alias, store::FieldKey field)
 {
-    return s.table(Db::RedoRazuSpider, QLatin1String(table)).qualified();
+    return QLatin1String(alias) + QLatin1Char('.') + field.name();
 }
 
-QString statement(store::Store& s, const char* sql)
+// The quantity of a distribution row times its price; empty when either is.
+QVariant product(const QVariant& quantity, const QVariant& price)
 {
-    return QString::fromUtf8(sql)
-        .replace(QLatin1String("%D"), qualified(s, "DETAIL"))
-        .replace(QLatin1String("%S"), qualified(s, "SKLAD"))
-        .replace(QLatin1String("%R"), qualified(s, "RASHOD"));
+    if (quantity.isNull() || price.isNull()) return {};
+    return store::toDouble(quantity) * store::toDouble(price);
+}
+
+// The rows of a list, after the running number, in the order of its columns.
+std::vector<QVariantList> rowsOf(store::Store& s, ReceiptList kind, qint64 receipt, int point)
+{
+    std::vector<QVariantList> out;
+    const auto lines = [&](const QStringList& fields) {
+        for (const store::RecordRow& r : store::readRecords(s, {Detail::table.db, Detail::table, fields,
+                                                                {store::where::compare(Detail::Nakladnaj, Compare::Equal, receipt)},
+                                                                {Detail::Kod}}))
+            out.push_back(QVariantList(r.begin(), r.end()));
+    };
+    // The receipt's lines with their distribution rows of a positive quantity.
+    const auto distributed = [&](const QStringList& fields, std::vector<store::SqlCondition> where, const QStringList& order) {
+        where.insert(where.begin(), {store::where::compare(of("D", Detail::Nakladnaj), Compare::Equal, receipt),
+                                     store::where::compare(of("S", SkladRow::Kol), Compare::Greater, 0)});
+        return store::readRecords(s, {Detail::table.db, Detail::table, fields, where, order, QStringLiteral("D"),
+                                      {{SkladRow::table.db, SkladRow::table, QStringLiteral("S"), SkladRow::KodPrihoda, Detail::Kod}}});
+    };
+    switch (kind) {
+    case ReceiptList::ControlList:
+        lines({Detail::NAME, Detail::Ci, Detail::Kol_All, Detail::Rashod_Sum_SkladN1, Detail::Sum_SkladN2});
+        break;
+    case ReceiptList::BySale:
+        lines({Detail::NAME, Detail::Ci, Detail::Kol_All, Detail::Cena_Prodag, Detail::Sum_SkladN1});
+        break;
+    case ReceiptList::AllPoints:
+        for (const store::RecordRow& r : distributed({Detail::NAME, Detail::Ci, Detail::Kol_All, of("S", SkladRow::Sklad),
+                                                      of("S", SkladRow::Kol), of("S", SkladRow::CenaProdag)},
+                                                     {}, {Detail::Kod, of("S", SkladRow::Sklad)}))
+            out.push_back({r[0], r[1], r[2], r[3], r[4], r[5], product(r[4], r[5])});
+        break;
+    case ReceiptList::OnePoint:
+        for (const store::RecordRow& r : distributed({Detail::NAME, Detail::Ci, of("S", SkladRow::Kol), of("S", SkladRow::CenaProdag)},
+                                                     {store::where::compare(of("S", SkladRow::Sklad), Compare::Equal, point)},
+                                                     {Detail::Kod}))
+            out.push_back({r[0], r[1], r[2], r[3], product(r[2], r[3])});
+        break;
+    case ReceiptList::Sales: {
+        // The sales of a line are those of the lots its distributions made.
+        QHash<qint64, double> sold;
+        const store::FiguresRead read{Rashod::table.db, Rashod::table,
+                                      {{store::Figure::Of::Sum, {Rashod::Kol}}},
+                                      {store::where::compare(of("D", Detail::Nakladnaj), Compare::Equal, receipt)},
+                                      {of("S", SkladRow::KodPrihoda)},
+                                      {},
+                                      QStringLiteral("R"),
+                                      {{SkladRow::table.db, SkladRow::table, QStringLiteral("S"), SkladRow::Kod, Rashod::KodPrihoda},
+                                       {Detail::table.db, Detail::table, QStringLiteral("D"), Detail::Kod, of("S", SkladRow::KodPrihoda)}}};
+        for (const store::FigureRow& f : store::readFigures(s, read)) sold.insert(store::toInt(f.group.front()), f.values.front());
+        lines({Detail::NAME, Detail::Ci, Detail::Kol_All, Detail::Kod});
+        for (QVariantList& row : out) row.back() = sold.value(store::toInt(row.back()));
+        break;
+    }
+    }
+    return out;
 }
 
 } // namespace
 
+int receiptListRight(ReceiptList kind)
+{
+    switch (kind) {
+    case ReceiptList::ControlList: return 100;
+    case ReceiptList::BySale: return 101;
+    case ReceiptList::AllPoints: return 102;
+    case ReceiptList::OnePoint: return 103;
+    case ReceiptList::Sales: return 104;
+    }
+    return 0;
+}
+
+bool admitReceiptList(store::rules::RuleContext& ctx, ReceiptList kind)
+{
+    return ctx.checkModule(receiptListRight(kind));
+}
+
 std::optional<PreparedForm> receiptList(store::rules::RuleContext& ctx, qint64 receipt, ReceiptList kind, int point)
 {
+    if (!admitReceiptList(ctx, kind)) return std::nullopt;
     store::Store& s = ctx.dm.store();
     if (kind == ReceiptList::OnePoint && point <= 0) {
         ctx.prompt.warn(QStringLiteral("Сообщение"), QStringLiteral("Код склада должен быть >0!"));
@@ -126,37 +192,34 @@ std::optional<PreparedForm> receiptList(store::rules::RuleContext& ctx, qint64 r
     }
     store::View& dok = document.view;
     const ListDef& def = listDef(kind);
-    auto st = s.engine().prepare(statement(s, def.sql));
-    st->bind(1, receipt);
-    if (kind == ReceiptList::OnePoint) st->bind(2, point);
     const QStringList columns = fieldsOf(def.columns);
-    // The running number comes first; the sales list computes what is left.
-    const int read = int(columns.size()) - (kind == ReceiptList::Sales ? 2 : 1);
     std::vector<QVariantList> rows;
-    while (st->step()) {
+    for (QVariantList& read : rowsOf(s, kind, receipt, point)) {
         QVariantList row{qint64(rows.size() + 1)};
-        for (int i = 0; i < read; ++i) row << st->column(i);
+        row << read;
+        // The sales list computes what is left.
         if (kind == ReceiptList::Sales) row << store::toDouble(row[3]) - store::toDouble(row[4]);
         rows.push_back(std::move(row));
     }
     PreparedForm form;
     Report r{.def = &layoutOf(kind)};
     r.source = form.keep(std::make_unique<VectorSource>(columns, std::move(rows)));
-    const Party supplier = client(s, dok.asInt(QStringLiteral("Kod_Klienta")));
+    const Party supplier = client(s, dok.asInt(Dok::Kod_Klienta));
     r.params = {
         {"Heading", kind == ReceiptList::OnePoint ? QStringLiteral("Приложение %1").arg(point) : QString::fromUtf8(def.heading)},
         {"Subheading", QString::fromUtf8(def.subheading)},
         {"Details", QStringLiteral("Поставщик: %1\nДокумент № %2 от %3 (код прихода %4)")
-                        .arg(supplier.typedName, store::toText(dok.value(QStringLiteral("N_nakladnoi"))),
-                             dok.value(QStringLiteral("Data")).toDate().toString(QStringLiteral("dd.MM.yyyy")))
+                        .arg(supplier.typedName, store::toText(dok.value(Dok::N_nakladnoi)),
+                             dok.value(Dok::Data).toDate().toString(QStringLiteral("dd.MM.yyyy")))
                         .arg(receipt)},
     };
     form.reports.push_back(std::move(r));
     return form;
 }
 
-PreparedForm receiptJournal(store::rules::RuleContext& ctx)
+std::optional<PreparedForm> receiptJournal(store::rules::RuleContext& ctx)
 {
+    if (!ctx.checkModule(kReceiptJournalRight)) return std::nullopt;
     static const Column columns[] = {
         {.w = 10, .title = "№", .field = "No", .align = Align::Left, .wrap = true},
         {.x = 10, .w = 62, .title = "Поставщик", .field = "Supplier", .align = Align::Left, .wrap = true},
@@ -172,26 +235,26 @@ PreparedForm receiptJournal(store::rules::RuleContext& ctx)
     static const ReportDef layout = listLayout(QStringLiteral("Журнал прихода товара и оплаты"), Orientation::Landscape, columns);
     store::Store& s = ctx.dm.store();
     // Names by code, read once: the journal runs over every receipt.
-    auto names = [&s](Db db, const char* table, const char* key, const char* name) {
+    auto names = [&s](store::TableKey table, store::FieldKey key, store::FieldKey name) {
         QHash<qint64, QString> out;
-        auto st = s.engine().prepare(QStringLiteral("SELECT %1, %2 FROM %3")
-                                         .arg(QLatin1String(key), QLatin1String(name), s.table(db, QLatin1String(table)).qualified()));
-        while (st->step()) out.insert(store::toInt(st->column(0)), store::toText(st->column(1)).trimmed());
+        for (const store::RecordRow& r : store::readRecords(s, {table.db, table, {key, name}}))
+            out.insert(store::toInt(r[0]), store::toText(r[1]).trimmed());
         return out;
     };
-    const QHash<qint64, QString> suppliers = names(Db::Basa, "KLIENT_", "Kod", "NAME");
-    const QHash<qint64, QString> methods = names(Db::Basa, "MET", "Kod", "Name");
-    const QHash<qint64, QString> notes = names(Db::RedoRazuSpider, "PSDOK", "kod_shet", "ps");
-    auto st = s.engine().prepare(QStringLiteral("SELECT Kod_Klienta, Kod, N_nakladnoi, Data, SUM_Sertifikat, Sum_Prodagi, Met FROM %1 "
-                                                "ORDER BY Data, Kod")
-                                     .arg(qualified(s, "DOK")));
+    const QHash<qint64, QString> suppliers = names(Klient::table, Klient::Kod, Klient::NAME);
+    const QHash<qint64, QString> methods = names(Met::table, Met::Kod, Met::Name);
+    const QHash<qint64, QString> notes = names(PsDok::table, PsDok::kod_shet, PsDok::ps);
     std::vector<QVariantList> rows;
-    while (st->step()) {
-        const double paid = store::toDouble(st->column(4)), sales = store::toDouble(st->column(5));
-        const qint64 kod = store::toInt(st->column(1));
-        rows.push_back({qint64(rows.size() + 1), suppliers.value(store::toInt(st->column(0))), kod, store::toText(st->column(2)),
-                        store::toDate(st->column(3)).toString(QStringLiteral("dd.MM.yyyy")), paid, sales, sales - paid,
-                        methods.value(store::toInt(st->column(6))), notes.value(kod)});
+    for (const store::RecordRow& c : store::readRecords(s, {Dok::table.db, Dok::table,
+                                                            {Dok::Kod_Klienta, Dok::Kod, Dok::N_nakladnoi, Dok::Data, Dok::SUM_Sertifikat,
+                                                             Dok::Sum_Prodagi, Dok::Met},
+                                                            {},
+                                                            {Dok::Data, Dok::Kod}})) {
+        const double paid = store::toDouble(c[4]), sales = store::toDouble(c[5]);
+        const qint64 kod = store::toInt(c[1]);
+        rows.push_back({qint64(rows.size() + 1), suppliers.value(store::toInt(c[0])), kod, store::toText(c[2]),
+                        store::toDate(c[3]).toString(QStringLiteral("dd.MM.yyyy")), paid, sales, sales - paid,
+                        methods.value(store::toInt(c[6])), notes.value(kod)});
     }
     PreparedForm form;
     Report r{.def = &layout};

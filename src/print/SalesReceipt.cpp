@@ -6,9 +6,10 @@
 #include "forms/LinedTable.h"
 #include "print/InvoiceData.h"
 #include "print/InvoiceLines.h"
+#include "store/Conditions.h"
+#include "store/Figures.h"
 #include "store/Store.h"
 #include "store/Value.h"
-#include "store/engine/Engine.h"
 #include "store/schema/Keys.h"
 
 namespace lv::print {
@@ -151,19 +152,20 @@ std::optional<PreparedForm> salesReceiptTwice(store::rules::RuleContext& ctx, qi
 
     store::Store& s = ctx.dm.store();
     // Lines of one name, unit and price read as one, by category and name.
-    auto st = s.engine().prepare(
-        QStringLiteral("SELECT Name, Ci, CenaSkid, SUM(Kol), SUM(SumSkid) FROM %1 WHERE Kod_Nakladnoi = ? "
-                       "GROUP BY Name, Ci, CenaSkid, Kod_Kateg ORDER BY Kod_Kateg, COALESCE(Name, '') COLLATE RU_NOCASE")
-            .arg(s.table(store::keys::Rashod::table.db, store::keys::Rashod::table).qualified()));
-    st->bind(1, invoice);
+    using store::keys::Rashod;
+    const store::FiguresRead read{Rashod::table.db, Rashod::table,
+                                  {{store::Figure::Of::Sum, {Rashod::Kol}}, {store::Figure::Of::Sum, {Rashod::SumSkid}}},
+                                  {store::where::compare(Rashod::Kod_Nakladnoi, store::where::Compare::Equal, invoice)},
+                                  {Rashod::Name, Rashod::Ci, Rashod::CenaSkid, Rashod::Kod_Kateg},
+                                  {Rashod::Kod_Kateg, Rashod::Name}};
     const QString unit = ctx.settings.text(QStringLiteral("EditEI"));
     double ofUnit = 0;
     std::vector<QVariantList> rows;
-    while (st->step()) {
-        const QString ci = store::toText(st->column(1));
-        const double quantity = store::toDouble(st->column(3));
+    for (const store::FigureRow& line : store::readFigures(s, read)) {
+        const QString ci = store::toText(line.group[1]);
+        const double quantity = line.values[0];
         if (ci == unit) ofUnit += quantity;
-        rows.push_back({store::toText(st->column(0)), ci, quantity, store::toDouble(st->column(2)), store::toDouble(st->column(4))});
+        rows.push_back({store::toText(line.group[0]), ci, quantity, store::toDouble(line.group[2]), line.values[1]});
     }
 
     PreparedForm form;

@@ -68,7 +68,7 @@ void signature(std::vector<Element>& out, double x, double y, double w, const ch
     out.push_back({.x = x + postW, .y = y + 3, .w = signW, .h = 4, .frame = {.bottom = true}});
     out.push_back({.x = x + postW, .y = y + 7, .w = signW, .h = 3, .text = "(подпись)", .font = kSmall, .align = Align::Center});
     out.push_back({.x = x + postW + signW + 2, .y = y + 3, .w = w - postW - signW - 2, .h = 4, .values = {name}, .font = kNormal,
-                   .frame = {.bottom = true}});
+                   .frame = {.bottom = true}, .wrap = true});
     out.push_back({.x = x + postW + signW + 2, .y = y + 7, .w = w - postW - signW - 2, .h = 3, .text = "(ф.и.о.)", .font = kSmall,
                    .align = Align::Center});
 }

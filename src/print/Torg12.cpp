@@ -4,10 +4,12 @@
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "forms/AmountInWords.h"
+#include "forms/FormTable.h"
 #include "forms/FormText.h"
 #include "print/InvoiceData.h"
 #include "forms/Parties.h"
 #include "print/Torg12Columns.h"
+#include "report/Render.h"
 #include "store/View.h"
 #include "store/schema/Keys.h"
 
@@ -63,27 +65,34 @@ ReportDef makeLayout()
     d.bands.push_back({.kind = BandKind::Title, .height = 81, .elements = title});
     d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 20, .elements = torg12HeaderCells(Torg12Layout::Narrow)});
     d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = torg12RowCells(Torg12Layout::Narrow)});
-    std::vector<Element> footer = torg12TotalCells(Torg12Layout::Narrow, Scope::Page, "Итого");
-    footer.push_back({.x = 120, .y = 6, .w = 70, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()},
-                      .font = kSmall, .align = Align::Right});
-    d.bands.push_back({.kind = BandKind::PageFooter, .height = 11, .elements = footer});
+    // The page's totals close its table; the sheet's number stands at its foot.
+    d.bands.push_back({.kind = BandKind::PageTotals, .height = 4.5, .elements = torg12TotalCells(Torg12Layout::Narrow, Scope::Page, "Итого")});
+    d.bands.push_back({.kind = BandKind::PageFooter, .height = 5, .elements = {
+        {.x = 120, .y = 1, .w = 70, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()}, .font = kSmall,
+         .align = Align::Right}}});
     std::vector<Element> summary = torg12TotalCells(Torg12Layout::Narrow, Scope::Report, "Всего по накладной");
     for (Element e : std::vector<Element>{
-             {.y = 7, .w = kWidth, .h = 8, .text = "Товарная накладная имеет приложение на ____ листах и содержит %1 порядковых номеров записей",
-              .values = {param("CountWords")}, .font = kNormal, .wrap = true},
-             {.y = 16, .w = kWidth, .h = 8, .text = "ВСЕГО отпущено на сумму: %1", .values = {param("Words")}, .font = kBold, .wrap = true},
-             {.y = 26, .w = 95, .h = 5, .text = "Отпуск разрешил  ________  / %1 /", .values = {param("Boss")}, .font = kSmall},
-             {.y = 33, .w = 95, .h = 5, .text = "Главный (старший) бухгалтер  ________  / %1 /", .values = {param("Accountant")},
+             {.y = 6, .w = kWidth, .h = 4.5, .text = "Товарная накладная имеет приложение на %1 и содержит %2 записей",
+              .values = {param("SheetsWords"), param("RecordsWords")}, .font = kNormal, .wrap = true},
+             {.y = 11, .w = kWidth, .h = 8, .text = "ВСЕГО отпущено на сумму: %1", .values = {param("Words")}, .font = kBold, .wrap = true},
+             {.x = 97, .y = 20, .w = 93, .h = 4, .text = "По доверенности № ____________ от \"____\" ______________ 20___ г.",
               .font = kSmall},
-             {.y = 40, .w = 95, .h = 5, .text = "Отпуск груза произвел  ____________  ____________", .font = kSmall},
-             {.y = 48, .w = 40, .h = 5, .text = "М.П.", .font = kNormal},
-             {.x = 100, .y = 26, .w = 90, .h = 5, .text = "Груз принял  ____________  ____________", .font = kSmall},
-             {.x = 100, .y = 33, .w = 90, .h = 5, .text = "Груз получил грузополучатель  ____________", .font = kSmall},
-             {.x = 100, .y = 48, .w = 40, .h = 5, .text = "М.П.", .font = kNormal},
-             {.x = 100, .y = 40, .w = 90, .h = 5, .text = "\"____\" ______________ 20___ г.", .font = kNormal},
-             {.y = 55, .w = kWidth, .h = 5, .values = {param("Info")}, .font = kSmall, .wrap = true},
+             {.x = 97, .y = 25, .w = 14, .h = 4, .text = "выданной", .font = kSmall},
+             {.x = 111, .y = 25, .w = 79, .h = 4, .frame = {.bottom = true}},
+             {.x = 111, .y = 29, .w = 79, .h = 2.5, .text = "(кем, кому (организация, должность, фамилия, и. о.))", .font = {.size = 5},
+              .align = Align::Center},
+             {.y = 52, .w = 10, .h = 4, .text = "М.П.", .font = kNormal},
+             {.x = 20, .y = 52, .w = 70, .h = 4, .text = "\"____\" ______________ 20___ года", .font = kNormal},
+             {.x = 97, .y = 52, .w = 10, .h = 4, .text = "М.П.", .font = kNormal},
+             {.x = 117, .y = 52, .w = 73, .h = 4, .text = "\"____\" ______________ 20___ года", .font = kNormal},
+             {.y = 57, .w = kWidth, .h = 4, .values = {param("Info")}, .font = kSmall, .wrap = true},
          })
         summary.push_back(e);
+    signatureBlanks(summary, {.y = 20, .caption = "Отпуск разрешил", .name = param("Boss")});
+    signatureBlanks(summary, {.y = 29, .caption = "Главный (старший) бухгалтер", .position = false, .name = param("Accountant")});
+    signatureBlanks(summary, {.y = 38, .caption = "Отпуск груза произвел"});
+    signatureBlanks(summary, {.x = 97, .y = 34, .caption = "Груз принял"});
+    signatureBlanks(summary, {.x = 97, .y = 43, .caption = "Груз получил грузополучатель"});
     d.bands.push_back({.kind = BandKind::Summary, .height = 61, .elements = summary});
     return d;
 }
@@ -142,12 +151,16 @@ std::optional<PreparedForm> torg12(store::rules::RuleContext& ctx, qint64 invoic
         {"Method", settings.checked(QStringLiteral("CheckBoxTip")) && !d->methodName.isEmpty()
                        ? QStringLiteral("Тип оплаты: ") + d->methodName
                        : QString()},
-        {"CountWords", countInWords(d->country, int(lines.size()))},
+        {"RecordsWords", torg12RecordsWords(int(lines.size()))},
         {"Words", amountInWords(d->country, total)},
         {"Boss", d->seller.boss},
         {"Accountant", settings.checked(QStringLiteral("CheckBoxSmolTorg12Podpis")) ? d->seller.accountant : QString()},
         {"Info", d->info},
     };
+    // The sheets are counted with the line that names their number in place:
+    // its words take one line whatever the number, so the count stands.
+    r.params.insert(QStringLiteral("SheetsWords"), torg12SheetsWords(1));
+    r.params.insert(QStringLiteral("SheetsWords"), torg12SheetsWords(countPages(r)));
     form.reports.push_back(std::move(r));
     return form;
 }

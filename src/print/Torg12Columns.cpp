@@ -1,6 +1,8 @@
 #include "print/Torg12Columns.h"
 
 #include "forms/Column.h"
+#include "forms/CountWords.h"
+#include "forms/UnitCodes.h"
 
 #include <cstring>
 
@@ -19,11 +21,12 @@ constexpr Align L = Align::Left;
 // A column without a field is left for the hand to fill.
 constexpr Column kNarrow[] = {
     {.w = 7, .title = "№ п/п", .field = "No", .align = L},
-    {.x = 7, .w = 47, .title = "наименование, характеристика, сорт, артикул товара", .field = "Name", .align = L, .wrap = true,
+    {.x = 7, .w = 42, .title = "наименование, характеристика, сорт, артикул товара", .field = "Name", .align = L, .wrap = true,
      .group = "Товар"},
-    {.x = 54, .w = 14, .title = "код", .field = "Kod", .align = L, .group = "Товар"},
-    {.x = 68, .w = 10, .title = "Ед. изм.", .field = "Ci", .align = L},
-    {.x = 78, .w = 12, .title = "в одном месте", .field = "Pack", .align = L, .group = "Количество"},
+    {.x = 49, .w = 13, .title = "код", .field = "Kod", .align = L, .group = "Товар"},
+    {.x = 62, .w = 10, .title = "наиме-нование", .field = "Ci", .align = L, .group = "Единица измерения"},
+    {.x = 72, .w = 8, .title = "код по ОКЕИ", .field = "Okei", .align = Align::Center, .group = "Единица измерения"},
+    {.x = 80, .w = 10, .title = "в одном месте", .field = "Pack", .align = L, .group = "Количество"},
     {.x = 90, .w = 11, .title = "мест, штук", .field = "Pak", .decimals = 2, .summed = true, .blankZero = true, .group = "Количество"},
     {.x = 101, .w = 14, .title = "Количество (масса нетто)", .field = "Kol", .decimals = 3, .summed = true, .blankZero = true},
     {.x = 115, .w = 16, .title = "Цена, руб. коп.", .field = "Cena", .decimals = 2, .blankZero = true},
@@ -38,7 +41,7 @@ constexpr Column kWide[] = {
      .number = "2", .group = "Товар"},
     {.x = 68, .w = 16, .title = "код", .field = "Kod", .align = L, .number = "3", .group = "Товар"},
     {.x = 84, .w = 18, .title = "наименование", .field = "Ci", .align = L, .number = "4", .group = "Единица измерения"},
-    {.x = 102, .w = 12, .title = "код по ОКЕИ", .number = "5", .group = "Единица измерения"},
+    {.x = 102, .w = 12, .title = "код по ОКЕИ", .field = "Okei", .align = Align::Center, .number = "5", .group = "Единица измерения"},
     {.x = 114, .w = 13, .title = "Вид упаковки", .number = "6"},
     {.x = 127, .w = 13, .title = "в одном месте", .field = "Pack", .align = L, .number = "7", .group = "Количество"},
     {.x = 140, .w = 14, .title = "мест, штук", .field = "Pak", .decimals = 2, .summed = true, .blankZero = true, .number = "8",
@@ -109,7 +112,7 @@ std::vector<Element> torg12RowCells(Torg12Layout layout)
     return out;
 }
 
-std::vector<Element> torg12TotalCells(Torg12Layout layout, Scope scope, const char* caption, const char* pattern)
+std::vector<Element> torg12TotalCells(Torg12Layout layout, Scope scope, const char* caption)
 {
     const std::span<const Column> columns = columnsOf(layout);
     // The caption stands left of the first summed column; the columns after
@@ -120,18 +123,27 @@ std::vector<Element> torg12TotalCells(Torg12Layout layout, Scope scope, const ch
             firstSummed = c.x;
             break;
         }
-    const bool plain = QLatin1String(pattern) == QLatin1String("%1");
     std::vector<Element> out{{.w = firstSummed, .h = 4.5, .text = caption, .font = kBold, .align = Align::Right}};
     for (const Column& c : columns) {
         if (c.x < firstSummed) continue;
         if (c.summed)
-            out.push_back({.x = c.x, .w = c.w, .h = 4.5, .text = pattern, .values = {sum(QLatin1String(c.field), scope)},
-                           .decimals = c.decimals, .blankZero = plain, .font = kBold, .align = Align::Right, .frame = kBox});
+            out.push_back({.x = c.x, .w = c.w, .h = 4.5, .values = {sum(QLatin1String(c.field), scope)},
+                           .decimals = c.decimals, .blankZero = true, .font = kBold, .align = Align::Right, .frame = kBox});
         else
             out.push_back({.x = c.x, .w = c.w, .h = 4.5, .text = c.field ? "X" : "", .font = kNormal, .align = Align::Center,
                            .frame = kBox});
     }
     return out;
+}
+
+QString torg12SheetsWords(int sheets)
+{
+    return countWithNounPrepositional(sheets, "листе", "листах");
+}
+
+QString torg12RecordsWords(int records)
+{
+    return countWithNoun(records, "порядковый номер", "порядковых номера", "порядковых номеров");
 }
 
 QStringList torg12RowColumns()
@@ -144,8 +156,8 @@ std::vector<QVariantList> torg12Rows(const std::vector<InvoiceLine>& lines)
     std::vector<QVariantList> rows;
     int no = 0;
     for (const InvoiceLine& l : lines)
-        rows.push_back({++no, l.name, l.goods, l.unit, l.packSize, l.packages, l.quantity, l.priceNoVat, l.sumNoVat, l.vatRate,
-                        l.vat, l.lineSum});
+        rows.push_back({++no, l.name, l.goods, l.unit, okeiCode(l.unit), l.packSize, l.packages, l.quantity, l.priceNoVat, l.sumNoVat,
+                        l.vatRate, l.vat, l.lineSum});
     return rows;
 }
 

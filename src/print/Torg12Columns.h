@@ -17,14 +17,18 @@ enum class Torg12Layout { Narrow, Wide };
 // column titles and the column numbers.
 std::vector<report::Element> torg12HeaderCells(Torg12Layout layout);
 
-// One goods line, 4.5 mm high, from the row columns No, Name, Kod, Ci, Pack,
-// Pak, Kol, Cena, SumNoNds, Nds, SumNds, SumL.
+// One goods line, 4.5 mm high, from the row columns No, Name, Kod, Ci, Okei,
+// Pack, Pak, Kol, Cena, SumNoNds, Nds, SumNds, SumL.
 std::vector<report::Element> torg12RowCells(Torg12Layout layout);
 
-// A totals line of the summed columns over `scope`, after `caption`; each
-// total is filled into `pattern`.
-std::vector<report::Element> torg12TotalCells(Torg12Layout layout, report::Scope scope, const char* caption,
-                                              const char* pattern = "%1");
+// A totals line of the summed columns over `scope`, after `caption`.
+std::vector<report::Element> torg12TotalCells(Torg12Layout layout, report::Scope scope, const char* caption);
+
+// The words the form's sentence "Товарная накладная имеет приложение на …
+// и содержит … записей" takes: "одном листе", "двух листах"; "один
+// порядковый номер", "пять порядковых номеров".
+QString torg12SheetsWords(int sheets);
+QString torg12RecordsWords(int records);
 
 // The row columns, and the rows of `lines` numbered from 1.
 QStringList torg12RowColumns();

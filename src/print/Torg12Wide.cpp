@@ -5,6 +5,7 @@
 #include "forms/AmountInWords.h"
 #include "forms/FormText.h"
 #include "print/InvoiceData.h"
+#include "forms/FormTable.h"
 #include "forms/PartyLines.h"
 #include "print/Torg12Columns.h"
 #include "report/Render.h"
@@ -78,34 +79,36 @@ ReportDef makeLayout()
         .firstPage = false});
     d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 20, .elements = torg12HeaderCells(Torg12Layout::Wide)});
     d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = torg12RowCells(Torg12Layout::Wide)});
-    std::vector<Element> footer = torg12TotalCells(Torg12Layout::Wide, Scope::Page, "Итого", "- %1 -");
-    footer.push_back({.x = 177, .y = 5, .w = 100, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()},
-                      .font = kSmall, .align = Align::Right});
-    d.bands.push_back({.kind = BandKind::PageFooter, .height = 10, .elements = footer});
-    std::vector<Element> summary = torg12TotalCells(Torg12Layout::Wide, Scope::Report, "Всего по накладной", "- %1 -");
+    // The page's totals close its table; the sheet's number stands at its foot.
+    d.bands.push_back({.kind = BandKind::PageTotals, .height = 4.5, .elements = torg12TotalCells(Torg12Layout::Wide, Scope::Page, "Итого")});
+    d.bands.push_back({.kind = BandKind::PageFooter, .height = 5, .elements = {
+        {.x = 177, .y = 1, .w = 100, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()}, .font = kSmall,
+         .align = Align::Right}}});
+    std::vector<Element> summary = torg12TotalCells(Torg12Layout::Wide, Scope::Report, "Всего по накладной");
     for (Element e : std::vector<Element>{
-             {.y = 7, .w = kWidth, .h = 4.5,
-              .text = "Товарная накладная имеет приложение на %1 листах и содержит %2 порядковых номеров записей",
-              .values = {param("PagesWords"), param("CountWords")}, .font = kNormal},
-             {.y = 13, .w = kWidth, .h = 8, .text = "ВСЕГО отпущено на сумму: %1", .values = {param("Words")}, .font = kBold,
+             {.y = 6, .w = kWidth, .h = 4.5, .text = "Товарная накладная имеет приложение на %1 и содержит %2 записей",
+              .values = {param("PagesWords"), param("CountWords")}, .font = kNormal, .wrap = true},
+             {.y = 11, .w = kWidth, .h = 8, .text = "ВСЕГО отпущено на сумму: %1", .values = {param("Words")}, .font = kBold,
               .wrap = true},
-             {.y = 23, .w = 135, .h = 5, .text = "Отпуск разрешил  ________  ________  / %1 /", .values = {param("Boss")},
+             {.x = 140, .y = 20, .w = 137, .h = 4, .text = "По доверенности № ____________ от \"____\" ______________ 20___ г.",
               .font = kSmall},
-             {.y = 30, .w = 135, .h = 5, .text = "Главный (старший) бухгалтер  ________  / %1 /", .values = {param("Accountant")},
-              .font = kSmall},
-             {.y = 37, .w = 135, .h = 5, .text = "Отпуск груза произвел  ________  ________  ________", .font = kSmall},
-             {.y = 44, .w = 40, .h = 5, .text = "М.П.", .font = kNormal},
-             {.x = 140, .y = 23, .w = 137, .h = 5, .text = "По доверенности № ________ от \"____\" ______________ 20___ г.",
-              .font = kSmall},
-             {.x = 140, .y = 30, .w = 137, .h = 5, .text = "Груз принял  ________  ________  ________", .font = kSmall},
-             {.x = 140, .y = 37, .w = 137, .h = 5, .text = "Груз получил грузополучатель  ________  ________  ________",
-              .font = kSmall},
-             {.x = 140, .y = 44, .w = 40, .h = 5, .text = "М.П.", .font = kNormal},
-             {.x = 180, .y = 44, .w = 97, .h = 5, .text = "\"____\" ______________ 20___ г.", .font = kNormal},
-             {.y = 50, .w = kWidth, .h = 5, .values = {param("Info")}, .font = kSmall, .wrap = true},
+             {.x = 140, .y = 25, .w = 14, .h = 4, .text = "выданной", .font = kSmall},
+             {.x = 154, .y = 25, .w = 123, .h = 4, .frame = {.bottom = true}},
+             {.x = 154, .y = 29, .w = 123, .h = 2.5, .text = "(кем, кому (организация, должность, фамилия, и. о.))", .font = {.size = 5},
+              .align = Align::Center},
+             {.y = 48, .w = 10, .h = 4, .text = "М.П.", .font = kNormal},
+             {.x = 20, .y = 48, .w = 70, .h = 4, .text = "\"____\" ______________ 20___ года", .font = kNormal},
+             {.x = 140, .y = 52, .w = 10, .h = 4, .text = "М.П.", .font = kNormal},
+             {.x = 160, .y = 52, .w = 73, .h = 4, .text = "\"____\" ______________ 20___ года", .font = kNormal},
+             {.y = 57, .w = kWidth, .h = 4, .values = {param("Info")}, .font = kSmall, .wrap = true},
          })
         summary.push_back(e);
-    d.bands.push_back({.kind = BandKind::Summary, .height = 55, .elements = summary});
+    signatureBlanks(summary, {.y = 20, .caption = "Отпуск разрешил", .name = param("Boss")});
+    signatureBlanks(summary, {.y = 29, .caption = "Главный (старший) бухгалтер", .position = false, .name = param("Accountant")});
+    signatureBlanks(summary, {.y = 38, .caption = "Отпуск груза произвел"});
+    signatureBlanks(summary, {.x = 140, .y = 34, .caption = "Груз принял"});
+    signatureBlanks(summary, {.x = 140, .y = 43, .caption = "Груз получил грузополучатель"});
+    d.bands.push_back({.kind = BandKind::Summary, .height = 61, .elements = summary});
     return d;
 }
 
@@ -149,7 +152,7 @@ std::optional<PreparedForm> torg12Wide(store::rules::RuleContext& ctx, qint64 in
         {"Number", d->number},
         {"ShetNumber", d->billNumber},
         {"Date", date},
-        {"CountWords", countInWords(d->country, int(lines.size()))},
+        {"CountWords", torg12RecordsWords(int(lines.size()))},
         {"Words", amountInWords(d->country, total)},
         {"Boss", d->seller.boss},
         {"Accountant", d->seller.accountant},
@@ -157,8 +160,8 @@ std::optional<PreparedForm> torg12Wide(store::rules::RuleContext& ctx, qint64 in
     };
     // The sheets are counted with the line that names their number in place:
     // it takes one line whatever the number, so the count stands.
-    r.params.insert(QStringLiteral("PagesWords"), countInWords(d->country, 1));
-    r.params.insert(QStringLiteral("PagesWords"), countInWords(d->country, countPages(r)));
+    r.params.insert(QStringLiteral("PagesWords"), torg12SheetsWords(1));
+    r.params.insert(QStringLiteral("PagesWords"), torg12SheetsWords(countPages(r)));
     form.reports.push_back(std::move(r));
     return form;
 }

@@ -39,6 +39,11 @@ std::vector<qint64> lineCodes(store::Store& s, qint64 doc)
 
 } // namespace
 
+bool admitReceiptWindow(RuleContext& ctx)
+{
+    return ctx.checkModule(kReceiptsModule);
+}
+
 ReceiptDocuments::ReceiptDocuments(RuleContext& ctx, const platform::PathMapper& paths, ReceiptQuestions& questions)
     : m_ctx(ctx), m_paths(paths), m_questions(questions)
 {

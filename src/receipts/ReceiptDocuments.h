@@ -32,6 +32,10 @@ inline constexpr int kSupplierRight = 13;   // "Смена клиента"
 inline constexpr int kDateRight = 14;       // "Смена даты", "Смена даты создания"
 inline constexpr int kReceiptsModule = 18;  // "Ввод товара": the receipt window
 
+// The right to the receipt window, its refusal said: asked before it opens;
+// what it then runs checks its own right again.
+bool admitReceiptWindow(RuleContext& ctx);
+
 // What stopped "-" from deleting a document, for the window to show the page.
 enum class DeleteOutcome { Deleted, Refused, HasPayments, HasLines };
 

@@ -6,6 +6,8 @@
 #include "store/View.h"
 #include "store/schema/Keys.h"
 
+using lv::store::DmView;
+
 namespace lv::receipts {
 
 using namespace store::keys;
@@ -39,7 +41,7 @@ bool ReceiptSearch::findSupplier(const QString& typed)
 {
     const QString text = typed.trimmed();
     if (text.isEmpty()) return false;
-    store::View& suppliers = m_ctx.dm.view(QStringLiteral("Klient_"));
+    store::View& suppliers = m_ctx.dm.view(DmView::Klient_);
     const QString mode = supplierMode();
     if (mode == s(store::rules::kModeCode)) {
         bool ok = false;
@@ -56,7 +58,7 @@ bool ReceiptSearch::findSupplier(const QString& typed)
 
 void ReceiptSearch::toggleSupplierFilter(const QString& text)
 {
-    store::View& suppliers = m_ctx.dm.view(QStringLiteral("Klient_"));
+    store::View& suppliers = m_ctx.dm.view(DmView::Klient_);
     m_ctx.windows.clients.text = text.trimmed();
     suppliers.setFiltered(!suppliers.filtered());
     suppliers.refresh();
@@ -64,7 +66,7 @@ void ReceiptSearch::toggleSupplierFilter(const QString& text)
 
 bool ReceiptSearch::supplierFilterOn() const
 {
-    return m_ctx.dm.view(QStringLiteral("Klient_")).filtered();
+    return m_ctx.dm.view(DmView::Klient_).filtered();
 }
 
 QString ReceiptSearch::lineMode() const
@@ -84,7 +86,7 @@ bool ReceiptSearch::findLine(const QString& typed)
 {
     const QString text = typed.trimmed();
     if (text.isEmpty()) return false;
-    store::View& lines = m_ctx.dm.view(QStringLiteral("Detail"));
+    store::View& lines = m_ctx.dm.view(DmView::Detail);
     if (lineMode() == s(store::rules::kModeCode)) {
         bool ok = false;
         const qint64 code = text.toLongLong(&ok);
@@ -99,7 +101,7 @@ bool ReceiptSearch::findLine(const QString& typed)
 
 void ReceiptSearch::toggleLineFilter(const QString& text)
 {
-    store::View& lines = m_ctx.dm.view(QStringLiteral("Detail"));
+    store::View& lines = m_ctx.dm.view(DmView::Detail);
     m_ctx.windows.receiptLines.text = text.trimmed();
     lines.setFiltered(!lines.filtered());
     lines.refresh();
@@ -107,7 +109,7 @@ void ReceiptSearch::toggleLineFilter(const QString& text)
 
 bool ReceiptSearch::lineFilterOn() const
 {
-    return m_ctx.dm.view(QStringLiteral("Detail")).filtered();
+    return m_ctx.dm.view(DmView::Detail).filtered();
 }
 
 } // namespace lv::receipts

@@ -4,6 +4,7 @@
 #include "report/DataSource.h"
 #include "report/ReportError.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace lv::report {
@@ -57,8 +58,8 @@ QSizeF pageSize(Orientation o, Paper paper)
     return o == Orientation::Portrait ? portrait : portrait.transposed();
 }
 
-Paginator::Paginator(const Report& report, TextMeasure measure, int pageCount)
-    : m_report(report), m_def(*report.def), m_setup(report.page.value_or(report.def->page)), m_measure(std::move(measure)), m_pageCount(pageCount)
+Paginator::Paginator(const Report& report, TextFitter fit, int pageCount)
+    : m_report(report), m_def(*report.def), m_setup(report.page.value_or(report.def->page)), m_fit(std::move(fit)), m_pageCount(pageCount)
 {
     for (const Band& b : m_def.bands) {
         if ((b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter) && !m_levels.contains(b.groupKey))
@@ -125,25 +126,55 @@ double Paginator::layOut(const Band& band, const Fields& fields, int level, doub
     struct Worked {
         const Element* e;
         QString text;
-        double needed;   // a wrapped element's height
+        TextFit fit;
+        double grown = 0;    // how much taller than its box a growing text is
+        double shift = 0;    // moved down by what grew above it
+        size_t edge = 0;     // its bottom edge in `edges`
     };
     std::vector<Worked> worked;
     worked.reserve(band.elements.size());
-    double height = band.height;
     for (const Element& e : band.elements) {
-        Worked w{&e, textOf(e, fields, level), e.h};
-        if (e.wrap && !w.text.isEmpty()) w.needed = std::max(e.h, m_measure(e.font, e.w, w.text));
-        height = std::max(height, e.y + w.needed);
+        Worked w{&e, textOf(e, fields, level), {e.font.size, e.h, false}};
+        if (e.wrap && !w.text.isEmpty()) {
+            w.fit = m_fit(e.font, e.w, e.h, w.text, true);
+            w.grown = std::max(0.0, w.fit.height - e.h);
+        }
         worked.push_back(std::move(w));
     }
+    // The bottom edges, lowest first, and how far each moves down: an
+    // element's top moves with the lowest edge above it, its bottom with the
+    // edge it shares with its row-mates.
+    std::vector<double> edges;
+    for (const Element& e : band.elements) edges.push_back(e.y + e.h);
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end(), [](double a, double b) { return b - a < kEps; }), edges.end());
+    std::vector<double> moved(edges.size(), 0.0);
+    auto shiftAt = [&](double y, size_t before) {
+        double s = 0;
+        for (size_t i = 0; i < before && edges[i] <= y + kEps; ++i) s = std::max(s, moved[i]);
+        return s;
+    };
+    for (Worked& w : worked)
+        w.edge = size_t(std::lower_bound(edges.begin(), edges.end(), w.e->y + w.e->h - kEps) - edges.begin());
+    for (size_t i = 0; i < edges.size(); ++i)
+        for (Worked& w : worked)
+            if (w.edge == i) {
+                w.shift = shiftAt(w.e->y, i);
+                moved[i] = std::max(moved[i], w.shift + w.grown);
+            }
+    double height = band.height + shiftAt(band.height, edges.size());
+    for (const Worked& w : worked) height = std::max(height, w.e->y + w.e->h + moved[w.edge]);
     if (out) {
-        for (const Worked& w : worked) {
+        for (Worked& w : worked) {
             const Element& e = *w.e;
-            double h = std::max(e.h, w.needed);
+            const double y = e.y + w.shift;
+            double h = e.y + e.h + moved[w.edge] - y;
             // Cells that reach the band's bottom grow with it, so a row's frames stay one height.
-            if (std::abs(e.y + e.h - band.height) < kEps) h = height - e.y;
+            if (std::abs(e.y + e.h - band.height) < kEps) h = height - y;
             const bool white = e.white || (!e.shownBy.isEmpty() && !m_report.params.value(e.shownBy).toBool());
-            out->push_back({e.kind, QRectF(m_setup.left + e.x, top + e.y, e.w, h), w.text, &e, white});
+            // A text that keeps its box is fitted to the box it finally has.
+            if (!e.wrap && e.kind == ElementKind::Text && !w.text.isEmpty() && !white) w.fit = m_fit(e.font, e.w, h, w.text, false);
+            out->push_back({e.kind, QRectF(m_setup.left + e.x, top + y, e.w, h), w.text, &e, white, w.fit.size, w.fit.breakAnywhere});
         }
     }
     return height;
@@ -173,8 +204,11 @@ void Paginator::startPage()
     m_pageOpen = true;
     m_pageTotals.clear();
     m_y = ps.top;
+    m_rowsOnPage = 0;
+    m_totalsPut = false;
     const Band* footer = band(BandKind::PageFooter);
-    m_bodyBottom = m_page.size.height() - ps.bottom - (footer ? footer->height : 0);
+    const Band* totals = band(BandKind::PageTotals);
+    m_bodyBottom = m_page.size.height() - ps.bottom - (footer ? footer->height : 0) - (totals ? totals->height : 0);
     const Fields last = [this](const QString& c) { return lastValue(c); };
     for (BandKind kind : {BandKind::PageHeader, BandKind::Title, BandKind::ColumnHeader}) {
         if (kind == BandKind::Title && m_page.number != 1) continue;
@@ -187,8 +221,20 @@ void Paginator::startPage()
     m_bodyTop = m_y;
 }
 
+void Paginator::putPageTotals()
+{
+    const Band* totals = band(BandKind::PageTotals);
+    if (!totals || m_rowsOnPage == 0 || m_totalsPut) return;
+    const Fields last = [this](const QString& c) { return lastValue(c); };
+    putAt(*totals, last, -1, -1, m_y);
+    m_totalsPut = true;
+    // Its room is no longer kept: what follows on this page may take it.
+    m_bodyBottom += totals->height;
+}
+
 void Paginator::finishPage()
 {
+    putPageTotals();
     if (const Band* footer = band(BandKind::PageFooter)) {
         const Fields last = [this](const QString& c) { return lastValue(c); };
         putAt(*footer, last, -1, -1, m_page.size.height() - m_setup.bottom - footer->height);
@@ -278,6 +324,7 @@ int Paginator::run(const std::function<void(const Page&)>& onPage)
             if (detail) ensureRoom(layOut(*detail, current, inner, m_y, nullptr));
             accumulate();
             if (detail) place(*detail, current, inner, row);
+            ++m_rowsOnPage;
             for (const Band& b : m_def.bands) {
                 if (b.kind != BandKind::SubDetail) continue;
                 DataSource* sub = m_report.subSources.value(b.source);
@@ -289,6 +336,7 @@ int Paginator::run(const std::function<void(const Page&)>& onPage)
             previous = keys;
         }
         if (row > 0) closeGroups(0, last);
+        putPageTotals();
     }
     if (const Band* summary = band(BandKind::Summary)) place(*summary, last, -1, -1);
     finishPage();

@@ -13,6 +13,11 @@
 //     starts the next page; one taller than a page's body is an error.
 //  3. A group header keeps with the first detail row after it.
 //  4. Each detail row is placed exactly once, in the source's order.
+//  5. A page that holds rows has its page totals (if any) under its last
+//     row; a page without rows has none.
+//  6. Within a band, an element lying wholly under a grown element moves
+//     down by that growth; elements whose bottom edge is one grow together,
+//     and those reaching the band's bottom stretch with the band.
 
 #include "report/ReportDef.h"
 
@@ -22,8 +27,18 @@
 
 namespace lv::report {
 
-// The height in mm that `text` takes in `font` wrapped to `width` mm.
-using TextMeasure = std::function<double(const Font& font, double width, const QString& text)>;
+// How a text sits in its box: the font size it is drawn in, the height it
+// takes in mm (the padding included), and whether its words break anywhere
+// (a word wider than the box even at the smallest size).
+struct TextFit {
+    double size = 0;
+    double height = 0;
+    bool breakAnywhere = false;
+};
+
+// Fits `text` in `font` into a box `width` × `height` mm. A growing text
+// keeps the width and takes the height it needs; any other keeps the box.
+using TextFitter = std::function<TextFit(const Font& font, double width, double height, const QString& text, bool grows)>;
 
 // One element as it lands on the page, its text worked out.
 struct PlacedItem {
@@ -32,6 +47,8 @@ struct PlacedItem {
     QString text;
     const Element* element = nullptr;
     bool white = false;   // keeps its place, prints nothing (frames excepted)
+    double fontSize = 0;  // points: the element's own, or smaller to fit
+    bool breakAnywhere = false;
 };
 
 struct PlacedBand {
@@ -55,7 +72,7 @@ QSizeF pageSize(Orientation o, Paper paper = Paper::A4);
 class Paginator {
 public:
     // `pageCount` is what PageCount prints; 0 while it is still unknown.
-    Paginator(const Report& report, TextMeasure measure, int pageCount = 0);
+    Paginator(const Report& report, TextFitter fit, int pageCount = 0);
     // Lays the report out, calling `onPage` for each finished page; returns the number of pages.
     int run(const std::function<void(const Page&)>& onPage);
 
@@ -69,6 +86,7 @@ private:
 
     void startPage();
     void finishPage();
+    void putPageTotals();
     void ensureRoom(double height);
     // Works out a band's texts and its height (stretched by wrapped
     // elements); with `out`, adds its elements placed at `top`.
@@ -86,7 +104,7 @@ private:
     const Report& m_report;
     const ReportDef& m_def;
     const PageSetup m_setup;   // the report's own margins, or the form's
-    TextMeasure m_measure;
+    TextFitter m_fit;
     int m_pageCount;
     std::function<void(const Page&)> m_onPage;
 
@@ -98,7 +116,9 @@ private:
     bool m_pageOpen = false;
     double m_y = 0;
     double m_bodyTop = 0;            // under the headers
-    double m_bodyBottom = 0;         // above the page footer
+    double m_bodyBottom = 0;         // above the page footer and the page totals' room
+    int m_rowsOnPage = 0;
+    bool m_totalsPut = false;
     Totals m_reportTotals, m_pageTotals;
     std::vector<Totals> m_groupTotals;
     int m_pages = 0;

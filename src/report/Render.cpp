@@ -4,6 +4,7 @@
 #include "platform/WholeFile.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -13,6 +14,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
+#include <memory>
+
 namespace lv::report {
 
 namespace {
@@ -21,19 +25,21 @@ constexpr double kMmPerInch = 25.4;
 constexpr int kMeasureDpi = 1200;   // the PDF's resolution: text measures as it is drawn
 constexpr double kPadding = 0.5;    // mm between a cell's frame and its text
 
-QFont qfont(const Font& f)
+constexpr double kFontStep = 0.25;   // points a text shrinks by at a time
+constexpr double kFitSlack = 0.02;   // mm a fitted text keeps free across, against rounding between devices
+
+QFont qfont(const Font& f, double size)
 {
     QFont q(f.family);
-    q.setPointSizeF(f.size);
+    q.setPointSizeF(size);
     q.setBold(f.bold);
     q.setItalic(f.italic);
     return q;
 }
 
-int flagsOf(const Element& e)
+int flagsOf(const Element& e, bool breakAnywhere)
 {
-    int flags = Qt::AlignVCenter;
-    if (e.wrap) flags = Qt::AlignTop | Qt::TextWordWrap;
+    int flags = (e.wrap ? Qt::AlignTop : Qt::AlignVCenter) | (breakAnywhere ? Qt::TextWrapAnywhere : Qt::TextWordWrap);
     switch (e.align) {
     case Align::Left: return flags | Qt::AlignLeft;
     case Align::Center: return flags | Qt::AlignHCenter;
@@ -63,28 +69,59 @@ QPageLayout layoutOf(Paper paper, Orientation o)
 
 } // namespace
 
-double measureText(const Font& font, double width, const QString& text)
+TextFit fitText(const Font& font, double width, double height, const QString& text, bool grows)
 {
     const double px = kMeasureDpi / kMmPerInch;
-    const QFontMetricsF fm(qfont(font), &measuringDevice());
-    const QRectF r = fm.boundingRect(QRectF(0, 0, (width - 2 * kPadding) * px, 1e6), Qt::TextWordWrap, text);
-    return r.height() / px + 2 * kPadding;
+    const double across = std::max(0.0, width - 2 * kPadding - kFitSlack) * px;
+    const double smallest = std::min(font.size, kSmallestFont);
+    auto measure = [&](double size, int flags) {
+        // Metrics are made once per font and size: every cell of a table asks for the same few.
+        static thread_local QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
+        const QString key = QStringLiteral("%1|%2|%3|%4").arg(font.family).arg(size).arg(font.bold).arg(font.italic);
+        std::shared_ptr<QFontMetricsF>& fm = cache[key];
+        if (!fm) fm = std::make_shared<QFontMetricsF>(qfont(font, size), &measuringDevice());
+        const QRectF r = fm->boundingRect(QRectF(0, 0, across, 1e6), flags, text);
+        return QSizeF(r.width() / px, r.height() / px);
+    };
+    for (double size = font.size;; size = std::max(smallest, size - kFontStep)) {
+        const QSizeF s = measure(size, Qt::TextWordWrap);
+        const bool fitsAcross = s.width() <= across / px + 1e-6;
+        // The padding gives way before the font does: a text fits its box's whole height.
+        if (fitsAcross && (grows || s.height() <= height + 1e-6)) return {size, s.height() + 2 * kPadding, false};
+        if (size <= smallest) break;
+    }
+    const QSizeF s = measure(smallest, Qt::TextWrapAnywhere);
+    return {smallest, s.height() + 2 * kPadding, true};
 }
 
 int countPages(const Report& report)
 {
-    return Paginator(report, measureText).run({});
+    return Paginator(report, fitText).run({});
 }
 
-void forEachPage(const Composite& reports, const std::function<void(const Page&)>& onPage)
+namespace {
+
+void forEachPageOf(const Composite& reports, const std::function<void(const Page&, const Report&)>& onPage)
 {
     for (const Report& r : reports) {
         const int total = countPages(r);
-        Paginator(r, measureText, total).run(onPage);
+        Paginator(r, fitText, total).run([&](const Page& p) { onPage(p, r); });
     }
 }
 
+} // namespace
+
+void forEachPage(const Composite& reports, const std::function<void(const Page&)>& onPage)
+{
+    forEachPageOf(reports, [&](const Page& p, const Report&) { onPage(p); });
+}
+
 void paintPage(QPainter& painter, const Page& page)
+{
+    paintPage(painter, page, {});
+}
+
+void paintPage(QPainter& painter, const Page& page, const std::function<void(const DrawnText&)>& onText)
 {
     const QPaintDevice& dev = *painter.device();
     const double sx = dev.logicalDpiX() / kMmPerInch;
@@ -111,13 +148,28 @@ void paintPage(QPainter& painter, const Page& page)
         if (e.frame.right) painter.drawLine(r.topRight(), r.bottomRight());
         if (e.frame.bottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
         if (item.text.isEmpty()) continue;
-        painter.setFont(qfont(e.font));
-        painter.drawText(r.adjusted(kPadding * sx, kPadding * sy, -kPadding * sx, -kPadding * sy), flagsOf(e), item.text);
+        painter.setFont(qfont(e.font, item.fontSize > 0 ? item.fontSize : e.font.size));
+        const int flags = flagsOf(e, item.breakAnywhere);
+        // The padding across stays; the padding above and below gives way to a text that needs the room.
+        const QRectF across = r.adjusted(kPadding * sx, 0, -kPadding * sx, 0);
+        const double tall = painter.boundingRect(QRectF(0, 0, across.width(), 1e9), flags, item.text).height();
+        const double pad = std::clamp((r.height() - tall) / 2, 0.0, kPadding * sy);
+        const QRectF box = across.adjusted(0, pad, 0, -pad);
+        // Never clipped: a text that could not be fitted is printed whole rather than cut.
+        painter.drawText(box, flags | Qt::TextDontClip, item.text);
+        if (onText) {
+            const QRectF took = painter.boundingRect(box, flags, item.text);
+            auto mm = [&](const QRectF& d) { return QRectF(d.x() / sx, d.y() / sy, d.width() / sx, d.height() / sy); };
+            onText({page.number, item.text, painter.font().pointSizeF(), mm(across), mm(took)});
+        }
     }
     painter.restore();
 }
 
-void paintOnto(QPagedPaintDevice& device, const Composite& reports, int copies)
+namespace {
+
+void paintReports(QPagedPaintDevice& device, const Composite& reports, int copies,
+                  const std::function<void(const DrawnText&, const Report&)>& onText)
 {
     // A PDF file takes each page in its own paper and orientation; a printer keeps
     // the one it started with for the whole job (and says so if asked to
@@ -125,7 +177,7 @@ void paintOnto(QPagedPaintDevice& device, const Composite& reports, int copies)
     const bool pagesTurn = dynamic_cast<QPdfWriter*>(&device) != nullptr;
     QPainter painter;
     for (int copy = 0; copy < copies; ++copy)
-        forEachPage(reports, [&](const Page& page) {
+        forEachPageOf(reports, [&](const Page& page, const Report& report) {
             const QPageLayout wanted = layoutOf(page.paper, page.orientation);
             if (!painter.isActive()) {
                 device.setPageLayout(wanted);
@@ -141,10 +193,34 @@ void paintOnto(QPagedPaintDevice& device, const Composite& reports, int copies)
                 painter.translate(device.width(), 0);
                 painter.rotate(90);
             }
-            paintPage(painter, page);
+            if (onText) paintPage(painter, page, [&](const DrawnText& t) { onText(t, report); });
+            else paintPage(painter, page);
             painter.restore();
         });
     if (painter.isActive()) painter.end();
+}
+
+} // namespace
+
+void paintOnto(QPagedPaintDevice& device, const Composite& reports, int copies)
+{
+    paintReports(device, reports, copies, {});
+}
+
+bool DrawnText::fits() const
+{
+    constexpr double kTolerance = 0.01;   // mm
+    return took.left() >= box.left() - kTolerance && took.right() <= box.right() + kTolerance &&
+           took.top() >= box.top() - kTolerance && took.bottom() <= box.bottom() + kTolerance;
+}
+
+void drawTexts(const Composite& reports, const std::function<void(const DrawnText&, const Report&)>& onText)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(kMeasureDpi);
+    paintReports(writer, reports, 1, onText);
 }
 
 void renderToPdf(const Composite& reports, const QString& file, platform::ExistingFile existing)

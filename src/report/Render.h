@@ -6,13 +6,18 @@
 #include "report/ReportDef.h"
 #include "platform/WholeFile.h"
 
+#include <QRectF>
+#include <functional>
+
 class QPainter;
 class QPagedPaintDevice;
 
 namespace lv::report {
 
-// Measures wrapped text with the font metrics the drawing uses.
-double measureText(const Font& font, double width, const QString& text);
+// Fits a text into its box with the font metrics the drawing uses
+// (ReportDef invariant 4): the font shrinks a quarter point at a time down
+// to kSmallestFont.
+TextFit fitText(const Font& font, double width, double height, const QString& text, bool grows);
 
 // The number of pages the report takes.
 int countPages(const Report& report);
@@ -21,8 +26,26 @@ int countPages(const Report& report);
 // page numbered within its report and knowing its report's page count.
 void forEachPage(const Composite& reports, const std::function<void(const Page&)>& onPage);
 
-// Draws one page onto `painter`, whose device's (0,0) is the paper's corner.
+// One text as the drawing put it on a page (mm from the page's corner): the
+// room it may take (its cell less the padding across), and the room it took
+// in the font it was drawn in, measured on the device drawn on.
+struct DrawnText {
+    int page = 0;
+    QString text;
+    double fontSize = 0;   // points
+    QRectF box;
+    QRectF took;
+    bool fits() const;
+};
+
+// Draws one page onto `painter`, whose device's (0,0) is the paper's corner;
+// `onText` hears of every text drawn.
 void paintPage(QPainter& painter, const Page& page);
+void paintPage(QPainter& painter, const Page& page, const std::function<void(const DrawnText&)>& onText);
+
+// Draws the reports as their PDF is drawn, telling `onText` of every text
+// with the report it belongs to; nothing is written anywhere.
+void drawTexts(const Composite& reports, const std::function<void(const DrawnText&, const Report&)>& onText);
 
 // Draws the reports `copies` times onto `device`, starting its first page
 // and turning A4 pages of each report's orientation.

@@ -12,6 +12,12 @@
 //     a detail band includes its own row (a running sum); in a group footer
 //     it is the group's, in a page footer the page's, in the summary the
 //     report's — whatever scope the value names.
+//  4. Every text stays inside its element's box (less the padding across):
+//     a growing element (`wrap`) wraps at words and takes the height its
+//     lines need, moving what lies under it down; any other keeps its box,
+//     wrapping when the box holds more lines, and its font shrinks until the
+//     text fits. A word wider than its box shrinks the font either way; at
+//     kSmallestFont words break anywhere.
 
 #include <QDate>
 #include <QHash>
@@ -36,7 +42,9 @@ struct PageSetup {
     double left = 10, top = 10, right = 10, bottom = 10;
 };
 
-enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Detail, SubDetail, GroupFooter, Summary, PageFooter };
+// PageTotals closes the rows of every page that has any: it stands under the
+// page's last row (room for it is kept on every page), before the summary.
+enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Detail, SubDetail, GroupFooter, PageTotals, Summary, PageFooter };
 
 // What a sum or count runs over.
 enum class Scope { Group, Page, Report };
@@ -68,6 +76,9 @@ struct Font {
     bool italic = false;
 };
 
+// The smallest size a text shrinks to (points); a font set smaller keeps its size.
+inline constexpr double kSmallestFont = 5;
+
 enum class Align { Left, Center, Right };
 
 struct Frame {
@@ -90,7 +101,7 @@ struct Element {
     Font font;
     Align align = Align::Left;
     Frame frame;
-    bool wrap = false;        // wraps and stretches the band to fit
+    bool wrap = false;        // grows: wraps at words and stretches the band to fit (else keeps its box)
     // Printed "in white": nothing of it reaches the page, not even text a
     // reader could copy out of a PDF, but it keeps its place.
     bool white = false;

@@ -14,6 +14,8 @@
 
 #include <exception>
 
+using lv::store::DmView;
+
 namespace lv::sales {
 
 using platform::Hive;
@@ -40,8 +42,8 @@ bool checkOperator(store::rules::RuleContext& ctx, qint64 invoice)
 
 bool checkOperator(store::rules::RuleContext& ctx)
 {
-    store::View* naklad = ctx.dm.find(QStringLiteral("Naklad"));
-    return operatorMay(ctx, naklad && naklad->isOpen() && !naklad->isEmpty() ? naklad->asInt(keys::Naklad::Operator) : -1);
+    store::View& naklad = ctx.dm.view(DmView::Naklad);
+    return operatorMay(ctx, naklad.isOpen() && !naklad.isEmpty() ? naklad.asInt(keys::Naklad::Operator) : -1);
 }
 
 // ------------------------------------------------------------------ search box

@@ -6,6 +6,8 @@
 #include "store/filter/FilterParser.h"
 #include "datamodule/rules/RuleContext.h"
 
+using lv::store::DmView;
+
 namespace lv::sales {
 
 using store::View;
@@ -14,7 +16,7 @@ namespace {
 
 View& listView(store::rules::RuleContext& ctx)
 {
-    return ctx.dm.view(QStringLiteral("Naklad"));
+    return ctx.dm.view(DmView::Naklad);
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include <tuple>
 #include <vector>
 
+using lv::store::DmView;
+
 namespace lv::sales {
 
 using store::StoreError;
@@ -27,7 +29,7 @@ using store::rules::RuleContext;
 
 namespace {
 
-const QString kJournalView = QStringLiteral("Naklad");
+constexpr DmView kJournalView = DmView::Naklad;
 const QString kOtherOperator = QStringLiteral("Документ введен другим оператором!");
 const QString kProductionLock = QStringLiteral("Данная накладная задействована в производстве изменения недопустимы!");
 const QString kSentElsewhere = QStringLiteral("Товар разнесен на другие склады -\rДля возврата верните товар с других складов\r"
@@ -204,9 +206,9 @@ void postHeader(RuleContext& ctx, View& header, const QString& text, const std::
             if (raised) ctx.journalFlags[kJournalView] = 0;
             if (!journalled) return;
             // An entry a failure left open goes with the failed change.
-            View* g = ctx.dm.find(QStringLiteral("Gurnal"));
+            View& g = ctx.dm.view(DmView::Gurnal);
             try {
-                if (g && g->isOpen() && g->state() == ViewState::Insert) g->cancel();
+                if (g.isOpen() && g.state() == ViewState::Insert) g.cancel();
             } catch (...) {
             }
         }
@@ -216,7 +218,7 @@ void postHeader(RuleContext& ctx, View& header, const QString& text, const std::
         ctx.journalFlags[kJournalView] = 1;
         lower.raised = true;
     }
-    lower.journalled = ctx.journalFlags.value(kJournalView) == 1 && store::rules::journalOn(ctx);
+    lower.journalled = ctx.journalFlag(kJournalView) == 1 && store::rules::journalOn(ctx);
     if (lower.journalled)
         store::rules::gurnalOpen(ctx, store::rules::salesHeaderImage(header), 1, ctx.pointCode(), 1, 1);
     header.edit();
@@ -416,9 +418,9 @@ void SaleTotals::add(const LineFigures& line)
         {
             ctx.journalFlags[kJournalView] = 0;
             if (!journalled) return;
-            View* g = ctx.dm.find(QStringLiteral("Gurnal"));
+            View& g = ctx.dm.view(DmView::Gurnal);
             try {
-                if (g && g->isOpen() && g->state() == ViewState::Insert) g->cancel();
+                if (g.isOpen() && g.state() == ViewState::Insert) g.cancel();
             } catch (...) {
             }
         }
@@ -498,11 +500,10 @@ bool repriceLine(RuleContext& ctx, qint64 lineCode, std::optional<double> newPri
     });
 }
 
-bool repriceCurrentLine(RuleContext& ctx)
+bool repriceEditedLine(RuleContext& ctx, View& line)
 {
     // Invariants: as repriceLine; other fields typed into the desk's line
     // are stored as typed, the price as the re-pricing's new price.
-    View& line = ctx.dm.view(QStringLiteral("Rashod"));
     if (!line.isOpen()) return false;
     if (line.state() == ViewState::Insert) line.post();
     if (line.isEmpty()) return false;
@@ -595,7 +596,7 @@ int recalculateAllInvoices(RuleContext& ctx, const std::function<void(int record
 
     std::vector<qint64> codes;
     {
-        View& desk = ctx.dm.view(QStringLiteral("Naklad"));
+        View& desk = ctx.dm.view(DmView::Naklad);
         View list(ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table);
         list.hooks.onFilterRecord = desk.hooks.onFilterRecord;
         if (!desk.filter().isEmpty()) list.setFilter(desk.filter());
@@ -638,19 +639,6 @@ void klientRashodEdit(RuleContext& ctx, qint64 clientCode, double amount, const 
         moveClientTotal(ctx, clientCode, amount, sign);
         return true;
     });
-}
-
-void klientRashodEdit(RuleContext& ctx, int kind, const QString& sign)
-{
-    View& invoice = ctx.dm.view(QStringLiteral("Naklad"));
-    if (!invoice.isOpen() || invoice.isEmpty()) return;
-    double amount = invoice.asDouble(keys::Naklad::SumSkid);
-    if (kind == 1) {
-        View& line = ctx.dm.view(QStringLiteral("Rashod"));
-        if (!line.isOpen() || line.isEmpty()) return;
-        amount = line.asDouble(keys::Rashod::SumSkid);
-    }
-    klientRashodEdit(ctx, invoice.asInt(keys::Naklad::Kod_Klienta), amount, sign);
 }
 
 } // namespace lv::sales

@@ -98,8 +98,10 @@ void moveLineContribution(store::rules::RuleContext& ctx, qint64 lineCode, int s
 // "$": re-derives the line's sums at `newPrice` (the stored price when none)
 // and moves the difference into the invoice and the client's totals.
 bool repriceLine(store::rules::RuleContext& ctx, qint64 lineCode, std::optional<double> newPrice = {});
-// "$" on the desk's current line: the price typed into it is the new price.
-bool repriceCurrentLine(store::rules::RuleContext& ctx);
+// "$" on the line the desk holds, as the desk passes its line list: the
+// price typed into it is the new price, its other typed fields are stored
+// as typed.
+bool repriceEditedLine(store::rules::RuleContext& ctx, store::View& line);
 
 // "Изменение цены в %": CenaSkid = roundMoney(Cena_Prodagi × (1 ± p/100)),
 // then "$". A negative percent changes nothing.
@@ -128,8 +130,5 @@ int recalculateAllInvoices(store::rules::RuleContext& ctx,
 // subtracts, any other sign adds), only when CheckBoxNakladSumKlient is set
 // and `clientCode` is not 0. Posted at once, inside the caller's transaction.
 void klientRashodEdit(store::rules::RuleContext& ctx, qint64 clientCode, double amount, const QString& sign);
-// The desk's form: kind 1 moves the current line's SumSkid, kind 2 the
-// current invoice's, for the current invoice's client.
-void klientRashodEdit(store::rules::RuleContext& ctx, int kind, const QString& sign);
 
 } // namespace lv::sales

@@ -23,6 +23,8 @@
 
 #include <optional>
 
+using lv::store::DmView;
+
 namespace lv::sales {
 
 using store::StoreError;
@@ -51,9 +53,9 @@ public:
     JournalFlag(RuleContext& ctx, const QString& operation) : m_ctx(ctx)
     {
         if (!operation.isEmpty()) m_ctx.operationText = operation;
-        m_ctx.journalFlags[QStringLiteral("Naklad")] = 1;
+        m_ctx.journalFlags[DmView::Naklad] = 1;
     }
-    ~JournalFlag() { m_ctx.journalFlags[QStringLiteral("Naklad")] = 0; }
+    ~JournalFlag() { m_ctx.journalFlags[DmView::Naklad] = 0; }
     JournalFlag(const JournalFlag&) = delete;
     JournalFlag& operator=(const JournalFlag&) = delete;
 
@@ -170,13 +172,7 @@ Invoices::Invoices(RuleContext& ctx, SalesQuestions& questions) : m_ctx(ctx), m_
 
 View& Invoices::naklad()
 {
-    return m_ctx.dm.view(QStringLiteral("Naklad"));
-}
-
-qint64 Invoices::currentCode()
-{
-    View& n = naklad();
-    return n.isOpen() && n.recordId() != 0 ? n.asInt(keys::Naklad::Kod) : 0;
+    return m_ctx.dm.view(DmView::Naklad);
 }
 
 // The desk's list when it stands on invoice `kod`: it may hold an edit not
@@ -214,11 +210,11 @@ bool Invoices::runUnit(const QString& failText, const std::function<void()>& bod
     // Edits left open by the failure are dropped before the rollback
     // re-reads the views.
     onFailure.cleanUp = [this] {
-        for (const char* name : {"Naklad", "Gurnal", "system"}) {
-            View* v = m_ctx.dm.find(QLatin1String(name));
-            if (v && v->isOpen() && v->state() != ViewState::Browse) {
+        for (DmView key : {DmView::Naklad, DmView::Gurnal, DmView::system}) {
+            View& v = m_ctx.dm.view(key);
+            if (v.isOpen() && v.state() != ViewState::Browse) {
                 try {
-                    v->cancel();
+                    v.cancel();
                 } catch (const std::exception&) {
                 }
             }
@@ -294,7 +290,7 @@ bool Invoices::add()
     std::optional<qint64> chosen;
     qint64 defaultClient = 0;
     try {
-        View& sys = m_ctx.dm.view(QStringLiteral("system"));
+        View& sys = m_ctx.dm.view(DmView::system);
         sys.refresh();
         if (sys.recordId() != 0) {
             defaultClient = sys.asInt(keys::System::Sum_User);
@@ -344,11 +340,6 @@ bool Invoices::add()
     n.refresh();
     n.locate(keys::Naklad::Kod, kod);
     return true;
-}
-
-bool Invoices::remove()
-{
-    return remove(currentCode());
 }
 
 bool Invoices::remove(qint64 kod)
@@ -401,11 +392,6 @@ bool Invoices::remove(qint64 kod)
     return done;
 }
 
-bool Invoices::changeDate()
-{
-    return changeDate(currentCode());
-}
-
 bool Invoices::changeDate(qint64 kod)
 {
     // Invariants: the header, every line and the invoice's production
@@ -430,11 +416,6 @@ bool Invoices::changeDate(qint64 kod)
         });
     });
     return done;
-}
-
-bool Invoices::changeClient()
-{
-    return changeClient(currentCode());
 }
 
 bool Invoices::changeClient(qint64 kod)
@@ -484,11 +465,6 @@ bool Invoices::changeClient(qint64 kod)
     return done;
 }
 
-bool Invoices::changeSeller(qint64 seller)
-{
-    return changeSeller(currentCode(), seller);
-}
-
 bool Invoices::changeSeller(qint64 kod, qint64 seller)
 {
     // Invariants: the header's seller and shipper and every line's seller
@@ -518,11 +494,6 @@ bool Invoices::changeSeller(qint64 kod, qint64 seller)
     return done;
 }
 
-bool Invoices::changePaymentType(qint64 met)
-{
-    return changePaymentType(currentCode(), met);
-}
-
 bool Invoices::changePaymentType(qint64 kod, qint64 met)
 {
     // Invariants: header and every line carry the same payment type; the
@@ -537,11 +508,6 @@ bool Invoices::changePaymentType(qint64 kod, qint64 met)
     return done;
 }
 
-bool Invoices::chooseShippingDate()
-{
-    return chooseShippingDate(currentCode());
-}
-
 bool Invoices::chooseShippingDate(qint64 kod)
 {
     // Invariant: only DateReal of the header changes.
@@ -551,11 +517,6 @@ bool Invoices::chooseShippingDate(qint64 kod)
     const std::optional<QDate> date = m_questions.chooseDate(store::toDate(headerValue(kod, keys::Naklad::DateReal)));
     if (!date) return false;
     return runUnit({}, [&] { saveHeader(kod, false, {}, [&](View& v) { v.setValue(keys::Naklad::DateReal, *date); }); });
-}
-
-bool Invoices::shippingDateFromInvoiceDate()
-{
-    return shippingDateFromInvoiceDate(currentCode());
 }
 
 bool Invoices::shippingDateFromInvoiceDate(qint64 kod)
@@ -569,11 +530,6 @@ bool Invoices::shippingDateFromInvoiceDate(qint64 kod)
     });
     if (done) m_ctx.prompt.inform(kMessage, QStringLiteral("Вы поменяли дату реализации=дате выписки!"));
     return done;
-}
-
-bool Invoices::toggleStatus()
-{
-    return toggleStatus(currentCode());
 }
 
 bool Invoices::toggleStatus(qint64 kod)
@@ -601,11 +557,6 @@ bool Invoices::mayChangeNumbers()
     return m_ctx.checkModule(kNumberRight);
 }
 
-bool Invoices::enterInvoiceNumber()
-{
-    return enterInvoiceNumber(currentCode());
-}
-
 bool Invoices::enterInvoiceNumber(qint64 kod)
 {
     // Invariants: the counter system.N_po is raised and the invoice takes the
@@ -625,11 +576,6 @@ bool Invoices::enterInvoiceNumber(qint64 kod)
     return done;
 }
 
-bool Invoices::setInvoiceNumber(qint64 number)
-{
-    return setInvoiceNumber(currentCode(), number);
-}
-
 bool Invoices::setInvoiceNumber(qint64 kod, qint64 number)
 {
     // Invariant: header and every line carry the typed number.
@@ -644,11 +590,6 @@ bool Invoices::setInvoiceNumber(qint64 kod, qint64 number)
     return done;
 }
 
-bool Invoices::enterTaxInvoiceNumber()
-{
-    return enterTaxInvoiceNumber(currentCode());
-}
-
 bool Invoices::enterTaxInvoiceNumber(qint64 kod)
 {
     // Invariants: system.N_SHET is raised and the invoice takes the raised
@@ -661,11 +602,6 @@ bool Invoices::enterTaxInvoiceNumber(qint64 kod)
         const qint64 number = store::rules::drawNumber(m_ctx, keys::System::N_SHET);
         saveHeader(kod, true, QStringLiteral("Смена № с/ф"), [&](View& v) { v.setValue(keys::Naklad::N_SHET, number); });
     });
-}
-
-bool Invoices::enterCertificateOrderNumber()
-{
-    return enterCertificateOrderNumber(currentCode());
 }
 
 bool Invoices::enterCertificateOrderNumber(qint64 kod)
@@ -693,11 +629,6 @@ bool Invoices::switchPeriodLock()
 {
     m_periodLock = m_periodLock ? false : m_questions.supervisorPassword();
     return m_periodLock;
-}
-
-bool Invoices::toggleManualLock()
-{
-    return toggleManualLock(currentCode());
 }
 
 bool Invoices::toggleManualLock(qint64 kod)
@@ -753,7 +684,7 @@ ListSwitches listSwitches(const RuleContext& ctx)
 void applyListSwitches(RuleContext& ctx, const ListSwitches& s)
 {
     ctx.windows.invoiceList = {s.legal, s.today, s.byOperator};
-    View& n = ctx.dm.view(QStringLiteral("Naklad"));
+    View& n = ctx.dm.view(DmView::Naklad);
     if (!n.isOpen() || n.state() != store::ViewState::Browse) return;
     // The list keeps its invoice while the switches let it through;
     // otherwise it is read again from its first invoice, in one read.
@@ -764,7 +695,7 @@ void applyListSwitches(RuleContext& ctx, const ListSwitches& s)
 
 void setListFiltered(RuleContext& ctx, bool on)
 {
-    View& n = ctx.dm.view(QStringLiteral("Naklad"));
+    View& n = ctx.dm.view(DmView::Naklad);
     n.setFiltered(on);
     if (!on && n.isOpen()) n.last();
 }
@@ -773,7 +704,7 @@ bool findInvoice(RuleContext& ctx, InvoiceSearch search, const QString& typed)
 {
     const QString text = typed.trimmed();
     if (text.isEmpty()) return false;
-    View& n = ctx.dm.view(QStringLiteral("Naklad"));
+    View& n = ctx.dm.view(DmView::Naklad);
     if (!n.isOpen() || n.state() != ViewState::Browse) return false;
     QString field;
     QVariant value;

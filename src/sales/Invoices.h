@@ -2,10 +2,9 @@
 // Sales invoices on the sales desk: creating and deleting them, their
 // header (date, client, seller, payment type, shipping date, status,
 // numbers), the manual and period locks, and the invoice list's switches
-// and searches. Every operation works on the current record of the data
-// module's view "Naklad" and asks the person only through ctx.prompt and the
-// window callbacks below; none holds a transaction open while it waits for
-// an answer.
+// and searches. Every operation takes the code of the invoice it works on
+// and asks the person only through ctx.prompt and the window callbacks
+// below; none holds a transaction open while it waits for an answer.
 //
 // Locks. `KodPoruch` holds the key of the agent commission an invoice
 // belongs to (a PORUCH key, always above 0). A manual lock is the value
@@ -92,11 +91,10 @@ class Invoices {
 public:
     Invoices(RuleContext& ctx, SalesQuestions& questions);
 
-    // Every operation on an invoice below takes the invoice's code; the form
-    // without it works on the desk's current invoice (Naklad) and is what
-    // the window calls. An invoice named by code is changed where it is
-    // stored: the desk's list only takes part (and its record rules run)
-    // when it stands on that invoice, and no view is moved to it.
+    // Every operation on an invoice below takes the invoice's code; the desk
+    // passes its current invoice. An invoice named by code is changed where
+    // it is stored: the desk's list only takes part (and its record rules
+    // run) when it stands on that invoice, and no view is moved to it.
 
     // "+" / F2 (right 11). Asks "Добавить накладную?"; the new invoice is
     // dated today, made by the current user, with the default seller
@@ -111,40 +109,32 @@ public:
     // captioned "Удалите сначала оплаты по накладной");
     // otherwise takes its sum off the client's total and deletes it with its
     // notes.
-    bool remove();
     bool remove(qint64 invoice);
 
     // "Да&та" (right 11, own invoice): asks "Изменить дату документа ?",
     // then chooseDate; the date goes to the header (journalled), every line
     // and the invoice's production records.
-    bool changeDate();
     bool changeDate(qint64 invoice);
     // "Кл&иент" (right 11, own invoice): refused when the invoice's
     // production is posted to stock or a line's goods were sent to other
     // trading points; the chosen client goes to Kod_Klienta and Kod_GruzPol
     // (journalled "Смена клиента"), every line and every payment, and the
     // invoice sum moves from the old client's total to the new one's.
-    bool changeClient();
     bool changeClient(qint64 invoice);
     // The seller box: refused while a line's goods were sent to other trading
     // points; sets Kod_Prodavca and its shipper Kod_GruzOut, and the seller
     // of every line.
-    bool changeSeller(qint64 seller);
     bool changeSeller(qint64 invoice, qint64 seller);
     // The payment-type box: Met of the header (journalled with the operation
     // text of the previous journalled change) and of every line.
-    bool changePaymentType(qint64 met);
     bool changePaymentType(qint64 invoice, qint64 met);
     // "Р&еализация до" (right 11): chooseDate set to DateReal.
-    bool chooseShippingDate();
     bool chooseShippingDate(qint64 invoice);
     // Double-click on the invoice date (right 11): DateReal = Data, then
     // "Вы поменяли дату реализации=дате выписки!".
-    bool shippingDateFromInvoiceDate();
     bool shippingDateFromInvoiceDate(qint64 invoice);
     // "ПО" (own invoice): inverts Legal (journalled "Смена статуса") and
     // copies it into every line.
-    bool toggleStatus();
     bool toggleStatus(qint64 invoice);
 
     // Right 5 for the number operations below, checked (and a refusal shown)
@@ -153,18 +143,14 @@ public:
     // Entering the invoice number box of an external invoice: draws the next
     // system.N_po into N_nakladnoi (journalled, previous operation text) and
     // every line's N_Nakladnoi. An internal invoice keeps its number (false).
-    bool enterInvoiceNumber();
     bool enterInvoiceNumber(qint64 invoice);
     // A number typed into the box: N_nakladnoi and every line's N_Nakladnoi.
-    bool setInvoiceNumber(qint64 number);
     bool setInvoiceNumber(qint64 invoice, qint64 number);
     // Entering the tax invoice number box: draws system.N_SHET into N_SHET
     // (journalled "Смена № с/ф").
-    bool enterTaxInvoiceNumber();
     bool enterTaxInvoiceNumber(qint64 invoice);
     // Entering the certificate order number box of an external invoice:
     // draws system.N_ScetFact into N_ScetFact. Internal: nothing (false).
-    bool enterCertificateOrderNumber();
     bool enterCertificateOrderNumber(qint64 invoice);
 
     // "x" beside each lock button: enables it after the supervisor password, disables it
@@ -176,7 +162,6 @@ public:
     // "X" of "БЛОКИРОВКА НАКЛАДНОЙ" (when enabled): a free invoice takes the
     // manual lock, a manually locked one is freed. An invoice inside a
     // commission is left alone (false).
-    bool toggleManualLock();
     bool toggleManualLock(qint64 invoice);
     // "X" of "БЛОКИРОВКА НАКЛАДНЫХ" (when enabled): every free invoice dated
     // from `from` to `to` takes the manual lock, whatever the list shows;
@@ -186,7 +171,6 @@ public:
 
 private:
     store::View& naklad();
-    qint64 currentCode();
     store::View* shownHeader(qint64 kod);
     QVariant headerValue(qint64 kod, store::FieldKey field);
     InvoiceLock lockOfInvoice(qint64 kod);

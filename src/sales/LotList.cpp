@@ -13,6 +13,8 @@
 #include "datamodule/rules/RuleContext.h"
 #include "store/schema/Keys.h"
 
+using lv::store::DmView;
+
 namespace lv::sales {
 
 using store::View;
@@ -48,7 +50,7 @@ LotList::~LotList() = default;
 
 View& LotList::view()
 {
-    return m_ctx.dm.view(QStringLiteral("KartaOborot"));
+    return m_ctx.dm.view(DmView::KartaOborot);
 }
 
 void LotList::refresh()

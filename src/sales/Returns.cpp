@@ -20,6 +20,8 @@
 #include <QDateTime>
 #include <QList>
 
+using lv::store::DmView;
+
 namespace lv::sales {
 
 using store::StoreError;
@@ -68,16 +70,14 @@ void bookPriceDifference(store::Store& s, View& line, View& lot)
 
 Returns::Returns(RuleContext& ctx, LotList& lots, DayList dayList) : m_ctx(ctx), m_lots(lots), m_dayList(dayList) {}
 
-bool Returns::returnLine()
+bool Returns::returnDeskLine(qint64 line)
 {
     if (!m_ctx.checkModule(kReturnLineRight)) return false;
-    View* lines = m_ctx.dm.find(QStringLiteral("Rashod"));
-    if (!lines || !lines->isOpen() || lines->isEmpty()) {
+    if (line == 0) {
         m_ctx.prompt.inform(kMessage, QStringLiteral("Доступных записей для удаления нет!"));
         return false;
     }
-    if (lines->state() != store::ViewState::Browse) lines->post();
-    return returnListed(lines->asInt(keys::Rashod::Kod));
+    return returnListed(line);
 }
 
 bool Returns::returnLine(qint64 line)
@@ -110,7 +110,7 @@ std::optional<qint64> Returns::returnCode(qint64 code)
         m_ctx.prompt.inform(kMessage, QStringLiteral("Данная накладная заблокирована - изменения недопустимы!"));
         return std::nullopt;
     }
-    m_ctx.dm.view(QStringLiteral("Rashod")).refresh();
+    m_ctx.dm.view(DmView::Rashod).refresh();
     if (!checkOperator(m_ctx, invoice)) return std::nullopt;
     if (productionPosted(m_ctx, invoice)) {
         m_ctx.prompt.inform(kMessage, QStringLiteral("Данная накладная задействована в производстве изменения недопустимы!"));
@@ -206,8 +206,7 @@ std::optional<qint64> Returns::returnCode(qint64 code)
                                          QStringLiteral("Дата ") + QStringLiteral(" ") + now.toString(QStringLiteral("dd.MM.yyyy")) +
                                          QStringLiteral(" ") + QStringLiteral(" Время ") + QStringLiteral(" ") +
                                          now.toString(QStringLiteral("hh:mm")) + QStringLiteral(" ");
-                    View* g = m_ctx.dm.find(QStringLiteral("Gurnal"));
-                    if (g && !store::writeJournal(*g, text, m_ctx.pointCode()))
+                    if (!store::writeJournal(m_ctx.dm.view(DmView::Gurnal), text, m_ctx.pointCode()))
                         throw StoreError(QStringLiteral("Запись в журнал событий не сохранена"));
                 }
             }
@@ -235,10 +234,10 @@ std::optional<qint64> Returns::returnCode(qint64 code)
 int Returns::returnAll()
 {
     if (!m_ctx.checkModule(kReturnAllRight)) return 0;
-    View* header = m_ctx.dm.find(QStringLiteral("Naklad"));
-    View* lines = m_ctx.dm.find(QStringLiteral("Rashod"));
-    if (!header || !header->isOpen() || header->isEmpty() || isLocked(*header)) return 0;
-    if (!lines || !lines->isOpen() || lines->isEmpty()) return 0;
+    View& header = m_ctx.dm.view(DmView::Naklad);
+    View& lines = m_ctx.dm.view(DmView::Rashod);
+    if (!header.isOpen() || header.isEmpty() || isLocked(header)) return 0;
+    if (!lines.isOpen() || lines.isEmpty()) return 0;
     if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Удалить весь товар из документа?"))) return 0;
     const int every = m_ctx.settings.number(QStringLiteral("SpinEditKolDelRashod"));
     m_ctx.prompt.inform(kMessage, QStringLiteral("Будет предложено удалить [ ") + QString::number(every) +
@@ -246,12 +245,12 @@ int Returns::returnAll()
     // The lines as they stand now, each offered once: a line declined or
     // not found in stock is passed, never offered again.
     QList<qint64> codes;
-    for (lines->first(); !lines->eof(); lines->next()) codes << lines->asInt(keys::Rashod::Kod);
+    for (lines.first(); !lines.eof(); lines.next()) codes << lines.asInt(keys::Rashod::Kod);
     int returned = 0;
     int count = 0;
     for (qint64 code : codes) {
         if (!m_ctx.checkModule(kReturnLineRight)) break;
-        lines->locate(keys::Rashod::Kod, code);
+        lines.locate(keys::Rashod::Kod, code);
         ++count;
         if (returnListed(code)) ++returned;
         if (count == every) {

@@ -45,8 +45,10 @@ public:
     // records. True when the line was returned.
     bool returnLine(qint64 line);
 
-    // "-" / F5: the desk's current line; the lot list then stands on its goods.
-    bool returnLine();
+    // "-" / F5: line `line` of the desk (the one it stands on, as the desk
+    // passes it, its edit stored; 0 when none, which is said); the lot list
+    // then stands on its goods.
+    bool returnDeskLine(qint64 line);
     // "Вернуть все" / Ctrl+Del. Returns the number of lines returned.
     int returnAll();
 

@@ -27,6 +27,8 @@
 #include <iterator>
 #include <utility>
 
+using lv::store::DmView;
+
 namespace lv::sales {
 
 using store::Db;
@@ -243,16 +245,9 @@ WriteOff::SaleWriters& WriteOff::writers()
     return *m_writers;
 }
 
-qint64 WriteOff::currentInvoice()
+bool WriteOff::invoiceLocked(qint64 invoice)
 {
-    View* n = m_ctx.dm.find(QStringLiteral("Naklad"));
-    return n && n->isOpen() && !n->isEmpty() ? n->asInt(keys::Naklad::Kod) : 0;
-}
-
-bool WriteOff::invoiceLocked()
-{
-    View* n = m_ctx.dm.find(QStringLiteral("Naklad"));
-    return n && n->isOpen() && !n->isEmpty() && isLocked(*n);
+    return lockOf(m_ctx, invoice) != InvoiceLock::None;
 }
 
 double WriteOff::heldOnInvoice(qint64 invoice, qint64 goods)
@@ -329,21 +324,21 @@ bool WriteOff::admits(Start start, qint64 invoice, const std::optional<LotFacts>
     return true;
 }
 
-// The desk's checks on its current invoice and the lot list's current lot,
-// as the list shows it.
-bool WriteOff::admitsListed(Start start, bool askCategory)
+// The desk's checks on invoice `invoice` and the lot list's current lot, as
+// the list shows it.
+bool WriteOff::admitsListed(Start start, qint64 invoice, bool askCategory)
 {
     View& list = m_lots.view();
     std::optional<LotFacts> facts;
     if (list.isOpen() && !list.isEmpty())
         facts = LotFacts{list.asDate(keys::Karta::Data), list.asInt(keys::Karta::Kod_Kategorii)};
-    return admits(start, currentInvoice(), facts, askCategory);
+    return admits(start, invoice, facts, askCategory);
 }
 
-qint64 WriteOff::writeOffListed(Start start, std::optional<double> typed, const LineSource& from)
+qint64 WriteOff::writeOffListed(Start start, qint64 invoice, std::optional<double> typed, const LineSource& from)
 {
     int priceNumber = m_lots.priceNumber();
-    const qint64 line = writeOff(start, currentInvoice(), 0, typed, 0, from, priceNumber);
+    const qint64 line = writeOff(start, invoice, 0, typed, 0, from, priceNumber);
     // The level chosen in the quantity dialog stays the desk's.
     if (priceNumber != m_lots.priceNumber()) m_lots.setPriceNumber(priceNumber);
     return line;
@@ -442,7 +437,7 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
         const QString text = QStringLiteral("Ошибка в БД:<") + m_ctx.dm.store().directory(Db::RedoRazuSpider) + QStringLiteral(">{") +
                              store::journalStamp() + QStringLiteral("}[") + m_ctx.userName() + QStringLiteral("] ") +
                              QStringLiteral("DM_DB.KartaKOD.Value<>DM_DB.KartaOborotKod.Value:=0<>") + QString::number(lot);
-        if (View* g = m_ctx.dm.find(QStringLiteral("Gurnal"))) store::writeJournal(*g, text, m_ctx.pointCode());
+        store::writeJournal(m_ctx.dm.view(DmView::Gurnal), text, m_ctx.pointCode());
         if (m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Не найден код товара - отменить списание с ошибкой [ДА] - "
                                                            "попытаться исправить ошибку [НЕТ]?")))
             return 0;
@@ -671,30 +666,30 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lot, std::optional<double> quantity
     return writeOff(Start::Typed, invoice, lot, quantity, 0, {}, priceNumber);
 }
 
-qint64 WriteOff::addLot()
+qint64 WriteOff::addLot(qint64 invoice)
 {
-    if (currentInvoice() != 0 && invoiceLocked()) {
+    if (invoice != 0 && invoiceLocked(invoice)) {
         m_ctx.prompt.inform(kMessage, QString::fromUtf8(kLockedMessage));
         return 0;
     }
-    if (!admitsListed(Start::Typed, true)) return 0;
-    return writeOffListed(Start::Typed, std::nullopt);
+    if (!admitsListed(Start::Typed, invoice, true)) return 0;
+    return writeOffListed(Start::Typed, invoice, std::nullopt);
 }
 
-qint64 WriteOff::addWholeLot()
+qint64 WriteOff::addWholeLot(qint64 invoice)
 {
     // Both rights before the question, as the menu entry checks them.
     if (!m_ctx.checkModule(kWholeLotRight) || !m_ctx.checkModule(kAddLineRight)) return 0;
-    if (currentInvoice() == 0 || invoiceLocked()) return 0;
+    if (invoice == 0 || invoiceLocked(invoice)) return 0;
     if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Списать в накладную остаток по товару?"))) return 0;
-    if (!admitsListed(Start::WholeLot, true)) return 0;
-    return writeOffListed(Start::WholeLot, std::nullopt);
+    if (!admitsListed(Start::WholeLot, invoice, true)) return 0;
+    return writeOffListed(Start::WholeLot, invoice, std::nullopt);
 }
 
-int WriteOff::addAllLots()
+int WriteOff::addAllLots(qint64 invoice)
 {
     if (!m_ctx.checkModule(kAllLotsRight) || !m_ctx.checkModule(kAddLineRight)) return 0;
-    if (currentInvoice() == 0 || invoiceLocked()) return 0;
+    if (invoice == 0 || invoiceLocked(invoice)) return 0;
     if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Списать в накладную весь остаток по складу?"))) return 0;
     const int every = m_ctx.settings.number(QStringLiteral("SpinEditKolAddRashod"));
     m_ctx.prompt.inform(kMessage, QStringLiteral("Будет предложено добавить [ ") + QString::number(every) +
@@ -715,7 +710,7 @@ int WriteOff::addAllLots()
             passed << lotStockText(list.asString(keys::Karta::NAME), list.asInt(keys::Karta::Kod), stock);
             list.next();
         } else {
-            if (!admitsListed(Start::WholeLot, true) || writeOffListed(Start::WholeLot, std::nullopt) == 0) {
+            if (!admitsListed(Start::WholeLot, invoice, true) || writeOffListed(Start::WholeLot, invoice, std::nullopt) == 0) {
                 stopped = true;
                 break;
             }
@@ -752,17 +747,17 @@ double WriteOff::addGoodsQuantity(qint64 invoice, qint64 goods, double quantity,
     return added;
 }
 
-int WriteOff::addProduct()
+int WriteOff::addProduct(qint64 invoice)
 {
     const qint64 goods = m_lots.currentGoods();   // the product stood on, before the list changes order
     if (m_lots.receiptFilter()) m_lots.clearReceiptFilter();
     if (!m_ctx.checkModule(kAddLineRight)) return 0;
-    if (currentInvoice() == 0) return 0;
-    if (invoiceLocked()) {
+    if (invoice == 0) return 0;
+    if (invoiceLocked(invoice)) {
         m_ctx.prompt.inform(kMessage, QString::fromUtf8(kLockedMessage));
         return 0;
     }
-    if (!checkOperator(m_ctx)) return 0;
+    if (!checkOperator(m_ctx, invoice)) return 0;
     if (goods == 0) return 0;
 
     ProductQuantityAsk ask;
@@ -797,12 +792,11 @@ int WriteOff::addProduct()
         m_ctx.prompt.inform(kMessage, text);
         return 0;
     }
-    const int before = int(m_ctx.dm.view(QStringLiteral("Rashod")).isOpen() ? m_ctx.dm.view(QStringLiteral("Rashod")).recordCount() : 0);
-    const qint64 invoice = currentInvoice();
+    const int before = int(m_ctx.dm.view(DmView::Rashod).isOpen() ? m_ctx.dm.view(DmView::Rashod).recordCount() : 0);
     DeskOrder deskOrder(m_lots.view());
     addGoodsQuantity(invoice, goods, *q, heldOnInvoice(invoice, goods), deskOrder, m_lots.priceNumber());
     m_lots.refresh();
-    View& lines = m_ctx.dm.view(QStringLiteral("Rashod"));
+    View& lines = m_ctx.dm.view(DmView::Rashod);
     if (!lines.isOpen()) return 0;
     lines.refresh();
     lines.last();
@@ -810,17 +804,17 @@ int WriteOff::addProduct()
     return lines.recordCount() - before;
 }
 
-qint64 WriteOff::addFromDayList(qint64 row)
+qint64 WriteOff::addFromDayList(qint64 invoice, qint64 row)
 {
     View& list = m_lots.view();
-    if (currentInvoice() == 0 || !list.isOpen() || list.isEmpty()) return 0;
+    if (invoice == 0 || !list.isOpen() || list.isEmpty()) return 0;
     store::RecordByCode r(m_ctx.dm.store(), keys::Evriday::table, row);
     if (!r.found() || r.view.asDouble(keys::Evriday::Kol) <= 0) return 0;
-    if (invoiceLocked()) {
+    if (invoiceLocked(invoice)) {
         m_ctx.prompt.inform(kMessage, QString::fromUtf8(kLockedMessage));
         return 0;
     }
-    if (!admitsListed(Start::DayList, true)) return 0;
+    if (!admitsListed(Start::DayList, invoice, true)) return 0;
     LineSource from;
     from.price = r.view.asDouble(keys::Evriday::CenaSkid);
     from.listPrice = from.price;
@@ -828,7 +822,7 @@ qint64 WriteOff::addFromDayList(qint64 row)
     from.nds = r.view.asDouble(keys::Evriday::Nds);
     from.article = QString::number(row);
     from.dayListRow = row;
-    return writeOffListed(Start::DayList, std::nullopt, from);
+    return writeOffListed(Start::DayList, invoice, std::nullopt, from);
 }
 
 } // namespace lv::sales

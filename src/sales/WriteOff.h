@@ -83,22 +83,24 @@ public:
     // Returns the new line's code, 0 when nothing was added.
     qint64 sell(qint64 invoice, qint64 lot, std::optional<double> quantity = std::nullopt, int priceNumber = 1);
 
-    // The desk's starts: the current invoice of Naklad and the lot list's
-    // current lot, which they re-read so the list shows the lot as stored.
+    // The desk's starts: into invoice `invoice` (the one the desk stands
+    // on, as the desk passes it; 0 when none) from the lot list's current
+    // lot, which they re-read so the list shows the lot as stored. The lock
+    // and the operator are those of the invoice as stored.
     // "+" / F4 / Enter: the lot list's current lot, quantity from the dialog.
     // Returns the new line's code, 0 when nothing was added.
-    qint64 addLot();
+    qint64 addLot(qint64 invoice);
     // "Списать": the current lot's whole remainder, after the question.
-    qint64 addWholeLot();
+    qint64 addWholeLot(qint64 invoice);
     // "Списать все": every lot of the list in turn, passing over those that
     // can give nothing. Returns the lines added.
-    int addAllLots();
+    int addAllLots(qint64 invoice);
     // "++": the product's quantity spread over its lots in list order,
     // passing over those that can give nothing. Returns the lines added.
-    int addProduct();
+    int addProduct(qint64 invoice);
     // A row of the day list: its quantity (or the lot's whole remainder when
     // less) from the lot list's current lot, at the row's prices and taxes.
-    qint64 addFromDayList(qint64 row);
+    qint64 addFromDayList(qint64 invoice, qint64 row);
     // An order line or a production component: `quantity` of goods item
     // `goods` into invoice `invoice`, lot after lot as `lots` chooses them
     // (those that can give nothing passed over), less what the invoice's
@@ -116,17 +118,16 @@ private:
     struct SaleWriters;
     std::optional<LotFacts> lotFacts(qint64 lot);
     bool admits(Start start, qint64 invoice, const std::optional<LotFacts>& lot, bool askCategory);
-    bool admitsListed(Start start, bool askCategory);
+    bool admitsListed(Start start, qint64 invoice, bool askCategory);
     qint64 writeOff(Start start, qint64 invoice, qint64 lot, std::optional<double> typed, double packages, const LineSource& from,
                     int& priceNumber);
     // The desk's starts: writeOff() at the desk's price level, which the
     // quantity dialog may change.
-    qint64 writeOffListed(Start start, std::optional<double> typed, const LineSource& from = {});
+    qint64 writeOffListed(Start start, qint64 invoice, std::optional<double> typed, const LineSource& from = {});
     qint64 commitSale(qint64 invoice, qint64 lot, Start start, double kol, double packages, const LineSource& from,
                       int priceNumber, QString& lowStockWarning, qint64& eventCode);
     SaleWriters& writers();
-    qint64 currentInvoice();
-    bool invoiceLocked();
+    bool invoiceLocked(qint64 invoice);
     double heldOnInvoice(qint64 invoice, qint64 goods);
     bool lotExists(qint64 lot);
 

@@ -2,6 +2,8 @@
 
 #include "store/schema/Keys.h"
 
+using lv::store::DmView;
+
 namespace lv::stock {
 
 namespace {
@@ -34,7 +36,7 @@ OperationResult fromCurrentItem(store::rules::RuleContext& ctx, platform::Progre
                                 const std::function<void(store::View&, int&)>& step)
 {
     OperationResult r;
-    store::View& goods = ctx.dm.view(QStringLiteral("Tovar"));
+    store::View& goods = ctx.dm.view(DmView::Tovar);
     int changed = 0;
     r.done = atomically(ctx, [&] {
         changed = 0;

@@ -6,6 +6,8 @@
 #include "store/StoredRow.h"
 #include "store/schema/Keys.h"
 
+using lv::store::DmView;
+
 namespace lv::stock {
 
 using store::recordByCode;
@@ -15,8 +17,8 @@ namespace {
 using store::keys::Karta;
 using store::keys::Tovar;
 
-store::View& lots(store::rules::RuleContext& ctx) { return ctx.dm.view(QStringLiteral("KartaOborot")); }
-store::View& catalogue(store::rules::RuleContext& ctx) { return ctx.dm.view(QStringLiteral("Tovar")); }
+store::View& lots(store::rules::RuleContext& ctx) { return ctx.dm.view(DmView::KartaOborot); }
+store::View& catalogue(store::rules::RuleContext& ctx) { return ctx.dm.view(DmView::Tovar); }
 
 // Copies the item's `from` into the lot's `to`; true when the lot changed.
 bool copyFromItem(store::rules::RuleContext& ctx, qint64 lotCode, store::FieldKey from, store::FieldKey to)

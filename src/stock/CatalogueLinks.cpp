@@ -5,6 +5,8 @@
 #include "stock/StockKeys.h"
 #include "store/View.h"
 
+using lv::store::DmView;
+
 namespace lv::stock {
 
 using Goods = keys::Goods;
@@ -42,7 +44,7 @@ QString modeCaption(LinkMode mode)
 }
 
 CatalogueLinks::CatalogueLinks(RuleContext& ctx)
-    : m_ctx(ctx), m_goods(ctx.dm.view(QStringLiteral("Tovar"))), m_categories(ctx.dm.view(QStringLiteral("KategTovar")))
+    : m_ctx(ctx), m_goods(ctx.dm.view(DmView::Tovar)), m_categories(ctx.dm.view(DmView::KategTovar))
 {
 }
 

@@ -101,9 +101,15 @@ std::vector<CertificateRow> distinctCertificates(store::Store& store)
     return rows;
 }
 
+bool admitCertificates(store::rules::RuleContext& ctx)
+{
+    return ctx.checkModule(kCertificatesRight);
+}
+
 bool takeCertificate(store::rules::RuleContext& ctx, View& certificates, const CertificateTarget& target,
                      const CertificateRow& row)
 {
+    if (!admitCertificates(ctx)) return false;
     if (!ctx.prompt.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Выбрать сертификат?"))) return false;
     if (target.byReceipt && target.receiptLine <= 0) {
         ctx.prompt.error(kCaption, kNoReceiptLine);

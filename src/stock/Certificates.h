@@ -30,6 +30,10 @@ namespace lv::stock {
 
 inline constexpr int kCertificatesRight = 73;
 
+// The right to the certificates, its refusal said: asked before a
+// certificate window opens, for the catalogue's goods or a receipt line.
+bool admitCertificates(store::rules::RuleContext& ctx);
+
 // Whom a certificate window works for: a receipt line (DETAIL.Kod) or a
 // stock lot (KARTA.Kod).
 struct CertificateOwner {
@@ -70,8 +74,8 @@ struct CertificateRow {
 // Every distinct certificate of the table, in the list's order.
 std::vector<CertificateRow> distinctCertificates(store::Store& store);
 
-// A double click on `row` of the list: asks "Выбрать сертификат?" and on
-// yes writes it into the current certificate (a new one when none) for the
+// A double click on `row` of the list: refused without the certificates'
+// right; asks "Выбрать сертификат?" and on yes writes it into the current certificate (a new one when none) for the
 // target and stores it. True when stored.
 bool takeCertificate(store::rules::RuleContext& ctx, store::View& certificates, const CertificateTarget& target,
                      const CertificateRow& row);

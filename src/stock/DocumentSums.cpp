@@ -1,11 +1,15 @@
 #include "stock/DocumentSums.h"
 
 #include "datamodule/rules/Journal.h"
+#include "store/Conditions.h"
+#include "store/Figures.h"
 #include "store/RecordByCode.h"
+#include "store/RecordsRead.h"
 #include "store/Value.h"
-#include "store/engine/Engine.h"
 #include "store/schema/Keys.h"
 
+#include <QHash>
+#include <cmath>
 #include <vector>
 
 namespace lv::stock {
@@ -16,7 +20,29 @@ namespace {
 
 using namespace store::keys;
 
-QString q(const QString& field) { return QStringLiteral("\"%1\"").arg(field); }
+// Totals closer than this to their lines' are right: the rest is rounding.
+constexpr double kTolerance = 1e-7;
+
+bool differs(double stored, double computed)
+{
+    return std::abs(stored - computed) > kTolerance;
+}
+
+// "Alias.Field"
+QString of(const char* alias, store::FieldKey field)
+{
+    return QLatin1String(alias) + QLatin1Char('.') + field.name();
+}
+
+// The figures of each document's lines, by the document's code.
+QHash<qint64, std::vector<double>> figuresByDocument(store::Store& s, store::TableKey lines, store::FieldKey link,
+                                                     std::vector<store::Figure> figures)
+{
+    QHash<qint64, std::vector<double>> out;
+    for (store::FigureRow& r : store::readFigures(s, {lines.db, lines, std::move(figures), {}, {link}}))
+        out.insert(store::toInt(r.group.front()), std::move(r.values));
+    return out;
+}
 
 // The sales header image this run journals: the usual one without the
 // status and sales-tax items.
@@ -60,8 +86,6 @@ OperationResult recalculateSalesSums(store::rules::RuleContext& ctx, platform::P
     OperationResult r;
     if (!ctx.checkModule(kDocumentSumsRight)) return r;
     store::Store& s = ctx.dm.store();
-    const QString invoices = s.table(Naklad::table.db, Naklad::table).qualified();
-    const QString lines = s.table(Rashod::table.db, Rashod::table).qualified();
     r.done = atomically(ctx, [&] {
         ctx.operationText = QStringLiteral("Пересчет общий расхода");
         if (progress) progress->setLabel(QStringLiteral("Пересчет сумм в накладных расхода"));
@@ -72,25 +96,25 @@ OperationResult recalculateSalesSums(store::rules::RuleContext& ctx, platform::P
         };
         std::vector<Totals> differ;
         {
-            auto st = s.engine().prepare(
-                QStringLiteral("SELECT N.%1, COALESCE(L.S, 0), COALESCE(L.D, 0) FROM %2 N LEFT JOIN "
-                               "(SELECT %3 K, SUM(COALESCE(%4, 0)) S, SUM(COALESCE(%4, 0) - COALESCE(%5, 0) * COALESCE(%6, 0)) D "
-                               "FROM %7 GROUP BY %3) L ON L.K = N.%1 "
-                               "WHERE ABS(COALESCE(N.%8, 0) - COALESCE(L.S, 0)) > 1e-7 OR ABS(COALESCE(N.%9, 0) - COALESCE(L.D, 0)) > 1e-7")
-                    .arg(q(Naklad::Kod), invoices, q(Rashod::Kod_Nakladnoi), q(Rashod::SumSkid), q(Rashod::Kol), q(Rashod::Cena), lines,
-                         q(Naklad::SumSkid), q(Naklad::Dohod)));
-            while (st->step())
-                differ.push_back({store::toInt(st->column(0)), store::toDouble(st->column(1)), store::toDouble(st->column(2))});
+            using Of = store::Figure::Of;
+            const QHash<qint64, std::vector<double>> sums =
+                figuresByDocument(s, Rashod::table, Rashod::Kod_Nakladnoi,
+                                  {{Of::Sum, {Rashod::SumSkid}}, {Of::Sum, {Rashod::SumSkid}, {{{Rashod::Kol, Rashod::Cena}, true}}}});
+            for (const store::RecordRow& n : store::readRecords(s, {Naklad::table.db, Naklad::table,
+                                                                    {Naklad::Kod, Naklad::SumSkid, Naklad::Dohod}, {}, {Naklad::Kod}})) {
+                const qint64 kod = store::toInt(n[0]);
+                const std::vector<double> lines = sums.value(kod, {0, 0});
+                if (differs(store::toDouble(n[1]), lines[0]) || differs(store::toDouble(n[2]), lines[1]))
+                    differ.push_back({kod, lines[0], lines[1]});
+            }
         }
         // Lines whose payment type is not their invoice's.
         std::vector<std::pair<qint64, QVariant>> types;
-        {
-            auto st = s.engine().prepare(QStringLiteral("SELECT R.%1, N.%2 FROM %3 R JOIN %4 N ON N.%5 = R.%6 "
-                                                        "WHERE COALESCE(R.%7, 0) <> COALESCE(N.%2, 0)")
-                                             .arg(q(Rashod::Kod), q(Naklad::Met), lines, invoices, q(Naklad::Kod),
-                                                  q(Rashod::Kod_Nakladnoi), q(Rashod::Met)));
-            while (st->step()) types.emplace_back(store::toInt(st->column(0)), st->column(1));
-        }
+        for (const store::RecordRow& l : store::readRecords(
+                 s, {Rashod::table.db, Rashod::table, {Rashod::Kod, of("N", Naklad::Met)},
+                     {store::where::notProductOf(of("R", Rashod::Met), {of("N", Naklad::Met)})}, {Rashod::Kod}, QStringLiteral("R"),
+                     {{Naklad::table.db, Naklad::table, QStringLiteral("N"), Naklad::Kod, Rashod::Kod_Nakladnoi}}}))
+            types.emplace_back(store::toInt(l[0]), l[1]);
         const int steps = int(differ.size() + types.size());
         int step = 0;
         for (const auto& [kod, met] : types) {
@@ -114,10 +138,6 @@ OperationResult recalculateReceiptSums(store::rules::RuleContext& ctx, platform:
     OperationResult r;
     if (!ctx.checkModule(kDocumentSumsRight)) return r;
     store::Store& s = ctx.dm.store();
-    const QString docs = s.table(Dok::table.db, Dok::table).qualified();
-    const QString lines = s.table(Detail::table.db, Detail::table).qualified();
-    const QString kol = QStringLiteral("COALESCE(D.%1, 0)").arg(q(Detail::Kol_All));
-    auto product = [&](store::FieldKey price) { return kol + QStringLiteral(" * COALESCE(D.%1, 0)").arg(q(price)); };
     r.done = atomically(ctx, [&] {
         ctx.operationText = QStringLiteral("Пересчет общий прихода");
         if (progress) progress->setLabel(QStringLiteral("Пересчет сумм в накладных прихода"));
@@ -129,18 +149,25 @@ OperationResult recalculateReceiptSums(store::rules::RuleContext& ctx, platform:
         };
         std::vector<Line> lineFixes;
         {
-            auto st = s.engine().prepare(
-                QStringLiteral("SELECT D.%1, %2, %3, %4, K.%5, K.%6 FROM %7 D JOIN %8 K ON K.%9 = D.%10 WHERE "
-                               "ABS(COALESCE(D.%11, 0) - %2) > 1e-7 OR ABS(COALESCE(D.%12, 0) - %3) > 1e-7 OR "
-                               "ABS(COALESCE(D.%13, 0) - %4) > 1e-7 OR COALESCE(D.%14, 0) <> COALESCE(K.%5, 0) OR "
-                               "D.%15 IS NOT K.%6")
-                    .arg(q(Detail::Kod), product(Detail::Cena_Pokup), product(Detail::Cena_Prodag), product(Detail::Rashod_Sum_SkladN1),
-                         q(Dok::Kod_Klienta), q(Dok::Data), lines, docs, q(Dok::Kod))
-                    .arg(q(Detail::Nakladnaj), q(Detail::Sum_All), q(Detail::Sum_SkladN1), q(Detail::Sum_SkladN2),
-                         q(Detail::Kod_Postavshika), q(Detail::Data)));
-            while (st->step())
-                lineFixes.push_back({store::toInt(st->column(0)), store::toDouble(st->column(1)), store::toDouble(st->column(2)),
-                                     store::toDouble(st->column(3)), st->column(4), st->column(5)});
+            using store::where::notProductOf;
+            const QString kol = of("D", Detail::Kol_All);
+            const auto read = store::readRecords(
+                s, {Detail::table.db, Detail::table,
+                    {Detail::Kod, Detail::Kol_All, Detail::Cena_Pokup, Detail::Cena_Prodag, Detail::Rashod_Sum_SkladN1,
+                     of("K", Dok::Kod_Klienta), of("K", Dok::Data)},
+                    {store::where::anyOf({notProductOf(of("D", Detail::Sum_All), {kol, of("D", Detail::Cena_Pokup)}, kTolerance),
+                                          notProductOf(of("D", Detail::Sum_SkladN1), {kol, of("D", Detail::Cena_Prodag)}, kTolerance),
+                                          notProductOf(of("D", Detail::Sum_SkladN2), {kol, of("D", Detail::Rashod_Sum_SkladN1)}, kTolerance),
+                                          notProductOf(of("D", Detail::Kod_Postavshika), {of("K", Dok::Kod_Klienta)}),
+                                          store::where::differ(of("D", Detail::Data), of("K", Dok::Data))})},
+                    {Detail::Kod},
+                    QStringLiteral("D"),
+                    {{Dok::table.db, Dok::table, QStringLiteral("K"), Dok::Kod, Detail::Nakladnaj}}});
+            for (const store::RecordRow& l : read) {
+                const double quantity = store::toDouble(l[1]);
+                lineFixes.push_back({store::toInt(l[0]), quantity * store::toDouble(l[2]), quantity * store::toDouble(l[3]),
+                                     quantity * store::toDouble(l[4]), l[5], l[6]});
+            }
         }
         // Documents whose totals are not their lines' sums (of the sums as they will be).
         struct Doc {
@@ -149,17 +176,22 @@ OperationResult recalculateReceiptSums(store::rules::RuleContext& ctx, platform:
         };
         std::vector<Doc> docFixes;
         {
-            auto st = s.engine().prepare(
-                QStringLiteral("SELECT K.%1, COALESCE(L.A, 0), COALESCE(L.P, 0), COALESCE(L.S, 0) FROM %2 K LEFT JOIN "
-                               "(SELECT D.%3 N, SUM(%4) A, SUM(%5) P, SUM(%6) S FROM %7 D GROUP BY D.%3) L ON L.N = K.%1 WHERE "
-                               "ABS(COALESCE(K.%8, 0) - COALESCE(L.A, 0)) > 1e-7 OR ABS(COALESCE(K.%9, 0) - COALESCE(L.P, 0)) > 1e-7 "
-                               "OR ABS(COALESCE(K.%10, 0) - COALESCE(L.S, 0)) > 1e-7")
-                    .arg(q(Dok::Kod), docs, q(Detail::Nakladnaj), product(Detail::Cena_Pokup), product(Detail::Cena_Prodag),
-                         product(Detail::Rashod_Sum_SkladN1), lines, q(Dok::SUM_Pokupki), q(Dok::Sum_Prodagi))
-                    .arg(q(Dok::SUM_Sertifikat)));
-            while (st->step())
-                docFixes.push_back({store::toInt(st->column(0)), store::toDouble(st->column(1)), store::toDouble(st->column(2)),
-                                    store::toDouble(st->column(3))});
+            using Of = store::Figure::Of;
+            const auto product = [](store::FieldKey price) {
+                return store::Figure{Of::Sum, {}, {{{Detail::Kol_All, price}}}};
+            };
+            const QHash<qint64, std::vector<double>> sums =
+                figuresByDocument(s, Detail::table, Detail::Nakladnaj,
+                                  {product(Detail::Cena_Pokup), product(Detail::Cena_Prodag), product(Detail::Rashod_Sum_SkladN1)});
+            for (const store::RecordRow& k : store::readRecords(s, {Dok::table.db, Dok::table,
+                                                                    {Dok::Kod, Dok::SUM_Pokupki, Dok::Sum_Prodagi, Dok::SUM_Sertifikat},
+                                                                    {}, {Dok::Kod}})) {
+                const qint64 kod = store::toInt(k[0]);
+                const std::vector<double> lines = sums.value(kod, {0, 0, 0});
+                if (differs(store::toDouble(k[1]), lines[0]) || differs(store::toDouble(k[2]), lines[1]) ||
+                    differs(store::toDouble(k[3]), lines[2]))
+                    docFixes.push_back({kod, lines[0], lines[1], lines[2]});
+            }
         }
         const int steps = int(lineFixes.size() + docFixes.size());
         int step = 0;

@@ -3,6 +3,8 @@
 #include "datamodule/rules/RuleContext.h"
 #include "stock/StockKeys.h"
 
+using lv::store::DmView;
+
 namespace lv::stock {
 
 namespace {
@@ -51,7 +53,7 @@ bool unitKnown(RuleContext& ctx, const QString& unit)
 
 std::optional<qint64> chooseCurrentGoods(RuleContext& ctx)
 {
-    store::View& goods = ctx.dm.view(QStringLiteral("Tovar"));
+    store::View& goods = ctx.dm.view(DmView::Tovar);
     if (!goods.isOpen() || goods.isEmpty()) {
         ctx.prompt.inform(kCaption, QString::fromUtf8(kChooseEmpty));
         return std::nullopt;

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+using lv::store::DmView;
+
 namespace lv::stock {
 
 using store::View;
@@ -21,8 +23,8 @@ const QString kPict = QStringLiteral("Pict");
 const QString kDescription = QStringLiteral("PS");
 const QString kGoodsCode = QStringLiteral("Kod_Tovara");
 
-View& goodsView(store::rules::RuleContext& ctx) { return ctx.dm.view(QStringLiteral("Tovar")); }
-View& pictureView(store::rules::RuleContext& ctx) { return ctx.dm.view(QStringLiteral("pictovar")); }
+View& goodsView(store::rules::RuleContext& ctx) { return ctx.dm.view(DmView::Tovar); }
+View& pictureView(store::rules::RuleContext& ctx) { return ctx.dm.view(DmView::pictovar); }
 
 bool pending(View& v) { return v.state() == ViewState::Edit || v.state() == ViewState::Insert; }
 
@@ -67,8 +69,14 @@ QSize pictureSize(const QByteArray& bytes)
     return reader.canRead() ? reader.size() : QSize();
 }
 
+bool admitPictures(store::rules::RuleContext& ctx)
+{
+    return ctx.checkModule(kPicturesRight);
+}
+
 bool loadPictureFile(store::rules::RuleContext& ctx, const QString& path)
 {
+    if (!admitPictures(ctx)) return false;
     const QString caption = QStringLiteral("Сообщение");
     View& goods = goodsView(ctx);
     if (goods.isEmpty() || goods.state() == ViewState::Insert) {
@@ -105,6 +113,7 @@ bool loadPictureFile(store::rules::RuleContext& ctx, const QString& path)
 OperationResult loadCurrentName(store::rules::RuleContext& ctx)
 {
     OperationResult r;
+    if (!admitPictures(ctx)) return r;
     View& goods = goodsView(ctx);
     if (goods.isEmpty() || goods.state() == ViewState::Insert) return r;
     const QString name = goods.asString(Goods::Name);
@@ -122,6 +131,7 @@ OperationResult loadCurrentName(store::rules::RuleContext& ctx)
 OperationResult loadAllNames(store::rules::RuleContext& ctx, platform::Progress* progress)
 {
     OperationResult r;
+    if (!admitPictures(ctx)) return r;
     View& goods = goodsView(ctx);
     const qint64 current = goods.isEmpty() ? 0 : goods.asInt(Goods::Kod);
     View pictures(ctx.dm.store(), store::Db::Basa, QStringLiteral("PICTOVAR"));

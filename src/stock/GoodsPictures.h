@@ -21,6 +21,10 @@ namespace lv::stock {
 
 inline constexpr int kPicturesRight = 131;
 
+// The right to the pictures, its refusal said: asked before the picture
+// window opens; each change below checks it again.
+bool admitPictures(store::rules::RuleContext& ctx);
+
 // "Размер картинки 640х480 pixel".
 QString pictureSizeText(QSize size);
 // The size of stored picture bytes; invalid when they are no readable image.
@@ -28,6 +32,7 @@ QSize pictureSize(const QByteArray& bytes);
 
 // Reads `path` into the picture of the current goods item (its picture
 // record is made when it has none) and stores it. False when refused.
+// Each of these is refused, with nothing written, without the pictures' right.
 bool loadPictureFile(store::rules::RuleContext& ctx, const QString& path);
 
 // "Загрузить текущее наименование": the current item's picture record gets

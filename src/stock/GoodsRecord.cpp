@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <vector>
 
+using lv::store::DmView;
+
 namespace lv::stock {
 
 using Goods = keys::Goods;
@@ -72,7 +74,7 @@ QString reminderAfter(const QString& field)
     return {};
 }
 
-GoodsRecord::GoodsRecord(RuleContext& ctx) : m_ctx(ctx), m_goods(ctx.dm.view(QStringLiteral("Tovar"))) {}
+GoodsRecord::GoodsRecord(RuleContext& ctx) : m_ctx(ctx), m_goods(ctx.dm.view(DmView::Tovar)) {}
 
 bool GoodsRecord::startNew()
 {

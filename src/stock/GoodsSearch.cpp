@@ -5,6 +5,8 @@
 #include "stock/StockKeys.h"
 #include "store/Conditions.h"
 
+using lv::store::DmView;
+
 namespace lv::stock {
 
 using Goods = keys::Goods;
@@ -33,14 +35,14 @@ store::View::Prefilter filterInSql(RuleContext& ctx)
     // Names through the engine's search of kept texts and their trigram
     // index: a part of three letters finds its items without reading every
     // item of a big catalogue.
-    if (field == QString(Goods::Name)) return store::rules::containingText(ctx, ctx.dm.view(QStringLiteral("Tovar")), field, text);
+    if (field == QString(Goods::Name)) return store::rules::containingText(ctx, ctx.dm.view(DmView::Tovar), field, text);
     const store::SqlCondition contains = store::where::textContains(field, text);
     return {contains.sql, contains.params};
 }
 
 } // namespace
 
-GoodsSearch::GoodsSearch(RuleContext& ctx) : m_ctx(ctx), m_goods(ctx.dm.view(QStringLiteral("Tovar")))
+GoodsSearch::GoodsSearch(RuleContext& ctx) : m_ctx(ctx), m_goods(ctx.dm.view(DmView::Tovar))
 {
     RuleContext* c = &ctx;
     m_goods.prefilter = [c] { return filterInSql(*c); };

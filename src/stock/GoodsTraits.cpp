@@ -4,6 +4,8 @@
 #include "platform/Error.h"
 #include "stock/StockKeys.h"
 
+using lv::store::DmView;
+
 namespace lv::stock {
 
 namespace {
@@ -11,20 +13,20 @@ namespace {
 using Row = keys::GoodsTrait;
 const QString kCaption = QStringLiteral("Сообщение");
 
-store::View* current(RuleContext& ctx, const char* name)
+store::View* current(RuleContext& ctx, DmView key)
 {
-    store::View* v = ctx.dm.find(QString::fromUtf8(name));
-    return v && v->isOpen() && !v->isEmpty() ? v : nullptr;
+    store::View& v = ctx.dm.view(key);
+    return v.isOpen() && !v.isEmpty() ? &v : nullptr;
 }
 
 } // namespace
 
 bool addCurrentTrait(RuleContext& ctx)
 {
-    store::View* goods = current(ctx, "Tovar");
-    store::View* trait = current(ctx, "S_SOSTAV");
-    store::View* rows = ctx.dm.find(QStringLiteral("SOSTAV"));
-    if (!goods || !trait || !rows || !rows->isOpen()) return false;
+    store::View* goods = current(ctx, DmView::Tovar);
+    store::View* trait = current(ctx, DmView::S_SOSTAV);
+    store::View* rows = &ctx.dm.view(DmView::SOSTAV);
+    if (!goods || !trait || !rows->isOpen()) return false;
     const qint64 item = goods->asInt(keys::Goods::Kod);
     const qint64 code = trait->asInt(keys::Trait::Kod);
     if (item <= 0 || rows->locate(QStringList{Row::Kod_Tovara, Row::Kod_Sostav}, QVariantList{item, code})) return false;
@@ -46,7 +48,7 @@ bool addCurrentTrait(RuleContext& ctx)
 
 bool removeCurrentTrait(RuleContext& ctx)
 {
-    store::View* rows = current(ctx, "SOSTAV");
+    store::View* rows = current(ctx, DmView::SOSTAV);
     if (!rows) return false;
     if (!ctx.prompt.askYesNo(QStringLiteral("Подтверждение"), QString::fromUtf8(kRemoveTraitQuestion))) return false;
     try {

@@ -3,6 +3,8 @@
 #include "store/StoredRow.h"
 #include "store/schema/Keys.h"
 
+using lv::store::DmView;
+
 namespace lv::stock {
 
 namespace {
@@ -54,7 +56,7 @@ OperationResult run(store::rules::RuleContext& ctx, bool owns, bool all, platfor
         ctx.prompt.warn(QStringLiteral("Внимание!"), QStringLiteral("Код склада > 14!"));
         return r;
     }
-    store::View& goods = ctx.dm.view(QStringLiteral("Tovar"));
+    store::View& goods = ctx.dm.view(DmView::Tovar);
     if (goods.isEmpty()) return r;
     QString failing;
     int changed = 0;

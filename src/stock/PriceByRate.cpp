@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using lv::store::DmView;
+
 
 namespace lv::stock {
 
@@ -109,7 +111,7 @@ OperationResult recalculateByRate(store::rules::RuleContext& ctx, const RateAndP
     OperationResult r;
     if (!ctx.checkModule(122)) return r;
     if (!confirm(ctx, QStringLiteral("Пересчитать цены по курсу и по % по всему складу?"))) return r;
-    store::View& goods = ctx.dm.view(QStringLiteral("Tovar"));
+    store::View& goods = ctx.dm.view(DmView::Tovar);
     OperationResult counted;
     r.done = atomically(ctx, [&] {
         counted = {};
@@ -130,7 +132,7 @@ OperationResult recalculateByRate(store::rules::RuleContext& ctx, const RateAndP
 OperationResult recalculateItemFromCena4(store::rules::RuleContext& ctx, const RateAndPercents& by)
 {
     OperationResult r;
-    store::View& goods = ctx.dm.view(QStringLiteral("Tovar"));
+    store::View& goods = ctx.dm.view(DmView::Tovar);
     if (goods.isEmpty()) return r;
     bool changed = false;
     r.done = atomically(ctx, [&] { changed = setLevels(goods, by, goods.asDouble(Tovar::Cena4), 3); });

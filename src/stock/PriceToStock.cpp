@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QTime>
 
+using lv::store::DmView;
+
 namespace lv::stock {
 
 namespace {
@@ -68,7 +70,7 @@ OperationResult priceToStock(store::rules::RuleContext& ctx)
 {
     OperationResult r;
     if (!ctx.checkModule(125)) return r;
-    store::View& goods = ctx.dm.view(QStringLiteral("Tovar"));
+    store::View& goods = ctx.dm.view(DmView::Tovar);
     const qint64 code = goods.isEmpty() ? 0 : goods.asInt(Tovar::Kod);
     const double price = goods.isEmpty() ? 0 : goods.asDouble(Tovar::Cena1);
     if (code <= 0 || price <= 0) {
@@ -91,7 +93,7 @@ OperationResult allPricesToStock(store::rules::RuleContext& ctx, platform::Progr
         counted = {};
         // Each item read apart from the shared view: walking its pages would
         // seek past every earlier page again.
-        walkApart(ctx.dm.view(QStringLiteral("Tovar")), progress, QStringLiteral("Цены в остатки"), [&](store::View& v) {
+        walkApart(ctx.dm.view(DmView::Tovar), progress, QStringLiteral("Цены в остатки"), [&](store::View& v) {
             const double price = v.asDouble(Tovar::Cena1);
             if (price <= 0 || v.asInt(Tovar::Kod) <= 0)
                 ++counted.skipped;

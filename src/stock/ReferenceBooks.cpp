@@ -1,5 +1,7 @@
 #include "stock/ReferenceBooks.h"
 
+#include "datamodule/rules/RuleContext.h"
+
 namespace lv::stock {
 
 namespace {
@@ -118,6 +120,11 @@ const ReferenceBook* findBook(std::string_view id)
     for (const ReferenceBook& b : referenceBooks())
         if (b.id == id) return &b;
     return nullptr;
+}
+
+bool admitBook(store::rules::RuleContext& ctx, const ReferenceBook& book)
+{
+    return book.module == 0 || ctx.checkModule(book.module);
 }
 
 } // namespace lv::stock

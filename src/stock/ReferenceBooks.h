@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+namespace lv::store::rules {
+class RuleContext;
+}
+
 namespace lv::stock {
 
 struct BookColumn {
@@ -40,5 +44,9 @@ struct ReferenceBook {
 const std::vector<ReferenceBook>& referenceBooks();
 // The book of an id; nullptr when there is none.
 const ReferenceBook* findBook(std::string_view id);
+
+// The book's right, its refusal said: asked before the book opens, whoever
+// opens it (its menu entry, a label of another window).
+bool admitBook(store::rules::RuleContext& ctx, const ReferenceBook& book);
 
 } // namespace lv::stock

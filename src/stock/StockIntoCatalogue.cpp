@@ -5,6 +5,8 @@
 #include "store/Value.h"
 #include "store/schema/Keys.h"
 
+using lv::store::DmView;
+
 namespace lv::stock {
 
 using store::recordByCode;
@@ -14,7 +16,7 @@ namespace {
 using store::keys::Tovar;
 using store::toInt;
 
-store::View& catalogue(store::rules::RuleContext& ctx) { return ctx.dm.view(QStringLiteral("Tovar")); }
+store::View& catalogue(store::rules::RuleContext& ctx) { return ctx.dm.view(DmView::Tovar); }
 
 // Stores `value` in `field` of the item the view stands on when it differs.
 bool storeIfDiffers(store::View& item, store::FieldKey field, double value)

@@ -8,7 +8,13 @@
 #include "store/engine/Engine.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <vector>
+
+namespace lv::store {
+class Store;
+}
 
 namespace lv::store::where {
 
@@ -17,11 +23,45 @@ namespace lv::store::where {
 // `alias` qualifies the column when the read names the table so.
 SqlCondition keyEquals(const TableInfo& table, const QString& field, const QVariant& value, const QString& alias = {});
 
+enum class Compare { Equal, NotEqual, Less, AtMost, Greater, AtLeast };
+
+// The same with any comparison, as the field's index orders it: an empty
+// date or text is '' and comes first.
+SqlCondition keyCompare(const TableInfo& table, const QString& field, Compare op, const QVariant& value, const QString& alias = {});
+
+// The stored value of `field` ("Field", or "Alias.Field" in a read of several
+// tables, store/Join.h) compared with `value`; an empty field meets none.
+SqlCondition compare(const QString& field, Compare op, const QVariant& value);
+
+// The stored values of two fields are equal (an empty one equals nothing).
+SqlCondition same(const QString& field, const QString& other);
+
+// The stored values of two fields differ, an empty one differing from every
+// value but another empty one.
+SqlCondition differ(const QString& field, const QString& other);
+
+// The number in `field` is not the product of the numbers in `factors` (one
+// factor: that number), empty ones as 0: they differ by more than
+// `tolerance`, or at all when it is 0.
+SqlCondition notProductOf(const QString& field, const QStringList& factors, double tolerance = 0);
+
+// At least one of the conditions holds.
+SqlCondition anyOf(const std::vector<SqlCondition>& conditions);
+
+// No record of `other` holds in its field `field` the value of the field
+// `value` ("Alias.Field") of the record read.
+SqlCondition noRecordHas(const TableInfo& other, const QString& field, const QString& value);
+
 // The text of the field `field` holds `part`, case-insensitively by the
 // program's rules for every alphabet; an empty field holds nothing.
 SqlCondition textContains(const QString& field, const QString& part);
 
 // The number in the field `field`, written out, holds the digits `digits`.
 SqlCondition digitsContain(const QString& field, const QString& digits);
+
+// The same as textContains for a prefilter of a view of `table`, which the
+// engine may answer from a search structure of its own kept for the field;
+// for the statement run right after it.
+SqlCondition textContainsSearched(Store& store, const TableInfo& table, const QString& field, const QString& part);
 
 } // namespace lv::store::where

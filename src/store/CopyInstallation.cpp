@@ -2,6 +2,7 @@
 #include "platform/Clock.h"
 
 #include "store/Database.h"
+#include "store/InstallationDirectories.h"
 #include "store/Installer.h"
 #include "store/StoreError.h"
 #include "store/TableFile.h"
@@ -29,30 +30,14 @@ constexpr qint64 kProgressStep = 20'000;
 // Rows of a table read by one statement.
 constexpr qint64 kSlice = 10'000;
 
-// The BOX fields naming a trading point's directories, and what each holds.
-const struct {
-    const char* field;
-    Db db;
-} kPointFields[] = {
-    {"Dir", Db::RedoRazuSpider},
-    {"IP", Db::Basa},
-    {"BuhOVR", Db::BuhOVR},
-    {"Account", Db::Account},
-};
-constexpr Db kDefaultDirectories[] = {Db::Basa, Db::RedoRazuSpider, Db::BuhOVR, Db::Account};
-
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
 }
 
-// A directory of the installation: its path as the data holds it and on
-// this machine. On a server, directories of one last name are one schema,
-// which lists the tables of them all.
-struct Directory {
-    QString windowsPath;
-    QString local;
-    std::set<Db> dbs;   // the databases bound to it
+// A directory of the installation. On a server, directories of one last
+// name are one schema, which lists the tables of them all.
+struct Directory : InstallationDirectory {
     // On a server source: every directory of its schema, itself included, in
     // the installation's order. Empty for files.
     std::vector<const Directory*> sharedWith;
@@ -85,34 +70,7 @@ private:
     std::vector<Directory> installationDirectories()
     {
         std::vector<Directory> out;
-        std::map<QString, size_t> seen;   // by the directory as this machine reaches it
-        auto add = [&](const QString& windowsPath, Db db) {
-            const QString local = m_paths.map(windowsPath);
-            QString key = QDir::cleanPath(QDir(local).absolutePath());
-            if (m_source->keepsFiles()) {
-                const QString canonical = QFileInfo(local).canonicalFilePath();
-                if (!canonical.isEmpty()) key = canonical;
-            }
-            const auto [at, added] = seen.emplace(key, out.size());
-            if (added) out.push_back({windowsPath, local, {}, {}});
-            out[at->second].dbs.insert(db);
-        };
-        add(defaultDirectory(Db::Fixed), Db::Fixed);
-        attachSource(out.front());
-        {
-            QStringList fields;
-            for (const auto& f : kPointFields) fields << Engine::quote(QLatin1String(f.field));
-            auto box = m_source->prepare(QStringLiteral("SELECT %1 FROM %2.%3")
-                                             .arg(fields.join(QStringLiteral(", ")), Engine::quote(kSource), Engine::quote(QStringLiteral("BOX"))));
-            std::vector<std::pair<QString, Db>> named;
-            while (box->step())
-                for (int c = 0; c < box->columnCount() && c < int(std::size(kPointFields)); ++c)
-                    if (const QString p = box->column(c).toString().trimmed(); !p.isEmpty()) named.emplace_back(p, kPointFields[c].db);
-            box.reset();
-            detachSource();
-            for (const auto& [p, db] : named) add(p, db);
-        }
-        for (Db db : kDefaultDirectories) add(defaultDirectory(db), db);
+        for (InstallationDirectory& d : store::installationDirectories(m_paths, *m_source)) out.push_back({std::move(d), {}});
         if (!m_source->keepsFiles()) {
             std::map<QString, std::vector<const Directory*>> bySchema;
             for (const Directory& d : out) bySchema[PgEngine::schemaNameFor(d.local)].push_back(&d);
@@ -138,16 +96,7 @@ private:
     // open it, when its tables are not there.
     void attachSource(const Directory& d)
     {
-        if (m_source->keepsFiles()) {
-            if (!QFileInfo(d.local).isDir()) throw StoreError(QStringLiteral("Каталог %1 не найден").arg(native(d.local)));
-            if (!QFileInfo::exists(QDir(d.local).filePath(m_source->fileNameInDirectory())))
-                throw StoreError(QStringLiteral("В каталоге %1 нет файла таблиц %2").arg(native(d.local), m_source->fileNameInDirectory()));
-        }
-        m_source->attachDirectory(kSource, d.local);
-        if (!m_source->tableExists(kSource, QStringLiteral("_tables"))) {
-            m_source->detach(kSource);
-            throw StoreError(QStringLiteral("В каталоге %1 нет таблиц программы").arg(native(d.local)));
-        }
+        attachInstallationDirectory(*m_source, kSource, d.local);
         // The directory's tables as of one moment, whatever another copy of the program writes meanwhile.
         m_source->beginReads();
     }

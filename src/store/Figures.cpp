@@ -8,47 +8,39 @@ namespace lv::store {
 
 namespace {
 
-QString addedUp(const QStringList& fields)
+// The figure's fields and products added up per record, each as `column` names it.
+template <class Column>
+QString addedUp(const Figure& f, Column column)
 {
-    QStringList terms;
-    for (const QString& f : fields) terms << QStringLiteral("COALESCE(%1,0)").arg(Engine::quote(f));
-    return terms.size() == 1 ? terms.front() : QLatin1Char('(') + terms.join(QStringLiteral(" + ")) + QLatin1Char(')');
+    QString sum;
+    const auto term = [&](const QString& text, bool less) {
+        if (sum.isEmpty()) sum = less ? QStringLiteral("0 - ") + text : text;
+        else sum += (less ? QStringLiteral(" - ") : QStringLiteral(" + ")) + text;
+    };
+    int terms = 0;
+    for (const QString& field : f.fields) {
+        term(QStringLiteral("COALESCE(%1,0)").arg(column(field)), false);
+        ++terms;
+    }
+    for (const Figure::Product& p : f.products) {
+        QStringList factors;
+        for (const QString& field : p.factors) factors << QStringLiteral("COALESCE(%1,0)").arg(column(field));
+        term(factors.join(QStringLiteral(" * ")), p.less);
+        ++terms;
+    }
+    return terms == 1 ? sum : QLatin1Char('(') + sum + QLatin1Char(')');
 }
 
-QString figureSql(const Figure& f)
+template <class Column>
+QString figureSql(const Figure& f, Column column)
 {
     switch (f.of) {
-    case Figure::Of::Sum: return QStringLiteral("SUM(%1)").arg(addedUp(f.fields));
-    case Figure::Of::Max: return QStringLiteral("MAX(%1)").arg(addedUp(f.fields));
-    case Figure::Of::Min: return QStringLiteral("MIN(%1)").arg(addedUp(f.fields));
+    case Figure::Of::Sum: return QStringLiteral("SUM(%1)").arg(addedUp(f, column));
+    case Figure::Of::Max: return QStringLiteral("MAX(%1)").arg(addedUp(f, column));
+    case Figure::Of::Min: return QStringLiteral("MIN(%1)").arg(addedUp(f, column));
     case Figure::Of::Count: return QStringLiteral("COUNT(*)");
     }
     return {};
-}
-
-// Runs `sql` with the conditions' values and hands each row to `row`.
-template <class Row>
-void run(Store& store, const QString& sql, const std::vector<SqlCondition>& where, Row&& row)
-{
-    Statement& st = store.engine().cached(sql);
-    int n = 0;
-    for (const SqlCondition& c : where)
-        for (const QVariant& v : c.params) st.bind(++n, v);
-    try {
-        while (st.step()) row(st);
-    } catch (...) {
-        st.reset();
-        throw;
-    }
-    st.reset();
-}
-
-QString whereClause(const std::vector<SqlCondition>& where)
-{
-    QStringList parts;
-    for (const SqlCondition& c : where)
-        if (!c.sql.isEmpty()) parts << QLatin1Char('(') + c.sql + QLatin1Char(')');
-    return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
 } // namespace
@@ -60,21 +52,19 @@ std::vector<FigureRow> readFigures(Store& store, const FiguresRead& read)
 
 std::vector<FigureRow> readFigures(Store& store, const TableInfo& t, const FiguresRead& read)
 {
+    const read::Tables tables(store, t, read.alias, read.joins);
+    const auto column = [&tables](const QString& field) { return tables.column(field); };
     QStringList columns, groups, order;
-    for (const QString& g : read.groupBy) groups << Engine::quote(g);
-    for (const QString& o : read.orderBy) {
-        const int i = t.fieldIndex(o);
-        if (i < 0) throw StoreError(QStringLiteral("В таблице %1 нет поля %2").arg(t.name, o));
-        order << tablefile::orderExpression(t.fields[size_t(i)]);
-    }
+    for (const QString& g : read.groupBy) groups << tables.column(g);
+    for (const QString& o : read.orderBy) order << tables.ordered(o);
     columns << groups;
-    for (const Figure& f : read.figures) columns << figureSql(f);
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), t.qualified()) + whereClause(read.where);
+    for (const Figure& f : read.figures) columns << figureSql(f, column);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), tables.from()) + read::whereClause(read.where);
     if (!groups.isEmpty()) sql += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
     if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     const int first = int(groups.size());
     std::vector<FigureRow> out;
-    run(store, sql, read.where, [&](Statement& st) {
+    read::run(store, sql, read.where, [&](Statement& st) {
         FigureRow r;
         r.group.reserve(size_t(first));
         for (int g = 0; g < first; ++g) r.group.push_back(st.column(g));
@@ -101,8 +91,8 @@ qint64 highestCode(Store& store, Db db, const QString& table)
 {
     const TableInfo& t = store.table(db, table);
     qint64 code = 0;
-    run(store, QStringLiteral("SELECT MAX(%1) FROM %2").arg(t.idColumn(), t.qualified()), {},
-        [&](Statement& st) { code = toInt(st.column(0)); });
+    read::run(store, QStringLiteral("SELECT MAX(%1) FROM %2").arg(t.idColumn(), t.qualified()), {},
+              [&](Statement& st) { code = toInt(st.column(0)); });
     return code;
 }
 
@@ -110,7 +100,7 @@ namespace where {
 
 SqlCondition sumAboveZero(const QStringList& fields)
 {
-    return {addedUp(fields) + QStringLiteral(" > 0"), {}};
+    return {addedUp(Figure{Figure::Of::Sum, fields, {}}, [](const QString& f) { return Engine::quote(f); }) + QStringLiteral(" > 0"), {}};
 }
 
 SqlCondition codeBelow(const TableInfo& table, qint64 code)

@@ -4,6 +4,7 @@
 // of the records that meet conditions (store/Conditions.h). The store
 // writes the statement, which the engine keeps prepared for the next time.
 
+#include "store/Join.h"
 #include "store/Store.h"
 #include "store/engine/Engine.h"
 #include "store/schema/FieldKey.h"
@@ -20,6 +21,13 @@ struct Figure {
     Of of = Of::Sum;
     // Numeric fields added up per record, an empty one as 0 (none for Count).
     QStringList fields;
+    // Products of numeric fields (an empty one as 0) added to those fields
+    // per record, or taken from them when `less`.
+    struct Product {
+        QStringList factors;
+        bool less = false;
+    };
+    std::vector<Product> products;
 };
 
 struct FiguresRead {
@@ -29,6 +37,8 @@ struct FiguresRead {
     std::vector<SqlCondition> where;   // all must hold
     QStringList groupBy;               // fields: one row per set of their values; none: one row
     QStringList orderBy;               // groupBy fields, ordered as the table's indexes order them
+    QString alias;                     // the table's own name in a read with joins (store/Join.h)
+    std::vector<Join> joins;
 };
 
 struct FigureRow {

@@ -3,6 +3,7 @@
 #include "platform/PasswordHash.h"
 #include "store/StoreError.h"
 #include "store/schema/Catalogue.h"
+#include "store/schema/Keys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,15 +29,15 @@ void SelectionModel::openBox(bool flash, const QString& flashRoot)
     // Binding refuses a directory without its table file: opening BOX
     // never creates a database where there is none.
     m_store.bind(Db::Fixed, m_boxDir);
-    m_box = std::make_unique<store::View>(m_store, Db::Fixed, QStringLiteral("BOX"));
+    m_box = std::make_unique<store::View>(m_store, Db::Fixed, store::keys::Box::table);
     m_box->open();
-    m_caption = m_box->asString(QStringLiteral("Dir"));
+    m_caption = m_box->asString(store::keys::Box::Dir);
     recordChanged();
 }
 
 void SelectionModel::recordChanged()
 {
-    const QString ip = m_box->asString(QStringLiteral("IP")).trimmed();
+    const QString ip = m_box->asString(store::keys::Box::IP).trimmed();
     if (!ip.isEmpty()) m_edit1 = ip;
 }
 
@@ -47,7 +48,7 @@ void SelectionModel::last() { m_box->last(); recordChanged(); }
 
 bool SelectionModel::locatePoint(int code)
 {
-    const bool found = m_box->locate(QStringLiteral("Kod"), code);
+    const bool found = m_box->locate(store::keys::Box::Kod, code);
     if (found) recordChanged();
     return found;
 }
@@ -55,13 +56,13 @@ bool SelectionModel::locatePoint(int code)
 void SelectionModel::choose()
 {
     m_mark = true;
-    m_caption = m_box->asString(QStringLiteral("Dir"));
-    m_tag = int(m_box->asInt(QStringLiteral("Kod")));
+    m_caption = m_box->asString(store::keys::Box::Dir);
+    m_tag = int(m_box->asInt(store::keys::Box::Kod));
 }
 
-QString SelectionModel::currentDir() const { return m_box->asString(QStringLiteral("Dir")).trimmed(); }
-QString SelectionModel::currentName() const { return m_box->asString(QStringLiteral("Name")).trimmed(); }
-int SelectionModel::currentCode() const { return int(m_box->asInt(QStringLiteral("Kod"))); }
+QString SelectionModel::currentDir() const { return m_box->asString(store::keys::Box::Dir).trimmed(); }
+QString SelectionModel::currentName() const { return m_box->asString(store::keys::Box::Name).trimmed(); }
+int SelectionModel::currentCode() const { return int(m_box->asInt(store::keys::Box::Kod)); }
 
 void SelectionModel::applyCurrentDirAsReference()
 {
@@ -123,8 +124,8 @@ bool SelectionModel::toggleDetails()
 
 void SelectionModel::restoreChoice(const QString& referenceDir)
 {
-    if (m_tag > 0 && m_box->locate(QStringLiteral("Kod"), m_tag)) {
-        m_caption = m_box->asString(QStringLiteral("Dir"));
+    if (m_tag > 0 && m_box->locate(store::keys::Box::Kod, m_tag)) {
+        m_caption = m_box->asString(store::keys::Box::Dir);
     }
     m_edit1 = referenceDir;
 }

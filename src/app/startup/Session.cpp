@@ -3,8 +3,11 @@
 #include "store/Installer.h"
 #include "store/StoreError.h"
 #include "store/View.h"
+#include "store/schema/Keys.h"
 
 #include <QCoreApplication>
+
+using lv::store::DmView;
 
 namespace lv::app {
 
@@ -76,8 +79,8 @@ std::unique_ptr<Session> openSession(const QString& dataFolder, int pointCode, c
                                      const QString& password, platform::Prompt& prompt, const QString& programPath)
 {
     auto byName = [&userName](Session& s) -> qint64 {
-        store::View& users = s.dataModule().view(QStringLiteral("User"));
-        if (!users.isOpen() || !users.locate(QStringLiteral("Name"), userName))
+        store::View& users = s.dataModule().view(DmView::User);
+        if (!users.isOpen() || !users.locate(store::keys::User::Name, userName))
             throw store::StoreError(QStringLiteral("Пользователь %1 не найден").arg(userName));
         return users.recordId();
     };

@@ -7,10 +7,13 @@
 #include "store/StoreError.h"
 #include "datamodule/Journal.h"
 #include "store/schema/Catalogue.h"
+#include "store/schema/Keys.h"
 
 #include <QDate>
 #include <QDir>
 #include <QTextStream>
+
+using lv::store::DmView;
 
 namespace lv::app {
 
@@ -168,7 +171,7 @@ void Startup::runMaintenance()
     } catch (const lv::platform::Error&) {
         m_prompt.error(kError, QStringLiteral("Оказано в доступе к Таблицам БД-") + pointDir);
     }
-    for (const QString& field : {QStringLiteral("BuhOVR"), QStringLiteral("Account")}) {
+    for (const store::FieldKey field : {store::keys::Box::BuhOVR, store::keys::Box::Account}) {
         const QString dir = m_selection->box().asString(field).trimmed();
         try {
             maintenancePass(dir, progress, refused, tried);
@@ -230,8 +233,8 @@ std::vector<Startup::Binding> Startup::checkedDirectories()
         const std::pair<Db, QString> written[] = {
             {Db::RedoRazuSpider, s.caption()},
             {Db::Basa, s.referenceDirectory()},
-            {Db::Account, m_selection->box().asString(QStringLiteral("Account"))},
-            {Db::BuhOVR, m_selection->box().asString(QStringLiteral("BuhOVR"))},
+            {Db::Account, m_selection->box().asString(store::keys::Box::Account)},
+            {Db::BuhOVR, m_selection->box().asString(store::keys::Box::BuhOVR)},
         };
         for (const auto& [db, dir] : written) {
             // A trading point without a directory of its own for a database
@@ -276,8 +279,8 @@ void Startup::bindDatabasesOrThrow()
 QString Startup::userName()
 {
     if (!m_dm) return {};
-    store::View* user = m_dm->find(QStringLiteral("User"));
-    return user && user->isOpen() ? user->asString(QStringLiteral("Name")) : QString();
+    store::View& user = m_dm->view(DmView::User);
+    return user.isOpen() ? user.asString(store::keys::User::Name) : QString();
 }
 
 void Startup::log(const QString& line)
@@ -319,7 +322,7 @@ bool Startup::openDataModule(bool atStartup, platform::Progress* progress, bool 
             m_prompt.error(kError, first ? m_firstOpenFailure : text);
             const QString context = QLatin1Char('{') + store::journalStamp() + QStringLiteral("}[") + userName() +
                                     QStringLiteral("]<") + pointDir + QLatin1Char('>');
-            if (store::View* gurnal = m_dm->find(QStringLiteral("Gurnal")))
+            if (store::View* gurnal = &m_dm->view(DmView::Gurnal))
                 store::writeJournal(*gurnal, text + context, m_pointCode);
             if (atStartup) log(file + QStringLiteral(" = ") + name + QStringLiteral(" из файла ") + context);
             return !(first && mayStop) || m_prompt.askYesNo(kConfirm, QStringLiteral("Продолжить загрузку программы?"));
@@ -336,7 +339,7 @@ void Startup::switchPoint()
     if (m_selection->flashMode()) return;
     const QString previousReference = m_selection->referenceDirectory();
     qint64 userCode = 0;
-    if (store::View* user = m_dm ? m_dm->find(QStringLiteral("User")) : nullptr; user && user->isOpen())
+    if (store::View* user = m_dm ? &m_dm->view(DmView::User) : nullptr; user && user->isOpen())
         userCode = user->recordId();
     const int previousCode = m_pointCode;
     m_selection->setMark(false);
@@ -357,7 +360,7 @@ void Startup::switchPoint()
         return;
     }
 
-    if (store::View* gurnal = m_dm ? m_dm->find(QStringLiteral("Gurnal")) : nullptr)
+    if (store::View* gurnal = m_dm ? &m_dm->view(DmView::Gurnal) : nullptr)
         store::writeJournal(*gurnal, QStringLiteral("Переход в БД:<") + pointDirectory() + QStringLiteral(">{") +
                                          store::journalStamp() + QStringLiteral("}[") + userName() + QLatin1Char(']'),
                             m_selection->tag());
@@ -371,8 +374,8 @@ void Startup::switchPoint()
     if (bound) {
         // The logged-in user stays the current one across the switch.
         openDataModule(false, nullptr, false);
-        if (store::View* user = m_dm->find(QStringLiteral("User")); user && user->isOpen() && userCode > 0)
-            user->locate(QStringLiteral("Kod"), userCode);
+        if (store::View& user = m_dm->view(DmView::User); user.isOpen() && userCode > 0)
+            user.locate(store::keys::User::Kod, userCode);
         loadSettings();
     }
 }

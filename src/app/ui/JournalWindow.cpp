@@ -5,6 +5,7 @@
 #include "widgets/ViewTableModel.h"
 #include "store/StoreError.h"
 #include "store/View.h"
+#include "store/schema/Keys.h"
 #include "datamodule/rules/RecordFilters.h"
 #include "datamodule/rules/RuleContext.h"
 
@@ -19,6 +20,8 @@
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
+
+using lv::store::DmView;
 
 namespace lv::app {
 
@@ -83,7 +86,7 @@ JournalWindow::JournalWindow(store::rules::RuleContext& ctx, QWidget* parent) : 
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_model = new ViewTableModel(m_ctx.dm.view(QStringLiteral("Gurnal")), this);
+    m_model = new ViewTableModel(m_ctx.dm.view(DmView::Gurnal), this);
     m_model->setTextTips(true);
     for (const auto& c : kColumns) m_model->setCaption(QLatin1String(c.field), QString::fromUtf8(c.caption));
     m_grid->setModel(m_model);
@@ -150,8 +153,8 @@ void JournalWindow::showDetail()
 
 store::View* JournalWindow::gurnal() const
 {
-    store::View* v = m_ctx.dm.find(QStringLiteral("Gurnal"));
-    return v && v->isOpen() ? v : nullptr;
+    store::View& v = m_ctx.dm.view(DmView::Gurnal);
+    return v.isOpen() ? &v : nullptr;
 }
 
 void JournalWindow::showEvent(QShowEvent* event)
@@ -190,7 +193,7 @@ void JournalWindow::onSearch(const QString& text)
     try {
         store::LocateOptions partial;
         partial.partialKey = true;
-        g->locate(QStringLiteral("InfoOld"), text, partial);
+        g->locate(store::keys::Gurnal::InfoOld, text, partial);
         g->refresh();
     } catch (const lv::platform::Error& e) {
         m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());

@@ -3,6 +3,7 @@
 #include "access/Access.h"
 #include "store/StoreError.h"
 #include "store/View.h"
+#include "store/schema/Keys.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -71,7 +72,7 @@ LoginWindow::LoginWindow(access::Access& access, store::View& users, QWidget* pa
     connect(m_password, &QLineEdit::returnPressed, this, &LoginWindow::onOk);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0) return;
-        m_users.locate(QStringLiteral("Kod"), m_list->item(row)->data(Qt::UserRole));
+        m_users.locate(store::keys::User::Kod, m_list->item(row)->data(Qt::UserRole));
     });
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &LoginWindow::updateLayoutIndicator);
@@ -94,7 +95,7 @@ void LoginWindow::fillUsers()
     const qint64 keep = m_users.recordId();
     m_list->clear();
     for (m_users.first(); !m_users.eof(); m_users.next()) {
-        auto* item = new QListWidgetItem(m_users.asString(QStringLiteral("Name")), m_list);
+        auto* item = new QListWidgetItem(m_users.asString(store::keys::User::Name), m_list);
         item->setData(Qt::UserRole, m_users.recordId());
     }
     for (int i = 0; i < m_list->count(); ++i)

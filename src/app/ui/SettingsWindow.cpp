@@ -12,6 +12,7 @@
 #include "datamodule/DataModule.h"
 #include "store/query/Query.h"
 #include "store/schema/Catalogue.h"
+#include "store/schema/Keys.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -30,6 +31,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+using lv::store::DmView;
 
 namespace lv::app {
 
@@ -385,7 +388,7 @@ QWidget* SettingsWindow::buildAdditionalExtras()
                 if (v->recordId() == 0) v->append();
                 else v->edit();
             }
-            v->setValue(QStringLiteral("Info"), m_advert->toPlainText());
+            v->setValue(store::keys::InfoBoard::Info, m_advert->toPlainText());
         } catch (const lv::platform::Error& e) {
             m_prompt.error(QStringLiteral("Ошибка"), e.message());
             showAdvert();
@@ -409,8 +412,8 @@ QWidget* SettingsWindow::buildAdditionalExtras()
 
 store::View* SettingsWindow::advert()
 {
-    store::View* v = m_dm.find(QStringLiteral("INFO"));
-    return v && v->isOpen() ? v : nullptr;
+    store::View& v = m_dm.view(DmView::INFO);
+    return v.isOpen() ? &v : nullptr;
 }
 
 void SettingsWindow::showAdvert()
@@ -419,7 +422,7 @@ void SettingsWindow::showAdvert()
     store::View* v = advert();
     m_updating = true;
     const bool has = v && (v->state() != ViewState::Browse || v->recordId() != 0);
-    m_advert->setPlainText(has ? v->asString(QStringLiteral("Info")) : QString());
+    m_advert->setPlainText(has ? v->asString(store::keys::InfoBoard::Info) : QString());
     m_advert->setEnabled(v != nullptr);
     m_updating = false;
 }

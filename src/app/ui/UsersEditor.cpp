@@ -27,6 +27,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+using lv::store::DmView;
+
 namespace lv::app {
 
 using store::ViewState;
@@ -136,12 +138,12 @@ UsersEditor::UsersEditor(access::Access& access, store::DataModule& dm, platform
 
 store::View& UsersEditor::users()
 {
-    return m_dm.view(QStringLiteral("User"));
+    return m_dm.view(DmView::User);
 }
 
 store::View& UsersEditor::modules()
 {
-    return m_dm.view(QStringLiteral("PassMod"));
+    return m_dm.view(DmView::PassMod);
 }
 
 QWidget* UsersEditor::buildUsersPage()

@@ -29,7 +29,7 @@ std::optional<Goods> readGoods(View& v)
 std::optional<Goods> sourceGoods(RuleContext& ctx)
 {
     if (!ctx.settings.checked(QStringLiteral("CheckBoxMultiSelectDetZakaz")))
-        return readGoods(ctx.dm.view(QStringLiteral("Tovar")));
+        return readGoods(ctx.dm.view(DmView::Tovar));
     // The catalogue grid's current row, read without moving the Tovar view.
     const qint64 code = ctx.windows.catalogue.gridGoods;
     if (code == 0) return std::nullopt;
@@ -58,8 +58,8 @@ void takeLastPurchasePrice(RuleContext& ctx, View& line)
 
 bool addBillLineFromCatalog(RuleContext& ctx)
 {
-    View& bill = ctx.dm.view(QStringLiteral("Zakaz"));
-    View& lines = ctx.dm.view(QStringLiteral("DetZakaz"));
+    View& bill = ctx.dm.view(DmView::Zakaz);
+    View& lines = ctx.dm.view(DmView::DetZakaz);
     if (!bill.isOpen() || bill.isEmpty() || !lines.isOpen()) return false;
     const std::optional<Goods> goods = sourceGoods(ctx);
     if (!goods) return false;

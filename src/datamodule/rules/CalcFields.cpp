@@ -112,10 +112,10 @@ QString lookedUp(View& v, const char* name)
 }
 
 // The current record of another view of the module, when that view is open.
-View* openView(RuleContext& ctx, const char* name)
+View* openView(RuleContext& ctx, DmView key)
 {
-    View* view = ctx.dm.find(qs(name));
-    return view && view->isOpen() ? view : nullptr;
+    View& view = ctx.dm.view(key);
+    return view.isOpen() ? &view : nullptr;
 }
 
 double lotRemainder(View& v)
@@ -252,7 +252,7 @@ void bindSalesLines(RuleContext& ctx, View* rashod)
         if (!artikul.isEmpty()) put(v, "NameArtikul", text(v, Rashod::Name).trimmed() + QLatin1Char(' ') + artikul);
 
         // The invoice of the line is the current record of its master.
-        View* invoice = openView(ctx, "Naklad");
+        View* invoice = openView(ctx, DmView::Naklad);
         const bool taxOnTop = invoice && invoice->asBool(Naklad::Oplata);
         const double q = num(v, Rashod::CenaSkid);
         const double n = num(v, Rashod::Kol);
@@ -317,7 +317,7 @@ void bindReceipts(RuleContext& ctx, View* dok, View* detail, View* sklad)
         rule(*sklad, [&ctx](View& v) {
             put(v, "Info", v.asBool(SkladRow::Move_) ? QStringLiteral("[склад]") : QStringLiteral("[приход]"));
             // Mark-up of the point's price over the purchase price of the receipt line.
-            if (View* line = openView(ctx, "Detail")) {
+            if (View* line = openView(ctx, DmView::Detail)) {
                 const double purchase = line->asDouble(Detail::Rashod_Sum_SkladN1);
                 if (purchase != 0) put(v, "proc", percentOver(num(v, SkladRow::CenaProdag), purchase));
             }
@@ -366,35 +366,32 @@ void typeLookup(View& v)
 
 void bindClients(RuleContext& ctx)
 {
-    if (View* view = ctx.dm.find(QStringLiteral("Klient_"))) {
-        typeLookup(*view);
-        declare(*view, {{"Balans", F::Number}, {"StrTip", F::Alpha, 255}});
-        rule(*view, [](View& v) {
-            put(v, "Balans", num(v, Klient::Prihod) + num(v, Klient::OstOpen) - num(v, Klient::Rashod));
-            put(v, "StrTip", clientTypeName(lookedUp(v, "T"), text(v, Klient::NAME)));
-        });
-    }
+    View& clients = ctx.dm.view(DmView::Klient_);
+    typeLookup(clients);
+    declare(clients, {{"Balans", F::Number}, {"StrTip", F::Alpha, 255}});
+    rule(clients, [](View& v) {
+        put(v, "Balans", num(v, Klient::Prihod) + num(v, Klient::OstOpen) - num(v, Klient::Rashod));
+        put(v, "StrTip", clientTypeName(lookedUp(v, "T"), text(v, Klient::NAME)));
+    });
     struct TypeText {
-        const char* view;
+        DmView view;
         const char* field;
         bool trimResult;
     };
-    for (const TypeText& t : {TypeText{"Klient_Nakl", "StrTip", true}, TypeText{"GruzPNakl", "Str_Tip", true},
-                              TypeText{"Klient_Poruch", "StrTip", false}}) {
-        View* view = ctx.dm.find(qs(t.view));
-        if (!view) continue;
-        typeLookup(*view);
-        declare(*view, {{t.field, F::Alpha, 255}});
-        rule(*view, [t](View& v) { put(v, t.field, clientTypeName(lookedUp(v, "T"), text(v, Klient::NAME), t.trimResult)); });
+    for (const TypeText& t : {TypeText{DmView::Klient_Nakl, "StrTip", true}, TypeText{DmView::GruzPNakl, "Str_Tip", true},
+                              TypeText{DmView::Klient_Poruch, "StrTip", false}}) {
+        View& view = ctx.dm.view(t.view);
+        typeLookup(view);
+        declare(view, {{t.field, F::Alpha, 255}});
+        rule(view, [t](View& v) { put(v, t.field, clientTypeName(lookedUp(v, "T"), text(v, Klient::NAME), t.trimResult)); });
     }
     // Sender and receiver of a transport order: type, name and address,
     // only when the type can be read.
-    for (const char* name : {"KLient_OutZ", "KLIENT_PolZ"}) {
-        View* view = ctx.dm.find(qs(name));
-        if (!view) continue;
-        typeLookup(*view);
-        declare(*view, {{"StrTip", F::Alpha, 255}});
-        rule(*view, [](View& v) {
+    for (DmView key : {DmView::KLient_OutZ, DmView::KLIENT_PolZ}) {
+        View& view = ctx.dm.view(key);
+        typeLookup(view);
+        declare(view, {{"StrTip", F::Alpha, 255}});
+        rule(view, [](View& v) {
             if (v.fieldIndex(QStringLiteral("T")) < 0) return;
             put(v, "StrTip", clientTypeNameAddress(lookedUp(v, "T"), text(v, Klient::NAME), text(v, Klient::ADRES)));
         });
@@ -403,15 +400,14 @@ void bindClients(RuleContext& ctx)
 
 void bindGoods(RuleContext& ctx)
 {
-    if (View* view = ctx.dm.find(QStringLiteral("Tovar"))) {
-        declare(*view, {{"Skid", F::Alpha, 3}});
-        rule(*view, [](View& v) { put(v, "Skid", v.asBool(Tovar::Check) ? QStringLiteral("Да") : QStringLiteral("Нет")); });
-    }
+    View& goods = ctx.dm.view(DmView::Tovar);
+    declare(goods, {{"Skid", F::Alpha, 3}});
+    rule(goods, [](View& v) { put(v, "Skid", v.asBool(Tovar::Check) ? QStringLiteral("Да") : QStringLiteral("Нет")); });
     // The characteristics page names what the codes stand for.
-    if (View* view = ctx.dm.find(QStringLiteral("SOSTAV")))
-        lookup(*view, "NameSostav", Sostav::Kod_Sostav, SSostav::table, SSostav::Kod, SSostav::Name);
-    if (View* view = ctx.dm.find(QStringLiteral("S_SOSTAV")))
-        lookup(*view, "NameCI", SSostav::CI, Ci::table, Ci::Kod, Ci::Name);
+    View& traits = ctx.dm.view(DmView::SOSTAV);
+    lookup(traits, "NameSostav", Sostav::Kod_Sostav, SSostav::table, SSostav::Kod, SSostav::Name);
+    View& traitNames = ctx.dm.view(DmView::S_SOSTAV);
+    lookup(traitNames, "NameCI", SSostav::CI, Ci::table, Ci::Kod, Ci::Name);
 }
 
 QString surname(View& v) { return text(v, SprCivil::Surname_Fam); }
@@ -420,56 +416,51 @@ QString patronymic(View& v) { return text(v, SprCivil::Patronymic_Otch); }
 
 void bindPeople(RuleContext& ctx)
 {
-    if (View* view = ctx.dm.find(QStringLiteral("SprCivil"))) {
-        // The position's name, by the position code of the person.
-        lookup(*view, "Dolgnost", SprCivil::PositionDolgnost, SJob::table, SJob::Kod, SJob::Name);
-        declare(*view, {{"FIO", F::Alpha, 80}, {"FIOLarg", F::Alpha, 140}});
-        rule(*view, [](View& v) {
-            put(v, "FIO", fioShort(surname(v), firstName(v), patronymic(v)));
-            put(v, "FIOLarg", lookedUp(v, "Dolgnost") + QLatin1Char(' ') + fioFull(surname(v), firstName(v), patronymic(v)));
-        });
-    }
-    if (View* view = ctx.dm.find(QStringLiteral("Dok_Kassa_SprCivil"))) {
-        declare(*view, {{"FIO", F::Alpha, 80}, {"FIOLARG", F::Alpha, 110}});
-        rule(*view, [](View& v) {
-            put(v, "FIO", fioShort(surname(v), firstName(v), patronymic(v)));
-            put(v, "FIOLARG", fioFull(surname(v), firstName(v), patronymic(v)));
-        });
-    }
-    if (View* view = ctx.dm.find(QStringLiteral("SprCivilZakaz"))) {
-        declare(*view, {{"fio1", F::Alpha, 80}});
-        rule(*view, [](View& v) { put(v, "fio1", fioInitials(surname(v), firstName(v), patronymic(v))); });
-    }
+    View& people = ctx.dm.view(DmView::SprCivil);
+    // The position's name, by the position code of the person.
+    lookup(people, "Dolgnost", SprCivil::PositionDolgnost, SJob::table, SJob::Kod, SJob::Name);
+    declare(people, {{"FIO", F::Alpha, 80}, {"FIOLarg", F::Alpha, 140}});
+    rule(people, [](View& v) {
+        put(v, "FIO", fioShort(surname(v), firstName(v), patronymic(v)));
+        put(v, "FIOLarg", lookedUp(v, "Dolgnost") + QLatin1Char(' ') + fioFull(surname(v), firstName(v), patronymic(v)));
+    });
+    View& cashPeople = ctx.dm.view(DmView::Dok_Kassa_SprCivil);
+    declare(cashPeople, {{"FIO", F::Alpha, 80}, {"FIOLARG", F::Alpha, 110}});
+    rule(cashPeople, [](View& v) {
+        put(v, "FIO", fioShort(surname(v), firstName(v), patronymic(v)));
+        put(v, "FIOLARG", fioFull(surname(v), firstName(v), patronymic(v)));
+    });
+    View& billPeople = ctx.dm.view(DmView::SprCivilZakaz);
+    declare(billPeople, {{"fio1", F::Alpha, 80}});
+    rule(billPeople, [](View& v) { put(v, "fio1", fioInitials(surname(v), firstName(v), patronymic(v))); });
     struct FullName {
-        const char* view;
+        DmView view;
         const char* field;
     };
-    for (const FullName& f : {FullName{"SprCivilCarMen", "fio"}, FullName{"SprCivilHistoryP", "FIOLarg"},
-                              FullName{"SprCivilHistory", "FIOLarg"}, FullName{"SprCivilDokKassaName", "FIO"},
-                              FullName{"SprCivil_Klient", "FIO"}}) {
-        View* view = ctx.dm.find(qs(f.view));
-        if (!view) continue;
-        declare(*view, {{f.field, F::Alpha, 110}});
-        rule(*view, [f](View& v) { put(v, f.field, fioFull(surname(v), firstName(v), patronymic(v))); });
+    for (const FullName& f : {FullName{DmView::SprCivilCarMen, "fio"}, FullName{DmView::SprCivilHistoryP, "FIOLarg"},
+                              FullName{DmView::SprCivilHistory, "FIOLarg"}, FullName{DmView::SprCivilDokKassaName, "FIO"},
+                              FullName{DmView::SprCivil_Klient, "FIO"}}) {
+        View& view = ctx.dm.view(f.view);
+        declare(view, {{f.field, F::Alpha, 110}});
+        rule(view, [f](View& v) { put(v, f.field, fioFull(surname(v), firstName(v), patronymic(v))); });
     }
 }
 
 void bindCashOrders(RuleContext& ctx)
 {
-    View* view = ctx.dm.find(QStringLiteral("DokKassa"));
-    if (!view) return;
+    View& view = ctx.dm.view(DmView::DokKassa);
     // The client's name, and the accountable person's full name from its parts.
-    lookup(*view, "KlientName", DokKassa::Kod_Klient, Klient::table, Klient::Kod, Klient::NAME);
-    lookup(*view, "MonolitFam", DokKassa::FromFIO, SprCivil::table, SprCivil::Kod, SprCivil::Surname_Fam);
-    lookup(*view, "MonolitName", DokKassa::FromFIO, SprCivil::table, SprCivil::Kod, SprCivil::Name);
-    lookup(*view, "MonolitOtch", DokKassa::FromFIO, SprCivil::table, SprCivil::Kod, SprCivil::Patronymic_Otch);
-    declare(*view, {{"Monolit", F::Alpha, 110},
-                 {"Prihod", F::Number},
-                 {"Rashod", F::Number},
-                 {"pm", F::Alpha, 1},
-                 {"KorShet", F::Alpha, 25},
-                 {"all_", F::Alpha, 200}});
-    rule(*view, [](View& v) {
+    lookup(view, "KlientName", DokKassa::Kod_Klient, Klient::table, Klient::Kod, Klient::NAME);
+    lookup(view, "MonolitFam", DokKassa::FromFIO, SprCivil::table, SprCivil::Kod, SprCivil::Surname_Fam);
+    lookup(view, "MonolitName", DokKassa::FromFIO, SprCivil::table, SprCivil::Kod, SprCivil::Name);
+    lookup(view, "MonolitOtch", DokKassa::FromFIO, SprCivil::table, SprCivil::Kod, SprCivil::Patronymic_Otch);
+    declare(view, {{"Monolit", F::Alpha, 110},
+                   {"Prihod", F::Number},
+                   {"Rashod", F::Number},
+                   {"pm", F::Alpha, 1},
+                   {"KorShet", F::Alpha, 25},
+                   {"all_", F::Alpha, 200}});
+    rule(view, [](View& v) {
         const QString fam = lookedUp(v, "MonolitFam");
         const QString name = lookedUp(v, "MonolitName");
         const QString otch = lookedUp(v, "MonolitOtch");
@@ -489,55 +480,50 @@ void bindCashOrders(RuleContext& ctx)
 
 void bindTransport(RuleContext& ctx)
 {
-    if (View* view = ctx.dm.find(QStringLiteral("ZAKAZCAR"))) {
-        declare(*view, {{"SumDolgKlient", F::Number},
+    View& orders = ctx.dm.view(DmView::ZAKAZCAR);
+    declare(orders, {{"SumDolgKlient", F::Number},
                      {"SumDolgCarMen", F::Number},
                      {"SumDolgOperator", F::Number},
                      {"SumDolgAliend", F::Number},
                      {"SumDolgPostawshiku", F::Number}});
-        // A record being computed means the view has records.
-        rule(*view, [](View& v) {
-            put(v, "SumDolgKlient", num(v, ZakazCar::Summa) - num(v, ZakazCar::SumPay));
-            put(v, "SumDolgCarMen", num(v, ZakazCar::SumCarMen) - num(v, ZakazCar::SumPayCarMen));
-            put(v, "SumDolgOperator", num(v, ZakazCar::SumOperator) - num(v, ZakazCar::SumPayOperator));
-            put(v, "SumDolgAliend", num(v, ZakazCar::SumAliend) - num(v, ZakazCar::SumPayAliend));
-            put(v, "SumDolgPostawshiku", num(v, ZakazCar::SumPostawshiku) - num(v, ZakazCar::SumPayPostawshiku));
-        });
-    }
-    for (const char* name : {"Car", "SprCar"}) {
-        View* view = ctx.dm.find(qs(name));
-        if (!view) continue;
-        declare(*view, {{"V", F::Number}});
-        rule(*view, [](View& v) { put(v, "V", num(v, Car::XBox) * num(v, Car::YBox) * num(v, Car::ZBox)); });
+    // A record being computed means the view has records.
+    rule(orders, [](View& v) {
+        put(v, "SumDolgKlient", num(v, ZakazCar::Summa) - num(v, ZakazCar::SumPay));
+        put(v, "SumDolgCarMen", num(v, ZakazCar::SumCarMen) - num(v, ZakazCar::SumPayCarMen));
+        put(v, "SumDolgOperator", num(v, ZakazCar::SumOperator) - num(v, ZakazCar::SumPayOperator));
+        put(v, "SumDolgAliend", num(v, ZakazCar::SumAliend) - num(v, ZakazCar::SumPayAliend));
+        put(v, "SumDolgPostawshiku", num(v, ZakazCar::SumPostawshiku) - num(v, ZakazCar::SumPayPostawshiku));
+    });
+    for (DmView key : {DmView::Car, DmView::SprCar}) {
+        View& view = ctx.dm.view(key);
+        declare(view, {{"V", F::Number}});
+        rule(view, [](View& v) { put(v, "V", num(v, Car::XBox) * num(v, Car::YBox) * num(v, Car::ZBox)); });
     }
 }
 
 void bindModulesAndProduction(RuleContext& ctx)
 {
-    if (View* view = ctx.dm.find(QStringLiteral("PassMod"))) {
-        declare(*view, {{"PS1", F::Memo}});
-        rule(*view, [](View& v) { putText(v, "PS1", text(v, PassMod::PS)); });
-    }
-    if (View* view = ctx.dm.find(QStringLiteral("ProdCust"))) {
-        declare(*view, {{"PlusMinus", F::Number}});
-        rule(*view, [](View& v) { put(v, "PlusMinus", num(v, ProdCust::Kol_All) - num(v, ProdCust::N_Zakaz)); });
-    }
-    if (View* view = ctx.dm.find(QStringLiteral("_OUTOVAR"))) {
-        declare(*view, {{"pm", F::Number}});
-        rule(*view, [](View& v) { put(v, "pm", num(v, OutTovar::KolNal) - num(v, OutTovar::KolNewTovara)); });
-    }
+    View& modules = ctx.dm.view(DmView::PassMod);
+    declare(modules, {{"PS1", F::Memo}});
+    rule(modules, [](View& v) { putText(v, "PS1", text(v, PassMod::PS)); });
+    View& products = ctx.dm.view(DmView::ProdCust);
+    declare(products, {{"PlusMinus", F::Number}});
+    rule(products, [](View& v) { put(v, "PlusMinus", num(v, ProdCust::Kol_All) - num(v, ProdCust::N_Zakaz)); });
+    View& outgoing = ctx.dm.view(DmView::u_OUTOVAR);
+    declare(outgoing, {{"pm", F::Number}});
+    rule(outgoing, [](View& v) { put(v, "pm", num(v, OutTovar::KolNal) - num(v, OutTovar::KolNewTovara)); });
 }
 
 } // namespace
 
 void bindCalcFields(RuleContext& ctx)
 {
-    auto find = [&ctx](const char* name) { return ctx.dm.find(qs(name)); };
-    bindStock(ctx, find("Karta"), find("KartaOborot"));
-    bindInvoices(find("Naklad"), find("Naklad_K"));
-    bindSalesLines(ctx, find("Rashod"));
-    bindReceipts(ctx, find("Dok"), find("Detail"), find("Sklad"));
-    bindBills(find("Zakaz"), find("DetZakaz"));
+    auto find = [&ctx](DmView key) { return &ctx.dm.view(key); };
+    bindStock(ctx, find(DmView::Karta), find(DmView::KartaOborot));
+    bindInvoices(find(DmView::Naklad), find(DmView::Naklad_K));
+    bindSalesLines(ctx, find(DmView::Rashod));
+    bindReceipts(ctx, find(DmView::Dok), find(DmView::Detail), find(DmView::Sklad));
+    bindBills(find(DmView::Zakaz), find(DmView::DetZakaz));
     bindClients(ctx);
     bindGoods(ctx);
     bindPeople(ctx);

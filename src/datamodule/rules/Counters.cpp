@@ -7,7 +7,7 @@ namespace lv::store::rules {
 
 qint64 drawNumber(RuleContext& ctx, const QString& counterField)
 {
-    View& sys = ctx.dm.view(QStringLiteral("system"));
+    View& sys = ctx.dm.view(DmView::system);
     Transaction tx(ctx.dm.store());   // holds the write lock: no other copy raises it meanwhile
     sys.refresh();
     if (sys.recordId() == 0)

@@ -18,10 +18,10 @@ using Rule = std::function<void(RuleContext&, View&)>;
 QDate today() { return platform::Clock::today(); }
 QTime now() { return platform::Clock::time(); }
 
-View* current(RuleContext& ctx, const char* name)
+View* current(RuleContext& ctx, DmView key)
 {
-    View* v = ctx.dm.find(QLatin1String(name));
-    return v && v->isOpen() && v->recordId() != 0 ? v : nullptr;
+    View& v = ctx.dm.view(key);
+    return v.isOpen() && v.recordId() != 0 ? &v : nullptr;
 }
 
 void set(View& v, const QString& field, const QVariant& value)
@@ -49,7 +49,7 @@ void priceChange(RuleContext& ctx, View& v)
     using keys::Karta;
     set(v, Changes::Data, today());
     set(v, Changes::Time, now());
-    if (View* karta = current(ctx, "Karta")) {
+    if (View* karta = current(ctx, DmView::Karta)) {
         set(v, Changes::KodKarta, karta->asInt(Karta::Kod));
         set(v, Changes::CenaOld, karta->value(Karta::Cena_Prodag));
         set(v, Changes::CenaNew, karta->value(Karta::Cena_Prodag));
@@ -60,7 +60,7 @@ void priceChange(RuleContext& ctx, View& v)
 }
 
 struct Default {
-    const char* view;
+    DmView view;
     Rule rule;
 };
 
@@ -68,33 +68,33 @@ const std::vector<Default>& defaults()
 {
     using namespace keys;
     static const std::vector<Default> table = {
-        {"Dok", [](RuleContext& ctx, View& v) {
+        {DmView::Dok, [](RuleContext& ctx, View& v) {
              set(v, Dok::Time_, now());
              set(v, Dok::CreateDate, today());
              set(v, Dok::Operator, ctx.userCode());
              set(v, Dok::Payment, 0.0);
          }},
-        {"Detail", [](RuleContext& ctx, View& v) {
+        {DmView::Detail, [](RuleContext& ctx, View& v) {
              set(v, Detail::CreateDate, today());
              set(v, Detail::Operator, ctx.userCode());
          }},
-        {"Sklad", [](RuleContext&, View& v) {
+        {DmView::Sklad, [](RuleContext&, View& v) {
              set(v, SkladRow::Time_, now());
              set(v, SkladRow::Data, today());
              set(v, SkladRow::Move_, false);
          }},
-        {"Karta", [](RuleContext&, View& v) { set(v, Karta::Time_, now()); }},
-        {"Rashod", [](RuleContext& ctx, View& v) {
+        {DmView::Karta, [](RuleContext&, View& v) { set(v, Karta::Time_, now()); }},
+        {DmView::Rashod, [](RuleContext& ctx, View& v) {
              set(v, Rashod::Time_, now());
              set(v, Rashod::CreateDate, today());
              set(v, Rashod::Operator, ctx.userCode());
          }},
-        {"Kplus", priceChange<Kplus>},
-        {"KMinus", priceChange<KMinus>},
-        {"Zakaz", [](RuleContext& ctx, View& v) {
+        {DmView::Kplus, priceChange<Kplus>},
+        {DmView::KMinus, priceChange<KMinus>},
+        {DmView::Zakaz, [](RuleContext& ctx, View& v) {
              set(v, Zakaz::Kod_Prodavca, ctx.settings.number(QStringLiteral("SpinEditZakazKodProdavca")));
              set(v, Zakaz::Met, ctx.settings.number(QStringLiteral("SpinEditZakazKodTipRS")));
-             if (View* k = current(ctx, "Klient_")) set(v, Zakaz::Kod_Klienta, k->asInt(Klient::Kod));
+             if (View* k = current(ctx, DmView::Klient_)) set(v, Zakaz::Kod_Klienta, k->asInt(Klient::Kod));
              set(v, Zakaz::Data, today());
              set(v, Zakaz::DateReal, today());
              // The bill's number and the bill itself are stored together.
@@ -103,46 +103,46 @@ const std::vector<Default>& defaults()
              v.post();
              tx.commit();
          }},
-        {"PokupSh", [](RuleContext&, View& v) {
+        {DmView::PokupSh, [](RuleContext&, View& v) {
              set(v, PokupSh::Data, today());
              set(v, PokupSh::Time, now());
              set(v, PokupSh::DateReal, today());
              v.post();
          }},
-        {"ZDetail", [](RuleContext& ctx, View& v) {
+        {DmView::ZDetail, [](RuleContext& ctx, View& v) {
              const std::optional<qint64> chosen = ctx.questions().chooseGoods();
-             View* tovar = ctx.dm.find(QStringLiteral("Tovar"));
-             if (!chosen || !tovar || !tovar->isOpen() || !tovar->locate(Tovar::Kod, *chosen)) {
+             View& tovar = ctx.dm.view(DmView::Tovar);
+             if (!chosen || !tovar.isOpen() || !tovar.locate(Tovar::Kod, *chosen)) {
                  // Nothing chosen: the new line is abandoned, no empty line is stored.
                  v.cancel();
                  return;
              }
              set(v, ZDetail::DateOtvet, today());
              set(v, ZDetail::Time_, now());
-             set(v, ZDetail::Name, tovar->value(Tovar::Name));
-             set(v, ZDetail::Kod_Tovar1, tovar->asInt(Tovar::Kod));
-             set(v, ZDetail::Kod_Kateg, tovar->value(Tovar::Kateg_Tovara));
-             set(v, ZDetail::Nds, tovar->value(Tovar::NDS));
-             set(v, ZDetail::Ci, tovar->value(Tovar::Ed_Izm));
-             set(v, ZDetail::Orig_pak, tovar->value(Tovar::In_Pack));
+             set(v, ZDetail::Name, tovar.value(Tovar::Name));
+             set(v, ZDetail::Kod_Tovar1, tovar.asInt(Tovar::Kod));
+             set(v, ZDetail::Kod_Kateg, tovar.value(Tovar::Kateg_Tovara));
+             set(v, ZDetail::Nds, tovar.value(Tovar::NDS));
+             set(v, ZDetail::Ci, tovar.value(Tovar::Ed_Izm));
+             set(v, ZDetail::Orig_pak, tovar.value(Tovar::In_Pack));
          }},
-        {"Sertif_Detail", [](RuleContext& ctx, View& v) {
+        {DmView::Sertif_Detail, [](RuleContext& ctx, View& v) {
              // For a stock card when the certificate window works for one, else for the receipt line.
              const bool forCard = ctx.windows.certificateForCard;
-             if (View* source = forCard ? current(ctx, "Karta") : current(ctx, "Detail"))
+             if (View* source = forCard ? current(ctx, DmView::Karta) : current(ctx, DmView::Detail))
                  set(v, Sertif::Kod_Tovar, source->value(forCard ? Karta::Kod_Tovar : Detail::Kod_Tovar));
          }},
-        {"Klient_", [](RuleContext& ctx, View& v) {
+        {DmView::Klient_, [](RuleContext& ctx, View& v) {
              set(v, Klient::OstOpen, ctx.settings.number(QStringLiteral("SpinEditMetBalans")));
          }},
-        {"HistoryP", [](RuleContext& ctx, View& v) { applyPaymentDefaults(ctx, v, true); }},
-        {"History", [](RuleContext& ctx, View& v) { applyPaymentDefaults(ctx, v, false); }},
-        {"AvansKXO", [](RuleContext& ctx, View& v) {
+        {DmView::HistoryP, [](RuleContext& ctx, View& v) { applyPaymentDefaults(ctx, v, true); }},
+        {DmView::History, [](RuleContext& ctx, View& v) { applyPaymentDefaults(ctx, v, false); }},
+        {DmView::AvansKXO, [](RuleContext& ctx, View& v) {
              set(v, AvansKXO::Operator, ctx.userCode());
              set(v, AvansKXO::Data, today());
              set(v, AvansKXO::DataPolucheno1, today());
          }},
-        {"AvansKXODocument", [](RuleContext& ctx, View& v) {
+        {DmView::AvansKXODocument, [](RuleContext& ctx, View& v) {
              set(v, Document::PlusMinus, false);
              set(v, Document::TimeDocument, now());
              for (FieldKey f : {Document::DataControl, Document::DateDocument, Document::DateClose, Document::Data})
@@ -151,18 +151,18 @@ const std::vector<Default>& defaults()
              set(v, Document::Currency, 1);
              set(v, Document::KodSubSystem, 3);
              set(v, Document::KodUser, ctx.userCode());
-             if (View* person = current(ctx, "SprCivil")) set(v, Document::KodRabotnik, person->asInt(SprCivil::Kod));
+             if (View* person = current(ctx, DmView::SprCivil)) set(v, Document::KodRabotnik, person->asInt(SprCivil::Kod));
          }},
-        {"ZAKAZCAR", [](RuleContext& ctx, View& v) {
+        {DmView::ZAKAZCAR, [](RuleContext& ctx, View& v) {
              set(v, ZakazCar::Operator, ctx.userCode());
              for (FieldKey f : {ZakazCar::DateCreate, ZakazCar::DateStart, ZakazCar::DateStop}) set(v, f, today());
              for (FieldKey f : {ZakazCar::TimeCreate, ZakazCar::TimeStart, ZakazCar::TimeStop}) set(v, f, now());
          }},
-        {"DataCar", [](RuleContext&, View& v) {
+        {DmView::DataCar, [](RuleContext&, View& v) {
              for (FieldKey f : {DataCar::DataBegin, DataCar::DataEnd, DataCar::Date}) set(v, f, today());
              for (FieldKey f : {DataCar::TimeBegin, DataCar::TimeEnd, DataCar::Time}) set(v, f, now());
          }},
-        {"Dogovor", [](RuleContext&, View& v) {
+        {DmView::Dogovor, [](RuleContext&, View& v) {
              for (FieldKey f : {Dogovor::Data, Dogovor::DataOpen, Dogovor::DataClose}) set(v, f, today());
          }},
     };
@@ -171,31 +171,27 @@ const std::vector<Default>& defaults()
 
 } // namespace
 
-void applyDefaultsOf(RuleContext& ctx, const QString& view, View& record)
+void applyDefaultsOf(RuleContext& ctx, DmView view, View& record)
 {
     for (const Default& d : defaults())
-        if (view == QLatin1String(d.view)) d.rule(ctx, record);
+        if (view == d.view) d.rule(ctx, record);
 }
 
 void bindDefaults(RuleContext& ctx)
 {
     for (const Default& d : defaults()) {
-        View* v = ctx.dm.find(QLatin1String(d.view));
-        if (!v) continue;
-        RuleContext::chain(v->hooks.onNewRecord, [&ctx, rule = d.rule](View& view) { rule(ctx, view); });
+        RuleContext::chain(ctx.dm.view(d.view).hooks.onNewRecord, [&ctx, rule = d.rule](View& view) { rule(ctx, view); });
     }
     // A new firm gets its counters record, stored with the firm in one
     // transaction: a cancelled insert leaves nothing behind.
-    if (View* firm = ctx.dm.find(QStringLiteral("REKVIZ"))) {
-        RuleContext::chain(firm->hooks.afterPost, [&ctx](View& f) {
-            if (!f.postingInsert()) return;
-            View counters(ctx.dm.store(), keys::System::table.db, keys::System::table);
-            counters.open();
-            counters.append();
-            counters.setValue(keys::System::KOdProdavca, f.asInt(keys::Rekviz::KOD));
-            counters.post();
-        });
-    }
+    RuleContext::chain(ctx.dm.view(DmView::REKVIZ).hooks.afterPost, [&ctx](View& f) {
+        if (!f.postingInsert()) return;
+        View counters(ctx.dm.store(), keys::System::table.db, keys::System::table);
+        counters.open();
+        counters.append();
+        counters.setValue(keys::System::KOdProdavca, f.asInt(keys::Rekviz::KOD));
+        counters.post();
+    });
 }
 
 void applyPaymentDefaults(RuleContext& ctx, View& payment, bool sales)

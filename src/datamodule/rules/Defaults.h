@@ -12,8 +12,8 @@ void bindDefaults(RuleContext& ctx);
 // HISTORY), for code that inserts one through a view of its own.
 void applyPaymentDefaults(RuleContext& ctx, View& payment, bool sales);
 
-// The defaults of a new record of the data-module view `view` (the view's
-// name, as AvansKXO), for code that inserts one through a view of its own.
-void applyDefaultsOf(RuleContext& ctx, const QString& view, View& record);
+// The defaults of a new record of the data-module view `view` (as
+// DmView::AvansKXO), for code that inserts one through a view of its own.
+void applyDefaultsOf(RuleContext& ctx, DmView view, View& record);
 
 } // namespace lv::store::rules

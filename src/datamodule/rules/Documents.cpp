@@ -13,16 +13,16 @@ namespace lv::store::rules {
 
 namespace {
 
-View* openView(RuleContext& ctx, const char* name)
+View* openView(RuleContext& ctx, DmView key)
 {
-    View* v = ctx.dm.find(QLatin1String(name));
-    return v && v->isOpen() ? v : nullptr;
+    View& v = ctx.dm.view(key);
+    return v.isOpen() ? &v : nullptr;
 }
 
-void refresh(RuleContext& ctx, std::initializer_list<const char*> names)
+void refresh(RuleContext& ctx, std::initializer_list<DmView> keys)
 {
-    for (const char* n : names)
-        if (View* v = openView(ctx, n)) v->refresh();
+    for (DmView k : keys)
+        if (View* v = openView(ctx, k)) v->refresh();
 }
 
 // Sets `Payment` of the document (NAKLAD, DOK) with this code to the sum of
@@ -60,22 +60,22 @@ void deleteLines(RuleContext& ctx, TableKey lines, FieldKey link, qint64 code)
 
 // A document whose lines go with it.
 struct Cascade {
-    const char* view;
+    DmView view;
     FieldKey code;       // the document's code
     TableKey lines;
     FieldKey link;       // the lines' field that holds it
-    const char* linesView;
+    DmView linesView;
 };
 
 const Cascade kCascades[] = {
-    {"Zakaz", keys::Zakaz::Kod, keys::DetZakaz::table, keys::DetZakaz::Kod_Nakladnoi, "DetZakaz"},
-    {"PokupSh", keys::PokupSh::Kod, keys::ZDetail::table, keys::ZDetail::Kod_Nakladnoi, "ZDetail"},
-    {"AvansKXO", keys::AvansKXO::Kod, keys::Document::table, keys::Document::KodSource, "AvansKXODocument"},
+    {DmView::Zakaz, keys::Zakaz::Kod, keys::DetZakaz::table, keys::DetZakaz::Kod_Nakladnoi, DmView::DetZakaz},
+    {DmView::PokupSh, keys::PokupSh::Kod, keys::ZDetail::table, keys::ZDetail::Kod_Nakladnoi, DmView::ZDetail},
+    {DmView::AvansKXO, keys::AvansKXO::Kod, keys::Document::table, keys::Document::KodSource, DmView::AvansKXODocument},
 };
 
 void cashLimit(RuleContext& ctx, View& naklad)
 {
-    View* sys = openView(ctx, "system");
+    View* sys = openView(ctx, DmView::system);
     if (!sys || sys->recordId() == 0) return;
     if (naklad.asDouble(keys::Naklad::Sum_Prodagi) > sys->asDouble(keys::System::Sum_Kontrol))
         ctx.prompt.inform(QStringLiteral("Будьте внимательны!"), QStringLiteral("Вы превысили лимит кассы по сумме!"));
@@ -83,7 +83,7 @@ void cashLimit(RuleContext& ctx, View& naklad)
 
 void advanceTotals(RuleContext& ctx, View& report, bool post)
 {
-    if (!openView(ctx, "AvansKXO") || !openView(ctx, "AvansKXODocument")) return;
+    if (!openView(ctx, DmView::AvansKXO) || !openView(ctx, DmView::AvansKXODocument)) return;
     const bool editing = report.state() != ViewState::Browse;
     if (!editing) report.edit();
     fillAdvanceTotals(ctx, report);
@@ -147,58 +147,51 @@ QString deletedPaymentText(RuleContext& ctx, qint64 invoice, const QString& amou
 
 void bindDocumentRules(RuleContext& ctx)
 {
-    if (View* n = ctx.dm.find(QStringLiteral("Naklad"))) {
-        RuleContext::chain(n->hooks.afterPost, [&ctx](View& v) { cashLimit(ctx, v); });
-        RuleContext::chain(n->hooks.afterDelete, [&ctx](View& v) { cashLimit(ctx, v); });
-    }
+    View& n = ctx.dm.view(DmView::Naklad);
+    RuleContext::chain(n.hooks.afterPost, [&ctx](View& v) { cashLimit(ctx, v); });
+    RuleContext::chain(n.hooks.afterDelete, [&ctx](View& v) { cashLimit(ctx, v); });
 
     // Sales payments: every view over HISTORYP keeps its invoice's Payment.
-    for (const char* name : {"HistoryP", "HistoryP_Naklad"}) {
-        View* p = ctx.dm.find(QLatin1String(name));
-        if (!p) continue;
+    for (DmView key : {DmView::HistoryP, DmView::HistoryP_Naklad}) {
+        View* p = &ctx.dm.view(key);
         auto keep = [&ctx](View& pay) {
             recomputePayment<keys::Naklad, keys::HistoryP>(ctx, pay.asInt(keys::HistoryP::KOD_SHETA));
         };
         RuleContext::chain(p->hooks.afterPost, keep);
         RuleContext::chain(p->hooks.afterDelete, keep);
         RuleContext::chain(p->hooks.afterDelete, [&ctx](View&) {
-            refresh(ctx, {"HistoryP", "HistoryP_Naklad", "HistorypKlient_", "Naklad_K", "Naklad"});
+            refresh(ctx, {DmView::HistoryP, DmView::HistoryP_Naklad, DmView::HistorypKlient_, DmView::Naklad_K, DmView::Naklad});
         });
     }
-    if (View* p = ctx.dm.find(QStringLiteral("HistoryP"))) {
-        RuleContext::chain(p->hooks.beforeDelete, [&ctx](View& pay) {
-            ctx.prompt.inform(QStringLiteral("Сообщение"),
-                              deletedPaymentText(ctx, pay.asInt(keys::HistoryP::KOD_SHETA), pay.asString(keys::HistoryP::SUM)));
-        });
-    }
+    RuleContext::chain(ctx.dm.view(DmView::HistoryP).hooks.beforeDelete, [&ctx](View& pay) {
+        ctx.prompt.inform(QStringLiteral("Сообщение"),
+                          deletedPaymentText(ctx, pay.asInt(keys::HistoryP::KOD_SHETA), pay.asString(keys::HistoryP::SUM)));
+    });
     // Receipt payments keep their receipt's Payment.
-    if (View* p = ctx.dm.find(QStringLiteral("History"))) {
+    {
+        View* p = &ctx.dm.view(DmView::History);
         auto keep = [&ctx](View& pay) {
             recomputePayment<keys::Dok, keys::History>(ctx, pay.asInt(keys::History::KOD_SHETA));
         };
         RuleContext::chain(p->hooks.afterPost, keep);
         RuleContext::chain(p->hooks.afterDelete, keep);
-        RuleContext::chain(p->hooks.afterDelete, [&ctx](View&) { refresh(ctx, {"History", "HistoryKlient_", "Dok"}); });
+        RuleContext::chain(p->hooks.afterDelete, [&ctx](View&) { refresh(ctx, {DmView::History, DmView::HistoryKlient_, DmView::Dok}); });
     }
 
     for (const Cascade& c : kCascades) {
-        View* v = ctx.dm.find(QLatin1String(c.view));
-        if (!v) continue;
-        RuleContext::chain(v->hooks.afterDelete, [&ctx, c](View& doc) {
+        RuleContext::chain(ctx.dm.view(c.view).hooks.afterDelete, [&ctx, c](View& doc) {
             deleteLines(ctx, c.lines, c.link, doc.asInt(c.code));
             refresh(ctx, {c.linesView});
         });
     }
 
-    if (View* r = ctx.dm.find(QStringLiteral("AvansKXO")))
-        RuleContext::chain(r->hooks.beforePost, [&ctx](View& report) { advanceTotals(ctx, report, false); });
-    if (View* d = ctx.dm.find(QStringLiteral("AvansKXODocument"))) {
-        RuleContext::chain(d->hooks.afterPost, [&ctx](View& doc) {
-            View* report = openView(ctx, "AvansKXO");
-            if (report && report->asInt(keys::AvansKXO::Kod) == doc.asInt(keys::Document::KodSource))
-                advanceTotals(ctx, *report, true);
-        });
-    }
+    RuleContext::chain(ctx.dm.view(DmView::AvansKXO).hooks.beforePost,
+                       [&ctx](View& report) { advanceTotals(ctx, report, false); });
+    RuleContext::chain(ctx.dm.view(DmView::AvansKXODocument).hooks.afterPost, [&ctx](View& doc) {
+        View* report = openView(ctx, DmView::AvansKXO);
+        if (report && report->asInt(keys::AvansKXO::Kod) == doc.asInt(keys::Document::KodSource))
+            advanceTotals(ctx, *report, true);
+    });
 }
 
 } // namespace lv::store::rules

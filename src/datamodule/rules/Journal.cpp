@@ -40,8 +40,8 @@ QString date(View& v, const QString& field)
 
 View* gurnal(RuleContext& ctx)
 {
-    View* g = ctx.dm.find(QStringLiteral("Gurnal"));
-    return g && g->isOpen() ? g : nullptr;
+    View& g = ctx.dm.view(DmView::Gurnal);
+    return g.isOpen() ? &g : nullptr;
 }
 
 } // namespace
@@ -128,19 +128,17 @@ void gurnalClose(RuleContext& ctx, const QString& image)
 void bindJournal(RuleContext& ctx)
 {
     struct Header {
-        const char* view;
+        DmView view;
         int type;
         QString (*image)(View&);
     };
-    for (const Header& h : {Header{"Naklad", 1, salesHeaderImage}, Header{"Dok", 2, receiptHeaderImage}}) {
-        View* v = ctx.dm.find(QLatin1String(h.view));
-        if (!v) continue;
-        const QString name = QLatin1String(h.view);
-        RuleContext::chain(v->hooks.beforeEdit, [&ctx, name, h](View& view) {
-            if (ctx.journalFlags.value(name) == 1) gurnalOpen(ctx, h.image(view), h.type, ctx.pointCode(), 1, 1);
+    for (const Header& h : {Header{DmView::Naklad, 1, salesHeaderImage}, Header{DmView::Dok, 2, receiptHeaderImage}}) {
+        View& v = ctx.dm.view(h.view);
+        RuleContext::chain(v.hooks.beforeEdit, [&ctx, h](View& view) {
+            if (ctx.journalFlag(h.view) == 1) gurnalOpen(ctx, h.image(view), h.type, ctx.pointCode(), 1, 1);
         });
-        RuleContext::chain(v->hooks.beforePost, [&ctx, name, h](View& view) {
-            if (ctx.journalFlags.value(name) == 1) gurnalClose(ctx, h.image(view));
+        RuleContext::chain(v.hooks.beforePost, [&ctx, h](View& view) {
+            if (ctx.journalFlag(h.view) == 1) gurnalClose(ctx, h.image(view));
         });
     }
 }

@@ -27,13 +27,13 @@ void chainChange(ChangeRule& slot, ChangeRule rule)
     };
 }
 
-void onChange(RuleContext& ctx, const QString& view, ChangeRule rule)
+void onChange(RuleContext& ctx, DmView view, ChangeRule rule)
 {
     chainChange(ctx.dm.view(view).hooks.onDataChange, std::move(rule));
 }
 
 // A rule for moves of the current record only (not for field edits).
-void onMove(RuleContext& ctx, const QString& view, std::function<void(View&)> rule)
+void onMove(RuleContext& ctx, DmView view, std::function<void(View&)> rule)
 {
     onChange(ctx, view, [rule = std::move(rule)](View& v, int field) {
         if (field < 0) rule(v);
@@ -46,15 +46,15 @@ bool hasRecords(View& v)
 }
 
 // A view another rule may move or re-read: open and not being edited.
-View* movable(RuleContext& ctx, const QString& name)
+View* movable(RuleContext& ctx, DmView key)
 {
-    View* v = ctx.dm.find(name);
-    return v && v->isOpen() && v->state() == ViewState::Browse ? v : nullptr;
+    View& v = ctx.dm.view(key);
+    return v.isOpen() && v.state() == ViewState::Browse ? &v : nullptr;
 }
 
-void refreshView(RuleContext& ctx, const QString& name)
+void refreshView(RuleContext& ctx, DmView key)
 {
-    if (View* v = movable(ctx, name)) v->refresh();
+    if (View* v = movable(ctx, key)) v->refresh();
 }
 
 // Two views kept on matching records. While one side moves the other, the
@@ -82,7 +82,7 @@ private:
 
 // Moving `from` moves `to` to the first record whose `toField` equals the
 // `fromField` of the current record of `from`.
-void follow(RuleContext& ctx, Pair pair, const QString& from, const QString& fromField, const QString& to,
+void follow(RuleContext& ctx, Pair pair, DmView from, const QString& fromField, DmView to,
             const QString& toField, std::function<bool()> when = {})
 {
     RuleContext* c = &ctx;
@@ -103,17 +103,17 @@ QString number(View& v, const QString& field)
 
 void updateRashod(RuleContext& ctx)
 {
-    View* rashod = ctx.dm.find(QStringLiteral("Rashod"));
-    View* naklad = ctx.dm.find(QStringLiteral("Naklad"));
+    View& rashod = ctx.dm.view(DmView::Rashod);
+    View& naklad = ctx.dm.view(DmView::Naklad);
     // Any KodPoruch other than 0 locks: a commission key (> 0) or the manual lock (-1).
-    const bool locked = naklad && hasRecords(*naklad) && naklad->asDouble(keys::Naklad::KodPoruch) != 0;
-    ctx.reactions.lineEditEnabled = rashod && hasRecords(*rashod) && !locked;
+    const bool locked = hasRecords(naklad) && naklad.asDouble(keys::Naklad::KodPoruch) != 0;
+    ctx.reactions.lineEditEnabled = hasRecords(rashod) && !locked;
 }
 
 void bindNaklad(RuleContext& ctx)
 {
     RuleContext* c = &ctx;
-    onChange(ctx, QStringLiteral("Naklad"), [c](View& v, int) {
+    onChange(ctx, DmView::Naklad, [c](View& v, int) {
         const bool has = hasRecords(v);
         const double lock = has ? v.asDouble(keys::Naklad::KodPoruch) : 0;
         const bool locked = lock != 0;
@@ -127,24 +127,24 @@ void bindNaklad(RuleContext& ctx)
         r.invoicePrintEnabled = has;
         updateRashod(*c);
     });
-    onChange(ctx, QStringLiteral("Rashod"), [c](View&, int) { updateRashod(*c); });
+    onChange(ctx, DmView::Rashod, [c](View&, int) { updateRashod(*c); });
 }
 
 void bindLists(RuleContext& ctx)
 {
     RuleContext* c = &ctx;
-    for (const char* name : {"Naklad_K", "Naklad_Poruch", "Poruch", "REKVIZ", "HistoryP", "History", "ZDetail", "Zakaz",
-                             "DetZakaz", "Kplus", "KMinus", "PorucDok", "DokFree", "DokPoruc", "Klient_"}) {
-        const QString view = QString::fromLatin1(name);
+    for (DmView view : {DmView::Naklad_K, DmView::Naklad_Poruch, DmView::Poruch, DmView::REKVIZ, DmView::HistoryP,
+                        DmView::History, DmView::ZDetail, DmView::Zakaz, DmView::DetZakaz, DmView::Kplus, DmView::KMinus,
+                        DmView::PorucDok, DmView::DokFree, DmView::DokPoruc, DmView::Klient_}) {
         onChange(ctx, view, [c, view](View& v, int) { c->reactions.listButtonsEnabled[view] = hasRecords(v); });
     }
-    onMove(ctx, QStringLiteral("Klient_"), [c](View&) { refreshView(*c, QStringLiteral("Dok")); });
+    onMove(ctx, DmView::Klient_, [c](View&) { refreshView(*c, DmView::Dok); });
 }
 
 void bindReceipts(RuleContext& ctx)
 {
     RuleContext* c = &ctx;
-    onChange(ctx, QStringLiteral("Dok"), [c](View& v, int) {
+    onChange(ctx, DmView::Dok, [c](View& v, int) {
         const bool has = hasRecords(v);
         const bool locked = has && v.asDouble(keys::Dok::KodPoruch) > 0;
         WindowReactions& r = c->reactions;
@@ -154,8 +154,7 @@ void bindReceipts(RuleContext& ctx)
         r.receiptPaymentMethodEnabled = has && v.asInt(keys::Dok::Operator) == c->userCode();
         r.receiptButtonsEnabled = has;
     });
-    for (const char* name : {"Detail", "TableDetail", "TableDetailR"}) {
-        const QString view = QString::fromLatin1(name);
+    for (DmView view : {DmView::Detail, DmView::TableDetail, DmView::TableDetailR}) {
         onChange(ctx, view, [c, view](View& v, int) {
             const bool has = hasRecords(v);
             LineMonitor& m = c->reactions.receiptLines[view];
@@ -180,66 +179,66 @@ void bindReceipts(RuleContext& ctx)
 void bindStock(RuleContext& ctx)
 {
     RuleContext* c = &ctx;
-    onChange(ctx, QStringLiteral("Karta"), [c](View& v, int) {
+    onChange(ctx, DmView::Karta, [c](View& v, int) {
         const bool has = hasRecords(v);
         c->reactions.lotPriceEnabled = has && !v.asBool(keys::Karta::Old) && v.asDouble(keys::Karta::Rashod_Kol_SkladN1) == 0 &&
                                        v.asDouble(keys::Karta::Rashod_Kol_SkladN2) == 0;
         c->reactions.lotEditPageEnabled = has;
     });
-    onChange(ctx, QStringLiteral("KartaOborot"),
+    onChange(ctx, DmView::KartaOborot,
              [c](View& v, int) { c->reactions.lotListMarkEnabled = hasRecords(v); });
 
     // The stock list and the category list of the sales desk.
     const Pair stock;
     const DeskButtons* desk = &ctx.windows.desk;
     const auto plusPlusIdle = [desk] { return desk->plusPlusTag == 0; };
-    follow(ctx, stock, QStringLiteral("KartaOborot"), keys::Karta::Kod_Kategorii, QStringLiteral("Kateg"), keys::Karteg::KOD,
+    follow(ctx, stock, DmView::KartaOborot, keys::Karta::Kod_Kategorii, DmView::Kateg, keys::Karteg::KOD,
            plusPlusIdle);
-    follow(ctx, stock, QStringLiteral("Kateg"), keys::Karteg::KOD, QStringLiteral("KartaOborot"), keys::Karta::Kod_Kategorii,
+    follow(ctx, stock, DmView::Kateg, keys::Karteg::KOD, DmView::KartaOborot, keys::Karta::Kod_Kategorii,
            [desk, plusPlusIdle] { return desk->categoryTag == 1 && plusPlusIdle(); });
 
     // Goods and their categories in the catalogue.
     const Pair goods;
-    follow(ctx, goods, QStringLiteral("Tovar"), keys::Tovar::Kateg_Tovara, QStringLiteral("KategTovar"), keys::Karteg::KOD);
-    follow(ctx, goods, QStringLiteral("KategTovar"), keys::Karteg::KOD, QStringLiteral("Tovar"), keys::Tovar::Kateg_Tovara);
+    follow(ctx, goods, DmView::Tovar, keys::Tovar::Kateg_Tovara, DmView::KategTovar, keys::Karteg::KOD);
+    follow(ctx, goods, DmView::KategTovar, keys::Karteg::KOD, DmView::Tovar, keys::Tovar::Kateg_Tovara);
 
     // Vehicles and vehicle types.
     const Pair cars;
-    follow(ctx, cars, QStringLiteral("SprCar"), keys::Car::TipCar, QStringLiteral("SCarTip"), keys::SCarTip::Kod);
-    follow(ctx, cars, QStringLiteral("SCarTip"), keys::SCarTip::Kod, QStringLiteral("SprCar"), keys::Car::TipCar);
+    follow(ctx, cars, DmView::SprCar, keys::Car::TipCar, DmView::SCarTip, keys::SCarTip::Kod);
+    follow(ctx, cars, DmView::SCarTip, keys::SCarTip::Kod, DmView::SprCar, keys::Car::TipCar);
 
-    onMove(ctx, QStringLiteral("SECT"), [c](View&) { refreshView(*c, QStringLiteral("Kateg")); });
+    onMove(ctx, DmView::SECT, [c](View&) { refreshView(*c, DmView::Kateg); });
 }
 
 void bindOwnership(RuleContext& ctx)
 {
     RuleContext* c = &ctx;
-    onChange(ctx, QStringLiteral("ZAKAZCAR"), [c](View& v, int) {
+    onChange(ctx, DmView::ZAKAZCAR, [c](View& v, int) {
         const bool has = hasRecords(v);
-        View* user = c->dm.find(QStringLiteral("UserZakazCar"));
-        c->reactions.transportOperatorName = has && user && hasRecords(*user) ? user->asString(keys::User::Name) : QString();
+        View& user = c->dm.view(DmView::UserZakazCar);
+        c->reactions.transportOperatorName = has && hasRecords(user) ? user.asString(keys::User::Name) : QString();
         c->reactions.transportEditEnabled = has && v.asInt(keys::ZakazCar::Operator) == c->userCode();
     });
-    onChange(ctx, QStringLiteral("AvansKXO"), [c](View& v, int) {
+    onChange(ctx, DmView::AvansKXO, [c](View& v, int) {
         c->reactions.advanceEditEnabled = hasRecords(v) && v.asInt(keys::AvansKXO::Operator) == c->userCode();
     });
-    onChange(ctx, QStringLiteral("AvansKXODocument"), [c](View& v, int) {
+    onChange(ctx, DmView::AvansKXODocument, [c](View& v, int) {
         c->reactions.advanceDocumentEditEnabled = hasRecords(v) && v.asInt(keys::Document::KodUser) == c->userCode();
     });
-    onChange(ctx, QStringLiteral("DokKassa"), [c](View& v, int field) {
+    onChange(ctx, DmView::DokKassa, [c](View& v, int field) {
         if (!c->windows.cashDeskOpen) return;
         const bool editable = hasRecords(v) && !v.asBool(keys::DokKassa::Chistovik);
         if (field < 0) {
-            refreshView(*c, QStringLiteral("HistoryP"));
-            refreshView(*c, QStringLiteral("History"));
+            refreshView(*c, DmView::HistoryP);
+            refreshView(*c, DmView::History);
         }
         c->reactions.cashPanelEnabled = editable && v.asDate(keys::DokKassa::Data) == platform::Clock::today();
         c->reactions.cashDeleteEnabled = editable;
         c->reactions.cashToInvoicesEnabled = editable && v.asBool(keys::DokKassa::TipFirmPiepl);
     });
     // Re-evaluated on every change and enabled in every state.
-    onChange(ctx, QStringLiteral("ProdCust"), [c](View&, int) { c->reactions.productionWriteOffEnabled = true; });
-    onChange(ctx, QStringLiteral("PassMod"), [c](View& v, int) {
+    onChange(ctx, DmView::ProdCust, [c](View&, int) { c->reactions.productionWriteOffEnabled = true; });
+    onChange(ctx, DmView::PassMod, [c](View& v, int) {
         if (hasRecords(v)) c->reactions.settingsModuleNumber = int(v.asInt(keys::PassMod::NumMod));
     });
 }

@@ -4,7 +4,6 @@
 #include "store/Store.h"
 #include "store/Conditions.h"
 #include "store/StoreError.h"
-#include "store/engine/Engine.h"
 #include "datamodule/rules/RuleContext.h"
 #include "store/schema/Keys.h"
 
@@ -18,7 +17,7 @@ View::Prefilter containingText(RuleContext& ctx, const View& v, const QString& c
 {
     if (text.isEmpty()) return {};
     const TableInfo& t = ctx.dm.store().table(v.db(), v.tableName());
-    const SqlCondition c = ctx.dm.store().engine().containsCondition(t.schema, t.name, t.idColumn(), column, text);
+    const SqlCondition c = where::textContainsSearched(ctx.dm.store(), t, column, text);
     return {c.sql, c.params};
 }
 
@@ -41,9 +40,9 @@ bool today(View& v, const QString& field)
     return v.asDate(field) == platform::Clock::today();
 }
 
-void bind(RuleContext& ctx, const char* view, std::function<bool(View&)> rule, bool always = false)
+void bind(RuleContext& ctx, DmView view, std::function<bool(View&)> rule, bool always = false)
 {
-    View& v = ctx.dm.view(QString::fromLatin1(view));
+    View& v = ctx.dm.view(view);
     RuleContext::chainFilter(v.hooks.onFilterRecord, std::move(rule));
     if (always) v.setFiltered(true);
 }
@@ -125,9 +124,9 @@ bool detailRule(const ModeSearch& s, View& v)
 qint64 productionGoods(RuleContext& ctx)
 {
     const bool wizard = ctx.windows.templateWizardOpen;
-    View* line = ctx.dm.find(wizard ? QStringLiteral("_INTOVAR") : QStringLiteral("Molekula"));
-    if (!line || !line->isOpen() || line->isEmpty()) return 0;
-    return line->asInt(wizard ? InTovar::KodTovara : Molekula::KodTovara);
+    View& line = ctx.dm.view(wizard ? DmView::u_INTOVAR : DmView::Molekula);
+    if (!line.isOpen() || line.isEmpty()) return 0;
+    return line.asInt(wizard ? InTovar::KodTovara : Molekula::KodTovara);
 }
 
 bool rashodRule(RuleContext& ctx, View& v)
@@ -175,8 +174,8 @@ bool sprCarRule(const VehicleFilter& s, View& v)
 
 qint64 currentPerson(RuleContext& ctx)
 {
-    View* p = ctx.dm.find(QStringLiteral("SprCivil"));
-    return p && p->isOpen() && !p->isEmpty() ? p->asInt(SprCivil::Kod) : 0;
+    View& p = ctx.dm.view(DmView::SprCivil);
+    return p.isOpen() && !p.isEmpty() ? p.asInt(SprCivil::Kod) : 0;
 }
 
 } // namespace
@@ -251,9 +250,10 @@ View::Prefilter detailPrefilter(RuleContext& ctx, View& v)
     return containing(ctx, v, "NAME", text);
 }
 
-void prefilterBy(RuleContext& ctx, const char* view, std::function<View::Prefilter(View&)> condition)
+void prefilterBy(RuleContext& ctx, DmView view, std::function<View::Prefilter(View&)> condition)
 {
-    if (View* v = ctx.dm.find(QLatin1String(view))) v->prefilter = [v, condition = std::move(condition)] { return condition(*v); };
+    View* v = &ctx.dm.view(view);
+    v->prefilter = [v, condition = std::move(condition)] { return condition(*v); };
 }
 
 View::Prefilter stockListPrefilter(const RuleContext& ctx, View& stock)
@@ -264,7 +264,7 @@ View::Prefilter stockListPrefilter(const RuleContext& ctx, View& stock)
     const QString& text = f.nameText;
     if (f.nameOn && !text.isEmpty()) {
         const TableInfo& t = ctx.dm.store().table(stock.db(), stock.tableName());
-        const SqlCondition name = ctx.dm.store().engine().containsCondition(t.schema, t.name, t.idColumn(), keys::Karta::NAME, text);
+        const SqlCondition name = where::textContainsSearched(ctx.dm.store(), t, keys::Karta::NAME, text);
         p.sql += QStringLiteral(" AND ") + name.sql;
         p.params << name.params;
     }
@@ -281,46 +281,46 @@ void bindRecordFilters(RuleContext& ctx)
     WindowState* w = &ctx.windows;
     const bool always = true;
 
-    bind(ctx, "Naklad", [c](View& v) { return nakladRule(*c, v); }, always);
-    bind(ctx, "KartaOborot", [f = &w->lotList](View& v) { return kartaOborotRule(*f, v); }, always);
-    bind(ctx, "OstatDay", [](View& v) { return today(v, keys::OstatDay::Date); }, always);
-    bind(ctx, "ZDetail", [s = &w->orderLines](View& v) {
+    bind(ctx, DmView::Naklad, [c](View& v) { return nakladRule(*c, v); }, always);
+    bind(ctx, DmView::KartaOborot, [f = &w->lotList](View& v) { return kartaOborotRule(*f, v); }, always);
+    bind(ctx, DmView::OstatDay, [](View& v) { return today(v, keys::OstatDay::Date); }, always);
+    bind(ctx, DmView::ZDetail, [s = &w->orderLines](View& v) {
         return !s->on || contains(v.asString(keys::ZDetail::Name), s->text);
     }, always);
-    for (const char* love : {"Love", "RashodLove", "SkladLove"})
+    for (DmView love : {DmView::Love, DmView::RashodLove, DmView::SkladLove})
         bind(ctx, love, [c](View& v) { return v.asInt(keys::Love::KodSklad) == c->pointCode(); }, always);
-    bind(ctx, "DokKassaAvansKXO", [c](View& v) { return v.asInt(keys::DokKassa::FromFIO) == currentPerson(*c); }, always);
+    bind(ctx, DmView::DokKassaAvansKXO, [c](View& v) { return v.asInt(keys::DokKassa::FromFIO) == currentPerson(*c); }, always);
 
     // Switched on and off by their windows.
-    bind(ctx, "Klient_", ClientSearch(ctx, w->clients));
-    bind(ctx, "Tovar", [s = &w->catalogue](View& v) { return tovarRule(*s, v); });
-    bind(ctx, "Detail", [s = &w->receiptLines](View& v) { return detailRule(*s, v); });
-    bind(ctx, "Produkt", [s = &w->products](View& v) { return contains(v.asString(keys::Produkt::NAME), s->text); });
-    bind(ctx, "Rashod", [c](View& v) { return rashodRule(*c, v); });
-    bind(ctx, "Poruch", [](View& v) { return today(v, keys::Poruch::Data); });
-    bind(ctx, "Gurnal", [s = &w->journal](View& v) {
+    bind(ctx, DmView::Klient_, ClientSearch(ctx, w->clients));
+    bind(ctx, DmView::Tovar, [s = &w->catalogue](View& v) { return tovarRule(*s, v); });
+    bind(ctx, DmView::Detail, [s = &w->receiptLines](View& v) { return detailRule(*s, v); });
+    bind(ctx, DmView::Produkt, [s = &w->products](View& v) { return contains(v.asString(keys::Produkt::NAME), s->text); });
+    bind(ctx, DmView::Rashod, [c](View& v) { return rashodRule(*c, v); });
+    bind(ctx, DmView::Poruch, [](View& v) { return today(v, keys::Poruch::Data); });
+    bind(ctx, DmView::Gurnal, [s = &w->journal](View& v) {
         const QString text = s->text.trimmed();
         return text.isEmpty() || contains(v.asString(keys::Gurnal::InfoOld), text);
     });
-    bind(ctx, "ZAKAZCAR", [f = &w->transport](View& v) { return zakazCarRule(*f, v); });
-    bind(ctx, "SprCar", [f = &w->vehicles](View& v) { return sprCarRule(*f, v); });
-    if (View* stock = ctx.dm.find(QStringLiteral("KartaOborot"))) stock->prefilter = [c, stock] { return stockListPrefilter(*c, *stock); };
-    if (View* invoices = ctx.dm.find(QStringLiteral("Naklad"))) invoices->prefilter = [c] { return nakladPrefilter(*c); };
+    bind(ctx, DmView::ZAKAZCAR, [f = &w->transport](View& v) { return zakazCarRule(*f, v); });
+    bind(ctx, DmView::SprCar, [f = &w->vehicles](View& v) { return sprCarRule(*f, v); });
+    prefilterBy(ctx, DmView::KartaOborot, [c](View& stock) { return stockListPrefilter(*c, stock); });
+    prefilterBy(ctx, DmView::Naklad, [c](View&) { return nakladPrefilter(*c); });
     // The same conditions as bound SQL, so a list reads only the records they let through.
-    prefilterBy(ctx, "OstatDay", [](View&) { return onDate("Date", platform::Clock::today()); });
-    prefilterBy(ctx, "Poruch", [](View&) { return onDate("Data", platform::Clock::today()); });
-    for (const char* love : {"Love", "RashodLove", "SkladLove"})
+    prefilterBy(ctx, DmView::OstatDay, [](View&) { return onDate("Date", platform::Clock::today()); });
+    prefilterBy(ctx, DmView::Poruch, [](View&) { return onDate("Data", platform::Clock::today()); });
+    for (DmView love : {DmView::Love, DmView::RashodLove, DmView::SkladLove})
         prefilterBy(ctx, love, [c](View&) { return equalTo("KodSklad", c->pointCode()); });
-    prefilterBy(ctx, "DokKassaAvansKXO", [c](View&) { return equalTo("FromFIO", currentPerson(*c)); });
-    prefilterBy(ctx, "ZDetail", [c, s = &w->orderLines](View& v) {
+    prefilterBy(ctx, DmView::DokKassaAvansKXO, [c](View&) { return equalTo("FromFIO", currentPerson(*c)); });
+    prefilterBy(ctx, DmView::ZDetail, [c, s = &w->orderLines](View& v) {
         return s->on ? containing(*c, v, "Name", s->text) : View::Prefilter{};
     });
-    prefilterBy(ctx, "Klient_", [c](View& v) { return clientPrefilter(*c, v); });
-    prefilterBy(ctx, "Detail", [c](View& v) { return detailPrefilter(*c, v); });
-    prefilterBy(ctx, "Produkt", [c, s = &w->products](View& v) { return containing(*c, v, "NAME", s->text); });
-    prefilterBy(ctx, "Gurnal", [c, s = &w->journal](View& v) { return containing(*c, v, "InfoOld", s->text.trimmed()); });
-    // Left to their rules alone: "Rashod" (the production line's goods, read
-    // from another view's current record), "ZAKAZCAR" and "SprCar" (sums and
+    prefilterBy(ctx, DmView::Klient_, [c](View& v) { return clientPrefilter(*c, v); });
+    prefilterBy(ctx, DmView::Detail, [c](View& v) { return detailPrefilter(*c, v); });
+    prefilterBy(ctx, DmView::Produkt, [c, s = &w->products](View& v) { return containing(*c, v, "NAME", s->text); });
+    prefilterBy(ctx, DmView::Gurnal, [c, s = &w->journal](View& v) { return containing(*c, v, "InfoOld", s->text.trimmed()); });
+    // Left to their rules alone: DmView::Rashod (the production line's goods, read
+    // from another view's current record), DmView::ZAKAZCAR and DmView::SprCar (sums and
     // products of several columns compared with a tolerance, which SQL would
     // round differently).
 }

@@ -8,14 +8,14 @@ namespace lv::store::rules {
 
 qint64 RuleContext::userCode() const
 {
-    View* u = dm.find(QStringLiteral("User"));
-    return u && u->isOpen() ? u->asInt(keys::User::Kod) : 0;
+    View& u = dm.view(DmView::User);
+    return u.isOpen() ? u.asInt(keys::User::Kod) : 0;
 }
 
 QString RuleContext::userName() const
 {
-    View* u = dm.find(QStringLiteral("User"));
-    return u && u->isOpen() ? u->asString(keys::User::Name) : QString();
+    View& u = dm.view(DmView::User);
+    return u.isOpen() ? u.asString(keys::User::Name) : QString();
 }
 
 RuleQuestions& RuleContext::questions() const

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace lv::config {
@@ -43,8 +44,13 @@ public:
     WindowState windows;         // set by windows, read by rules
     WindowReactions reactions;   // set by rules, read by windows
 
-    // The journal flag of a view ("Naklad", "Dok") and the current operation text.
-    QHash<QString, int> journalFlags;
+    // The journal flag of a view (Naklad, Dok) and the current operation text.
+    std::map<DmView, int> journalFlags;
+    int journalFlag(DmView view) const
+    {
+        const auto it = journalFlags.find(view);
+        return it == journalFlags.end() ? 0 : it->second;
+    }
     QString operationText;
 
     qint64 userCode() const;

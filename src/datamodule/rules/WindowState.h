@@ -6,9 +6,12 @@
 // state is a plain value with the meaning of each member written here, so a
 // filter reads a member, never a name, and a missing value is its default.
 
+#include "datamodule/DmView.h"
+
 #include <QHash>
 #include <QString>
 #include <array>
+#include <map>
 
 namespace lv::store::rules {
 
@@ -128,14 +131,15 @@ struct WindowReactions {
     QString receiptLockText;
     bool receiptPaymentMethodEnabled = false;
     bool receiptButtonsEnabled = false;
-    QHash<QString, LineMonitor> receiptLines;   // by view: Detail, TableDetail, TableDetailR
+    std::map<DmView, LineMonitor> receiptLines;   // by view: Detail, TableDetail, TableDetailR
     // Stock card window: the purchase price box and the editing page.
     bool lotPriceEnabled = false;
     bool lotEditPageEnabled = false;
     // Sales desk stock list: the mark box and the group button.
     bool lotListMarkEnabled = false;
     // Lists that only enable their buttons, by view.
-    QHash<QString, bool> listButtonsEnabled;
+    std::map<DmView, bool> listButtonsEnabled;
+
     // Transport orders: the creating user's name and the editing controls.
     QString transportOperatorName;
     bool transportEditEnabled = false;

@@ -497,7 +497,7 @@ void AdvanceWindow::personChanged()
 void AdvanceWindow::openBook(const CardBook& book)
 {
     const qint64 person = currentPerson();
-    store::View* view = m_rules.dm.find(QLatin1String(book.view));
+    store::View* view = m_rules.dm.findNamed(QLatin1String(book.view));
     const stock::ReferenceBook* described = stock::findBook(book.bookId);
     if (!person || !view || !described) return;
     if (!view->isOpen()) view->open();

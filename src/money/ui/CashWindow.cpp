@@ -96,6 +96,8 @@ CashWindow::CashWindow(store::rules::RuleContext& rules, money::MoneyQuestions& 
                                                                  {"Отчёт кассира", money::CashBookForm::CashierReport}};
     for (const auto& [caption, kind] : books)
         reports->addAction(QString::fromUtf8(caption), this, [this, kind] {
+            // Cash taken at the desks since the window opened goes into the book first.
+            if (m_cash.carryTodaysCashPayments() > 0) reload();
             const std::vector<money::CashBookPage> pages = money::cashBookPages(m_rules, kind, m_from->date(), m_to->date());
             if (pages.empty() || std::all_of(pages.begin(), pages.end(), [](const money::CashBookPage& p) { return p.lines.empty(); })) {
                 m_rules.prompt.inform(kMessage, QStringLiteral("За период нет кассовых ордеров."));

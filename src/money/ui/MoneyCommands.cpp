@@ -6,8 +6,10 @@
 #include "datamodule/DataModule.h"
 #include "money/CashLists.h"
 #include "money/MoneyRights.h"
+#include "money/Payments.h"
 #include "money/ui/AdvanceWindow.h"
 #include "money/ui/BanknoteWindow.h"
+#include "money/CashOrders.h"
 #include "money/ui/CashWindow.h"
 #include "money/ui/PaymentWindows.h"
 #include "report/ui/PreviewWindow.h"
@@ -15,14 +17,16 @@
 #include "widgets/Choosers.h"
 #include "widgets/CommandHost.h"
 
+using lv::store::DmView;
+
 namespace lv::app {
 
 namespace {
 
 qint64 currentInvoice(store::rules::RuleContext& rules)
 {
-    store::View* n = rules.dm.find(QStringLiteral("Naklad"));
-    return n && n->isOpen() && !n->isEmpty() ? n->recordId() : 0;
+    store::View& n = rules.dm.view(DmView::Naklad);
+    return n.isOpen() && !n.isEmpty() ? n.recordId() : 0;
 }
 
 } // namespace
@@ -41,9 +45,10 @@ MoneyCommands::MoneyCommands(CommandHost& host, store::rules::RuleContext& rules
     });
     m_host.setCommand(QStringLiteral("Button24Click"), [this, sales] {
         const qint64 invoice = currentInvoice(m_rules);
-        money::Payments payments(m_rules, money::PaymentSide::Sales, m_questions);
-        if (!invoice || !m_rules.checkModule(payments.right())) return;
-        if (payments.paymentsOf(invoice).isEmpty()) {
+        if (!invoice) return;
+        const std::optional<QList<qint64>> listed = money::Payments(m_rules, money::PaymentSide::Sales, m_questions).listOf(invoice);
+        if (!listed) return;
+        if (listed->isEmpty()) {
             m_rules.prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("По накладной нет оплат."));
             return;
         }
@@ -51,7 +56,9 @@ MoneyCommands::MoneyCommands(CommandHost& host, store::rules::RuleContext& rules
         window.exec();
     });
     m_host.setCommand(QStringLiteral("N149Click"), [this] {
-        if (!m_rules.checkModule(money::kCashDeskRight)) return;
+        if (!money::admitCashDesk(m_rules)) return;
+        // The day's cash payments taken at the desks are in the cash book before it is shown.
+        money::CashOrders(m_rules, m_questions).carryTodaysCashPayments();
         CashWindow window(m_rules, m_questions, m_host.commandWindow());
         m_questions.setParent(&window);
         window.exec();
@@ -59,14 +66,14 @@ MoneyCommands::MoneyCommands(CommandHost& host, store::rules::RuleContext& rules
     });
     // "Ордера (прочее)": the persons' orders of a period asked in the calendar (a cancelled choice is today).
     m_host.setCommand(QStringLiteral("Отчеты|Стандартные|Кассовый|Ордера (прочее)"), [this] {
-        if (!m_rules.checkModule(money::kOrdersListRight)) return;
+        if (!money::admitOrdersList(m_rules)) return;
         const QDate from = chooseDate(platform::Clock::today(), m_host.commandWindow(), QStringLiteral("Начало периода")).value_or(platform::Clock::today());
         const QDate to = chooseDate(platform::Clock::today(), m_host.commandWindow(), QStringLiteral("Конец периода")).value_or(platform::Clock::today());
         print::PreparedForm form = money::cashList(m_rules, money::CashList::ByPerson, from, to);
         report::PreviewWindow::showModal(form.reports, m_host.commandWindow());
     });
     m_host.setCommand(QStringLiteral("Сервис|Купюры"), [this] {
-        if (!m_rules.checkModule(money::kBanknoteRight)) return;
+        if (!money::admitBanknoteCount(m_rules)) return;
         banknotes().exec();
     });
 }

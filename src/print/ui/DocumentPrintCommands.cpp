@@ -11,22 +11,23 @@
 #include "widgets/Choosers.h"
 #include "widgets/CommandHost.h"
 
+using lv::store::DmView;
+
 namespace lv::app {
 
 namespace {
 
 const QString kMessage = QStringLiteral("Сообщение");
 
-// The receipt lists by their menu entries, with their module rights.
+// The receipt lists by their menu entries.
 struct ReceiptEntry {
     const char* handler;
     print::ReceiptList kind;
-    int right;
 };
 constexpr ReceiptEntry kReceiptEntries[] = {
-    {"N131Click", print::ReceiptList::ControlList, 100}, {"N132Click", print::ReceiptList::BySale, 101},
-    {"N133Click", print::ReceiptList::AllPoints, 102},   {"N134Click", print::ReceiptList::OnePoint, 103},
-    {"N135Click", print::ReceiptList::Sales, 104},
+    {"N131Click", print::ReceiptList::ControlList}, {"N132Click", print::ReceiptList::BySale},
+    {"N133Click", print::ReceiptList::AllPoints},   {"N134Click", print::ReceiptList::OnePoint},
+    {"N135Click", print::ReceiptList::Sales},
 };
 
 } // namespace
@@ -35,22 +36,21 @@ DocumentPrintCommands::DocumentPrintCommands(CommandHost& host, store::rules::Ru
 {
     askDate = [this](const QString& title) { return chooseDate(platform::Clock::today(), m_host.commandWindow(), title); };
     for (const ReceiptEntry& e : kReceiptEntries)
-        m_host.setCommand(QLatin1String(e.handler), [this, &e] { receiptList(int(e.kind), e.right); });
+        m_host.setCommand(QLatin1String(e.handler), [this, &e] { receiptList(int(e.kind)); });
     m_host.setCommand(QStringLiteral("N148Click"), [this] {
-        if (!m_rules.checkModule(105)) return;
-        print::PreparedForm form = print::receiptJournal(m_rules);
-        report::PreviewWindow::showModal(form.reports, m_host.commandWindow());
+        if (std::optional<print::PreparedForm> form = print::receiptJournal(m_rules))
+            report::PreviewWindow::showModal(form->reports, m_host.commandWindow());
     });
-    m_host.setCommand(QStringLiteral("N137Click"), [this] { goodsMovements(int(print::Movement::Received), 112); });
-    m_host.setCommand(QStringLiteral("N138Click"), [this] { goodsMovements(int(print::Movement::Sold), 113); });
+    m_host.setCommand(QStringLiteral("N137Click"), [this] { goodsMovements(int(print::Movement::Received)); });
+    m_host.setCommand(QStringLiteral("N138Click"), [this] { goodsMovements(int(print::Movement::Sold)); });
     m_host.setCommand(QStringLiteral("N243Click"), [this] { documentRegister(); });
 }
 
-void DocumentPrintCommands::receiptList(int kind, int right)
+void DocumentPrintCommands::receiptList(int kind)
 {
-    if (!m_rules.checkModule(right)) return;
-    store::View* dok = m_rules.dm.find(QStringLiteral("Dok"));
-    if (!dok || !dok->isOpen() || dok->isEmpty()) {
+    if (!print::admitReceiptList(m_rules, print::ReceiptList(kind))) return;
+    store::View& dok = m_rules.dm.view(DmView::Dok);
+    if (!dok.isOpen() || dok.isEmpty()) {
         m_rules.prompt.inform(kMessage, QStringLiteral("Нет приходного документа: выберите его в окне «Приход товара»."));
         return;
     }
@@ -64,7 +64,7 @@ void DocumentPrintCommands::receiptList(int kind, int right)
         if (!ok) point = 0;   // refused below with the form's own message
     }
     try {
-        std::optional<print::PreparedForm> form = print::receiptList(m_rules, dok->asInt(QStringLiteral("Kod")), print::ReceiptList(kind), point);
+        std::optional<print::PreparedForm> form = print::receiptList(m_rules, dok.asInt(QStringLiteral("Kod")), print::ReceiptList(kind), point);
         if (form) report::PreviewWindow::showModal(form->reports, m_host.commandWindow());
     } catch (const platform::Error& e) {
         m_rules.prompt.error(QStringLiteral("Ошибка"), e.message());
@@ -84,9 +84,9 @@ std::optional<std::pair<QDate, QDate>> DocumentPrintCommands::askPeriod()
     return std::make_pair(*from, *to);
 }
 
-void DocumentPrintCommands::goodsMovements(int movement, int right)
+void DocumentPrintCommands::goodsMovements(int movement)
 {
-    if (!m_rules.checkModule(right)) return;
+    if (!print::admitGoodsMovements(m_rules, print::Movement(movement))) return;
     const std::optional<QString> answer = m_rules.prompt.askText(QStringLiteral("Контроль"), QStringLiteral("Введите код товара"));
     if (!answer) return;
     bool ok = false;

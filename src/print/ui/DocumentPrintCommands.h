@@ -25,8 +25,8 @@ public:
     std::function<std::optional<QDate>(const QString& title)> askDate;
 
 private:
-    void receiptList(int kind, int right);
-    void goodsMovements(int movement, int right);
+    void receiptList(int kind);
+    void goodsMovements(int movement);
     void documentRegister();
     std::optional<std::pair<QDate, QDate>> askPeriod();
 

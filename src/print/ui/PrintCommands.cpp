@@ -6,7 +6,6 @@
 #include "report/ui/PreviewWindow.h"
 #include "report/ui/Printing.h"
 #include "sales/ui/DeskEdits.h"
-#include "sales/InvoiceTotals.h"
 #include "store/View.h"
 #include "widgets/CommandHost.h"
 
@@ -14,14 +13,16 @@
 #include <QSpinBox>
 #include <QWidget>
 
+using lv::store::DmView;
+
 namespace lv::app {
 
 namespace {
 
 qint64 currentInvoice(store::rules::RuleContext& rules)
 {
-    store::View* n = rules.dm.find(QStringLiteral("Naklad"));
-    return n && n->isOpen() && !n->isEmpty() ? n->recordId() : 0;
+    store::View& n = rules.dm.view(DmView::Naklad);
+    return n.isOpen() && !n.isEmpty() ? n.recordId() : 0;
 }
 
 bool checked(const QWidget* window, const char* name, bool fallback)
@@ -55,21 +56,15 @@ PrintCommands::PrintCommands(CommandHost& host, store::rules::RuleContext& rules
 
 bool PrintCommands::print(const print::InvoiceForm& form, qint64 invoice)
 {
-    // Checked here as well as by the menu: a key or a button may run it too.
-    if (form.right > 0 && !m_rules.checkModule(form.right)) return false;
-    if (!form.prepare) {
-        m_rules.prompt.inform(QStringLiteral("Сообщение"),
-                              QStringLiteral("Печать формы «%1» будет доступна в следующей версии программы.").arg(QString::fromUtf8(form.caption)));
-        return false;
-    }
+    // Asked before the desk's edits are stored: a refused form writes nothing.
+    if (!print::admitInvoiceForm(m_rules, form)) return false;
     // Every printed form shows the totals as the lines give them now, with
     // what the desk holds in edit stored first.
     postDeskEdits(m_rules.dm);
-    if (!sales::recalculateInvoice(m_rules, invoice, sales::Recalc::BeforePrint)) return false;
     const print::PrintOptions options = printOptionsOf(m_host.commandWindow());
     std::optional<print::PreparedForm> prepared;
     try {
-        prepared = form.prepare(m_rules, invoice, options);
+        prepared = print::prepareInvoiceForm(m_rules, form, invoice, options);
     } catch (const platform::Error& e) {
         m_rules.prompt.error(QStringLiteral("Ошибка"), e.message());
         return false;

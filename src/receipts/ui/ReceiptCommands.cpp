@@ -16,7 +16,7 @@ ReceiptCommands::ReceiptCommands(CommandHost& host, ReceiptSetup setup) : m_host
 
 void ReceiptCommands::open(QWidget* parent)
 {
-    if (!m_setup.rules.checkModule(receipts::kReceiptsModule)) return;
+    if (!receipts::admitReceiptWindow(m_setup.rules)) return;
     std::unique_ptr<ReceiptWindow> window;
     try {
         window = std::make_unique<ReceiptWindow>(m_setup, parent);

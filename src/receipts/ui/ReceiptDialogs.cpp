@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QWidget>
 
+using lv::store::DmView;
+
 namespace lv::app {
 
 ReceiptDialogs::ReceiptDialogs(store::rules::RuleContext& ctx, access::Access& access) : m_ctx(ctx), m_access(access) {}
@@ -22,12 +24,12 @@ QWidget* ReceiptDialogs::parent()
 std::optional<qint64> ReceiptDialogs::chooseGoods()
 {
     if (goodsCatalogue) return goodsCatalogue(parent());
-    return app::chooseGoods(m_ctx.dm.view(QStringLiteral("Tovar")), parent());
+    return app::chooseGoods(m_ctx.dm.view(DmView::Tovar), parent());
 }
 
 std::optional<qint64> ReceiptDialogs::chooseSupplier(qint64 current)
 {
-    return app::chooseClient(m_ctx.dm.view(QStringLiteral("Klient_")), current, parent());
+    return app::chooseClient(m_ctx.dm.view(DmView::Klient_), current, parent());
 }
 
 std::optional<QDate> ReceiptDialogs::chooseDate(const QDate& initial)

@@ -220,7 +220,7 @@ ReceiptWindow::~ReceiptWindow() = default;
 
 store::View& ReceiptWindow::view(const char* name)
 {
-    return m_ctx.dm.view(QLatin1String(name));
+    return m_ctx.dm.viewNamed(QLatin1String(name));
 }
 
 // ------------------------------------------------------------------ pages
@@ -665,7 +665,7 @@ void ReceiptWindow::buildCommands()
         for (PagedGrid* g : {m_docLines, m_lines_}) g->pagedModel()->reader().setFiltered(view("Detail").filtered());
     });
     addCommand(QStringLiteral("Сертификат"), {}, withLine([this](qint64 line) {
-                   if (!m_ctx.checkModule(stock::kCertificatesRight)) return;
+                   if (!stock::admitCertificates(m_ctx)) return;
                    LotCertificateWindow window(m_ctx, stock::CertificateOwner::receiptLine(line), this);
                    window.exec();
                }));
@@ -682,9 +682,11 @@ void ReceiptWindow::buildCommands()
     });
     addCommand(QStringLiteral("Список оплат"), {}, [this, payments, moneyQuestions] {
         store::View& dok = view("Dok");
-        money::Payments list(m_ctx, money::PaymentSide::Receipts, *moneyQuestions);
-        if (!dok.isOpen() || dok.isEmpty() || !m_ctx.checkModule(list.right())) return;
-        if (list.paymentsOf(dok.asInt(QStringLiteral("Kod"))).isEmpty()) {
+        if (!dok.isOpen() || dok.isEmpty()) return;
+        const std::optional<QList<qint64>> listed =
+            money::Payments(m_ctx, money::PaymentSide::Receipts, *moneyQuestions).listOf(dok.asInt(QStringLiteral("Kod")));
+        if (!listed) return;
+        if (listed->isEmpty()) {
             m_ctx.prompt.inform(kMessage, QStringLiteral("По документу нет оплат."));
             return;
         }

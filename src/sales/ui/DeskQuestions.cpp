@@ -7,6 +7,8 @@
 #include "sales/ui/QuantityDialogs.h"
 #include "widgets/Choosers.h"
 
+using lv::store::DmView;
+
 namespace lv::app {
 
 DeskQuestions::DeskQuestions(store::rules::RuleContext& ctx, access::Access& access, platform::Prompt& prompt, QWidget* parent)
@@ -17,7 +19,7 @@ DeskQuestions::DeskQuestions(store::rules::RuleContext& ctx, access::Access& acc
 std::optional<qint64> DeskQuestions::chooseGoods()
 {
     if (goodsCatalogue) return goodsCatalogue(m_parent);
-    return app::chooseGoods(m_ctx.dm.view(QStringLiteral("Tovar")), m_parent);
+    return app::chooseGoods(m_ctx.dm.view(DmView::Tovar), m_parent);
 }
 
 std::optional<sales::LotQuantity> DeskQuestions::lotQuantity(const sales::LotQuantityAsk& ask)
@@ -40,7 +42,7 @@ std::optional<sales::SaleEvent> DeskQuestions::editSaleEvent(qint64, const sales
 
 std::optional<qint64> DeskQuestions::chooseClient(qint64 current)
 {
-    return app::chooseClient(m_ctx.dm.view(QStringLiteral("Klient_")), current, m_parent);
+    return app::chooseClient(m_ctx.dm.view(DmView::Klient_), current, m_parent);
 }
 
 std::optional<QDate> DeskQuestions::chooseDate(const QDate& initial)

@@ -15,6 +15,8 @@
 #include <QCursor>
 #include <QMenu>
 
+using lv::store::DmView;
+
 namespace lv::app {
 
 SalesCommands::SalesCommands(CommandHost& host, store::rules::RuleContext& rules, access::Access& access,
@@ -30,13 +32,20 @@ SalesCommands::SalesCommands(CommandHost& host, store::rules::RuleContext& rules
 
 qint64 SalesCommands::currentInvoice()
 {
-    return m_rules.dm.view(QStringLiteral("Naklad")).asInt(QStringLiteral("Kod"));
+    store::View& n = m_rules.dm.view(DmView::Naklad);
+    return n.isOpen() && n.recordId() != 0 ? n.asInt(QStringLiteral("Kod")) : 0;
+}
+
+qint64 SalesCommands::currentLine()
+{
+    store::View& lines = m_rules.dm.view(DmView::Rashod);
+    return lines.isOpen() && !lines.isEmpty() ? lines.asInt(QStringLiteral("Kod")) : 0;
 }
 
 // The line just made becomes the current line of the desk.
 void SalesCommands::showLine(qint64 line)
 {
-    store::View& lines = m_rules.dm.view(QStringLiteral("Rashod"));
+    store::View& lines = m_rules.dm.view(DmView::Rashod);
     if (line != 0 && lines.isOpen()) lines.locate(QStringLiteral("Kod"), line);
 }
 
@@ -44,10 +53,10 @@ void SalesCommands::attachInvoiceCommands()
 {
     CommandHost& h = m_host;
     h.setCommand(QStringLiteral("ButAddClick"), [this] { m_invoices.add(); });
-    h.setCommand(QStringLiteral("ButDelClick"), [this] { m_invoices.remove(); });
-    h.setCommand(QStringLiteral("Button1Click"), [this] { m_invoices.changeDate(); });
-    h.setCommand(QStringLiteral("Button2Click"), [this] { m_invoices.changeClient(); });
-    h.setCommand(QStringLiteral("Button11Click"), [this] { m_invoices.chooseShippingDate(); });
+    h.setCommand(QStringLiteral("ButDelClick"), [this] { m_invoices.remove(currentInvoice()); });
+    h.setCommand(QStringLiteral("Button1Click"), [this] { m_invoices.changeDate(currentInvoice()); });
+    h.setCommand(QStringLiteral("Button2Click"), [this] { m_invoices.changeClient(currentInvoice()); });
+    h.setCommand(QStringLiteral("Button11Click"), [this] { m_invoices.chooseShippingDate(currentInvoice()); });
     h.setCommand(QStringLiteral("Button26Click"), [this] {
         const qint64 kod = currentInvoice();
         if (kod == 0) return;
@@ -64,16 +73,16 @@ void SalesCommands::attachInvoiceCommands()
     });
     h.setCommand(QStringLiteral("SpeedButton1Click"), [this] {
         postDeskEdits(m_rules.dm, DeskLine::Leave);   // the line's typed price is the re-pricing's own
-        sales::repriceCurrentLine(m_rules);
+        sales::repriceEditedLine(m_rules, m_rules.dm.view(DmView::Rashod));
     });
-    h.setCommand(QStringLiteral("Button25Click"), [this] { m_invoices.toggleStatus(); });
+    h.setCommand(QStringLiteral("Button25Click"), [this] { m_invoices.toggleStatus(currentInvoice()); });
     // "&№/[...]": a fresh number of the current invoice from its counter.
     h.setCommand(QStringLiteral("Button4Click"), [this] {
         if (!m_invoices.mayChangeNumbers()) return;
         QMenu menu(m_host.commandWindow());
-        menu.addAction(QStringLiteral("№наклад."), [this] { m_invoices.enterInvoiceNumber(); });
-        menu.addAction(QStringLiteral("№с/факт."), [this] { m_invoices.enterTaxInvoiceNumber(); });
-        menu.addAction(QStringLiteral("№ ПО за сертификат"), [this] { m_invoices.enterCertificateOrderNumber(); });
+        menu.addAction(QStringLiteral("№наклад."), [this] { m_invoices.enterInvoiceNumber(currentInvoice()); });
+        menu.addAction(QStringLiteral("№с/факт."), [this] { m_invoices.enterTaxInvoiceNumber(currentInvoice()); });
+        menu.addAction(QStringLiteral("№ ПО за сертификат"), [this] { m_invoices.enterCertificateOrderNumber(currentInvoice()); });
         menu.exec(QCursor::pos());
     });
     h.setCommand(QStringLiteral("LabelFilterClick"), [this] {
@@ -98,16 +107,19 @@ void SalesCommands::attachStockCommands()
     h.setCommand(QStringLiteral("ButtonAddClick"), [this, writeOff] {
         m_host.runHeld([&] {
             if (m_lots().mode() == sales::StockMode::Products)
-                writeOff()->addProduct();
+                writeOff()->addProduct(currentInvoice());
             else
-                showLine(writeOff()->addLot());
+                showLine(writeOff()->addLot(currentInvoice()));
         });
     });
-    h.setCommand(QStringLiteral("ButtonAddPraisClick"), [this, writeOff] { m_host.runHeld([&] { writeOff()->addProduct(); }); });
-    h.setCommand(QStringLiteral("DBTextKolClick"), [this, writeOff] { m_host.runHeld([&] { showLine(writeOff()->addWholeLot()); }); });
-    h.setCommand(QStringLiteral("N9Click"), [this, writeOff] { m_host.runHeld([&] { writeOff()->addAllLots(); }); });
+    h.setCommand(QStringLiteral("ButtonAddPraisClick"), [this, writeOff] { m_host.runHeld([&] { writeOff()->addProduct(currentInvoice()); }); });
+    h.setCommand(QStringLiteral("DBTextKolClick"), [this, writeOff] { m_host.runHeld([&] { showLine(writeOff()->addWholeLot(currentInvoice())); }); });
+    h.setCommand(QStringLiteral("N9Click"), [this, writeOff] { m_host.runHeld([&] { writeOff()->addAllLots(currentInvoice()); }); });
     h.setCommand(QStringLiteral("ButtonDelClick"), [this] {
-        m_host.runHeld([&] { sales::Returns(m_rules, m_lots()).returnLine(); });
+        m_host.runHeld([&] {
+            postDeskEdits(m_rules.dm);
+            sales::Returns(m_rules, m_lots()).returnDeskLine(currentLine());
+        });
     });
     h.setCommand(QStringLiteral("N11Click"), [this] { m_host.runHeld([&] { sales::Returns(m_rules, m_lots()).returnAll(); }); });
 }

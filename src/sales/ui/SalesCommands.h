@@ -30,7 +30,9 @@ public:
 private:
     void attachInvoiceCommands();
     void attachStockCommands();
+    // What the desk stands on (0 when nothing): the codes it passes to an operation.
     qint64 currentInvoice();
+    qint64 currentLine();
     void showLine(qint64 line);
 
     CommandHost& m_host;

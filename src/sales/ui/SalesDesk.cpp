@@ -41,6 +41,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using lv::store::DmView;
+
 namespace lv::app {
 
 using store::View;
@@ -205,7 +207,7 @@ SalesDesk::SalesDesk(store::rules::RuleContext& ctx, sales::LotList& lots, std::
     outer->addWidget(split);
     connect(split, &QSplitter::splitterMoved, this, [this] { m_dividerMoved = true; });
     applySetupLook();
-    m_headerShown = followViews(this, {&view("Naklad"), &view("Rashod"), m_ctx.dm.find(QStringLiteral("Klient_Nakl"))}, [this] {
+    m_headerShown = followViews(this, {&view("Naklad"), &view("Rashod"), &m_ctx.dm.view(DmView::Klient_Nakl)}, [this] {
         showHeader();
         if (m_linePages->currentIndex() == 1) showLinesView();
     });
@@ -220,7 +222,13 @@ SalesDesk::~SalesDesk() = default;
 
 View& SalesDesk::view(const char* name)
 {
-    return m_ctx.dm.view(QString::fromLatin1(name));
+    return m_ctx.dm.viewNamed(QString::fromLatin1(name));
+}
+
+qint64 SalesDesk::shownInvoice()
+{
+    View& n = m_ctx.dm.view(DmView::Naklad);
+    return n.isOpen() && n.recordId() != 0 ? n.asInt(QStringLiteral("Kod")) : 0;
 }
 
 QPushButton* SalesDesk::commandButton(const QString& caption, const char* handler, QWidget* parent)
@@ -547,18 +555,18 @@ QWidget* SalesDesk::buildTabs()
         }
         m_setup = new QCheckBox(QStringLiteral("Настройка"), page);
         m_setup->setObjectName(QStringLiteral("CheckBox5"));
-        if (View* system = m_ctx.dm.find(QStringLiteral("system")); system && system->isOpen() && !system->isEmpty())
-            m_setup->setChecked(system->asBool(QStringLiteral("Installations")));
+        if (View& system = m_ctx.dm.view(DmView::system); system.isOpen() && !system.isEmpty())
+            m_setup->setChecked(system.asBool(QStringLiteral("Installations")));
         connect(m_setup, &QCheckBox::toggled, this, [this](bool on) {
             // The box is the firm's record field: stored at once, for every desk.
-            View* system = m_ctx.dm.find(QStringLiteral("system"));
-            if (system && system->isOpen() && !system->isEmpty() && system->asBool(QStringLiteral("Installations")) != on) {
+            View& system = m_ctx.dm.view(DmView::system);
+            if (system.isOpen() && !system.isEmpty() && system.asBool(QStringLiteral("Installations")) != on) {
                 try {
-                    system->edit();
-                    system->setValue(QStringLiteral("Installations"), on);
-                    system->post();
+                    system.edit();
+                    system.setValue(QStringLiteral("Installations"), on);
+                    system.post();
                 } catch (const lv::platform::Error& e) {
-                    if (system->state() != store::ViewState::Browse) system->cancel();
+                    if (system.state() != store::ViewState::Browse) system.cancel();
                     m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
                 }
             }
@@ -928,8 +936,8 @@ void SalesDesk::showHeader()
     fillChoices(m_payment, "SELECT Kod, Name FROM \"Met.DB\" M ORDER BY Kod", has ? naklad.asInt(QStringLiteral("Met")) : 0,
                 has);
     m_reloadChoices = false;
-    View* client = m_ctx.dm.find(QStringLiteral("Klient_Nakl"));
-    m_clientPrice->setText(client && client->isOpen() && !client->isEmpty() ? client->asString(QStringLiteral("NCena")) : QString());
+    View& client = m_ctx.dm.view(DmView::Klient_Nakl);
+    m_clientPrice->setText(client.isOpen() && !client.isEmpty() ? client.asString(QStringLiteral("NCena")) : QString());
     m_legal->setChecked(has && naklad.asBool(QStringLiteral("Legal")));
     m_oplata->setChecked(has && naklad.asBool(QStringLiteral("Oplata")));
     m_lockText->setText(m_ctx.reactions.invoiceLockText);
@@ -970,14 +978,15 @@ void SalesDesk::setInvoices(sales::Invoices* invoices)
 void SalesDesk::onSellerPicked(int index)
 {
     const qint64 seller = m_seller->itemData(index).toLongLong();
-    if (m_invoices && seller != view("Naklad").asInt(QStringLiteral("Kod_Prodavca"))) m_invoices->changeSeller(seller);
+    if (m_invoices && seller != view("Naklad").asInt(QStringLiteral("Kod_Prodavca")))
+        m_invoices->changeSeller(shownInvoice(), seller);
     refreshAll();   // a refused change shows the invoice's own seller again
 }
 
 void SalesDesk::onPaymentTypePicked(int index)
 {
     const qint64 met = m_payment->itemData(index).toLongLong();
-    if (m_invoices && met != view("Naklad").asInt(QStringLiteral("Met"))) m_invoices->changePaymentType(met);
+    if (m_invoices && met != view("Naklad").asInt(QStringLiteral("Met"))) m_invoices->changePaymentType(shownInvoice(), met);
     refreshAll();
 }
 
@@ -997,7 +1006,7 @@ void SalesDesk::runLock(bool period)
     if (period)
         m_invoices->lockPeriod(m_lockFrom->date(), m_lockTo->date());
     else
-        m_invoices->toggleManualLock();
+        m_invoices->toggleManualLock(shownInvoice());
     refreshAll();
 }
 
@@ -1009,8 +1018,8 @@ void SalesDesk::updateLockButtons()
 
 QString SalesDesk::clientName()
 {
-    View* client = m_ctx.dm.find(QStringLiteral("Klient_Nakl"));
-    return client && client->isOpen() && !client->isEmpty() ? client->asString(QStringLiteral("NAME")) : QString();
+    View& client = m_ctx.dm.view(DmView::Klient_Nakl);
+    return client.isOpen() && !client.isEmpty() ? client.asString(QStringLiteral("NAME")) : QString();
 }
 
 void SalesDesk::updateBalance()

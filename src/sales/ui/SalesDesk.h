@@ -159,6 +159,8 @@ private:
     void applySetupLook();
     void updateLockButtons();
     store::View& view(const char* name);
+    // The invoice the list stands on (0 when none): what the desk passes to an invoice operation.
+    qint64 shownInvoice();
     QVariant lotDisplay(const QString& field, const std::vector<QVariant>& values, int role);
 
     store::rules::RuleContext& m_ctx;

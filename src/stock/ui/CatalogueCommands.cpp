@@ -7,6 +7,8 @@
 #include "store/View.h"
 #include "widgets/CommandHost.h"
 
+using lv::store::DmView;
+
 namespace lv::app {
 
 CatalogueCommands::CatalogueCommands(CommandHost& host, store::rules::RuleContext& rules, ReferenceBookCommands& books,
@@ -37,7 +39,7 @@ std::optional<qint64> CatalogueCommands::choose(QWidget* parent)
     if (beforeShow) beforeShow(*window);
     window->exec();
     if (window->tag() != 1) return std::nullopt;
-    return m_rules.dm.view(QStringLiteral("Tovar")).recordId();
+    return m_rules.dm.view(DmView::Tovar).recordId();
 }
 
 } // namespace lv::app

@@ -6,6 +6,9 @@
 #include "platform/Error.h"
 #include "platform/WindowLayouts.h"
 #include "stock/ArticleLetters.h"
+#include "stock/CatalogueReports.h"
+#include "stock/Certificates.h"
+#include "stock/GoodsPictures.h"
 #include "stock/CatalogueCleanUps.h"
 #include "stock/CatalogueIntoLots.h"
 #include "stock/GoodsChoice.h"
@@ -415,7 +418,7 @@ QWidget* CatalogueWindow::buildTraitsPage()
     auto* page = new QWidget(this);
     auto* l = new QHBoxLayout(page);
     auto view = [this](const char* name) -> store::View& {
-        store::View& v = m_ctx.dm.view(QLatin1String(name));
+        store::View& v = m_ctx.dm.viewNamed(QLatin1String(name));
         if (!v.isOpen()) v.open();
         return v;
     };
@@ -455,7 +458,7 @@ QWidget* CatalogueWindow::buildTraitsPage()
         {m_traits, m_traitsModel, "S_SOSTAV", {{"Name", "Характеристика"}, {"NameCI", "Ед. изм."}, {"Tip", "Тип"}}, {"CI"}},
     };
     for (const auto& look : looks) {
-        store::View& v = m_ctx.dm.view(QLatin1String(look.view));
+        store::View& v = m_ctx.dm.viewNamed(QLatin1String(look.view));
         for (const auto& [field, caption] : look.captions) look.model->setCaption(QLatin1String(field), QString::fromUtf8(caption));
         for (const char* field : look.hidden)
             if (const int c = v.fieldIndex(QLatin1String(field)); c >= 0) look.grid->setColumnHidden(c, true);
@@ -497,10 +500,9 @@ QWidget* CatalogueWindow::buildTraitsPage()
     return page;
 }
 
-void CatalogueWindow::addCommand(QMenu* menu, const QString& caption, const QKeySequence& key, int right,
-                                 std::function<void()> run)
+void CatalogueWindow::addCommand(QMenu* menu, const QString& caption, const QKeySequence& key, std::function<void()> run)
 {
-    m_commands.push_back({caption, key, right, run});
+    m_commands.push_back({caption, key, run});
     QAction* a = menu->addAction(caption);
     if (!key.isEmpty()) {
         a->setShortcut(key);
@@ -527,29 +529,29 @@ void CatalogueWindow::buildGoodsCommands()
             reloadGoods();
         };
     };
-    addCommand(popup, QStringLiteral("В ы б о р  Т о в а р а"), K(Qt::Key_F6), 0, [this] { choose(); });
-    addCommand(popup, QStringLiteral("Копировать"), K(Qt::Key_F3), 0, [this] { copyItem(); });
-    addCommand(popup, QStringLiteral("Редактировать"), K(Qt::Key_F4), 0, [this] {
+    addCommand(popup, QStringLiteral("В ы б о р  Т о в а р а"), K(Qt::Key_F6), [this] { choose(); });
+    addCommand(popup, QStringLiteral("Копировать"), K(Qt::Key_F3), [this] { copyItem(); });
+    addCommand(popup, QStringLiteral("Редактировать"), K(Qt::Key_F4), [this] {
         if (stock::GoodsRecord(m_ctx).startEdit()) openEditor();
     });
-    addCommand(popup, QStringLiteral("Новая"), K(Qt::Key_F2), 0, [this] { newItem(); });
-    addCommand(popup, QStringLiteral("Сохранить"), K(Qt::Key_F5), 0, [this] { saveItem(); });
-    addCommand(popup, QStringLiteral("Сертификат"), K(Qt::CTRL | Qt::Key_S), 73, [this] { openCertificates(); });
-    addCommand(popup, QStringLiteral("Фильтр"), K(Qt::CTRL | Qt::Key_F), 0, [this] {
+    addCommand(popup, QStringLiteral("Новая"), K(Qt::Key_F2), [this] { newItem(); });
+    addCommand(popup, QStringLiteral("Сохранить"), K(Qt::Key_F5), [this] { saveItem(); });
+    addCommand(popup, QStringLiteral("Сертификат"), K(Qt::CTRL | Qt::Key_S), [this] { openCertificates(); });
+    addCommand(popup, QStringLiteral("Фильтр"), K(Qt::CTRL | Qt::Key_F), [this] {
         stock::GoodsSearch(m_ctx).toggleNameFilter(m_nameSearch->text());
         showFilterButtons();
         reloadGoods();
     });
-    addCommand(popup, QStringLiteral("Поиск по имени"), K(Qt::CTRL | Qt::Key_N), 0, [this] { m_nameSearch->setFocus(); });
-    addCommand(popup, QStringLiteral("Поиск по коду"), K(Qt::CTRL | Qt::Key_K), 0, [this] { m_codeSearch->setFocus(); });
-    addCommand(popup, QStringLiteral("Поиск по категории"), K(Qt::CTRL | Qt::Key_G), 0, [this] { m_categorySearch->setFocus(); });
+    addCommand(popup, QStringLiteral("Поиск по имени"), K(Qt::CTRL | Qt::Key_N), [this] { m_nameSearch->setFocus(); });
+    addCommand(popup, QStringLiteral("Поиск по коду"), K(Qt::CTRL | Qt::Key_K), [this] { m_codeSearch->setFocus(); });
+    addCommand(popup, QStringLiteral("Поиск по категории"), K(Qt::CTRL | Qt::Key_G), [this] { m_categorySearch->setFocus(); });
     popup->addSeparator();
-    addCommand(popup, QStringLiteral("Товар принадлежит складу"), K(Qt::Key_F7), 0, mark(true, false));
-    addCommand(popup, QStringLiteral("Товар не принадлежит складу"), K(Qt::Key_F8), 0, mark(false, false));
-    addCommand(popup, QStringLiteral("Товары принадлежат складу "), K(Qt::Key_F9), 0, mark(true, true));
-    addCommand(popup, QStringLiteral("Товары не принадлежат складу "), K(Qt::Key_F10), 0, mark(false, true));
+    addCommand(popup, QStringLiteral("Товар принадлежит складу"), K(Qt::Key_F7), mark(true, false));
+    addCommand(popup, QStringLiteral("Товар не принадлежит складу"), K(Qt::Key_F8), mark(false, false));
+    addCommand(popup, QStringLiteral("Товары принадлежат складу "), K(Qt::Key_F9), mark(true, true));
+    addCommand(popup, QStringLiteral("Товары не принадлежат складу "), K(Qt::Key_F10), mark(false, true));
     popup->addSeparator();
-    addCommand(popup, QStringLiteral("В Ы Х О Д"), K(Qt::CTRL | Qt::Key_Q), 0, [this] { reject(); });
+    addCommand(popup, QStringLiteral("В Ы Х О Д"), K(Qt::CTRL | Qt::Key_Q), [this] { reject(); });
     m_goodsPage->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_goodsPage, &QWidget::customContextMenuRequested, this,
             [this, popup](const QPoint& at) { popup->exec(m_goodsPage->mapToGlobal(at)); });
@@ -558,15 +560,8 @@ void CatalogueWindow::buildGoodsCommands()
 void CatalogueWindow::buildMenus(QMenuBar* bar)
 {
     QMenu* reports = bar->addMenu(QStringLiteral("[Отчёты]"));
-    const struct {
-        const char* caption;
-        int right;
-    } printed[] = {{"Карта", 114}, {"Приход", 112}, {"Расход", 113}, {"Прайс", 39},
-                   {"Заказ (Мин>Остатки)", 0}, {"Выгрузка справочника", 0}};
-    for (const auto& p : printed) {
-        const QString caption = QString::fromUtf8(p.caption);
-        addCommand(reports, caption, {}, p.right, [this, caption] { notYetPrinted(caption); });
-    }
+    for (const stock::CatalogueReport& r : stock::catalogueReports())
+        addCommand(reports, QString::fromUtf8(r.caption), {}, [this, &r] { stock::printCatalogueReport(m_ctx, r); });
 
     QMenu* ops = bar->addMenu(QStringLiteral("[Операции]"));
     auto operation = [this](const QString& what, std::function<stock::OperationResult(platform::Progress*)> run) {
@@ -578,10 +573,10 @@ void CatalogueWindow::buildMenus(QMenuBar* bar)
             reloadGoods();
         };
     };
-    addCommand(ops, QStringLiteral("Обновить остаток"), {}, 0, operation(QStringLiteral("Остаток"), [this](platform::Progress* p) {
+    addCommand(ops, QStringLiteral("Обновить остаток"), {}, operation(QStringLiteral("Остаток"), [this](platform::Progress* p) {
                    return m_group->isChecked() ? stock::balanceOfGroup(m_ctx, p) : stock::balanceOfItem(m_ctx);
                }));
-    addCommand(ops, QStringLiteral("Пересчет по курсу и % если Цена ГР>0"), {}, 0,
+    addCommand(ops, QStringLiteral("Пересчет по курсу и % если Цена ГР>0"), {},
                operation(QStringLiteral("Пересчет по курсу"), [this](platform::Progress* p) {
                    if (!stock::rateFromText(m_rate->text())) {
                        m_ctx.prompt.warn(QStringLiteral("Предупреждение"),
@@ -591,40 +586,40 @@ void CatalogueWindow::buildMenus(QMenuBar* bar)
                    return stock::recalculateByRate(m_ctx, rateAndPercents(), p);
                }));
     ops->addSeparator();
-    addCommand(ops, QStringLiteral("Закачать цену из остатков (по коду товара)<<="), {}, 0,
+    addCommand(ops, QStringLiteral("Закачать цену из остатков (по коду товара)<<="), {},
                operation(QStringLiteral("Цена из остатков"), [this](platform::Progress*) { return stock::priceFromStock(m_ctx); }));
-    addCommand(ops, QStringLiteral("Закачать все цены из остатков<<="), {}, 0,
+    addCommand(ops, QStringLiteral("Закачать все цены из остатков<<="), {},
                operation(QStringLiteral("Цены из остатков"), [this](platform::Progress* p) { return stock::allPricesFromStock(m_ctx, p); }));
-    addCommand(ops, QStringLiteral("Отправить цену в остаток (преоценка товара)=>>"), {}, 0,
+    addCommand(ops, QStringLiteral("Отправить цену в остаток (преоценка товара)=>>"), {},
                operation(QStringLiteral("Цена в остатки"), [this](platform::Progress*) { return stock::priceToStock(m_ctx); }));
-    addCommand(ops, QStringLiteral("Отправить все цены в остатки=>>"), {}, 0,
+    addCommand(ops, QStringLiteral("Отправить все цены в остатки=>>"), {},
                operation(QStringLiteral("Цены в остатки"), [this](platform::Progress* p) { return stock::allPricesToStock(m_ctx, p); }));
     ops->addSeparator();
-    addCommand(ops, QStringLiteral("Синхронизировать категорию =>остатки"), {}, 0,
+    addCommand(ops, QStringLiteral("Синхронизировать категорию =>остатки"), {},
                operation(QStringLiteral("Категория в остатки"), [this](platform::Progress*) { return stock::categoryIntoLot(m_ctx); }));
-    addCommand(ops, QStringLiteral("Синхронизировать все категории =>остатки"), {}, 0,
+    addCommand(ops, QStringLiteral("Синхронизировать все категории =>остатки"), {},
                operation(QStringLiteral("Категории в остатки"), [this](platform::Progress* p) { return stock::categoriesIntoLots(m_ctx, p); }));
     ops->addSeparator();
-    addCommand(ops, QStringLiteral("Удалить сертификаты в товаре, кроме последнего"), {}, 0,
+    addCommand(ops, QStringLiteral("Удалить сертификаты в товаре, кроме последнего"), {},
                operation(QStringLiteral("Сертификаты"), [this](platform::Progress* p) { return stock::keepLastCertificates(m_ctx, p); }));
-    addCommand(ops, QStringLiteral("Удалить строки без наименования"), {}, 0,
+    addCommand(ops, QStringLiteral("Удалить строки без наименования"), {},
                operation(QStringLiteral("Товары без наименования"), [this](platform::Progress* p) { return stock::removeNamelessGoods(m_ctx, p); }));
     ops->addSeparator();
-    addCommand(ops, QStringLiteral("Преобразовать в поле Artikul русские буквы в английские (АВСТРКЕНХМО)"), {}, 0,
+    addCommand(ops, QStringLiteral("Преобразовать в поле Artikul русские буквы в английские (АВСТРКЕНХМО)"), {},
                operation(QStringLiteral("Артикул"), [this](platform::Progress*) { return stock::latinArticle(m_ctx); }));
-    addCommand(ops, QStringLiteral("Все записи преобразовать в поле Artikul русские буквы в английские"), {}, 0,
+    addCommand(ops, QStringLiteral("Все записи преобразовать в поле Artikul русские буквы в английские"), {},
                operation(QStringLiteral("Артикулы"), [this](platform::Progress* p) { return stock::latinArticles(m_ctx, p); }));
-    addCommand(ops, QStringLiteral("Синхронизировать преобразование русских букв в английские в поле Artikul с остатками"), {}, 0,
+    addCommand(ops, QStringLiteral("Синхронизировать преобразование русских букв в английские в поле Artikul с остатками"), {},
                operation(QStringLiteral("Артикулы в остатки"), [this](platform::Progress* p) { return stock::articlesIntoLots(m_ctx, p); }));
 
     QMenu* links = bar->addMenu(QStringLiteral("[Связь между категорией и товаром]"));
     for (stock::LinkMode mode : {stock::LinkMode::Both, stock::LinkMode::CategoryToGoods, stock::LinkMode::GoodsToCategory})
-        addCommand(links, stock::modeCaption(mode), {}, 0, [this, mode] { setLinkMode(mode); });
+        addCommand(links, stock::modeCaption(mode), {}, [this, mode] { setLinkMode(mode); });
 
     QMenu* certificates = bar->addMenu(QStringLiteral("[Сертификаты]"));
-    addCommand(certificates, QStringLiteral("Сертификаты товара"), {}, 73, [this] { openCertificates(); });
+    addCommand(certificates, QStringLiteral("Сертификаты товара"), {}, [this] { openCertificates(); });
     QMenu* pictures = bar->addMenu(QStringLiteral("[Изображение]"));
-    addCommand(pictures, QStringLiteral("Изображение товара"), {}, 131, [this] { openPictures(); });
+    addCommand(pictures, QStringLiteral("Изображение товара"), {}, [this] { openPictures(); });
 }
 
 // ------------------------------------------------------------------ grids
@@ -822,7 +817,6 @@ bool CatalogueWindow::runCommand(const QString& caption)
 {
     for (const Command& c : m_commands) {
         if (c.caption != caption) continue;
-        if (c.right != 0 && !m_ctx.checkModule(c.right)) return true;
         c.run();
         return true;
     }
@@ -868,6 +862,7 @@ void CatalogueWindow::openEditor()
 
 void CatalogueWindow::openCertificates()
 {
+    if (!stock::admitCertificates(m_ctx)) return;
     settleEdit();
     if (m_links.goods().isEmpty()) return;
     CertificateWindow window(m_ctx, this);
@@ -876,6 +871,7 @@ void CatalogueWindow::openCertificates()
 
 void CatalogueWindow::openPictures()
 {
+    if (!stock::admitPictures(m_ctx)) return;
     settleEdit();
     if (m_links.goods().isEmpty()) return;
     PictureWindow window(m_ctx, this);

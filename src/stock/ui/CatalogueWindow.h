@@ -89,7 +89,6 @@ private:
     struct Command {
         QString caption;
         QKeySequence key;
-        int right = 0;   // checked here only where the logic does not check it
         std::function<void()> run;
     };
 
@@ -100,7 +99,7 @@ private:
     QWidget* buildNavigator();
     void buildMenus(QMenuBar* bar);
     void buildGoodsCommands();
-    void addCommand(QMenu* menu, const QString& caption, const QKeySequence& key, int right, std::function<void()> run);
+    void addCommand(QMenu* menu, const QString& caption, const QKeySequence& key, std::function<void()> run);
 
     void makeGoodsGrid();
     void makeCategoryGrid();

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using lv::store::DmView;
+
 namespace lv::app {
 
 using Goods = stock::keys::Goods;
@@ -21,7 +23,7 @@ CertificateWindow::CertificateWindow(store::rules::RuleContext& ctx, QWidget* pa
     setWindowTitle(QStringLiteral("ГОСУДАРСТВЕННЫЕ СЕРТИФИКАТЫ КАЧЕСТВА"));
     auto* root = new QVBoxLayout(this);
 
-    store::View& goods = ctx.dm.view(QStringLiteral("Tovar"));
+    store::View& goods = ctx.dm.view(DmView::Tovar);
     auto* item = new QLabel(this);
     item->setObjectName(QStringLiteral("LabelTovar"));
     if (!goods.isEmpty())
@@ -29,7 +31,7 @@ CertificateWindow::CertificateWindow(store::rules::RuleContext& ctx, QWidget* pa
     item->setStyleSheet(QStringLiteral("font-weight: bold;"));
     root->addWidget(item);
 
-    store::View& certificates = ctx.dm.view(QStringLiteral("Sertif"));
+    store::View& certificates = ctx.dm.view(DmView::Sertif);
     if (!certificates.isOpen()) certificates.open();
     m_panel = new CertificatePanel(certificates, ctx.prompt, this);
     root->addWidget(m_panel, 1);

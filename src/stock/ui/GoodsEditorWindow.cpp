@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using lv::store::DmView;
+
 namespace lv::app {
 
 using Goods = stock::keys::Goods;
@@ -93,7 +95,7 @@ QPushButton* plainButton(const QString& text, QWidget* parent)
 } // namespace
 
 GoodsEditorWindow::GoodsEditorWindow(store::rules::RuleContext& ctx, const stock::RateAndPercents& rate, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_rate(rate), m_goods(ctx.dm.view(QStringLiteral("Tovar"))), m_record(ctx)
+    : QDialog(parent), m_ctx(ctx), m_rate(rate), m_goods(ctx.dm.view(DmView::Tovar)), m_record(ctx)
 {
     setObjectName(QStringLiteral("FTovarEdit"));
     setWindowTitle(QStringLiteral("В Н И М А Н И Е -  редактирование справочника товара!  "));

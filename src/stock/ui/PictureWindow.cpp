@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+using lv::store::DmView;
+
 namespace lv::app {
 
 using Goods = stock::keys::Goods;
@@ -117,7 +119,7 @@ QPushButton* toggle(const QString& text, const QString& hint, QWidget* parent)
 } // namespace
 
 PictureWindow::PictureWindow(store::rules::RuleContext& ctx, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_pictures(ctx.dm.view(QStringLiteral("pictovar")))
+    : QDialog(parent), m_ctx(ctx), m_pictures(ctx.dm.view(DmView::pictovar))
 {
     setObjectName(QStringLiteral("FormPictTovar"));
     setWindowTitle(QStringLiteral("Внешний вид товара, габариты и краткое описание"));
@@ -131,7 +133,7 @@ PictureWindow::PictureWindow(store::rules::RuleContext& ctx, QWidget* parent)
     root->setMenuBar(m_menu);
 
     // The goods item, shown only.
-    store::View& goods = ctx.dm.view(QStringLiteral("Tovar"));
+    store::View& goods = ctx.dm.view(DmView::Tovar);
     const bool any = !goods.isEmpty();
     auto* item = new QGridLayout;
     item->addWidget(new QLabel(QStringLiteral("Код"), this), 0, 0);

@@ -49,13 +49,12 @@ std::optional<qint64> ReferenceBookCommands::open(std::string_view id, const QSt
 
 std::optional<qint64> ReferenceBookCommands::show(const stock::ReferenceBook& book, const QString& caption)
 {
-    // The book refuses itself without its right, whoever opens it.
-    if (book.module != 0 && !m_rules.checkModule(book.module)) return std::nullopt;
+    if (!stock::admitBook(m_rules, book)) return std::nullopt;
     std::unique_ptr<store::View> own;
     store::View* view = nullptr;
     try {
         if (!book.view.empty()) {
-            view = &m_rules.dm.view(text(book.view));
+            view = &m_rules.dm.viewNamed(text(book.view));
         } else {
             own = std::make_unique<store::View>(m_rules.dm.store(), book.db, text(book.table));
             own->open();

@@ -28,7 +28,7 @@
     TABLE(User, Account, "USER", FIELD(Kod) FIELD(Name) FIELD(XFile) FIELD(KodModule) FIELD(KodModuleHash)            \
           FIELD(Date_Open) FIELD(Date_Close) FIELD(Time_Open) FIELD(Time_Close))                                      \
     TABLE(Logins, Account, "LOGINS", FIELD(User) FIELD(Failures) FIELD(Last))                                          \
-    TABLE(Box, Fixed, "BOX", FIELD(Kod) FIELD(Name) FIELD(Dir))                                                       \
+    TABLE(Box, Fixed, "BOX", FIELD(Kod) FIELD(Name) FIELD(Dir) FIELD(IP) FIELD(Account) FIELD(BuhOVR))                   \
     TABLE(Ci, Basa, "CI", FIELD(Kod) FIELD(Name))                                                                     \
     TABLE(Car, Basa, "CAR", FIELD(TipCar) FIELD(MassaGruz) FIELD(XBox) FIELD(YBox) FIELD(ZBox))                       \
     TABLE(DataCar, Basa, "DATACAR", FIELD(DataBegin) FIELD(DataEnd) FIELD(Date) FIELD(TimeBegin) FIELD(TimeEnd)       \
@@ -44,6 +44,8 @@
           FIELD(TimeHistory) FIELD(Tip_History) FIELD(Kod))                                                           \
     TABLE(Met, Basa, "MET", FIELD(M)                                                                                  \
           FIELD(Kod) FIELD(Name))                                                                                     \
+    TABLE(Pict, Basa, "PICT", FIELD(Pick))                                                                            \
+    TABLE(InfoBoard, Basa, "INFO", FIELD(Info))                                                                         \
     TABLE(Rekviz, Basa, "REKVIZ", FIELD(KOD) FIELD(Kod_GruzOut)                                                       \
           FIELD(NAME))                                                                                                \
     TABLE(SCarTip, Basa, "S_CARTIP", FIELD(Kod))                                                                      \
@@ -91,7 +93,8 @@
           FIELD(BeginOstatok_Sum_SkladN2) FIELD(Kol_SkladN1) FIELD(Ostatok_Sum_SkladN1) FIELD(Ostatok_Sum_SkladN2)    \
           FIELD(Rashod_Sum_SkladN1) FIELD(Rashod_Sum_SkladN2) FIELD(Sum_SkladN1) FIELD(Sum_SkladN2) FIELD(Artikul1C)  \
           FIELD(Ci) FIELD(Country) FIELD(Cross) FIELD(Data) FIELD(KodPrihoda) FIELD(Nds) FIELD(No) FIELD(Sklad)       \
-          FIELD(Nakladnaj) FIELD(Kod_Postavshika) FIELD(Kol_All) FIELD(Sum_All) FIELD(Met_Raznoski))                  \
+          FIELD(Nakladnaj) FIELD(Kod_Postavshika) FIELD(Kol_All) FIELD(Sum_All) FIELD(Met_Raznoski)                   \
+          FIELD(Begin_kol) FIELD(Prihod_kol) FIELD(Rashod_kol))                                                      \
     TABLE(KMinus, RedoRazuSpider, "KMINUS", FIELD(Data) FIELD(Time) FIELD(KodKarta) FIELD(CenaOld) FIELD(CenaNew)     \
           FIELD(Kol) FIELD(Kod_Tovar) FIELD(Sum) FIELD(Kod))                                                          \
     TABLE(Kplus, RedoRazuSpider, "KPLUS", FIELD(Data) FIELD(Time) FIELD(KodKarta) FIELD(CenaOld) FIELD(CenaNew)       \
@@ -111,7 +114,8 @@
     TABLE(ProdCust, RedoRazuSpider, "PRODCUST", FIELD(Kol_All) FIELD(N_Zakaz) FIELD(Data) FIELD(Met_Raznoski)         \
           FIELD(Nakladnaj))                                                                                           \
     TABLE(Produkt, RedoRazuSpider, "PRODUKT", FIELD(NAME))                                                            \
-    TABLE(Ps, RedoRazuSpider, "PS", FIELD(kod_shet))                                                                  \
+    TABLE(Ps, RedoRazuSpider, "PS", FIELD(kod_shet) FIELD(ps))                                                                  \
+    TABLE(PsDok, RedoRazuSpider, "PSDOK", FIELD(kod_shet) FIELD(ps))                                                  \
     TABLE(Rashod, RedoRazuSpider, "RASHOD", FIELD(Kod) FIELD(Kod_Nakladnoi) FIELD(Kod_Tovar) FIELD(Kod_Tovar1)        \
           FIELD(KodPrihoda) FIELD(Kol) FIELD(Time_) FIELD(CreateDate) FIELD(Operator) FIELD(Artikul) FIELD(Cena)      \
           FIELD(CenaSkid) FIELD(Data_Max) FIELD(Met) FIELD(Name) FIELD(Nds) FIELD(No) FIELD(SumSkid)                  \
@@ -123,7 +127,7 @@
           FIELD(Data) FIELD(Time_))                                                                                   \
     TABLE(SkladRow, RedoRazuSpider, "SKLAD", FIELD(Time_) FIELD(Data) FIELD(Move_) FIELD(CenaProdag) FIELD(Kod)          \
           FIELD(KodPrihoda) FIELD(Sklad) FIELD(Kol))                                                                  \
-    TABLE(SkladR, RedoRazuSpider, "SKLAD_R", FIELD(Kod) FIELD(Move_))                                                 \
+    TABLE(SkladR, RedoRazuSpider, "SKLAD_R", FIELD(Kod) FIELD(Move_) FIELD(KodPrihoda))                              \
     TABLE(Zakaz, RedoRazuSpider, "ZAKAZ", FIELD(Kod) FIELD(Kod_Prodavca) FIELD(Met) FIELD(Kod_Klienta) FIELD(Data)    \
           FIELD(DateReal) FIELD(N_SHET) FIELD(SumSkid) FIELD(Sum_Prodagi))                                            \
     TABLE(ZDetail, RedoRazuSpider, "ZDETAIL", FIELD(Kod_Nakladnoi) FIELD(DateOtvet) FIELD(Time_) FIELD(Name)          \
