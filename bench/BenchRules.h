@@ -6,11 +6,11 @@
 #include "BenchPrompt.h"
 #include "BenchQuestions.h"
 
+#include "app/startup/Composition.h"
 #include "config/Settings.h"
 #include "platform/SettingsStore.h"
 #include "store/Store.h"
 #include "datamodule/DataModule.h"
-#include "datamodule/rules/RecordRules.h"
 #include "datamodule/rules/RuleContext.h"
 
 #include <QString>
@@ -39,7 +39,7 @@ struct BenchRules {
         ctx->pointCode = [] { return 1; };
         ctx->checkModule = [](int) { return true; };   // a user with every right
         ctx->setQuestions(questions);
-        store::rules::bindRecordRules(*ctx);
+        app::Composition::bindRecordRules(*ctx);
         dm->openAll(nullptr, viewFailed);
     }
 };

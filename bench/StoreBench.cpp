@@ -18,7 +18,7 @@
 #include "datamodule/DataModule.h"
 #include "store/engine/RussianText.h"
 #include "store/query/Query.h"
-#include "datamodule/rules/RecordRules.h"
+#include "app/startup/Composition.h"
 #include "datamodule/rules/RuleContext.h"
 #include "store/schema/Catalogue.h"
 
@@ -486,7 +486,7 @@ struct Desk {
         ctx = std::make_unique<lv::store::rules::RuleContext>(*dm, prompt, *settings);
         ctx->pointCode = [] { return 1; };
         ctx->checkModule = [](int) { return true; };   // a user with every right
-        lv::store::rules::bindRecordRules(*ctx);
+        lv::app::Composition::bindRecordRules(*ctx);
         dm->openAll(nullptr, [](const lv::store::ViewDef& d, const QString& e) -> bool {
             throw StoreError(QStringLiteral("bench: view %1: %2").arg(QString::fromUtf8(d.name.data(), qsizetype(d.name.size())), e));
         });

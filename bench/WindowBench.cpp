@@ -13,8 +13,9 @@
 #include "access/Access.h"
 #include "app/MainWindow.h"
 #include "app/startup/AliasRegistry.h"
+#include "app/startup/Composition.h"
+#include "app/ui/ProgramWindow.h"
 #include "config/Settings.h"
-#include "datamodule/rules/RecordRules.h"
 #include "datamodule/rules/RuleContext.h"
 #include "app/ui/StartupWindows.h"
 #include "platform/PathMapper.h"
@@ -170,43 +171,35 @@ void StartupChosenPoint(benchmark::State& state)
 }
 
 // The same, on to the main window built and shown as the program builds it
-// after the start-up: the rules bound, the user's rights, the window with
-// its desk, painted once.
+// after the start-up, through the program's own composition: the rules
+// bound, the user's rights, the window with its desk and every subsystem's
+// commands, painted once.
 void StartupToMainWindow(benchmark::State& state)
 {
     Shop& s = *g_shop;
     const platform::PathMapper paths(s.data.dataFolder);
     bench::SilentPrompt prompt;
-    app::AliasRegistry aliases(*s.registry);
-    config::Settings settings(*s.registry, QStringLiteral("bench"));
     for (auto _ : state) {
-        store::Store store;
-        PointChosenAtOnce ui(prompt, aliases, paths);
-        std::unique_ptr<access::Access> rights;
-        std::unique_ptr<store::rules::RuleContext> rules;
-        app::Startup startup(store, paths, *s.registry, prompt, ui);
-        startup.setSettings(&settings);
-        startup.setOnDataModuleCreated([&](store::DataModule& dm) {
-            rules = std::make_unique<store::rules::RuleContext>(dm, prompt, settings);
-            rules->pointCode = [&startup] { return startup.pointCode(); };
-            rules->checkModule = [&rights](int module) { return rights && rights->checkModule(module); };
-            store::rules::bindRecordRules(*rules);
-        });
-        if (!startup.run(s.data.dataFolder)) {
+        PointChosenAtOnce* ui = nullptr;
+        app::Composition parts(paths, prompt, QStringLiteral("/opt/laventa/laventa"),
+                               [&](platform::SettingsStore& registry, const platform::PathMapper& at) {
+                                   auto made = std::make_unique<PointChosenAtOnce>(prompt, registry, at);
+                                   ui = made.get();
+                                   return made;
+                               });
+        if (!parts.run(s.data.dataFolder)) {
             state.SkipWithError(("the start-up stopped: " + prompt.last.toStdString()).c_str());
             break;
         }
-        rights = std::make_unique<access::Access>(startup.dataModule(), prompt, [&startup] { return startup.pointCode(); },
-                                                  [&startup] { return startup.pointDirectory(); });
-        auto window = std::make_unique<app::MainWindow>(startup, ui, *rights, settings, prompt, *rules, *s.registry,
-                                                        QStringLiteral("/opt/laventa/laventa"));
+        auto program = std::make_unique<app::ProgramWindow>(parts, *ui);
+        app::MainWindow* window = &program->window();
         window->resize(1280, 1024);
         window->show();
         QApplication::processEvents();
-        state.SetIterationTime(double(ui.chosen.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(double(ui->chosen.nsecsElapsed()) / 1e9);
         state.PauseTiming();
         window->hide();
-        window.reset();
+        program.reset();
         state.ResumeTiming();
     }
 }

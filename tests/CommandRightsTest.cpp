@@ -85,7 +85,7 @@ TEST(CommandRights, EveryCommandOfEverySubsystemRefusesAUserWithoutItsRightAndWr
     test::ScriptedMaintenanceQuestions maintenanceQuestions;
     app::SalesCommands sales(host, rules, session->access(), prompt, [&]() -> sales::LotList& { return lots; });
     app::ReferenceBookCommands books(host, rules);
-    app::PrintCommands printing(host, rules);
+    app::PrintCommands printing(host, rules, sales.questions());
     app::DocumentPrintCommands documentPrinting(host, rules);
     app::MoneyCommands money(host, rules, session->access());
     app::MaintenanceCommands maintenance(host, rules, maintenanceQuestions);

@@ -8,7 +8,7 @@
 #include "store/View.h"
 #include "datamodule/rules/Journal.h"
 #include "datamodule/rules/RecordFilters.h"
-#include "datamodule/rules/RecordRules.h"
+#include "app/startup/Composition.h"
 #include "store/schema/Catalogue.h"
 
 #include <QDir>
@@ -457,7 +457,7 @@ TEST_F(InvoicesTest, TwoProgramCopiesNeverGiveTwoInvoicesTheSameNumber)
             test::ScriptedPrompt pr;
             rules::RuleContext c(dm, pr, set);
             c.checkModule = [](int) { return true; };   // a user with every right
-            rules::bindRecordRules(c);
+            app::Composition::bindRecordRules(c);
             dm.openAll(nullptr, nullptr);
             test::ScriptedQuestions asks;
             sales::Invoices inv(c, asks);

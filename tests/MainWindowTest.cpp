@@ -10,7 +10,6 @@
 
 #include "app/MainWindow.h"
 #include "sales/ui/SalesCommands.h"
-#include "app/startup/AliasRegistry.h"
 #include "app/startup/Session.h"
 #include "widgets/PagedViewModel.h"
 #include "sales/ui/DeskQuestions.h"
@@ -84,8 +83,7 @@ protected:
     void SetUp() override
     {
         session = test::openDemoShop(data.path(), prompt, kProgram);
-        aliases = std::make_unique<app::AliasRegistry>(session->registry());
-        windows = std::make_unique<app::StartupWindows>(prompt, *aliases, session->paths());
+        windows = std::make_unique<app::StartupWindows>(prompt, session->registry(), session->paths());
         makeWindow();
         registry = &session->registry();
         rules = &session->rules();
@@ -105,8 +103,7 @@ protected:
 
     void makeWindow()
     {
-        window = std::make_unique<app::MainWindow>(session->startup(), *windows, session->access(), session->settings(),
-                                                   prompt, session->rules(), session->registry(), kProgram);
+        window = std::make_unique<app::MainWindow>(session->composition(), *windows);
         window->acceptLogin(QStringLiteral("1"));
     }
 
@@ -131,7 +128,6 @@ protected:
     std::unique_ptr<app::Session> session;
     platform::SettingsStore* registry = nullptr;
     store::rules::RuleContext* rules = nullptr;
-    std::unique_ptr<app::AliasRegistry> aliases;
     std::unique_ptr<app::StartupWindows> windows;
     std::unique_ptr<app::MainWindow> window;
 };

@@ -408,7 +408,7 @@ struct OtherCopy {
         ctx.checkModule = [](int) { return true; };
         ctx.pointCode = [] { return 1; };
         ctx.setQuestions(questions);
-        store::rules::bindRecordRules(ctx);
+        app::Composition::bindRecordRules(ctx);
         dm.openAll(nullptr, [](const store::ViewDef&, const QString&) { return true; });
         dm.view(DmView::User).locate("Kod", user);
     }

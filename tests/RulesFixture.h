@@ -6,13 +6,13 @@
 #include "TestEngines.h"
 #include "TestSupport.h"
 
+#include "app/startup/Composition.h"
 #include "config/Settings.h"
 #include "platform/PathMapper.h"
 #include "platform/SettingsStore.h"
 #include "store/Installer.h"
 #include "store/Store.h"
 #include "datamodule/DataModule.h"
-#include "datamodule/rules/RecordRules.h"
 #include "datamodule/rules/RuleContext.h"
 
 #include <QTemporaryDir>
@@ -40,7 +40,7 @@ protected:
         // right; the rights themselves are AccessTest's.
         ctx->checkModule = [](int) { return true; };
         ctx->setQuestions(questions);
-        store::rules::bindRecordRules(*ctx);
+        app::Composition::bindRecordRules(*ctx);
         dm->openAll(nullptr, [](const store::ViewDef& d, const QString& e) {
             ADD_FAILURE() << d.name << ": " << e.toStdString();
             return true;

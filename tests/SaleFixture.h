@@ -39,7 +39,7 @@ struct OtherDesk {
         ctx.checkModule = [](int) { return true; };
         ctx.pointCode = [] { return 1; };
         ctx.setQuestions(questions);
-        store::rules::bindRecordRules(ctx);
+        app::Composition::bindRecordRules(ctx);
         dm.openAll(nullptr, [](const store::ViewDef&, const QString&) { return true; });
         lots = std::make_unique<sales::LotList>(ctx);
         found = dm.view(DmView::User).locate("Kod", user) && dm.view(DmView::Naklad).locate("Kod", invoice) &&

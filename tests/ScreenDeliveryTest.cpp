@@ -13,7 +13,6 @@
 #include "ScriptedQuestions.h"
 
 #include "app/MainWindow.h"
-#include "app/startup/AliasRegistry.h"
 #include "app/startup/Session.h"
 #include "app/ui/StartupWindows.h"
 #include "datamodule/DataModule.h"
@@ -86,10 +85,8 @@ protected:
 
 TEST_F(ScreenDeliveryTest, TheDeskShowsAnotherCopysChangeToItsInvoiceAndReadsNothingElse)
 {
-    app::AliasRegistry aliases(session->registry());
-    app::StartupWindows windows(prompt, aliases, session->paths());
-    auto window = std::make_unique<app::MainWindow>(session->startup(), windows, session->access(), session->settings(), prompt,
-                                                    session->rules(), session->registry(), kProgram);
+    app::StartupWindows windows(prompt, session->registry(), session->paths());
+    auto window = std::make_unique<app::MainWindow>(session->composition(), windows);
     window->acceptLogin(QStringLiteral("1"));
     window->resize(1400, 900);
     window->show();

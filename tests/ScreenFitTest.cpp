@@ -13,7 +13,6 @@
 #include "TestSupport.h"
 
 #include "app/MainWindow.h"
-#include "app/startup/AliasRegistry.h"
 #include "app/startup/Session.h"
 #include "app/ui/JournalWindow.h"
 #include "app/ui/SettingsWindow.h"
@@ -167,10 +166,8 @@ protected:
             w.exec();
         }, look);
 
-        app::AliasRegistry aliases(session->registry());
-        app::StartupWindows windows(prompt, aliases, session->paths());
-        app::MainWindow main(session->startup(), windows, session->access(), session->settings(), prompt, session->rules(),
-                             session->registry(), kProgram);
+        app::StartupWindows windows(prompt, session->registry(), session->paths());
+        app::MainWindow main(session->composition(), windows);
         main.acceptLogin(QStringLiteral("1"));
         main.showMaximized();
         QApplication::processEvents();
@@ -214,10 +211,8 @@ TEST_F(ScreenFitTest, EveryWindowItsButtonsAndFirstColumnsStandOnTheScreen)
 
 TEST_F(ScreenFitTest, TheDeskKeepsItsInvoiceListAndCategoriesAFewRowsHigh)
 {
-    app::AliasRegistry aliases(session->registry());
-    app::StartupWindows windows(prompt, aliases, session->paths());
-    app::MainWindow main(session->startup(), windows, session->access(), session->settings(), prompt, session->rules(),
-                         session->registry(), kProgram);
+    app::StartupWindows windows(prompt, session->registry(), session->paths());
+    app::MainWindow main(session->composition(), windows);
     main.acceptLogin(QStringLiteral("1"));
     main.showMaximized();
     QApplication::processEvents();

@@ -5,6 +5,7 @@
 #include "store/Store.h"
 #include "widgets/ChangeFeed.h"
 
+#include "app/startup/Composition.h"
 #include "app/startup/Startup.h"
 #include "app/ui/LoginWindow.h"
 #include "widgets/PagedViewModel.h"
@@ -134,6 +135,12 @@ MainWindow::MainWindow(Startup& startup, StartupWindows& ui, access::Access& acc
     // An operation may stand on a view's current record behind a question;
     // a window that is itself a dialog (the cash desk) still follows them.
     m_otherCopies->mayCheck = [] { return !ChangeSubscription::questionOpen(); };
+}
+
+MainWindow::MainWindow(Composition& parts, StartupWindows& ui, QWidget* parent)
+    : MainWindow(parts.startup(), ui, parts.access(), parts.settings(), parts.prompt(), parts.rules(), parts.registry(),
+                 parts.programPath(), parent)
+{
 }
 
 MainWindow::~MainWindow()

@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -46,6 +47,7 @@ class LotList;
 
 namespace lv::app {
 
+class Composition;
 class SalesDesk;
 class Startup;
 class StartupWindows;
@@ -56,6 +58,8 @@ public:
     MainWindow(Startup& startup, StartupWindows& ui, access::Access& access, config::Settings& settings,
                platform::Prompt& prompt, store::rules::RuleContext& rules, platform::SettingsStore& registry,
                QString programPath, QWidget* parent = nullptr);
+    // Over the parts of the program's composition, once a trading point has opened.
+    MainWindow(Composition& parts, StartupWindows& ui, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     int pointCode() const { return m_pointCode; }   // the current trading point code
@@ -78,6 +82,8 @@ public:
     void runHeld(const std::function<void()>& body) override;
     void showNote(const QString& text) override;
     bool hasCommand(const QString& handler) const;
+    // The handler ids attached with setCommand, in no particular order.
+    QStringList attachedCommands() const { return m_attached.keys(); }
     // Runs a command as its menu entry, shortcut or button does: the module
     // rights first, then the operation, or the notice that it is not there yet.
     void runCommand(const QString& handler);

@@ -10,43 +10,23 @@
 //   laventa --restore FILE  restore such a file into an empty data folder
 
 #include "app/CommandLinePrint.h"
+#include "app/DemoShop.h"
 #include "app/MainWindow.h"
-#include "app/startup/AliasRegistry.h"
-#include "app/startup/Startup.h"
-#include "access/Access.h"
-#include "config/Settings.h"
-#include "app/ui/JournalWindow.h"
-#include "sales/LotList.h"
-#include "sales/ui/SalesCommands.h"
-#include "money/ui/MoneyCommands.h"
-#include "maintenance/ui/MaintenanceCommands.h"
-#include "maintenance/ui/MaintenanceDialogs.h"
-#include "print/ui/DocumentPrintCommands.h"
-#include "print/ui/PrintCommands.h"
-#include "report/ui/PrintDialog.h"
-#include "receipts/Posting.h"
-#include "receipts/ui/ReceiptCommands.h"
-#include "receipts/ui/ReceiptDialogs.h"
-#include "stock/ui/CatalogueCommands.h"
-#include "widgets/Choosers.h"
-#include "stock/ui/ReferenceBookCommands.h"
-#include "widgets/MessagePrompt.h"
-#include "app/ui/SettingsWindow.h"
+#include "app/startup/Composition.h"
+#include "app/ui/ProgramWindow.h"
 #include "app/ui/StartupWindows.h"
+#include "report/ui/PrintDialog.h"
+#include "platform/PasswordHash.h"
 #include "platform/PathMapper.h"
 #include "platform/SettingsStore.h"
-#include "app/DemoShop.h"
-#include "store/Installer.h"
-#include "store/legacy/LegacyImport.h"
 #include "maintenance/Backup.h"
-#include "maintenance/ui/DbUtilWindow.h"
-#include "platform/PasswordHash.h"
 #include "store/CopyInstallation.h"
 #include "store/Database.h"
+#include "store/Installer.h"
 #include "store/Store.h"
 #include "store/StoreError.h"
-#include "datamodule/rules/RecordRules.h"
-#include "datamodule/rules/RuleContext.h"
+#include "store/legacy/LegacyImport.h"
+#include "widgets/MessagePrompt.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -54,7 +34,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-#include <QMessageBox>
 #include <QTextStream>
 #include <cstdio>
 #include <optional>
@@ -256,98 +235,32 @@ int main(int argc, char** argv)
     // A PDF printed from a preview is proposed in the data folder.
     lv::report::setFileFolder(paths.dataFolder());
 
-    std::unique_ptr<lv::store::Engine> engine;
+    // The parts the program stands on, made in order and undone in reverse.
+    lv::app::StartupWindows* ui = nullptr;
+    std::unique_ptr<lv::app::Composition> parts;
     try {
-        engine = lv::store::openEngine(lv::store::databaseSetting(paths));
+        parts = std::make_unique<lv::app::Composition>(
+            paths, prompt, QCoreApplication::applicationFilePath(),
+            [&](lv::platform::SettingsStore& registry, const lv::platform::PathMapper& at) {
+                auto windows = std::make_unique<lv::app::StartupWindows>(prompt, registry, at);
+                ui = windows.get();
+                return windows;
+            });
     } catch (const lv::platform::Error& e) {
         prompt.error(QStringLiteral("Ошибка"), e.message());
         return 1;
     }
-    lv::store::Store store(std::move(engine));
-    lv::platform::SettingsStore registry(paths.dataFolder());
-    lv::config::Settings settings(registry, QCoreApplication::applicationFilePath());
-    settings.onError = [&prompt](const QString& text) { prompt.error(QStringLiteral("Ошибка"), text); };
-    lv::app::AliasRegistry aliases(registry);
-    lv::app::StartupWindows ui(prompt, aliases, paths);
-    // Declared before the start-up that owns the data module: its views
-    // close, cancelling open edits through their rules, while these stand.
-    std::unique_ptr<lv::access::Access> access;
-    std::unique_ptr<lv::store::rules::RuleContext> rules;
-    lv::app::Startup startup(store, paths, registry, prompt, ui);
-    startup.setSettings(&settings);
-    startup.setOnDataModuleCreated([&](lv::store::DataModule& dm) {
-        rules = std::make_unique<lv::store::rules::RuleContext>(dm, prompt, settings);
-        rules->pointCode = [&startup] { return startup.pointCode(); };
-        rules->checkModule = [&access](int module) { return access && access->checkModule(module); };
-        lv::store::rules::bindRecordRules(*rules);
-    });
-    startup.setOnPointOpened([&] { lv::receipts::Posting(*rules, paths).settleInterrupted(); });
     try {
-        startup.prepareInstallation(true);
-        if (!startup.run(QDir::currentPath())) return 0;
+        parts->prepareInstallation(true);
+        if (!parts->run(QDir::currentPath())) return 0;
     } catch (const lv::platform::Error& e) {
         prompt.error(QStringLiteral("Ошибка"), e.message());
         return 1;
     }
-    access = std::make_unique<lv::access::Access>(startup.dataModule(), prompt, [&startup] { return startup.pointCode(); },
-                                                  [&startup] { return startup.pointDirectory(); });
-    lv::app::MainWindow w(startup, ui, *access, settings, prompt, *rules, registry, QCoreApplication::applicationFilePath());
+    // The main window with every subsystem's commands attached.
+    lv::app::ProgramWindow program(*parts, *ui);
+    lv::app::MainWindow& w = program.window();
     prompt.setParent(&w);
-    // The settings window is created once and kept, as its values are live.
-    std::unique_ptr<lv::app::SettingsWindow> settingsWindow;
-    w.openSettingsWindow = [&] {
-        if (!settingsWindow) {
-            auto pointInfo = [&startup] {
-                lv::store::View& box = startup.selection().box();
-                QStringList info;
-                for (const char* f : {"Name", "Dir", "IP", "Adres"}) info << box.asString(QLatin1String(f));
-                return info;
-            };
-            settingsWindow = std::make_unique<lv::app::SettingsWindow>(settings, *access, startup.dataModule(), prompt,
-                                                                       pointInfo, &w);
-            settingsWindow->setPaths(paths);
-        }
-        settingsWindow->exec();
-    };
-    // The journal's period pickers move with the window's period while they are synchronised.
-    w.openJournalWindow = [&] {
-        lv::app::JournalWindow journal(*rules, &w);
-        journal.periodSource = [&]() -> std::optional<std::pair<QDate, QDate>> {
-            if (!settings.checked(QStringLiteral("CheckBoxSinhroDat"))) return std::nullopt;
-            return std::make_pair(w.periodPickers().start(), w.periodPickers().end());
-        };
-        journal.periodChanged = [&](int tag, const QDate& date) {
-            w.periodPickers().changed(tag, date, settings.checked(QStringLiteral("CheckBoxSinhroDat")));
-        };
-        journal.exec();
-    };
-    // Each subsystem attaches its own commands to the window.
-    lv::app::SalesCommands salesCommands(w, *rules, *access, prompt, [&w]() -> lv::sales::LotList& { return w.lotList(); });
-    lv::app::ReferenceBookCommands referenceBooks(w, *rules);
-    lv::app::PrintCommands printing(w, *rules, salesCommands.questions());
-    lv::app::DocumentPrintCommands documentPrinting(w, *rules);
-    lv::app::MoneyCommands money(w, *rules, *access);
-    lv::app::MaintenanceDialogs maintenanceDialogs(*access);
-    lv::app::MaintenanceCommands maintenance(w, *rules, maintenanceDialogs);
-    lv::app::CatalogueCommands catalogue(w, *rules, referenceBooks, &registry, QCoreApplication::applicationFilePath());
-    salesCommands.questions().goodsCatalogue = [&catalogue](QWidget* parent) { return catalogue.choose(parent); };
-    lv::app::ReceiptDialogs receiptDialogs(*rules, *access);
-    receiptDialogs.goodsCatalogue = [&catalogue](QWidget* parent) { return catalogue.choose(parent); };
-    lv::app::ReceiptCommands receipts(
-        w, lv::app::ReceiptSetup{.rules = *rules,
-                                 .paths = paths,
-                                 .questions = receiptDialogs,
-                                 .openBook = [&referenceBooks](const char* book, const QString& caption) {
-                                     referenceBooks.open(book, caption);
-                                 },
-                                 .registry = &registry,
-                                 .programPath = QCoreApplication::applicationFilePath()});
-    // "Создание БД" is "Работа с БД" of the selection window: the same password, the same utility.
-    w.setCommand(QStringLiteral("Сервис|Управление Базой Данных|Создание БД"), [&] {
-        if (!startup.selection().askAdminPassword()) return;
-        lv::maintenance::openTableUtility(store, paths, prompt, &w);
-    });
-    w.setInvoices(&salesCommands.invoices());
     w.showMaximized();
     if (!w.firstLogin()) return 0;
     return app.exec();

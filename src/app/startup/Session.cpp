@@ -1,8 +1,5 @@
 #include "app/startup/Session.h"
 
-#include "datamodule/rules/RecordRules.h"
-#include "receipts/Posting.h"
-#include "store/Database.h"
 #include "store/Installer.h"
 #include "store/StoreError.h"
 #include "store/View.h"
@@ -40,24 +37,9 @@ QString programPathOr(const QString& given)
 } // namespace
 
 Session::Session(const QString& dataFolder, platform::Prompt& prompt, const QString& programPath)
-    : m_prompt(prompt),
-      m_paths(dataFolder),
-      m_registry(m_paths.dataFolder()),
-      m_settings(m_registry, programPathOr(programPath)),
-      m_store(store::openEngine(store::databaseSetting(m_paths))),
-      m_noWindows(std::make_unique<NoWindows>()),
-      m_startup(m_store, m_paths, m_registry, prompt, *m_noWindows)
+    : m_parts(platform::PathMapper(dataFolder), prompt, programPathOr(programPath),
+              [](platform::SettingsStore&, const platform::PathMapper&) { return std::make_unique<NoWindows>(); })
 {
-    m_settings.onError = [&prompt](const QString& text) { prompt.error(QStringLiteral("Ошибка"), text); };
-    m_startup.setSettings(&m_settings);
-    // Bound before the views open, as the program binds them.
-    m_startup.setOnDataModuleCreated([this](store::DataModule& dm) {
-        m_rules = std::make_unique<store::rules::RuleContext>(dm, m_prompt, m_settings);
-        m_rules->pointCode = [this] { return m_startup.pointCode(); };
-        m_rules->checkModule = [this](int module) { return m_access && m_access->checkModule(module); };
-        store::rules::bindRecordRules(*m_rules);
-    });
-    m_startup.setOnPointOpened([this] { receipts::Posting(*m_rules, m_paths).settleInterrupted(); });
 }
 
 Session::~Session() = default;
@@ -73,15 +55,13 @@ public:
         if (!store::installationExists(platform::PathMapper(dataFolder)))
             throw store::StoreError(QStringLiteral("В каталоге %1 нет установленной базы данных").arg(dataFolder));
         std::unique_ptr<Session> s(new Session(dataFolder, prompt, programPath));
-        s->m_startup.prepareInstallation(false);
-        s->m_startup.openPoint(pointCode);
-        s->m_access = std::make_unique<access::Access>(
-            s->dataModule(), prompt, [p = s.get()] { return p->m_startup.pointCode(); },
-            [p = s.get()] { return p->m_startup.pointDirectory(); });
+        s->m_parts.prepareInstallation(false);
+        s->m_parts.openPoint(pointCode);
+        access::Access& access = s->access();
         const qint64 code = userCode(*s);
-        if (!s->m_access->login(code, password)) {
-            const QString name = s->m_access->userName().trimmed();
-            switch (s->m_access->lastRefusal()) {
+        if (!access.login(code, password)) {
+            const QString name = access.userName().trimmed();
+            switch (access.lastRefusal()) {
             case access::Access::Refusal::Waiting:
                 throw store::StoreError(QStringLiteral("Вход в систему не выполнен: после неудачной попытки вход временно закрыт"));
             case access::Access::Refusal::AccessClosed:
@@ -90,7 +70,7 @@ public:
                 throw store::StoreError(QStringLiteral("Вход в систему не выполнен: неверный пароль пользователя %1").arg(name));
             }
         }
-        s->m_access->journalFirstLogin(true);
+        access.journalFirstLogin(true);
         return s;
     }
 };

@@ -1,5 +1,6 @@
 #include "app/ui/StartupWindows.h"
 
+#include "app/startup/AliasRegistry.h"
 #include "widgets/ProgressWindow.h"
 #include "app/ui/SelectionWindow.h"
 
@@ -9,6 +10,11 @@ namespace lv::app {
 
 StartupWindows::StartupWindows(platform::Prompt& prompt, AliasRegistry& aliases, const platform::PathMapper& paths)
     : m_prompt(prompt), m_aliases(aliases), m_paths(paths)
+{
+}
+
+StartupWindows::StartupWindows(platform::Prompt& prompt, platform::SettingsStore& registry, const platform::PathMapper& paths)
+    : m_prompt(prompt), m_ownAliases(std::make_unique<AliasRegistry>(registry)), m_aliases(*m_ownAliases), m_paths(paths)
 {
 }
 

@@ -16,6 +16,8 @@ class SelectionWindow;
 class StartupWindows : public StartupUi {
 public:
     StartupWindows(platform::Prompt& prompt, AliasRegistry& aliases, const platform::PathMapper& paths);
+    // With aliases of its own, kept in `registry`.
+    StartupWindows(platform::Prompt& prompt, platform::SettingsStore& registry, const platform::PathMapper& paths);
     ~StartupWindows() override;
 
     void runSelection(SelectionModel& model, bool atStartup) override;
@@ -28,6 +30,7 @@ public:
 
 private:
     platform::Prompt& m_prompt;
+    std::unique_ptr<AliasRegistry> m_ownAliases;   // made before the reference below, when owned
     AliasRegistry& m_aliases;
     const platform::PathMapper& m_paths;
     std::unique_ptr<SelectionWindow> m_selection;

@@ -1,0 +1,67 @@
+#include "app/ui/ProgramCommands.h"
+
+#include "app/startup/Composition.h"
+#include "maintenance/ui/DbUtilWindow.h"
+#include "maintenance/ui/MaintenanceCommands.h"
+#include "maintenance/ui/MaintenanceDialogs.h"
+#include "money/ui/MoneyCommands.h"
+#include "print/ui/DocumentPrintCommands.h"
+#include "print/ui/PrintCommands.h"
+#include "receipts/ui/ReceiptCommands.h"
+#include "receipts/ui/ReceiptDialogs.h"
+#include "receipts/ui/ReceiptWindow.h"
+#include "sales/ui/SalesCommands.h"
+#include "stock/ui/CatalogueCommands.h"
+#include "stock/ui/ReferenceBookCommands.h"
+#include "widgets/CommandHost.h"
+
+namespace lv::app {
+
+ProgramCommands::ProgramCommands(Composition& parts, CommandHost& host, Options options)
+{
+    Q_ASSERT_X(parts.hasAccess(), "ProgramCommands", "a trading point has not opened yet");
+    store::rules::RuleContext& rules = parts.rules();
+    access::Access& access = parts.access();
+    platform::Prompt& prompt = parts.prompt();
+
+    m_sales = std::make_unique<SalesCommands>(host, rules, access, prompt, std::move(options.lots));
+    m_referenceBooks = std::make_unique<ReferenceBookCommands>(host, rules);
+    m_printing = std::make_unique<PrintCommands>(host, rules, m_sales->questions());
+    m_documentPrinting = std::make_unique<DocumentPrintCommands>(host, rules);
+    m_money = std::make_unique<MoneyCommands>(host, rules, access);
+    maintenance::MaintenanceQuestions* maintenanceQuestions = options.maintenanceQuestions;
+    if (!maintenanceQuestions) {
+        m_maintenanceDialogs = std::make_unique<MaintenanceDialogs>(access);
+        maintenanceQuestions = m_maintenanceDialogs.get();
+    }
+    m_maintenance = std::make_unique<MaintenanceCommands>(host, rules, *maintenanceQuestions);
+    m_catalogue = std::make_unique<CatalogueCommands>(host, rules, *m_referenceBooks, &parts.registry(), parts.programPath());
+    m_sales->questions().goodsCatalogue = [this](QWidget* parent) { return m_catalogue->choose(parent); };
+    receipts::ReceiptQuestions* receiptQuestions = options.receiptQuestions;
+    if (!receiptQuestions) {
+        m_receiptDialogs = std::make_unique<ReceiptDialogs>(rules, access);
+        m_receiptDialogs->goodsCatalogue = [this](QWidget* parent) { return m_catalogue->choose(parent); };
+        receiptQuestions = m_receiptDialogs.get();
+    }
+    m_receipts = std::make_unique<ReceiptCommands>(
+        host, ReceiptSetup{.rules = rules,
+                           .paths = parts.paths(),
+                           .questions = *receiptQuestions,
+                           .openBook = [this](const char* book, const QString& caption) { m_referenceBooks->open(book, caption); },
+                           .registry = &parts.registry(),
+                           .programPath = parts.programPath()});
+    // "Создание БД" is "Работа с БД" of the selection window: the same password, the same utility.
+    host.setCommand(QStringLiteral("Сервис|Управление Базой Данных|Создание БД"), [&parts, &host] {
+        if (!parts.startup().selection().askAdminPassword()) return;
+        maintenance::openTableUtility(parts.store(), parts.paths(), parts.prompt(), host.commandWindow());
+    });
+}
+
+ProgramCommands::~ProgramCommands() = default;
+
+sales::Invoices& ProgramCommands::invoices()
+{
+    return m_sales->invoices();
+}
+
+} // namespace lv::app
