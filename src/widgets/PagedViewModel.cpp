@@ -47,13 +47,32 @@ void PagedViewModel::subscribe(std::vector<ShownTable> more)
 void PagedViewModel::takeChanges(const std::vector<TableChange>& changes)
 {
     const QString& own = m_reader->info().storeKey;
-    // A change to a table the figures read changes what the rows show, as a change to their own does.
-    const bool rows = std::any_of(changes.begin(), changes.end(),
-                                  [&](const TableChange& c) { return c.key == own || m_figureTables.contains(c.key); });
+    const bool rows = std::any_of(changes.begin(), changes.end(), [&own](const TableChange& c) { return c.key == own; });
+    const bool figures = std::any_of(changes.begin(), changes.end(),
+                                     [this](const TableChange& c) { return m_figureTables.contains(c.key); });
     // A master changed in place leaves its details as they were.
     store::View* master = m_reader->master();
-    if (!rows && master && master->isOpen() && master->recordId() == m_masterAt) return;
-    emit changedInStore();
+    const bool masterMoved = master &&
+                             std::any_of(changes.begin(), changes.end(),
+                                         [master](const TableChange& c) { return c.key == master->info().storeKey; }) &&
+                             (!master->isOpen() || master->recordId() != m_masterAt);
+    if (rows || masterMoved) {
+        emit changedInStore();
+        return;
+    }
+    // Only what the figures sum changed: the rows stay, their figures are read again.
+    if (figures) refreshFigures();
+}
+
+void PagedViewModel::refreshFigures()
+{
+    if (m_window.size() == 0) return;
+    m_figures.clear();
+    std::vector<const store::WindowRow*> shown;
+    for (int i = 0; i < m_window.size(); ++i) shown.push_back(&m_window.row(i));
+    readFigures(shown);
+    for (size_t c = 0; c < m_figureIndex.size(); ++c)
+        if (m_figureIndex[c] >= 0) emit dataChanged(index(0, int(c)), index(m_window.size() - 1, int(c)));
 }
 
 PagedViewModel::~PagedViewModel() = default;

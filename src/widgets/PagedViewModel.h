@@ -92,6 +92,7 @@ private:
     void subscribe(std::vector<ShownTable> more);
     void takeChanges(const std::vector<TableChange>& changes);
     void readFigures(const std::vector<const store::WindowRow*>& rows);
+    void refreshFigures();
     void forgetFigures(int from, int to);
     std::unique_ptr<ChangeSubscription> m_subscription;
     QStringList m_figureTables;   // store keys of the tables the figures read

@@ -369,6 +369,10 @@ QWidget* SalesDesk::buildHeader()
                          });
     m_invoiceGrid = new PagedGrid(invoices, panel);
     m_invoiceGrid->setObjectName(QStringLiteral("DBGridNaklad"));
+    // Two rows stay in sight below the scroll bar its many columns bring.
+    m_invoiceGrid->setMinimumHeight(m_invoiceGrid->horizontalHeader()->sizeHint().height() +
+                                    2 * m_invoiceGrid->verticalHeader()->defaultSectionSize() + 2 * m_invoiceGrid->frameWidth() +
+                                    m_invoiceGrid->horizontalScrollBar()->sizeHint().height());
     connect(m_invoiceGrid, &PagedGrid::recordChosen, this, &SalesDesk::onInvoiceChosen);
     m_headerColumn = column;
     m_invoiceGridPlace = column->count();
