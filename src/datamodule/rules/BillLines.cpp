@@ -18,24 +18,15 @@ struct Goods {
     QVariant name, kod, kateg, nds, unit, pack, artikul;
 };
 
-std::optional<Goods> readGoods(View& v)
+std::optional<Goods> readGoods(RuleContext& ctx, qint64 code)
 {
-    if (!v.isOpen() || v.isEmpty()) return std::nullopt;
+    if (code <= 0) return std::nullopt;
+    RecordByCode item(ctx.dm.store(), keys::Tovar::table, code);
+    if (!item.found()) return std::nullopt;
+    View& v = item.view;
     using keys::Tovar;
     return Goods{v.value(Tovar::Name),   v.value(Tovar::Kod),     v.value(Tovar::Kateg_Tovara), v.value(Tovar::NDS),
                  v.value(Tovar::Ed_Izm), v.value(Tovar::In_Pack), v.value(Tovar::Artikul)};
-}
-
-std::optional<Goods> sourceGoods(RuleContext& ctx)
-{
-    if (!ctx.settings.checked(QStringLiteral("CheckBoxMultiSelectDetZakaz")))
-        return readGoods(ctx.dm.view(DmView::Tovar));
-    // The catalogue grid's current row, read without moving the Tovar view.
-    const qint64 code = ctx.windows.catalogue.gridGoods;
-    if (code == 0) return std::nullopt;
-    store::RecordByCode row(ctx.dm.store(), keys::Tovar::table, code);
-    if (!row.found()) return std::nullopt;
-    return readGoods(row.view);
 }
 
 void takeLastPurchasePrice(RuleContext& ctx, View& line)
@@ -56,18 +47,23 @@ void takeLastPurchasePrice(RuleContext& ctx, View& line)
 
 } // namespace
 
-bool addBillLineFromCatalog(RuleContext& ctx)
+qint64 addBillLineFromCatalog(RuleContext& ctx, qint64 bill, qint64 goodsCode)
 {
-    View& bill = ctx.dm.view(DmView::Zakaz);
-    View& lines = ctx.dm.view(DmView::DetZakaz);
-    if (!bill.isOpen() || bill.isEmpty() || !lines.isOpen()) return false;
-    const std::optional<Goods> goods = sourceGoods(ctx);
-    if (!goods) return false;
+    if (bill <= 0 || !RecordByCode(ctx.dm.store(), keys::Zakaz::table, bill).found()) return 0;
+    const std::optional<Goods> goods = readGoods(ctx, goodsCode);
+    if (!goods) return 0;
 
-    Transaction tx(ctx.dm.store());
-    lines.insert();
-    try {
-        using keys::DetZakaz;
+    using keys::DetZakaz;
+    qint64 line = 0;
+    {
+        Transaction tx(ctx.dm.store());
+        // A view of its own, holding no record but the one it adds.
+        View lines(ctx.dm.store(), DetZakaz::table.db, DetZakaz::table);
+        lines.setIndexFieldNames(kCodeField.name());
+        lines.setRange({-1}, {-1});
+        lines.open();
+        lines.append();
+        lines.setValue(DetZakaz::Kod_Nakladnoi, bill);
         lines.setValue(DetZakaz::Name, goods->name);
         lines.setValue(DetZakaz::Kod_Tovar1, goods->kod);
         lines.setValue(DetZakaz::Kod_Kateg, goods->kateg);
@@ -77,21 +73,23 @@ bool addBillLineFromCatalog(RuleContext& ctx)
         lines.setValue(DetZakaz::Artikul, goods->artikul);
         if (ctx.windows.purchasePriceFromReceipt) takeLastPurchasePrice(ctx, lines);
         lines.post();
-    } catch (...) {
-        if (lines.state() != ViewState::Browse) lines.cancel();
-        throw;
+        line = lines.asInt(kCodeField);
+        tx.commit();
     }
-    tx.commit();
-    return true;
+    // The bill's lines, while they show this bill, stand on the new line.
+    View& shown = ctx.dm.view(DmView::DetZakaz);
+    if (shown.isOpen() && shown.state() == ViewState::Browse) {
+        shown.refresh();
+        shown.locate(kCodeField, line);
+    }
+    return line;
 }
 
-int addSelectedBillLines(RuleContext& ctx, const QList<qint64>& selectedGoodsCodes)
+int addSelectedBillLines(RuleContext& ctx, qint64 bill, const QList<qint64>& selectedGoodsCodes)
 {
     int added = 0;
-    for (qint64 code : selectedGoodsCodes) {
-        ctx.windows.catalogue.gridGoods = code;
-        if (addBillLineFromCatalog(ctx)) ++added;
-    }
+    for (qint64 code : selectedGoodsCodes)
+        if (addBillLineFromCatalog(ctx, bill, code) != 0) ++added;
     return added;
 }
 
