@@ -527,11 +527,6 @@ void MainWindow::switchPoint()
 
 // ------------------------------------------------------------------ desk services
 
-bool MainWindow::checkOperator()
-{
-    return sales::checkOperator(m_rules);
-}
-
 void MainWindow::runHeld(const std::function<void()>& body)
 {
     const bool clock = clockRunning();
