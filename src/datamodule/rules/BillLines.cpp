@@ -2,7 +2,8 @@
 
 #include "config/Settings.h"
 #include "store/RecordByCode.h"
-#include "store/Transaction.h"
+#include "store/RecordInsert.h"
+#include "store/Value.h"
 #include "store/query/Query.h"
 #include "store/schema/Keys.h"
 #include "datamodule/rules/RuleContext.h"
@@ -29,20 +30,23 @@ std::optional<Goods> readGoods(RuleContext& ctx, qint64 code)
                  v.value(Tovar::Ed_Izm), v.value(Tovar::In_Pack), v.value(Tovar::Artikul)};
 }
 
-void takeLastPurchasePrice(RuleContext& ctx, View& line)
+// The purchase price of the latest receipt of the goods item in the same
+// category, package and unit; empty when it was never received.
+QVariant lastPurchasePrice(RuleContext& ctx, const Goods& goods)
 {
     Query q(ctx.dm.store(), Db::RedoRazuSpider, QString::fromUtf8(kLastPurchasePriceQuery));
-    using keys::DetZakaz;
-    q.setParam(QStringLiteral("Kod_Kategorii_"), line.asInt(DetZakaz::Kod_Kateg));
-    q.setParam(QStringLiteral("Kod_Tovar_"), line.asInt(DetZakaz::Kod_Tovar1));
-    q.setParam(QStringLiteral("Orig_pak_"), line.asDouble(DetZakaz::Orig_pak));
-    q.setParam(QStringLiteral("Ci_"), line.asString(DetZakaz::Ci));
+    q.setParam(QStringLiteral("Kod_Kategorii_"), toInt(goods.kateg));
+    q.setParam(QStringLiteral("Kod_Tovar_"), toInt(goods.kod));
+    q.setParam(QStringLiteral("Orig_pak_"), toDouble(goods.pack));
+    q.setParam(QStringLiteral("Ci_"), toText(goods.unit));
     q.open();
+    QVariant price;
     if (!q.isEmpty()) {
         q.first();
-        line.setValue(DetZakaz::CenaSkid, q.value(QStringLiteral("Rashod_Sum_SkladN1")));
+        price = q.value(QStringLiteral("Rashod_Sum_SkladN1"));
     }
     q.close();
+    return price;
 }
 
 } // namespace
@@ -54,35 +58,25 @@ qint64 addBillLineFromCatalog(RuleContext& ctx, qint64 bill, qint64 goodsCode)
     if (!goods) return 0;
 
     using keys::DetZakaz;
-    qint64 line = 0;
-    {
-        Transaction tx(ctx.dm.store());
-        // A view of its own, holding no record but the one it adds.
-        View lines(ctx.dm.store(), DetZakaz::table.db, DetZakaz::table);
-        lines.setIndexFieldNames(kCodeField.name());
-        lines.setRange({-1}, {-1});
-        lines.open();
-        lines.append();
-        lines.setValue(DetZakaz::Kod_Nakladnoi, bill);
-        lines.setValue(DetZakaz::Name, goods->name);
-        lines.setValue(DetZakaz::Kod_Tovar1, goods->kod);
-        lines.setValue(DetZakaz::Kod_Kateg, goods->kateg);
-        lines.setValue(DetZakaz::Nds, goods->nds);
-        lines.setValue(DetZakaz::Ci, goods->unit);
-        lines.setValue(DetZakaz::Orig_pak, goods->pack);
-        lines.setValue(DetZakaz::Artikul, goods->artikul);
-        if (ctx.windows.purchasePriceFromReceipt) takeLastPurchasePrice(ctx, lines);
-        lines.post();
-        line = lines.asInt(kCodeField);
-        tx.commit();
-    }
+    Store& s = ctx.dm.store();
+    RecordInsert line(s, s.table(DetZakaz::table.db, DetZakaz::table));
+    line.set(DetZakaz::Kod_Nakladnoi, bill);
+    line.set(DetZakaz::Name, goods->name);
+    line.set(DetZakaz::Kod_Tovar1, goods->kod);
+    line.set(DetZakaz::Kod_Kateg, goods->kateg);
+    line.set(DetZakaz::Nds, goods->nds);
+    line.set(DetZakaz::Ci, goods->unit);
+    line.set(DetZakaz::Orig_pak, goods->pack);
+    line.set(DetZakaz::Artikul, goods->artikul);
+    if (ctx.windows.purchasePriceFromReceipt) line.set(DetZakaz::CenaSkid, lastPurchasePrice(ctx, *goods));
+    const qint64 code = line.insert();   // one record, committed on its own or with the caller's transaction
     // The bill's lines, while they show this bill, stand on the new line.
     View& shown = ctx.dm.view(DmView::DetZakaz);
     if (shown.isOpen() && shown.state() == ViewState::Browse) {
         shown.refresh();
-        shown.locate(kCodeField, line);
+        shown.locate(kCodeField, code);
     }
-    return line;
+    return code;
 }
 
 int addSelectedBillLines(RuleContext& ctx, qint64 bill, const QList<qint64>& selectedGoodsCodes)
