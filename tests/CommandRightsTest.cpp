@@ -12,7 +12,9 @@
 #include "ScriptedPrompt.h"
 #include "ScriptedQuestions.h"
 
+#include "access/UserChange.h"
 #include "app/startup/Session.h"
+#include "datamodule/JournalBrowse.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "money/ui/MoneyCommands.h"
 #include "print/InvoiceForms.h"
@@ -205,6 +207,60 @@ TEST(CommandRights, ThePrintedListsCertificatesAndPicturesRefuseByThemselves)
     EXPECT_TRUE(stock::takeCertificate(ctx, certificates, *target, certificate)) << prompt.shown.join('\n').toStdString();
     EXPECT_TRUE(stock::loadPictureFile(ctx, picture)) << prompt.shown.join('\n').toStdString();
     EXPECT_TRUE(print::receiptJournal(ctx).has_value());
+}
+
+// The main window's own commands, the change of user and the journal, are
+// refused by their operations before the login or the journal window opens.
+TEST(CommandRights, TheChangeOfUserAndTheJournalRefuseByThemselves)
+{
+    QTemporaryDir data;
+    test::ScriptedPrompt prompt;
+    auto session = test::openDemoShop(data.path(), prompt);
+    access::Access& access = session->access();
+    int logins = 0;
+    int journals = 0;
+    // The login window, answered: nobody admitted.
+    const access::AskLogin askLogin = [&]() -> std::optional<QString> {
+        ++logins;
+        return std::nullopt;
+    };
+    const auto showJournal = [&] { ++journals; };
+
+    test::Refusals refusals(*session, prompt);
+    refusals.expectRefused(QStringLiteral("change of user, the login"), access::kChangeUserRight,
+                           [&] { EXPECT_FALSE(access::changeUser(access, askLogin).has_value()); });
+    refusals.expectRefused(QStringLiteral("the journal, its window"), store::kJournalRight,
+                           [&] { EXPECT_FALSE(store::browseJournal(session->rules(), showJournal)); });
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(journals, 0);
+
+    // With the rights, the login is asked and, nobody admitted, the user who
+    // was logged in stays current, wherever the login window left the users;
+    // the journal is shown.
+    const qint64 user = access.loggedInUser();
+    qint64 guest = 0;
+    {
+        store::View users(session->store(), store::Db::Account, QStringLiteral("USER"));
+        users.open();
+        users.append();
+        users.setValue("Name", QStringLiteral("Гость"));
+        users.post();
+        guest = users.asInt("Kod");
+    }
+    store::View& shownUsers = session->dataModule().view(DmView::User);
+    shownUsers.refresh();
+    prompt.shown.clear();
+    EXPECT_FALSE(access::changeUser(access, [&]() -> std::optional<QString> {
+                     EXPECT_TRUE(shownUsers.locate("Kod", guest));
+                     return askLogin();
+                 }).has_value());
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(access.userCode(), user);
+    EXPECT_EQ(access::changeUser(access, [] { return std::optional<QString>(QStringLiteral("1")); }), QStringLiteral("1"));
+    EXPECT_TRUE(store::browseJournal(session->rules(), showJournal));
+    EXPECT_EQ(journals, 1);
+    EXPECT_TRUE(session->dataModule().view(DmView::Gurnal).isOpen());
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
 }
 
 TEST(CommandRights, EachReceiptWindowCommandRefusesAUserWithoutItsRightAndWritesNothing)

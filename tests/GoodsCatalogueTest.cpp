@@ -341,6 +341,8 @@ TEST_F(GoodsCatalogueTest, EditorEnterWalksTheFieldsAndRemindsAfterPackageAndLas
 TEST_F(GoodsCatalogueTest, CharacteristicIsAddedOnceAndRemovedAfterTheQuestion)
 {
     const qint64 tea = add({});
+    const qint64 coffee = add({});
+    qint64 sweet = 0;
     {
         View types(store, Db::Basa, "TIPSOST");
         types.open();
@@ -353,26 +355,43 @@ TEST_F(GoodsCatalogueTest, CharacteristicIsAddedOnceAndRemovedAfterTheQuestion)
         traits.setValue("Name", QStringLiteral("Сладкий"));
         traits.setValue("Tip", types.asInt("Kod"));
         traits.post();
+        sweet = traits.asInt("Kod");
     }
-    view("TIPSOST").refresh();
-    view("TIPSOST").first();
-    standOn(tea);
-    ASSERT_FALSE(view("S_SOSTAV").isEmpty());
-
-    EXPECT_TRUE(stock::addCurrentTrait(*ctx));
-    EXPECT_FALSE(stock::addCurrentTrait(*ctx));
+    // The catalogue stands on coffee; the characteristic goes to the item named.
+    standOn(coffee);
+    EXPECT_FALSE(stock::addTrait(*ctx, tea, 999)) << "no such characteristic";
+    EXPECT_FALSE(stock::addTrait(*ctx, 999, sweet)) << "no such item";
+    EXPECT_EQ(count(Db::RedoRazuSpider, "SOSTAV"), 0);
+    EXPECT_TRUE(stock::addTrait(*ctx, tea, sweet));
+    EXPECT_FALSE(stock::addTrait(*ctx, tea, sweet));
     ASSERT_EQ(count(Db::RedoRazuSpider, "SOSTAV"), 1);
-    View& rows = view("SOSTAV");
-    EXPECT_EQ(rows.asInt("Kod_Tovara"), tea);
-    EXPECT_EQ(rows.asDouble("Kol"), 1);
-    EXPECT_TRUE(rows.asBool("YN"));
+    View row(store, Db::RedoRazuSpider, "SOSTAV");
+    row.open();
+    ASSERT_FALSE(row.isEmpty());
+    const qint64 teaSweet = row.asInt("Kod");
+    EXPECT_EQ(row.asInt("Kod_Tovara"), tea);
+    EXPECT_EQ(row.asInt("Kod_Sostav"), sweet);
+    EXPECT_EQ(row.asDouble("Kol"), 1);
+    EXPECT_TRUE(row.asBool("YN"));
+    row.close();
+    EXPECT_TRUE(view("SOSTAV").isEmpty()) << "coffee's list shows no characteristic";
+    EXPECT_EQ(goods().asInt("Kod"), coffee);
+    // Coffee may hold the same characteristic; shown, its list shows it.
+    EXPECT_TRUE(stock::addTrait(*ctx, coffee, sweet));
+    ASSERT_FALSE(view("SOSTAV").isEmpty());
+    const qint64 coffeeSweet = view("SOSTAV").asInt("Kod");
+    EXPECT_EQ(view("SOSTAV").asInt("Kod_Tovara"), coffee);
 
     prompt.yesNo = {false, true};
-    EXPECT_FALSE(stock::removeCurrentTrait(*ctx));
+    EXPECT_FALSE(stock::removeTrait(*ctx, teaSweet));
+    EXPECT_EQ(count(Db::RedoRazuSpider, "SOSTAV"), 2);
+    EXPECT_TRUE(stock::removeTrait(*ctx, teaSweet));
     EXPECT_EQ(count(Db::RedoRazuSpider, "SOSTAV"), 1);
-    EXPECT_TRUE(stock::removeCurrentTrait(*ctx));
-    EXPECT_EQ(count(Db::RedoRazuSpider, "SOSTAV"), 0);
     EXPECT_EQ(prompt.of("ask"), (QStringList{QStringLiteral("Удалить характеристику?"), QStringLiteral("Удалить характеристику?")}));
+    // A row that is no more asks nothing; coffee's stays.
+    EXPECT_FALSE(stock::removeTrait(*ctx, teaSweet));
+    EXPECT_EQ(prompt.of("ask").size(), 2);
+    EXPECT_EQ(view("SOSTAV").asInt("Kod"), coffeeSweet);
 }
 
 // ---------------------------------------------------------------- pure rules

@@ -579,7 +579,8 @@ TEST_F(InvoiceTotalsTest, RepricingIsRefusedForProductionAndForGoodsAlreadySentE
     EXPECT_EQ(field("RASHOD", line, "CenaSkid").toDouble(), 118);
     // The same inside "Пересчет расхода", which re-prices every line of the listed invoices.
     prompt.shown.clear();
-    EXPECT_EQ(recalculateAllInvoices(*ctx), 1);
+    const qint64 listed[] = {invoice};
+    EXPECT_EQ(recalculateAllInvoices(*ctx, listed), 1);
     EXPECT_EQ(prompt.of("inform").size(), 1);
     EXPECT_EQ(rows(Db::RedoRazuSpider, "SKLAD_R"), before[4]);
 
@@ -688,19 +689,13 @@ TEST_F(InvoiceTotalsTest, RecalculatingAllInvoicesRepricesAndDatesTheLinesOfTheL
         r.setValue("Data", QDate(2001, 1, 1));
         r.post();
     }
-    {
-        View n(store, Db::RedoRazuSpider, "NAKLAD");
-        n.open();
-        ASSERT_TRUE(n.locate("Kod", hidden));
-        n.edit();
-        n.setValue("Legal", false);
-        n.post();
-    }
-    ctx->windows.invoiceList.legal = true;   // the desk lists external invoices only
+    // The desk lists a and b and stands on the invoice it does not list.
+    ASSERT_TRUE(view("Naklad").locate("Kod", hidden));
     const auto hiddenBefore = header(hidden);
 
     QList<QPair<int, int>> progress;
-    EXPECT_EQ(recalculateAllInvoices(*ctx, [&](int n, int count) { progress << qMakePair(n, count); }), 2);
+    const qint64 listed[] = {a, b};
+    EXPECT_EQ(recalculateAllInvoices(*ctx, listed, [&](int n, int count) { progress << qMakePair(n, count); }), 2);
     EXPECT_EQ(progress, (QList<QPair<int, int>>{{1, 2}, {2, 2}}));
     EXPECT_NEAR(field("RASHOD", a1, "SumSkid").toDouble(), 22, 1e-9);
     EXPECT_NEAR(header(a).value("SumSkid"), 22, 1e-9);

@@ -264,7 +264,7 @@ TEST_F(InvoicesTest, AnotherUsersInvoiceRefusesTheOwnerOnlyChanges)
     const qint64 theirs = invoice({{"Operator", user + 1}, {"Legal", true}});
     line(theirs);
     select(theirs);
-    EXPECT_FALSE(sales::checkOperator(*ctx));
+    EXPECT_FALSE(sales::checkOperator(*ctx, theirs));
     EXPECT_EQ(prompt.of("inform"), QStringList{kOther});
 
     // No chooser may open: an unscripted one fails the test.
@@ -282,7 +282,7 @@ TEST_F(InvoicesTest, AnotherUsersInvoiceRefusesTheOwnerOnlyChanges)
     const qint64 mine = invoice();
     select(mine);
     prompt.shown.clear();
-    EXPECT_TRUE(sales::checkOperator(*ctx));
+    EXPECT_TRUE(sales::checkOperator(*ctx, mine));
     EXPECT_TRUE(prompt.shown.isEmpty());
 }
 

@@ -543,15 +543,20 @@ TEST_F(LotListTest, RowWindowReadsABoundedRunOfTheListInOrder)
 TEST_F(LotListTest, OperatorCheckAcceptsOnlyTheUserWhoEnteredTheInvoice)
 {
     const qint64 user = ctx->userCode();
-    add(store::Db::RedoRazuSpider, "NAKLAD", {{"Operator", user}});
-    add(store::Db::RedoRazuSpider, "NAKLAD", {{"Operator", user + 1}});
+    const qint64 mine = add(store::Db::RedoRazuSpider, "NAKLAD", {{"Operator", user}});
+    const qint64 theirs = add(store::Db::RedoRazuSpider, "NAKLAD", {{"Operator", user + 1}});
+    // The desk stands on the other invoice each time: the invoice named is judged.
     View& n = view("Naklad");
     n.refresh();
-    ASSERT_TRUE(n.locate("Operator", user));
-    EXPECT_TRUE(sales::checkOperator(*ctx));
+    ASSERT_TRUE(n.locate("Kod", theirs));
+    EXPECT_TRUE(sales::checkOperator(*ctx, mine));
     EXPECT_TRUE(prompt.shown.isEmpty());
-    ASSERT_TRUE(n.locate("Operator", user + 1));
-    EXPECT_FALSE(sales::checkOperator(*ctx));
+    ASSERT_TRUE(n.locate("Kod", mine));
+    EXPECT_FALSE(sales::checkOperator(*ctx, theirs));
+    EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("Документ введен другим оператором!")});
+    // No invoice is nobody's.
+    prompt.shown.clear();
+    EXPECT_FALSE(sales::checkOperator(*ctx, 0));
     EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("Документ введен другим оператором!")});
 }
 

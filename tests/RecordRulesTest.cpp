@@ -417,65 +417,78 @@ TEST_F(RecordRulesTest, BillLineFromTheCatalogueWithAndWithoutThePurchasePrice)
     receipt("2025-05-01", 12, "шт", 99);  // another package
     receipt("2025-06-01", 6, "уп", 77);   // another unit
 
-    View& lines = dm->view(DmView::DetZakaz);
     auto lineCount = [&] {
         View all(store, Db::RedoRazuSpider, QStringLiteral("DETZAKAZ"));
         all.open();
         return all.recordCount();
     };
+    auto line = [&](qint64 code, const char* name) {
+        View l(store, Db::RedoRazuSpider, QStringLiteral("DETZAKAZ"));
+        l.open();
+        EXPECT_TRUE(l.locate("Kod", code)) << code;
+        return l.value(QString::fromLatin1(name));
+    };
     // No bill yet: nothing is added.
-    ASSERT_TRUE(dm->view(DmView::Zakaz).isEmpty());
-    ASSERT_TRUE(dm->view(DmView::Tovar).locate("Kod", juice));
-    EXPECT_FALSE(addBillLineFromCatalog(*ctx));
+    EXPECT_EQ(addBillLineFromCatalog(*ctx, 0, juice), 0);
+    EXPECT_EQ(addBillLineFromCatalog(*ctx, 999, juice), 0);
     EXPECT_EQ(lineCount(), 0);
 
     const qint64 client = put(Db::Basa, "KLIENT_", {{"NAME", "Покупатель"}});
     const qint64 bill = put(Db::RedoRazuSpider, "ZAKAZ", {{"Kod_Klienta", client}});
+    // The bill's window stands on another bill of the client: the line goes to the bill named.
+    const qint64 shownBill = put(Db::RedoRazuSpider, "ZAKAZ", {{"Kod_Klienta", client}});
     dm->view(DmView::Klient_).refresh();
     ASSERT_TRUE(dm->view(DmView::Klient_).locate("Kod", client));
-    ASSERT_EQ(dm->view(DmView::Zakaz).asInt("Kod"), bill);
+    ASSERT_TRUE(dm->view(DmView::Zakaz).locate("Kod", shownBill));
+    // No such goods item: nothing.
+    EXPECT_EQ(addBillLineFromCatalog(*ctx, bill, 999), 0);
+    EXPECT_EQ(lineCount(), 0);
 
-    // The current goods item without the price lookup.
-    ASSERT_TRUE(addBillLineFromCatalog(*ctx));
-    EXPECT_EQ(lines.state(), ViewState::Browse);
-    EXPECT_EQ(lines.asInt("Kod_Nakladnoi"), bill);
-    EXPECT_EQ(lines.asString("Name"), QStringLiteral("Сок"));
-    EXPECT_EQ(lines.asInt("Kod_Tovar1"), juice);
-    EXPECT_EQ(lines.asInt("Kod_Kateg"), drinks);
-    EXPECT_EQ(lines.asDouble("Nds"), 20);
-    EXPECT_EQ(lines.asString("Ci"), QStringLiteral("шт"));
-    EXPECT_EQ(lines.asDouble("Orig_pak"), 6);
-    EXPECT_EQ(lines.asString("Artikul"), QStringLiteral("A-1"));
-    EXPECT_TRUE(lines.isNull("CenaSkid"));
+    // The goods item without the price lookup.
+    const qint64 first = addBillLineFromCatalog(*ctx, bill, juice);
+    ASSERT_NE(first, 0);
+    EXPECT_EQ(line(first, "Kod_Nakladnoi").toLongLong(), bill);
+    EXPECT_EQ(line(first, "Name").toString(), QStringLiteral("Сок"));
+    EXPECT_EQ(line(first, "Kod_Tovar1").toLongLong(), juice);
+    EXPECT_EQ(line(first, "Kod_Kateg").toLongLong(), drinks);
+    EXPECT_EQ(line(first, "Nds").toDouble(), 20);
+    EXPECT_EQ(line(first, "Ci").toString(), QStringLiteral("шт"));
+    EXPECT_EQ(line(first, "Orig_pak").toDouble(), 6);
+    EXPECT_EQ(line(first, "Artikul").toString(), QStringLiteral("A-1"));
+    EXPECT_TRUE(line(first, "CenaSkid").isNull());
+    EXPECT_EQ(dm->view(DmView::Zakaz).asInt("Kod"), shownBill);
+    EXPECT_TRUE(dm->view(DmView::DetZakaz).isEmpty()) << "the shown bill got no line";
 
     // With "Закупка": the latest purchase price of the same package and unit.
     ctx->windows.purchasePriceFromReceipt = true;
-    ASSERT_TRUE(addBillLineFromCatalog(*ctx));
-    EXPECT_DOUBLE_EQ(lines.asDouble("CenaSkid"), 45);
+    EXPECT_DOUBLE_EQ(line(addBillLineFromCatalog(*ctx, bill, juice), "CenaSkid").toDouble(), 45);
     // Goods never received: the price stays empty.
-    ASSERT_TRUE(dm->view(DmView::Tovar).locate("Kod", water));
-    ASSERT_TRUE(addBillLineFromCatalog(*ctx));
-    EXPECT_EQ(lines.asInt("Kod_Tovar1"), water);
-    EXPECT_TRUE(lines.isNull("CenaSkid"));
+    const qint64 third = addBillLineFromCatalog(*ctx, bill, water);
+    EXPECT_EQ(line(third, "Kod_Tovar1").toLongLong(), water);
+    EXPECT_TRUE(line(third, "CenaSkid").isNull());
     EXPECT_EQ(lineCount(), 3);
 
-    // Several catalogue rows, in selection order, read from the grid's rows
-    // while the setting is on; the Tovar view stays where it is.
-    settings.setChecked("CheckBoxMultiSelectDetZakaz", true);
-    EXPECT_EQ(addSelectedBillLines(*ctx, {}), 0);
-    EXPECT_EQ(addSelectedBillLines(*ctx, {water, juice}), 2);
-    EXPECT_EQ(dm->view(DmView::Tovar).asInt("Kod"), water);
+    // Several catalogue rows, in selection order.
+    EXPECT_EQ(addSelectedBillLines(*ctx, bill, {}), 0);
+    EXPECT_EQ(addSelectedBillLines(*ctx, bill, {water, juice}), 2);
     View all(store, Db::RedoRazuSpider, QStringLiteral("DETZAKAZ"));
     all.open();
     QList<qint64> goods;
     QList<double> prices;
     for (all.first(); !all.eof(); all.next()) {
+        EXPECT_EQ(all.asInt("Kod_Nakladnoi"), bill);
         goods << all.asInt("Kod_Tovar1");
         prices << all.asDouble("CenaSkid");
     }
     EXPECT_EQ(goods, (QList<qint64>{juice, juice, water, water, juice}));
     EXPECT_EQ(prices, (QList<double>{0, 45, 0, 0, 45}));
     // A grid row that is no goods item adds nothing.
-    EXPECT_EQ(addSelectedBillLines(*ctx, {999}), 0);
+    EXPECT_EQ(addSelectedBillLines(*ctx, bill, {999}), 0);
     EXPECT_EQ(lineCount(), 5);
+
+    // On the bill it shows, the bill's line list stands on the line added.
+    ASSERT_TRUE(dm->view(DmView::Zakaz).locate("Kod", bill));
+    const qint64 added = addBillLineFromCatalog(*ctx, bill, water);
+    ASSERT_NE(added, 0);
+    EXPECT_EQ(dm->view(DmView::DetZakaz).asInt("Kod"), added);
 }

@@ -194,7 +194,7 @@ TEST_F(ReturnsTest, ReturnAllAsksForEachLineStopsEveryNthAndPassesDeclinedLines)
     // Yes to all; line 1 declined; line 2 returned; "stop?" no; line 3 returned.
     prompt.yesNo = {true, false, true, false, true};
     prompt.shown.clear();
-    EXPECT_EQ(returns->returnAll(), 2);
+    EXPECT_EQ(returns->returnAll(invoice), 2);
     EXPECT_EQ(prompt.of("ask"), (QStringList{QStringLiteral("Удалить весь товар из документа?"), QStringLiteral("Вернуть товар на склад?"),
                                              QStringLiteral("Вернуть товар на склад?"), QStringLiteral("Прекратить удаление?"),
                                              QStringLiteral("Вернуть товар на склад?")}));
@@ -208,7 +208,7 @@ TEST_F(ReturnsTest, ReturnAllAsksForEachLineStopsEveryNthAndPassesDeclinedLines)
     n.setValue("KodPoruch", 3);
     n.post();
     prompt.shown.clear();
-    EXPECT_EQ(returns->returnAll(), 0);
+    EXPECT_EQ(returns->returnAll(invoice), 0);
     EXPECT_TRUE(prompt.shown.isEmpty());
 }
 
@@ -238,4 +238,28 @@ TEST_F(ReturnsTest, ALineNamedByItsCodeIsReturnedWithoutAWindowAndTheDesksViewsS
     EXPECT_FALSE(returns->returnLine(line));
     EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("Строка накладной с кодом %1 не найдена").arg(line)});
     EXPECT_EQ(everything(), before);
+}
+
+TEST_F(ReturnsTest, ReturnAllEmptiesTheInvoiceNamedWhileTheDeskStandsOnAnother)
+{
+    const DeskElsewhere desk = standElsewhere(2);
+    ASSERT_NE(writeOff->sell(desk.invoice, desk.lot, 3.0), 0) << prompt.shown.join('\n').toStdString();
+    ASSERT_NE(writeOff->sell(desk.invoice, desk.lot, 4.0), 0) << prompt.shown.join('\n').toStdString();
+    ASSERT_EQ(linesOf(desk.invoice).size(), 2);
+
+    prompt.yesNo = {true, true, true};
+    prompt.shown.clear();
+    EXPECT_EQ(returns->returnAll(desk.invoice), 2) << prompt.shown.join('\n').toStdString();
+    EXPECT_TRUE(linesOf(desk.invoice).isEmpty());
+    EXPECT_EQ(lotRemainder(desk.lot), 10);
+    EXPECT_NEAR(field("NAKLAD", desk.invoice, "SumSkid").toDouble(), 0, 1e-9);
+    // The invoice on the desk keeps its line and its total.
+    EXPECT_EQ(linesOf(desk.shown), QList<qint64>{desk.shownLine});
+    EXPECT_EQ(lotRemainder(desk.other), 3);
+    EXPECT_DOUBLE_EQ(field("NAKLAD", desk.shown, "SumSkid").toDouble(), 80);
+
+    // An invoice without lines asks nothing.
+    prompt.shown.clear();
+    EXPECT_EQ(returns->returnAll(desk.invoice), 0);
+    EXPECT_TRUE(prompt.shown.isEmpty());
 }

@@ -68,13 +68,14 @@ protected:
         return n.asDouble("Payment");
     }
 
-    void addFirm()
+    qint64 addFirm()
     {
         View& f = view("REKVIZ");
         f.append();
         f.setValue("NAME", QStringLiteral("ООО Ромашка"));
         f.post();
         view("system").refresh();
+        return f.asInt("KOD");
     }
 };
 
@@ -299,15 +300,43 @@ TEST_F(RulesTest, CashLimitIsPointedOutOncePerPost)
     EXPECT_TRUE(prompt.shown.last().startsWith(QStringLiteral("inform|Будьте внимательны!|")));
 }
 
+// A number is drawn from the counters of the firm named, wherever the firm
+// list stands; a firm without counters draws nothing.
+TEST_F(RulesTest, ANumberIsDrawnFromTheNamedFirmsCountersWhereverTheFirmListStands)
+{
+    const qint64 first = addFirm();
+    const qint64 second = addFirm();   // the firm list and its counters stand here
+    auto counter = [&](qint64 firm) {
+        View c(store, Db::Basa, "SYSTEM");
+        c.open();
+        EXPECT_TRUE(c.locate("KOdProdavca", firm)) << firm;
+        return c.asInt("N_po");
+    };
+    ASSERT_EQ(view("REKVIZ").asInt("KOD"), second);
+    EXPECT_EQ(rules::drawNumber(*ctx, first, "N_po"), 1);
+    EXPECT_EQ(rules::drawNumber(*ctx, first, "N_po"), 2);
+    EXPECT_EQ(counter(first), 2);
+    EXPECT_EQ(counter(second), 0);
+    EXPECT_EQ(view("REKVIZ").asInt("KOD"), second);
+    // The firm the program works for is the one its firm list stands on.
+    EXPECT_EQ(ctx->firmCode(), second);
+    EXPECT_EQ(rules::drawNumber(*ctx, ctx->firmCode(), "N_po"), 1);
+    EXPECT_EQ(view("system").asInt("N_po"), 1) << "the counters shown read the number drawn";
+
+    EXPECT_THROW(rules::drawNumber(*ctx, 999, "N_po"), store::StoreError);
+    EXPECT_THROW(rules::drawNumber(*ctx, 0, "N_po"), store::StoreError);
+    EXPECT_EQ(counter(first), 2);
+}
+
 TEST_F(RulesTest, TwoProgramCopiesNeverDrawTheSameNumber)
 {
-    addFirm();
+    const qint64 firm = addFirm();
     const QString dataDir = data.path();
     constexpr int kEach = 25;
     // On a server the two copies are two machines: nothing shared but the server.
     QTemporaryDir machineA, machineB;
-    auto draw = [dataDir](const QString& folder) {
-        return [dataDir, folder](lv::test::Peer& self) {
+    auto draw = [dataDir, firm](const QString& folder) {
+        return [dataDir, folder, firm](lv::test::Peer& self) {
         platform::PathMapper paths(folder);
         Store s{lv::test::storeEngine()};
         for (Db db : {Db::Fixed, Db::Basa, Db::RedoRazuSpider, Db::BuhOVR, Db::Account})
@@ -321,7 +350,7 @@ TEST_F(RulesTest, TwoProgramCopiesNeverDrawTheSameNumber)
         self.send('R');
         self.receive();
         QByteArray out;
-        for (int i = 0; i < kEach; ++i) out += QByteArray::number(rules::drawNumber(c, "N_po")) + ' ';
+        for (int i = 0; i < kEach; ++i) out += QByteArray::number(rules::drawNumber(c, firm, "N_po")) + ' ';
         QFile f(dataDir + QStringLiteral("/peer-%1.txt").arg(::getpid()));
         f.open(QIODevice::WriteOnly);
         f.write(out);

@@ -13,6 +13,7 @@
 #include "sales/ui/SalesDesk.h"
 #include "app/ui/StartupWindows.h"
 #include "access/Access.h"
+#include "access/UserChange.h"
 #include "config/Settings.h"
 #include "platform/SettingsStore.h"
 #include "platform/Clock.h"
@@ -464,15 +465,14 @@ bool MainWindow::firstLogin()
 
 void MainWindow::changeUser()
 {
-    const qint64 previous = m_access.userCode();
-    LoginWindow login(m_access, m_startup.dataModule().view(DmView::User), this);
-    login.exec();
-    if (login.admitted()) {
+    const std::optional<QString> typed = access::changeUser(m_access, [this]() -> std::optional<QString> {
+        LoginWindow login(m_access, m_startup.dataModule().view(DmView::User), this);
+        login.exec();
+        if (!login.admitted()) return std::nullopt;
         const QLineEdit* password = login.findChild<QLineEdit*>();
-        acceptLogin(password ? password->text() : QString());
-    } else {
-        m_access.locateUser(previous);   // the previous user stays current
-    }
+        return password ? password->text() : QString();
+    });
+    if (typed) acceptLogin(*typed);
 }
 
 void MainWindow::settingsWindow()
@@ -526,11 +526,6 @@ void MainWindow::switchPoint()
 }
 
 // ------------------------------------------------------------------ desk services
-
-bool MainWindow::checkOperator()
-{
-    return sales::checkOperator(m_rules);
-}
 
 void MainWindow::runHeld(const std::function<void()>& body)
 {

@@ -100,7 +100,6 @@ public:
     sales::LotList& lotList() { return *m_lots; }
     sales::PeriodPickers& periodPickers() { return m_periods; }
     QTabWidget* pages() const { return m_pages; }
-    bool checkOperator();
     void focusSearchBox();
     void pauseClock();
     void resumeClock();

@@ -14,7 +14,6 @@
 
 #include <exception>
 
-using lv::store::DmView;
 
 namespace lv::sales {
 
@@ -38,12 +37,6 @@ bool checkOperator(store::rules::RuleContext& ctx, qint64 invoice)
 {
     const store::StoredRow header(ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table, invoice);
     return operatorMay(ctx, header.found() ? header.asInt(keys::Naklad::Operator) : -1);
-}
-
-bool checkOperator(store::rules::RuleContext& ctx)
-{
-    store::View& naklad = ctx.dm.view(DmView::Naklad);
-    return operatorMay(ctx, naklad.isOpen() && !naklad.isEmpty() ? naklad.asInt(keys::Naklad::Operator) : -1);
 }
 
 // ------------------------------------------------------------------ search box

@@ -27,10 +27,9 @@ namespace lv::sales {
 
 // ---- operator check
 // True when invoice `invoice`, as stored, was entered by the logged-in user;
-// otherwise shows "Документ введен другим оператором!" and returns false.
+// otherwise shows "Документ введен другим оператором!" and returns false (an
+// invoice that is not there, 0 among them, is nobody's).
 bool checkOperator(store::rules::RuleContext& ctx, qint64 invoice);
-// The same for the desk's current invoice (none is nobody's).
-bool checkOperator(store::rules::RuleContext& ctx);
 
 // ---- the search box after a desk operation
 enum class SearchBox { None, Code, Name, LotList, ProductList, Categories };

@@ -581,11 +581,12 @@ bool removeVat(RuleContext& ctx, qint64 invoiceCode)
     });
 }
 
-int recalculateAllInvoices(RuleContext& ctx, const std::function<void(int recordNumber, int count)>& progress)
+int recalculateAllInvoices(RuleContext& ctx, std::span<const qint64> codes,
+                           const std::function<void(int recordNumber, int count)>& progress)
 {
     // Invariants:
-    //  - only with module right 231; the invoices are those the desk's
-    //    invoice list shows (its record filter and filter expression);
+    //  - only with module right 231; the invoices are those named (the
+    //    desk's invoice list as the desk passes it), in that order;
     //  - every line of an invoice its operator may change and whose
     //    production is not posted is re-priced at its own price as "$" does,
     //    journalled "Пересчет дохода", without the low-price warning; every
@@ -593,17 +594,6 @@ int recalculateAllInvoices(RuleContext& ctx, const std::function<void(int record
     //  - one transaction for the whole run: a failure leaves every invoice,
     //    line and client as it was.
     if (!ctx.checkModule(231)) return 0;
-
-    std::vector<qint64> codes;
-    {
-        View& desk = ctx.dm.view(DmView::Naklad);
-        View list(ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table);
-        list.hooks.onFilterRecord = desk.hooks.onFilterRecord;
-        if (!desk.filter().isEmpty()) list.setFilter(desk.filter());
-        list.setFiltered(desk.filtered());
-        list.open();
-        for (list.first(); !list.eof(); list.next()) codes.push_back(list.asInt(keys::Naklad::Kod));
-    }
 
     return transact(ctx, [&] {
         const int count = int(codes.size());

@@ -119,11 +119,12 @@ bool recalculateInvoice(store::rules::RuleContext& ctx, qint64 invoiceCode, Reca
 // Refused silently for a locked invoice (KodPoruch above 0).
 bool removeVat(store::rules::RuleContext& ctx, qint64 invoiceCode);
 
-// "Пересчет расхода": every line of every invoice of the desk's invoice
-// list is re-priced at its own price and takes its invoice's date.
-// `progress` gets the list's record number and count after each invoice.
+// "Пересчет расхода": every line of every invoice of `invoices` (those the
+// desk's invoice list shows, in its order, as the desk passes them) is
+// re-priced at its own price and takes its invoice's date. `progress` gets
+// the invoice's number in the list and the list's count after each invoice.
 // Returns the number of invoices walked.
-int recalculateAllInvoices(store::rules::RuleContext& ctx,
+int recalculateAllInvoices(store::rules::RuleContext& ctx, std::span<const qint64> invoices,
                            const std::function<void(int recordNumber, int count)>& progress = {});
 
 // KlientRashod_Edit: the client's sales total moves by `amount` ("-"

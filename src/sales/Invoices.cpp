@@ -569,7 +569,7 @@ bool Invoices::enterInvoiceNumber(qint64 kod)
     if (refuseWhenLocked(kod)) return false;
     if (!store::toBool(headerValue(kod, keys::Naklad::Legal))) return false;
     const bool done = runUnit({}, [&] {
-        const qint64 number = store::rules::drawNumber(m_ctx, keys::System::N_po);
+        const qint64 number = store::rules::drawNumber(m_ctx, m_ctx.firmCode(), keys::System::N_po);
         saveHeader(kod, true, {}, [&](View& v) { v.setValue(keys::Naklad::N_nakladnoi, number); });
         setOnLines(kod, keys::Rashod::N_Nakladnoi, number);
     });
@@ -599,7 +599,7 @@ bool Invoices::enterTaxInvoiceNumber(qint64 kod)
     if (!m_ctx.checkModule(kNumberRight) || !checkOperator(m_ctx, kod)) return false;
     if (refuseWhenLocked(kod)) return false;
     return runUnit({}, [&] {
-        const qint64 number = store::rules::drawNumber(m_ctx, keys::System::N_SHET);
+        const qint64 number = store::rules::drawNumber(m_ctx, m_ctx.firmCode(), keys::System::N_SHET);
         saveHeader(kod, true, QStringLiteral("Смена № с/ф"), [&](View& v) { v.setValue(keys::Naklad::N_SHET, number); });
     });
 }
@@ -614,7 +614,7 @@ bool Invoices::enterCertificateOrderNumber(qint64 kod)
     if (refuseWhenLocked(kod)) return false;
     if (!store::toBool(headerValue(kod, keys::Naklad::Legal))) return false;
     return runUnit({}, [&] {
-        const qint64 number = store::rules::drawNumber(m_ctx, keys::System::N_ScetFact);
+        const qint64 number = store::rules::drawNumber(m_ctx, m_ctx.firmCode(), keys::System::N_ScetFact);
         saveHeader(kod, false, {}, [&](View& v) { v.setValue(keys::Naklad::N_ScetFact, number); });
     });
 }
@@ -659,7 +659,7 @@ std::optional<Invoices::NumberForPrint> Invoices::numberForPrint(qint64 kod, Pri
             result = {store::toInt(now), false};
             return;
         }
-        const qint64 number = typed ? *typed : store::rules::drawNumber(m_ctx, tax ? keys::System::N_SHET : keys::System::N_po);
+        const qint64 number = typed ? *typed : store::rules::drawNumber(m_ctx, m_ctx.firmCode(), tax ? keys::System::N_SHET : keys::System::N_po);
         saveHeader(kod, true, QStringLiteral("Номер при печати"), [&](View& v) { v.setValue(field, number); });
         if (!tax) setOnLines(kod, keys::Rashod::N_Nakladnoi, number);
         result = {number, true};

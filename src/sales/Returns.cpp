@@ -231,26 +231,34 @@ std::optional<qint64> Returns::returnCode(qint64 code)
     return empty ? 0 : goods;
 }
 
-int Returns::returnAll()
+int Returns::returnAll(qint64 invoice)
 {
     if (!m_ctx.checkModule(kReturnAllRight)) return 0;
-    View& header = m_ctx.dm.view(DmView::Naklad);
-    View& lines = m_ctx.dm.view(DmView::Rashod);
-    if (!header.isOpen() || header.isEmpty() || isLocked(header)) return 0;
-    if (!lines.isOpen() || lines.isEmpty()) return 0;
+    if (invoice == 0 || lockOf(m_ctx, invoice) != InvoiceLock::None) return 0;
+    // The invoice's lines as they stand now, in the desk's line order, each
+    // offered once: a line declined or not found in stock is passed, never
+    // offered again.
+    QList<qint64> codes;
+    {
+        View lines(m_ctx.dm.store(), keys::Rashod::table.db, keys::Rashod::table);
+        lines.setIndexName(QStringLiteral("kod_naklad"));
+        lines.setRange({invoice}, {invoice});
+        lines.open();
+        for (lines.first(); !lines.eof(); lines.next()) codes << lines.asInt(keys::Rashod::Kod);
+    }
+    if (codes.isEmpty()) return 0;
     if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Удалить весь товар из документа?"))) return 0;
     const int every = m_ctx.settings.number(QStringLiteral("SpinEditKolDelRashod"));
     m_ctx.prompt.inform(kMessage, QStringLiteral("Будет предложено удалить [ ") + QString::number(every) +
                                       QStringLiteral(" ] позций в накладную из остатков!"));
-    // The lines as they stand now, each offered once: a line declined or
-    // not found in stock is passed, never offered again.
-    QList<qint64> codes;
-    for (lines.first(); !lines.eof(); lines.next()) codes << lines.asInt(keys::Rashod::Kod);
+    // While the desk shows this invoice, its line list stands on the line
+    // asked about.
+    View& deskLines = m_ctx.dm.view(DmView::Rashod);
     int returned = 0;
     int count = 0;
     for (qint64 code : codes) {
         if (!m_ctx.checkModule(kReturnLineRight)) break;
-        lines.locate(keys::Rashod::Kod, code);
+        if (deskLines.isOpen()) deskLines.locate(keys::Rashod::Kod, code);
         ++count;
         if (returnListed(code)) ++returned;
         if (count == every) {

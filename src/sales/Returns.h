@@ -49,8 +49,11 @@ public:
     // passes it, its edit stored; 0 when none, which is said); the lot list
     // then stands on its goods.
     bool returnDeskLine(qint64 line);
-    // "Вернуть все" / Ctrl+Del. Returns the number of lines returned.
-    int returnAll();
+    // "Вернуть все" / Ctrl+Del: every line of invoice `invoice` (the one the
+    // desk stands on, as the desk passes it; 0 when none), each asked about
+    // and checked as "-" checks it. Nothing for a locked invoice or one
+    // without lines. Returns the number of lines returned.
+    int returnAll(qint64 invoice);
 
 private:
     // The goods item of the line returned (0 for a line without goods), or

@@ -3,6 +3,7 @@
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
 #include "stock/StockKeys.h"
+#include "store/RecordByCode.h"
 
 using lv::store::DmView;
 
@@ -13,52 +14,60 @@ namespace {
 using Row = keys::GoodsTrait;
 const QString kCaption = QStringLiteral("Сообщение");
 
-store::View* current(RuleContext& ctx, DmView key)
+void showFailure(RuleContext& ctx, const std::exception& e)
 {
-    store::View& v = ctx.dm.view(key);
-    return v.isOpen() && !v.isEmpty() ? &v : nullptr;
+    const auto* pe = dynamic_cast<const platform::Error*>(&e);
+    ctx.prompt.error(kCaption, pe ? pe->message() : QString::fromLocal8Bit(e.what()));
+}
+
+// The item's list of characteristics shows the change.
+void showChange(RuleContext& ctx)
+{
+    store::View& shown = ctx.dm.view(DmView::SOSTAV);
+    if (shown.isOpen() && shown.state() == store::ViewState::Browse) shown.refresh();
 }
 
 } // namespace
 
-bool addCurrentTrait(RuleContext& ctx)
+bool addTrait(RuleContext& ctx, qint64 goods, qint64 trait)
 {
-    store::View* goods = current(ctx, DmView::Tovar);
-    store::View* trait = current(ctx, DmView::S_SOSTAV);
-    store::View* rows = &ctx.dm.view(DmView::SOSTAV);
-    if (!goods || !trait || !rows->isOpen()) return false;
-    const qint64 item = goods->asInt(keys::Goods::Kod);
-    const qint64 code = trait->asInt(keys::Trait::Kod);
-    if (item <= 0 || rows->locate(QStringList{Row::Kod_Tovara, Row::Kod_Sostav}, QVariantList{item, code})) return false;
-    rows->append();
-    rows->setValue(Row::Kod_Tovara, item);
-    rows->setValue(Row::Kod_Sostav, code);
-    rows->setValue(Row::Kol, 1);
-    rows->setValue(Row::YN, true);
+    store::Store& s = ctx.dm.store();
+    if (goods <= 0 || trait <= 0) return false;
+    if (!store::RecordByCode(s, keys::Goods::table, goods).found() || !store::RecordByCode(s, keys::Trait::table, trait).found())
+        return false;
     try {
-        rows->post();
-        return true;
+        store::RecordByCode rows(s, Row::table, Row::Kod_Tovara, goods);
+        for (rows.view.first(); !rows.view.eof(); rows.view.next())
+            if (rows.view.asInt(Row::Kod_Sostav) == trait) return false;
+        store::View& r = rows.view;
+        r.append();
+        r.setValue(Row::Kod_Tovara, goods);
+        r.setValue(Row::Kod_Sostav, trait);
+        r.setValue(Row::Kol, 1);
+        r.setValue(Row::YN, true);
+        r.post();
     } catch (const std::exception& e) {
-        rows->cancel();
-        const auto* pe = dynamic_cast<const platform::Error*>(&e);
-        ctx.prompt.error(kCaption, pe ? pe->message() : QString::fromLocal8Bit(e.what()));
+        showFailure(ctx, e);
         return false;
     }
+    showChange(ctx);
+    return true;
 }
 
-bool removeCurrentTrait(RuleContext& ctx)
+bool removeTrait(RuleContext& ctx, qint64 row)
 {
-    store::View* rows = current(ctx, DmView::SOSTAV);
-    if (!rows) return false;
+    if (row <= 0) return false;
+    store::RecordByCode stored(ctx.dm.store(), Row::table, row);
+    if (!stored.found()) return false;
     if (!ctx.prompt.askYesNo(QStringLiteral("Подтверждение"), QString::fromUtf8(kRemoveTraitQuestion))) return false;
     try {
-        rows->remove();
-        return true;
+        stored.view.remove();
     } catch (const std::exception& e) {
-        const auto* pe = dynamic_cast<const platform::Error*>(&e);
-        ctx.prompt.error(kCaption, pe ? pe->message() : QString::fromLocal8Bit(e.what()));
+        showFailure(ctx, e);
         return false;
     }
+    showChange(ctx);
+    return true;
 }
 
 } // namespace lv::stock

@@ -4,6 +4,7 @@
 #include "app/ui/JournalWindow.h"
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/StartupWindows.h"
+#include "datamodule/JournalBrowse.h"
 #include "sales/LotList.h"
 #include "store/View.h"
 
@@ -41,16 +42,18 @@ void ProgramWindow::openSettings()
 // The journal's period pickers move with the window's period while they are synchronised.
 void ProgramWindow::openJournal()
 {
-    config::Settings& settings = m_parts.settings();
-    JournalWindow journal(m_parts.rules(), &m_window);
-    journal.periodSource = [&]() -> std::optional<std::pair<QDate, QDate>> {
-        if (!settings.checked(QStringLiteral("CheckBoxSinhroDat"))) return std::nullopt;
-        return std::make_pair(m_window.periodPickers().start(), m_window.periodPickers().end());
-    };
-    journal.periodChanged = [&](int tag, const QDate& date) {
-        m_window.periodPickers().changed(tag, date, settings.checked(QStringLiteral("CheckBoxSinhroDat")));
-    };
-    journal.exec();
+    store::browseJournal(m_parts.rules(), [this] {
+        config::Settings& settings = m_parts.settings();
+        JournalWindow journal(m_parts.rules(), &m_window);
+        journal.periodSource = [&]() -> std::optional<std::pair<QDate, QDate>> {
+            if (!settings.checked(QStringLiteral("CheckBoxSinhroDat"))) return std::nullopt;
+            return std::make_pair(m_window.periodPickers().start(), m_window.periodPickers().end());
+        };
+        journal.periodChanged = [&](int tag, const QDate& date) {
+            m_window.periodPickers().changed(tag, date, settings.checked(QStringLiteral("CheckBoxSinhroDat")));
+        };
+        journal.exec();
+    });
 }
 
 } // namespace lv::app

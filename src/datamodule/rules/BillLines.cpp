@@ -2,7 +2,8 @@
 
 #include "config/Settings.h"
 #include "store/RecordByCode.h"
-#include "store/Transaction.h"
+#include "store/RecordInsert.h"
+#include "store/Value.h"
 #include "store/query/Query.h"
 #include "store/schema/Keys.h"
 #include "datamodule/rules/RuleContext.h"
@@ -18,80 +19,71 @@ struct Goods {
     QVariant name, kod, kateg, nds, unit, pack, artikul;
 };
 
-std::optional<Goods> readGoods(View& v)
+std::optional<Goods> readGoods(RuleContext& ctx, qint64 code)
 {
-    if (!v.isOpen() || v.isEmpty()) return std::nullopt;
+    if (code <= 0) return std::nullopt;
+    RecordByCode item(ctx.dm.store(), keys::Tovar::table, code);
+    if (!item.found()) return std::nullopt;
+    View& v = item.view;
     using keys::Tovar;
     return Goods{v.value(Tovar::Name),   v.value(Tovar::Kod),     v.value(Tovar::Kateg_Tovara), v.value(Tovar::NDS),
                  v.value(Tovar::Ed_Izm), v.value(Tovar::In_Pack), v.value(Tovar::Artikul)};
 }
 
-std::optional<Goods> sourceGoods(RuleContext& ctx)
-{
-    if (!ctx.settings.checked(QStringLiteral("CheckBoxMultiSelectDetZakaz")))
-        return readGoods(ctx.dm.view(DmView::Tovar));
-    // The catalogue grid's current row, read without moving the Tovar view.
-    const qint64 code = ctx.windows.catalogue.gridGoods;
-    if (code == 0) return std::nullopt;
-    store::RecordByCode row(ctx.dm.store(), keys::Tovar::table, code);
-    if (!row.found()) return std::nullopt;
-    return readGoods(row.view);
-}
-
-void takeLastPurchasePrice(RuleContext& ctx, View& line)
+// The purchase price of the latest receipt of the goods item in the same
+// category, package and unit; empty when it was never received.
+QVariant lastPurchasePrice(RuleContext& ctx, const Goods& goods)
 {
     Query q(ctx.dm.store(), Db::RedoRazuSpider, QString::fromUtf8(kLastPurchasePriceQuery));
-    using keys::DetZakaz;
-    q.setParam(QStringLiteral("Kod_Kategorii_"), line.asInt(DetZakaz::Kod_Kateg));
-    q.setParam(QStringLiteral("Kod_Tovar_"), line.asInt(DetZakaz::Kod_Tovar1));
-    q.setParam(QStringLiteral("Orig_pak_"), line.asDouble(DetZakaz::Orig_pak));
-    q.setParam(QStringLiteral("Ci_"), line.asString(DetZakaz::Ci));
+    q.setParam(QStringLiteral("Kod_Kategorii_"), toInt(goods.kateg));
+    q.setParam(QStringLiteral("Kod_Tovar_"), toInt(goods.kod));
+    q.setParam(QStringLiteral("Orig_pak_"), toDouble(goods.pack));
+    q.setParam(QStringLiteral("Ci_"), toText(goods.unit));
     q.open();
+    QVariant price;
     if (!q.isEmpty()) {
         q.first();
-        line.setValue(DetZakaz::CenaSkid, q.value(QStringLiteral("Rashod_Sum_SkladN1")));
+        price = q.value(QStringLiteral("Rashod_Sum_SkladN1"));
     }
     q.close();
+    return price;
 }
 
 } // namespace
 
-bool addBillLineFromCatalog(RuleContext& ctx)
+qint64 addBillLineFromCatalog(RuleContext& ctx, qint64 bill, qint64 goodsCode)
 {
-    View& bill = ctx.dm.view(DmView::Zakaz);
-    View& lines = ctx.dm.view(DmView::DetZakaz);
-    if (!bill.isOpen() || bill.isEmpty() || !lines.isOpen()) return false;
-    const std::optional<Goods> goods = sourceGoods(ctx);
-    if (!goods) return false;
+    if (bill <= 0 || !RecordByCode(ctx.dm.store(), keys::Zakaz::table, bill).found()) return 0;
+    const std::optional<Goods> goods = readGoods(ctx, goodsCode);
+    if (!goods) return 0;
 
-    Transaction tx(ctx.dm.store());
-    lines.insert();
-    try {
-        using keys::DetZakaz;
-        lines.setValue(DetZakaz::Name, goods->name);
-        lines.setValue(DetZakaz::Kod_Tovar1, goods->kod);
-        lines.setValue(DetZakaz::Kod_Kateg, goods->kateg);
-        lines.setValue(DetZakaz::Nds, goods->nds);
-        lines.setValue(DetZakaz::Ci, goods->unit);
-        lines.setValue(DetZakaz::Orig_pak, goods->pack);
-        lines.setValue(DetZakaz::Artikul, goods->artikul);
-        if (ctx.windows.purchasePriceFromReceipt) takeLastPurchasePrice(ctx, lines);
-        lines.post();
-    } catch (...) {
-        if (lines.state() != ViewState::Browse) lines.cancel();
-        throw;
+    using keys::DetZakaz;
+    Store& s = ctx.dm.store();
+    RecordInsert line(s, s.table(DetZakaz::table.db, DetZakaz::table));
+    line.set(DetZakaz::Kod_Nakladnoi, bill);
+    line.set(DetZakaz::Name, goods->name);
+    line.set(DetZakaz::Kod_Tovar1, goods->kod);
+    line.set(DetZakaz::Kod_Kateg, goods->kateg);
+    line.set(DetZakaz::Nds, goods->nds);
+    line.set(DetZakaz::Ci, goods->unit);
+    line.set(DetZakaz::Orig_pak, goods->pack);
+    line.set(DetZakaz::Artikul, goods->artikul);
+    if (ctx.windows.purchasePriceFromReceipt) line.set(DetZakaz::CenaSkid, lastPurchasePrice(ctx, *goods));
+    const qint64 code = line.insert();   // one record, committed on its own or with the caller's transaction
+    // The bill's lines, while they show this bill, stand on the new line.
+    View& shown = ctx.dm.view(DmView::DetZakaz);
+    if (shown.isOpen() && shown.state() == ViewState::Browse) {
+        shown.refresh();
+        shown.locate(kCodeField, code);
     }
-    tx.commit();
-    return true;
+    return code;
 }
 
-int addSelectedBillLines(RuleContext& ctx, const QList<qint64>& selectedGoodsCodes)
+int addSelectedBillLines(RuleContext& ctx, qint64 bill, const QList<qint64>& selectedGoodsCodes)
 {
     int added = 0;
-    for (qint64 code : selectedGoodsCodes) {
-        ctx.windows.catalogue.gridGoods = code;
-        if (addBillLineFromCatalog(ctx)) ++added;
-    }
+    for (qint64 code : selectedGoodsCodes)
+        if (addBillLineFromCatalog(ctx, bill, code) != 0) ++added;
     return added;
 }
 

@@ -1,14 +1,14 @@
 #pragma once
-// Document numbers from the current firm's counters record (SYSTEM).
-// The counter is re-read and raised inside one write transaction, so two
-// program copies never draw the same number.
+// Document numbers from a firm's counters record (SYSTEM, the record whose
+// KOdProdavca is the firm's code). The counter is re-read and raised inside
+// one write transaction, so two program copies never draw the same number.
 
 #include "datamodule/rules/RuleContext.h"
 
 namespace lv::store::rules {
 
-// Raises `counterField` of the firm's counters record by one and returns
+// Raises `counterField` of firm `firm`'s counters record by one and returns
 // the new value. Throws StoreError when the firm has no counters record.
-qint64 drawNumber(RuleContext& ctx, const QString& counterField);
+qint64 drawNumber(RuleContext& ctx, qint64 firm, const QString& counterField);
 
 } // namespace lv::store::rules

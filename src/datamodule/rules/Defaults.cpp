@@ -99,7 +99,7 @@ const std::vector<Default>& defaults()
              set(v, Zakaz::DateReal, today());
              // The bill's number and the bill itself are stored together.
              Transaction tx(ctx.dm.store());
-             set(v, Zakaz::N_SHET, drawNumber(ctx, System::N_po_sertif));
+             set(v, Zakaz::N_SHET, drawNumber(ctx, ctx.firmCode(), System::N_po_sertif));
              v.post();
              tx.commit();
          }},

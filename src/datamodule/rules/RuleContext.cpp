@@ -12,6 +12,12 @@ qint64 RuleContext::userCode() const
     return u.isOpen() ? u.asInt(keys::User::Kod) : 0;
 }
 
+qint64 RuleContext::firmCode() const
+{
+    View& f = dm.view(DmView::REKVIZ);
+    return f.isOpen() && !f.isEmpty() ? f.asInt(keys::Rekviz::KOD) : 0;
+}
+
 QString RuleContext::userName() const
 {
     View& u = dm.view(DmView::User);

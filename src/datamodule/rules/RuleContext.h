@@ -54,6 +54,9 @@ public:
     QString operationText;
 
     qint64 userCode() const;
+    // The firm the program works for: the one the firm list stands on, whose
+    // name the main window shows (0: none). Its counters number documents.
+    qint64 firmCode() const;
     QString userName() const;
     int currencyCode() const;   // 1 roubles, 2 hryvnias, 3 tenge
 

@@ -52,9 +52,7 @@ struct ModeSearch {
 // The goods catalogue: the name filter and its text, the article filter and
 // its text, "CheckBox2" (the article filter reads Artikul1C), how goods and
 // categories are linked (stock::LinkMode as a number), the category list by
-// name, the grid's current item (the source of a bill line while
-// CheckBoxMultiSelectDetZakaz is on; 0: none) and the percents of the first
-// three price levels (SpinEdit_1…3).
+// name and the percents of the first three price levels (SpinEdit_1…3).
 struct CatalogueState {
     bool nameOn = false;
     QString nameText;
@@ -63,7 +61,6 @@ struct CatalogueState {
     bool useArtikul1C = false;
     int linkMode = 0;
     bool categoriesByName = false;
-    qint64 gridGoods = 0;
     std::array<double, 3> levelPercents{100, 101, 102};
 };
 

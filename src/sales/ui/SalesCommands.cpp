@@ -121,7 +121,12 @@ void SalesCommands::attachStockCommands()
             sales::Returns(m_rules, m_lots()).returnDeskLine(currentLine());
         });
     });
-    h.setCommand(QStringLiteral("N11Click"), [this] { m_host.runHeld([&] { sales::Returns(m_rules, m_lots()).returnAll(); }); });
+    h.setCommand(QStringLiteral("N11Click"), [this] {
+        m_host.runHeld([&] {
+            postDeskEdits(m_rules.dm);
+            sales::Returns(m_rules, m_lots()).returnAll(currentInvoice());
+        });
+    });
 }
 
 } // namespace lv::app

@@ -20,6 +20,7 @@
 #include "stock/RegisterPrice.h"
 #include "stock/StockIntoCatalogue.h"
 #include "stock/StockKeys.h"
+#include "store/RecordByCode.h"
 #include "store/RowWindow.h"
 #include "store/Store.h"
 #include "store/Value.h"
@@ -474,12 +475,14 @@ QWidget* CatalogueWindow::buildTraitsPage()
     auto* remove = button(QStringLiteral("=>"), page, QStringLiteral("ButtonRemoveTrait"));
     add->setToolTip(QStringLiteral("Добавить характеристику товару"));
     remove->setToolTip(QStringLiteral("Удалить характеристику товара"));
-    connect(add, &QPushButton::clicked, this, [this] {
-        if (stock::addCurrentTrait(m_ctx)) reloadTraits();
+    // The codes the grids stand on: the item shown, the characteristic and the item's row chosen.
+    auto shownCode = [](store::View& v) { return v.isOpen() && !v.isEmpty() ? v.asInt(store::kCodeField) : qint64(0); };
+    connect(add, &QPushButton::clicked, this, [this, shownCode] {
+        if (stock::addTrait(m_ctx, shownCode(m_links.goods()), shownCode(m_ctx.dm.view(store::DmView::S_SOSTAV)))) reloadTraits();
     });
-    connect(remove, &QPushButton::clicked, this, [this] {
+    connect(remove, &QPushButton::clicked, this, [this, shownCode] {
         if (m_itemTraits->currentIndex().isValid()) m_itemTraitsModel->moveViewTo(m_itemTraits->currentIndex().row());
-        if (stock::removeCurrentTrait(m_ctx)) reloadTraits();
+        if (stock::removeTrait(m_ctx, shownCode(m_ctx.dm.view(store::DmView::SOSTAV)))) reloadTraits();
     });
     arrows->addWidget(add);
     arrows->addWidget(remove);
