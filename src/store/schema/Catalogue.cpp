@@ -1,18 +1,51 @@
 #include "store/schema/Catalogue.h"
 
+#include "store/schema/Keys.h"
+
+#include <algorithm>
+#include <cassert>
+
 namespace lv::store {
+
+namespace {
+
+TableDef copyOf(const std::vector<TableDef>& tables, TableKey source, Db db)
+{
+    const auto it = std::find_if(tables.begin(), tables.end(), [&](const TableDef& t) {
+        return t.db == source.db && QString::fromUtf8(t.name.data(), qsizetype(t.name.size())) == source.name();
+    });
+    assert(it != tables.end() && "a table is copied after its source");
+    TableDef t = *it;
+    t.db = db;
+    return t;
+}
+
+std::vector<TableDef> buildCatalogue()
+{
+    std::vector<TableDef> v;
+#define LV_TABLE(type, tableName, database, key)                                                                      \
+    {                                                                                                                 \
+        TableDef& t = v.emplace_back(TableDef{tableName, Db::database, key, {}, {}});
+#define LV_FIELD(field, fieldType, width, label) t.fields.push_back(FieldDef{#field, F::fieldType, width, label});
+#define LV_FIELD_AS(keyName, field, fieldType, width, label) LV_FIELD(field, fieldType, width, label)
+#define LV_INDEX(name, fields) t.indexes.push_back(IndexDef{name, fields});
+#define LV_TABLE_END() }
+#define LV_TABLE_COPY(type, source, database) v.push_back(copyOf(v, keys::source::table, Db::database));
+#include "store/schema/AllTables.inc"
+#undef LV_TABLE
+#undef LV_FIELD
+#undef LV_FIELD_AS
+#undef LV_INDEX
+#undef LV_TABLE_END
+#undef LV_TABLE_COPY
+    return v;
+}
+
+} // namespace
 
 const std::vector<TableDef>& catalogue()
 {
-    static const std::vector<TableDef> all = [] {
-        std::vector<TableDef> v;
-        appendReferenceTables(v);
-        appendStockTables(v);
-        appendDictionaryTables(v);
-        appendProductionTables(v);
-        appendOrderTables(v);
-        return v;
-    }();
+    static const std::vector<TableDef> all = buildCatalogue();
     return all;
 }
 
