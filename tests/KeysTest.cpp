@@ -1,5 +1,5 @@
-// The typed keys: every declared table and field is the catalogue's, spelt
-// as it spells them (so lookups take the exact-name path), and a key reads
+// The typed keys: every table and field of the catalogue has one, spelt as
+// the catalogue spells it (so lookups take the exact-name path) and a key reads
 // and writes a view as its literal name does.
 
 #include "TestSupport.h"
@@ -9,31 +9,42 @@
 #include "store/schema/Keys.h"
 
 #include <gtest/gtest.h>
-#include <algorithm>
 
 using namespace lv::store;
 
 namespace {
 
-TEST(KeysTest, EveryDeclaredKeyIsATableOfItsDatabaseAndAFieldOfThatTable)
+QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// The keys and the catalogue read the same lists through different macros:
+// table by table and field by field they must name the same things, the
+// copied table and the fields whose key is not their name included.
+TEST(KeysTest, EveryTableAndFieldOfTheCatalogueHasItsKeyInOrder)
 {
     const std::vector<keys::DeclaredTable> declared = keys::declaredKeys();
-    ASSERT_FALSE(declared.empty());
-    for (const keys::DeclaredTable& t : declared) {
-        const QString table = t.table.name();
-        SCOPED_TRACE(table.toStdString());
-        const TableDef* def = findTable(t.table.db, table);
-        ASSERT_NE(def, nullptr) << "no such table in " << dbName(t.table.db).toStdString();
-        EXPECT_EQ(QString::fromUtf8(def->name.data(), qsizetype(def->name.size())), table);
-        ASSERT_FALSE(t.fields.empty());
-        for (const FieldKey& f : t.fields) {
-            const QString field = f.name();
-            const bool found = std::any_of(def->fields.begin(), def->fields.end(), [&](const FieldDef& d) {
-                return QString::fromUtf8(d.name.data(), qsizetype(d.name.size())) == field;
-            });
-            EXPECT_TRUE(found) << "no field " << field.toStdString();
-        }
+    const std::vector<TableDef>& tables = catalogue();
+    ASSERT_EQ(declared.size(), tables.size());
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const TableDef& def = tables[i];
+        const keys::DeclaredTable& t = declared[i];
+        SCOPED_TRACE(text(def.name).toStdString());
+        EXPECT_EQ(t.table.db, def.db);
+        EXPECT_EQ(t.table.name(), text(def.name));
+        ASSERT_EQ(t.fields.size(), def.fields.size());
+        for (size_t f = 0; f < def.fields.size(); ++f) EXPECT_EQ(t.fields[f].name(), text(def.fields[f].name));
     }
+}
+
+TEST(KeysTest, NamesThatAreNotIdentifiersKeepTheirSpelling)
+{
+    EXPECT_EQ(keys::SDocum::table.name(), QStringLiteral("S_ DOCUM"));
+    EXPECT_EQ(keys::SStatus::table.db, Db::Basa);
+    EXPECT_EQ(keys::SStatusBuhOVR::table.db, Db::BuhOVR);
+    EXPECT_EQ(keys::SStatusBuhOVR::table.name(), keys::SStatus::table.name());
+    EXPECT_EQ(keys::System::SystemField.name(), QStringLiteral("System"));
+    EXPECT_EQ(keys::KlientAtPoint::table.db, Db::RedoRazuSpider);
+    EXPECT_EQ(keys::KlientAtPoint::NAME.name(), QStringLiteral("NAME"));
+    EXPECT_NE(findTable(keys::KlientAtPoint::table.db, keys::KlientAtPoint::table.name()), nullptr);
 }
 
 TEST(KeysTest, KeyReadsWritesAndFindsAsItsName)

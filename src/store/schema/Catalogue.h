@@ -1,6 +1,7 @@
 #pragma once
 // The catalogue: every table of the four logical databases and of the
-// fixed directory that holds BOX, assembled from the declarative tables.
+// fixed directory that holds BOX, built from the table lists of
+// store/schema/AllTables.inc.
 
 #include "store/schema/TableDef.h"
 
@@ -23,11 +24,5 @@ std::optional<Db> dbFromName(const QString& name);
 QString defaultDirectory(Db db);
 // "Rashod.DB" / "RASHOD" / "rashod.db" → "rashod" form without the extension.
 QString stripTableExtension(const QString& name);
-
-void appendReferenceTables(std::vector<TableDef>& out);
-void appendStockTables(std::vector<TableDef>& out);
-void appendDictionaryTables(std::vector<TableDef>& out);
-void appendProductionTables(std::vector<TableDef>& out);
-void appendOrderTables(std::vector<TableDef>& out);
 
 } // namespace lv::store
