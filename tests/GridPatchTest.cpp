@@ -115,7 +115,9 @@ TEST_F(GridPatchTest, AnUpdateOfRowsShownReadsThoseRowsAloneAndTheGridKeepsItsPl
     app::PagedGrid grid(model.get());
     grid.resize(400, 300);
     grid.show();
+    QApplication::processEvents();
     grid.showRecord(30);
+    QApplication::processEvents();
     const int currentRow = grid.currentIndex().row();
     const int scrolled = grid.verticalScrollBar()->value();
     ASSERT_GT(scrolled, 0);
