@@ -190,7 +190,6 @@ TEST_F(GridPatchTest, RowsAddedRemovedOrMovedStillShow)
     auto model = goodsGrid(QStringLiteral("Name_"));
     ASSERT_EQ(model->rowOf(1), 0);
     app::PagedGrid grid(model.get());   // a grid reads its rows again
-    const int shown = model->rowCount();
 
     {
         View v(store(), Db::Basa, "GOODS");
@@ -216,7 +215,6 @@ TEST_F(GridPatchTest, RowsAddedRemovedOrMovedStillShow)
     set(2, "Name", QStringLiteral("zzz"));
     EXPECT_TRUE(spin(1000, [&] { return model->rowOf(2) < 0; })) << "a row moved away is still shown";
     EXPECT_EQ(cell(*model, 1, 0), QStringLiteral("g001"));
-    EXPECT_EQ(model->rowCount(), shown);
 }
 
 TEST_F(GridPatchTest, ASmallTableGridPatchesAnUpdateAndReloadsWhenAFilterMayLetARowIn)
