@@ -298,7 +298,7 @@ TEST_F(PgEngineTest, WritesAreToldAsTheyHappen)
     pg->createTable(QStringLiteral("d1"), QStringLiteral("Goods"), QStringLiteral("Kod"),
                     {{QStringLiteral("Kod"), FieldType::AutoInc}, {QStringLiteral("N"), FieldType::Long}});
     QStringList told;
-    pg->setWriteListener([&](const QString& schema, const QString& table, qint64 id) {
+    pg->setWriteListener([&](const QString& schema, const QString& table, qint64 id, RowWrite) {
         told << QStringLiteral("%1.%2.%3").arg(schema, table).arg(id);
     });
     const QString t = QStringLiteral("\"d1\".\"Goods\"");

@@ -14,24 +14,46 @@ ChangeSet::Table& ChangeSet::tableFor(const QString& schema, const QString& tabl
     auto it = m_index.constFind(key);
     if (it == m_index.cend()) {
         it = m_index.insert(key, m_tables.size());
-        m_tables.push_back(Table{schema, table, {}, false});
+        m_tables.push_back(Table{schema, table, {}, {}, false});
     }
     m_bySpelling.insert({schema, table}, *it);
     return m_tables[*it];
 }
 
-void ChangeSet::note(const QString& schema, const QString& table, qint64 id)
+void RowChange::merge(RowWrite later, const QBitArray& laterFields)
+{
+    if (how == RowWrite::Updated && later == RowWrite::Updated) {
+        if (fields.isEmpty() || laterFields.isEmpty()) {
+            fields.clear();   // one write of unknown fields: any field
+        } else {
+            if (laterFields.size() > fields.size()) fields.resize(laterFields.size());
+            QBitArray wider = laterFields;
+            wider.resize(fields.size());
+            fields |= wider;
+        }
+        return;
+    }
+    fields.clear();
+    if (how == RowWrite::Updated) how = later;   // added or removed after all
+    else if (later != RowWrite::Updated && later != how) how = RowWrite::Unknown;
+}
+
+void ChangeSet::note(const QString& schema, const QString& table, qint64 id, RowWrite how, const QBitArray& fields)
 {
     Table& t = tableFor(schema, table);
     if (t.whole) return;
     const size_t place = size_t(&t - m_tables.data());
-    if (m_listed.contains({place, id})) return;
+    if (const auto listed = m_listed.constFind({place, id}); listed != m_listed.cend()) {
+        t.rows[*listed].merge(how, fields);
+        return;
+    }
     if (t.ids.size() >= kMostRows) {
         t.whole = true;
         return;
     }
+    m_listed.insert({place, id}, t.ids.size());
     t.ids.push_back(id);
-    m_listed.insert({place, id}, true);
+    t.rows.push_back(RowChange{id, how, how == RowWrite::Updated ? fields : QBitArray()});
     m_log.push_back({place, id});
 }
 
@@ -46,9 +68,12 @@ void ChangeSet::rollbackTo(Mark m)
         const Entry e = m_log.back();
         m_log.pop_back();
         m_listed.remove({e.table, e.id});
-        std::vector<qint64>& ids = m_tables[e.table].ids;
+        Table& t = m_tables[e.table];
         // Rows are logged in the order they were listed: the last is this one.
-        if (!ids.empty() && ids.back() == e.id) ids.pop_back();
+        if (!t.ids.empty() && t.ids.back() == e.id) {
+            t.ids.pop_back();
+            t.rows.pop_back();
+        }
     }
 }
 
@@ -66,8 +91,10 @@ std::vector<ChangeSet::Table> ChangeSet::take()
     std::vector<Table> out;
     out.reserve(m_tables.size());
     // A table whose rows were all rolled back has nothing to tell.
-    for (Table& t : m_tables)
+    for (Table& t : m_tables) {
+        Q_ASSERT(t.rows.size() == t.ids.size());   // invariant 3
         if (t.whole || !t.ids.empty()) out.push_back(std::move(t));
+    }
     clear();
     return out;
 }

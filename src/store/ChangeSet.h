@@ -10,15 +10,40 @@
 //     rows are no longer listed, so a bulk change costs bounded memory.
 //  2. mark() and rollbackTo() nest like savepoints: after rollbackTo(m) the
 //     set holds exactly what it held when m was taken, except that a table
-//     marked whole stays whole (telling a view more than changed is safe;
-//     telling it less is not).
+//     marked whole stays whole, and a row listed before m keeps how it was
+//     written after m (telling a view more than changed is safe; telling it
+//     less is not).
+//  3. A table's `rows` name its `ids`, one for one and in the same order.
+//     How a row was written only grows more telling over its writes: an
+//     update stays an update only while every write was one, and then its
+//     fields are all the fields any of them wrote (none known: any field).
 
+#include "store/engine/Engine.h"
+
+#include <QBitArray>
 #include <QHash>
 #include <QString>
 #include <algorithm>
 #include <vector>
 
 namespace lv::store {
+
+// How one transaction wrote one row: what a grid needs to patch the rows it
+// shows instead of reading them all again.
+struct RowChange {
+    qint64 id = 0;
+    RowWrite how = RowWrite::Unknown;
+    // Updated: the table fields written, by their index in the table; empty
+    // when that is not known, and then any field may have changed.
+    QBitArray fields;
+
+    bool mayHaveWritten(int field) const
+    {
+        return fields.isEmpty() || (field >= 0 && field < fields.size() && fields.testBit(field));
+    }
+    // Takes in a later write of the same row (invariant 3 of ChangeSet).
+    void merge(RowWrite later, const QBitArray& laterFields);
+};
 
 class ChangeSet {
 public:
@@ -28,10 +53,14 @@ public:
         QString schema;
         QString name;           // as the engine names it
         std::vector<qint64> ids;   // rows written, first-written order
+        std::vector<RowChange> rows;   // how each of `ids` was written
         bool whole = false;        // more rows than listed: the whole table
     };
 
-    void note(const QString& schema, const QString& table, qint64 id);
+    // `fields` (by table field index) for an update whose written fields are
+    // known; empty otherwise.
+    void note(const QString& schema, const QString& table, qint64 id, RowWrite how = RowWrite::Unknown,
+              const QBitArray& fields = {});
     void noteWhole(const QString& schema, const QString& table);
     bool isEmpty() const { return m_log.empty() && std::none_of(m_tables.begin(), m_tables.end(), [](const Table& t) { return t.whole; }); }
 
@@ -57,7 +86,7 @@ private:
         qint64 id;
     };
     std::vector<Entry> m_log;
-    QHash<QPair<size_t, qint64>, bool> m_listed;
+    QHash<QPair<size_t, qint64>, size_t> m_listed;   // → place in the table's ids and rows
 };
 
 } // namespace lv::store

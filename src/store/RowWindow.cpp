@@ -123,6 +123,12 @@ void RowWindow::dropBack(int n)
     m_atEnd = false;
 }
 
+void RowWindow::replace(int i, WindowRow fresh)
+{
+    Q_ASSERT(i >= 0 && i < size() && m_rows[size_t(i)].id == fresh.id);
+    m_rows[size_t(i)] = std::move(fresh);
+}
+
 int RowWindow::indexOf(qint64 id) const
 {
     for (size_t i = 0; i < m_rows.size(); ++i)

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,8 @@ public:
     int excess() const { return std::max(0, int(m_rows.size()) - m_capacity); }
     void dropFront(int n);
     void dropBack(int n);
+    // Puts the values of `fresh`, the record of row `i` read again, in its place.
+    void replace(int i, WindowRow fresh);
 
     bool atStart() const { return m_atStart; }   // nothing before the first row
     bool atEnd() const { return m_atEnd; }       // nothing after the last row

@@ -43,9 +43,9 @@ Store::Store(std::unique_ptr<Engine> engine)
 {
     m_locks = m_engine->makeLocks();
     if (!m_locks) m_locks = std::make_unique<FileLocks>();
-    m_engine->setWriteListener([this](const QString& schema, const QString& table, qint64 id) {
+    m_engine->setWriteListener([this](const QString& schema, const QString& table, qint64 id, RowWrite how) {
         m_cache.forget(schema, table, id);
-        noteWritten(schema, table, id);
+        noteWritten(schema, table, id, how);
     });
 }
 
@@ -401,13 +401,27 @@ void Store::refreshViewsFor(const QString& schema, const QString& table, qint64 
 
 // ------------------------------------------------------------------ change delivery
 
-void Store::noteWritten(const QString& schema, const QString& table, qint64 id)
+void Store::noteWritten(const QString& schema, const QString& table, qint64 id, RowWrite how)
 {
     // The engine's own tables and the store's work tables are nobody's view.
     if (table.startsWith(QLatin1Char('_')) || table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) ||
         schema == QLatin1String("temp"))
         return;
-    m_changes.note(schema, table, id);
+    // An engine that cannot tell an update from an insert gives no fields either.
+    const bool named = how == RowWrite::Updated && m_writing && m_writing->id == id && m_writing->schema == schema &&
+                       m_writing->table.compare(table, Qt::CaseInsensitive) == 0;
+    m_changes.note(schema, table, id, how, named ? m_writing->fields : QBitArray());
+}
+
+Store::WritingFields::WritingFields(Store& store, const TableInfo& table, qint64 id, QBitArray fields) : m_store(store)
+{
+    Q_ASSERT(!m_store.m_writing);
+    m_store.m_writing = FieldsWritten{table.schema, table.name, id, std::move(fields)};
+}
+
+Store::WritingFields::~WritingFields()
+{
+    m_store.m_writing.reset();
 }
 
 Store::DeliveryHold::~DeliveryHold()
@@ -451,7 +465,7 @@ void Store::deliverChanges()
         {
             ReadGroup reads(*this);
             for (const ChangeSet::Table& t : batch) {
-                told.push_back({t.schema, t.name});
+                told.push_back({t.schema, t.name, t.whole, t.whole ? std::vector<RowChange>() : t.rows});
                 if (t.whole) {
                     try {
                         tellWholeTable(t.schema, t.name);

@@ -31,6 +31,7 @@
 #include "store/engine/Engine.h"
 #include "store/schema/TableDef.h"
 
+#include <QBitArray>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -145,10 +146,14 @@ public:
     qint64 ownVersion(const TableInfo& table, qint64 id) const;
 
     // ---- changes told to the views (invariants 5 and 6)
-    // Told, after its views, of the tables a delivered change touched.
+    // Told, after its views, of the tables a delivered change touched: with
+    // the rows this copy wrote and how, or whole when which rows is not known
+    // (another copy's commit, a bulk change).
     struct ChangedTable {
         QString schema;
         QString table;   // as the engine names it
+        bool whole = true;
+        std::vector<RowChange> rows;   // when not whole: every row written
     };
     using ChangeObserver = std::function<void(const std::vector<ChangedTable>&)>;
     int addChangeObserver(ChangeObserver observer);
@@ -164,6 +169,20 @@ public:
         ~DeliveryHold();
         DeliveryHold(const DeliveryHold&) = delete;
         DeliveryHold& operator=(const DeliveryHold&) = delete;
+
+    private:
+        Store& m_store;
+    };
+    // While it lives, an update of record `id` of `table` that the engine
+    // reports is noted as writing only `fields` (by table field index): a
+    // view's post names the fields it sets. Any other write in its scope is
+    // noted as it comes.
+    class WritingFields {
+    public:
+        WritingFields(Store& store, const TableInfo& table, qint64 id, QBitArray fields);
+        ~WritingFields();
+        WritingFields(const WritingFields&) = delete;
+        WritingFields& operator=(const WritingFields&) = delete;
 
     private:
         Store& m_store;
@@ -186,7 +205,14 @@ public:
 
 private:
     void detachUnused();
-    void noteWritten(const QString& schema, const QString& table, qint64 id);
+    void noteWritten(const QString& schema, const QString& table, qint64 id, RowWrite how);
+    struct FieldsWritten {
+        QString schema;
+        QString table;
+        qint64 id = 0;
+        QBitArray fields;
+    };
+    std::optional<FieldsWritten> m_writing;   // WritingFields in scope
     // Every open view of the table re-reads, or will when next used.
     void tellWholeTable(const QString& schema, const QString& table);
     void reportDeliveryFailure(const QString& message);

@@ -42,6 +42,7 @@
 // (checkInvariants); other builds leave no trace of the checks.
 
 #include "store/PendingChanges.h"
+#include "store/RowWindow.h"
 #include "store/Store.h"
 #include "store/StoredRecord.h"
 #include "store/TableFile.h"
@@ -238,6 +239,18 @@ public:
     // the view shows: in place when it holds it, among its records when it
     // now belongs there, by reading again when that cannot be decided here.
     void takeChange(qint64 id, const std::optional<StoredRecord>* fresh);
+    // The records of `ids` as stored now that the view's link, range and
+    // filters take in, each with every field of the view (calculated ones
+    // computed), in one statement; a record gone or left out is missing from
+    // what is returned. The view neither moves nor takes in waiting changes.
+    std::vector<WindowRow> readShown(const std::vector<qint64>& ids);
+    // The table fields whose values decide where among its records the view
+    // shows a record (its order; the link and range stand on it).
+    std::vector<int> orderFields() const;
+    // The table fields whose values decide whether and where the view shows
+    // a record: its order and what filters it. Nothing when any field may
+    // (a filter on: its expression or rule may read any field).
+    std::optional<std::vector<int>> placingFields() const;
     // True when nothing follows this view's moves (no detail view, no change
     // rule): a change of its table may wait until the view is next used.
     bool mayDefer() const { return m_details.empty() && !hooks.onDataChange; }

@@ -168,6 +168,10 @@ void View::post()
                 if (marked[i]) st.bind(p++, toStorage(m_buffer.values[i], m_info->fields[i].type));
             st.bind(p++, m_buffer.id);
             st.bind(p++, m_buffer.version);
+            QBitArray written{qsizetype(n)};
+            for (size_t i = 0; i < n; ++i)
+                if (marked[i]) written.setBit(qsizetype(i));
+            const Store::WritingFields naming(m_store, *m_info, m_buffer.id, std::move(written));
             st.step();
             st.reset();
             if (eng.changes() != 1)

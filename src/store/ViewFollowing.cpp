@@ -49,6 +49,49 @@ std::optional<View::Row> View::readAdmitted(qint64 id, bool withinPage)
     return row;
 }
 
+std::vector<WindowRow> View::readShown(const std::vector<qint64>& ids)
+{
+    requireOpen();
+    std::vector<WindowRow> out;
+    if (ids.empty() || linkedToNothing()) return out;
+    QVariantList params;
+    int fixed = 0;
+    QString where = baseWhere(params, fixed);
+    // As many marks as the next power of two, the last code repeated: a few
+    // prepared texts serve every count.
+    size_t marks = 1;
+    while (marks < ids.size()) marks *= 2;
+    QStringList list;
+    for (size_t i = 0; i < marks; ++i) {
+        list << QStringLiteral("?");
+        params << ids[std::min(i, ids.size() - 1)];
+    }
+    const QString byIds = m_info->idColumn() + QStringLiteral(" IN (") + list.join(QLatin1Char(',')) + QLatin1Char(')');
+    where = where.isEmpty() ? byIds : where + QStringLiteral(" AND ") + byIds;
+    std::vector<Row> rows = readRows(m_info->selectRow + QStringLiteral(" WHERE ") + where, params);
+    out.reserve(rows.size());
+    for (Row& r : rows) {
+        if (!passesCallback(r)) continue;
+        computeCalc(r);
+        out.push_back(WindowRow{r.id, std::move(r.values)});
+    }
+    return out;
+}
+
+std::vector<int> View::orderFields() const
+{
+    std::vector<int> out;
+    for (const OrderColumn& c : m_order.columns())
+        if (c.field >= 0) out.push_back(c.field);
+    return out;
+}
+
+std::optional<std::vector<int>> View::placingFields() const
+{
+    if (m_filtered && (m_filter || hooks.onFilterRecord || prefilter)) return std::nullopt;
+    return orderFields();
+}
+
 bool View::wouldShow(qint64 id, const std::optional<StoredRecord>* fresh)
 {
     const Checked checked{*this};

@@ -79,11 +79,40 @@ public:
     }
 
 private:
+    // What was told of one table and not yet delivered.
+    struct Pending {
+        bool whole = false;
+        std::vector<store::RowChange> rows;
+        QHash<qint64, size_t> at;   // place of each row in `rows`
+
+        void add(const store::Store::ChangedTable& t)
+        {
+            if (whole) return;
+            if (t.whole || rows.size() + t.rows.size() > store::ChangeSet::kMostRows) {
+                markWhole();
+                return;
+            }
+            for (const store::RowChange& r : t.rows) {
+                if (const auto it = at.constFind(r.id); it != at.cend()) {
+                    rows[*it].merge(r.how, r.fields);
+                    continue;
+                }
+                at.insert(r.id, rows.size());
+                rows.push_back(r);
+            }
+        }
+        void markWhole()
+        {
+            whole = true;
+            rows.clear();
+            at.clear();
+        }
+    };
     struct Subscriber {
         QPointer<QObject> owner;
         QSet<QString> keys;
         Handler handler;
-        std::set<QString> pending;   // table keys told and not yet delivered
+        std::map<QString, Pending> pending;   // by table key: told and not yet delivered
     };
 
     // The store's key of a table as the engine names it (TableInfo::storeKey).
@@ -99,7 +128,7 @@ private:
             const QString key = keyOf(t);
             for (auto& [id, s] : m_subscribers)
                 if (s.keys.contains(key)) {
-                    s.pending.insert(key);
+                    s.pending[key].add(t);
                     any = true;
                 }
         }
@@ -122,7 +151,7 @@ private:
                 continue;
             }
             std::vector<TableChange> changes;
-            for (const QString& key : it->second.pending) changes.push_back({key});
+            for (auto& [key, p] : it->second.pending) changes.push_back({key, p.whole, std::move(p.rows)});
             it->second.pending.clear();
             const Handler handler = it->second.handler;
             try {

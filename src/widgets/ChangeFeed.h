@@ -13,6 +13,11 @@
 //     per delivery, however many commits touched it meanwhile.
 //  2. Nothing is told to a subscriber while delivery pauses for it, and
 //     nothing told during a pause is lost.
+//  3. A table is told with rows only when every row this copy's commits
+//     wrote to it since the last delivery is among them, each with how it
+//     was written over all those commits (RowChange::merge); a table written
+//     by another copy, in bulk, or in more than ChangeSet::kMostRows rows
+//     meanwhile is told whole.
 
 #include "store/Store.h"
 
@@ -29,9 +34,12 @@ class View;
 
 namespace lv::app {
 
-// A table the store told of, as TableInfo::storeKey names it.
+// A table the store told of, as TableInfo::storeKey names it, with the rows
+// written (invariant 3), or whole when which rows is not known.
 struct TableChange {
     QString key;   // "schema|TABLE"
+    bool whole = true;
+    std::vector<store::RowChange> rows;   // when not whole
 };
 
 // A table a subscriber reads: a view's table, or a table of a bound database.

@@ -1,6 +1,7 @@
 #include "widgets/PagedViewModel.h"
 
 #include "widgets/ChangeFeed.h"
+#include "widgets/RowPatch.h"
 
 #include "store/StoreError.h"
 #include "store/Value.h"
@@ -47,7 +48,7 @@ void PagedViewModel::subscribe(std::vector<ShownTable> more)
 void PagedViewModel::takeChanges(const std::vector<TableChange>& changes)
 {
     const QString& own = m_reader->info().storeKey;
-    const bool rows = std::any_of(changes.begin(), changes.end(), [&own](const TableChange& c) { return c.key == own; });
+    const auto rows = std::find_if(changes.begin(), changes.end(), [&own](const TableChange& c) { return c.key == own; });
     const bool figures = std::any_of(changes.begin(), changes.end(),
                                      [this](const TableChange& c) { return m_figureTables.contains(c.key); });
     // A master changed in place leaves its details as they were.
@@ -56,12 +57,45 @@ void PagedViewModel::takeChanges(const std::vector<TableChange>& changes)
                              std::any_of(changes.begin(), changes.end(),
                                          [master](const TableChange& c) { return c.key == master->info().storeKey; }) &&
                              (!master->isOpen() || master->recordId() != m_masterAt);
-    if (rows || masterMoved) {
+    if (masterMoved || (rows != changes.end() && !patchRows(*rows, !figures))) {
         emit changedInStore();
         return;
     }
-    // Only what the figures sum changed: the rows stay, their figures are read again.
+    // What the figures sum changed: the rows stay, their figures are read again.
     if (figures) refreshFigures();
+}
+
+bool PagedViewModel::patchRows(const TableChange& change, bool withFigures)
+{
+    const RowPatch plan = planRowPatch(change, *m_reader, [this](qint64 id) { return m_window.indexOf(id) >= 0; });
+    if (plan.readAll) return false;
+    if (plan.held.empty()) return true;
+    std::optional<std::vector<store::WindowRow>> fresh;
+    try {
+        fresh = readHeldAgain(*m_reader, plan.held, [this](qint64 id) -> const std::vector<QVariant>* {
+            const int i = m_window.indexOf(id);
+            return i < 0 ? nullptr : &m_window.row(i).values;
+        });
+    } catch (const lv::platform::Error&) {
+        return false;   // read again as a whole, which reports what fails
+    }
+    if (!fresh) return false;
+    std::vector<int> patched;
+    for (store::WindowRow& r : *fresh) {
+        const int i = m_window.indexOf(r.id);
+        m_window.replace(i, std::move(r));
+        patched.push_back(i);
+    }
+    if (withFigures && m_figuresRead) {
+        std::vector<const store::WindowRow*> shown;
+        for (int i : patched) {
+            m_figures.erase(m_window.row(i).id);
+            shown.push_back(&m_window.row(i));
+        }
+        readFigures(shown);
+    }
+    for (int i : patched) emit dataChanged(index(i, 0), index(i, columnCount() - 1));
+    return true;
 }
 
 void PagedViewModel::refreshFigures()

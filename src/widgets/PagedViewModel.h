@@ -19,9 +19,13 @@ namespace lv::app {
 
 // The model hears of every change to the table its reader reads (and to its
 // master's, when the master stands on another record than when the rows were
-// read); its grid then re-reads the rows around
-// the record the working view stands on (follow()), else around its own
-// current row. Nobody else refreshes it.
+// read). Rows it holds that this copy updated are read again alone, in their
+// places (the current row, the selection and the scroll stay); an update of
+// rows it does not hold that cannot bring them among its rows reads nothing.
+// Otherwise (rows added or removed, a row moved or let out, a table told
+// whole, a master moved) its grid re-reads the rows around the record the
+// working view stands on (follow()), else around its own current row.
+// Nobody else refreshes it.
 class PagedViewModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -91,6 +95,10 @@ private:
     void resolveColumns();
     void subscribe(std::vector<ShownTable> more);
     void takeChanges(const std::vector<TableChange>& changes);
+    // Puts the rows held that `change` updated in their places; false when
+    // the rows must be read again as a whole. `withFigures`: the figures of
+    // the rows patched are read again too.
+    bool patchRows(const TableChange& change, bool withFigures);
     void readFigures(const std::vector<const store::WindowRow*>& rows);
     void refreshFigures();
     void forgetFigures(int from, int to);

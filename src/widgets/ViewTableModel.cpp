@@ -1,6 +1,7 @@
 #include "widgets/ViewTableModel.h"
 
 #include "widgets/ChangeFeed.h"
+#include "widgets/RowPatch.h"
 
 #include "store/StoreError.h"
 #include "store/Value.h"
@@ -19,13 +20,40 @@ ViewTableModel::ViewTableModel(store::View& view, QObject* parent) : QAbstractTa
     m_subscription = std::make_unique<ChangeSubscription>(m_view.store(), this, std::move(tables),
                                                           [this](const std::vector<TableChange>& changes) {
         const QString& own = m_view.info().storeKey;
-        const bool rows = std::any_of(changes.begin(), changes.end(), [&own](const TableChange& c) { return c.key == own; });
+        const auto rows = std::find_if(changes.begin(), changes.end(), [&own](const TableChange& c) { return c.key == own; });
         // A master changed in place leaves its details as they were.
         store::View* master = m_view.master();
-        if (!rows && master && master->isOpen() && master->recordId() == m_masterAt) return;
+        const bool masterStays = !master || (master->isOpen() && master->recordId() == m_masterAt);
+        if (rows == changes.end() && masterStays) return;
         // A record being edited is the editor's until it is posted.
-        if (m_view.isOpen() && m_view.state() == store::ViewState::Browse) reload();
+        if (!m_view.isOpen() || m_view.state() != store::ViewState::Browse) return;
+        if (rows != changes.end() && masterStays && patchRows(*rows)) return;
+        reload();
     });
+}
+
+bool ViewTableModel::patchRows(const TableChange& change)
+{
+    QHash<qint64, int> rowOf;
+    for (size_t i = 0; i < m_ids.size(); ++i) rowOf.insert(m_ids[i], int(i));
+    const RowPatch plan = planRowPatch(change, m_view, [&rowOf](qint64 id) { return rowOf.contains(id); });
+    if (plan.readAll) return false;
+    std::optional<std::vector<store::WindowRow>> fresh;
+    try {
+        fresh = readHeldAgain(m_view, plan.held, [&](qint64 id) -> const std::vector<QVariant>* {
+            const auto it = rowOf.constFind(id);
+            return it == rowOf.cend() ? nullptr : &m_rows[size_t(*it)];
+        });
+    } catch (const lv::platform::Error&) {
+        return false;   // read again as a whole
+    }
+    if (!fresh) return false;
+    for (store::WindowRow& r : *fresh) {
+        const int row = rowOf.value(r.id);
+        m_rows[size_t(row)] = std::move(r.values);
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
+    return true;
 }
 
 ViewTableModel::~ViewTableModel() = default;

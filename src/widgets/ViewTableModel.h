@@ -12,8 +12,11 @@
 namespace lv::app {
 
 class ChangeSubscription;
+struct TableChange;
 
-// It reloads by itself when the store tells of a change to the view's table.
+// It follows the store's changes of the view's table by itself: rows it holds
+// that an update wrote are read again alone, in place; anything that may
+// add, remove or move a row reloads it.
 class ViewTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -37,6 +40,9 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 private:
+    // False when the rows must be reloaded instead.
+    bool patchRows(const TableChange& change);
+
     store::View& m_view;
     std::vector<qint64> m_ids;
     std::vector<std::vector<QVariant>> m_rows;

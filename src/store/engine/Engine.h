@@ -38,6 +38,9 @@ public:
 
 // Column description used to create a table from outside the catalogue
 // (result tables of queries, scratch tables).
+// How a statement wrote a row, as far as the engine tells it.
+enum class RowWrite { Updated, Inserted, Deleted, Unknown };
+
 struct ColumnSpec {
     QString name;
     FieldType type;
@@ -118,8 +121,9 @@ public:
     // The locks between program copies for a store on this engine; nothing:
     // lock files in the table directories, shared by the copies of one machine.
     virtual std::unique_ptr<Locks> makeLocks() { return nullptr; }
-    // Told of every row this connection inserts, updates or deletes, as it happens.
-    using WriteListener = std::function<void(const QString& schema, const QString& table, qint64 rowid)>;
+    // Told of every row this connection inserts, updates or deletes, as it
+    // happens, and how (Unknown where the engine cannot tell).
+    using WriteListener = std::function<void(const QString& schema, const QString& table, qint64 rowid, RowWrite how)>;
     virtual void setWriteListener(WriteListener listener) { Q_UNUSED(listener) }
     virtual quint64 lastWriteOf(const QString& schema, const QString& table, qint64 id) const
     {

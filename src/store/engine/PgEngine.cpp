@@ -608,7 +608,8 @@ void PgEngine::noteWrite(const QString& realSchema, const QString& table, qint64
                                        [&](const WrittenRow& r) { return r.schema == a.key() && r.table == table; });
         WrittenRow& row = same != rows.end() ? *same : rows.emplace_back(WrittenRow{a.key(), table, 0});
         row.mark = m_writeMark;
-        if (m_writeListener) m_writeListener(a.key(), table, id);
+        // The trigger's notice names the row, not the statement's kind.
+        if (m_writeListener) m_writeListener(a.key(), table, id, RowWrite::Unknown);
     }
 }
 

@@ -528,7 +528,7 @@ int SqliteEngine::changes() const
     return sqlite3_changes(m_db);
 }
 
-void SqliteEngine::noteWrite(void* self, int, const char* schema, const char* table, long long rowid)
+void SqliteEngine::noteWrite(void* self, int op, const char* schema, const char* table, long long rowid)
 {
     auto* e = static_cast<SqliteEngine*>(self);
     std::vector<WrittenRow>& rows = e->m_written[rowid];
@@ -541,7 +541,13 @@ void SqliteEngine::noteWrite(void* self, int, const char* schema, const char* ta
                           : rows.emplace_back(WrittenRow{QString::fromUtf8(schema), QString::fromUtf8(table), QByteArray(table), 0});
     row.mark = e->m_writeMark;
     // Every write is told, the second of a row as much as the first.
-    if (e->m_writeListener) e->m_writeListener(row.schema, row.table, rowid);
+    if (e->m_writeListener) {
+        const RowWrite how = op == SQLITE_INSERT   ? RowWrite::Inserted
+                             : op == SQLITE_DELETE ? RowWrite::Deleted
+                             : op == SQLITE_UPDATE ? RowWrite::Updated
+                                                   : RowWrite::Unknown;
+        e->m_writeListener(row.schema, row.table, rowid, how);
+    }
 }
 
 quint64 SqliteEngine::lastWriteOf(const QString& schema, const QString& table, qint64 id) const
