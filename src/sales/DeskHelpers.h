@@ -31,6 +31,9 @@ namespace lv::sales {
 bool checkOperator(store::rules::RuleContext& ctx, qint64 invoice);
 // The same for the desk's current invoice (none is nobody's).
 bool checkOperator(store::rules::RuleContext& ctx);
+// The same for an invoice entered by operator `entered` (-1: no invoice),
+// for a caller that has read the header already.
+bool operatorMay(store::rules::RuleContext& ctx, qint64 entered);
 
 // ---- the search box after a desk operation
 enum class SearchBox { None, Code, Name, LotList, ProductList, Categories };
