@@ -5,6 +5,8 @@
 #include "store/View.h"
 
 #include <QFile>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -121,7 +123,18 @@ TEST_F(ConcurrencyTest, LockOfACopyThatDiedIsReleased)
     mine.open();
     EXPECT_THROW(mine.edit(), StoreError);
     other.kill();
-    mine.edit();
+    // The lock goes with the dead copy's connection; a server may take a
+    // moment to notice the connection is gone.
+    const QDeadlineTimer deadline(10000);
+    for (;;) {
+        try {
+            mine.edit();
+            break;
+        } catch (const StoreError&) {
+            if (deadline.hasExpired()) throw;
+            QThread::msleep(50);
+        }
+    }
     mine.setValue("Name", "crashed");
     mine.post();
     EXPECT_EQ(mine.asString("Name"), "crashed");
