@@ -3,9 +3,12 @@
 
 #include "store/StoreError.h"
 #include "store/StoredRow.h"
+#include "store/ReadGroupAtFirstRead.h"
 #include "store/Transaction.h"
 #include "store/View.h"
+#include "store/engine/SqliteEngine.h"
 
+#include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -828,6 +831,48 @@ TEST_F(ViewTest, GroupedReadsLetAWriteThroughAndEndWithTheGroup)
     }
     mine.refresh();
     EXPECT_EQ(walk(mine).size(), 3);
+}
+
+// A group begun at its first read: records served from kept images run no
+// transaction, one data-version reading serving them all; a record read
+// from the file begins it, and from then on it holds one state of the file
+// that a group begun inside it does not end.
+TEST_F(ViewTest, AGroupBegunAtItsFirstReadRunsNoTransactionForKeptRecords)
+{
+    auto* engine = dynamic_cast<SqliteEngine*>(&ts.store->engine());
+    if (!engine) GTEST_SKIP() << "kept images serve the embedded engine";
+    View writer(*ts.store, Db::Basa, "GOODS");
+    const qint64 id = openWithAlpha(writer);
+    const TableInfo& goods = ts.store->table(Db::Basa, "GOODS");
+    Store other{lv::test::storeEngine()};
+    other.bind(Db::Basa, ts.path("db"));
+    const QString setPrice = "UPDATE " + goods.qualified() + " SET \"Price\" = %1, \"_ver\" = \"_ver\" + 1 WHERE \"Kod\" = " + QString::number(id);
+    auto price = [&] { return StoredRow(*ts.store, goods, id).asDouble("Price"); };
+    EXPECT_EQ(price(), 10);   // kept from here on
+
+    QStringList statements;
+    engine->setStatementListener([&](const QString& sql) { statements << sql; });
+    const auto began = [&] { return statements.filter(QRegularExpression("^\\s*BEGIN", QRegularExpression::CaseInsensitiveOption)).size(); };
+    {
+        ReadGroupAtFirstRead reads(*ts.store);
+        EXPECT_EQ(price(), 10);
+        EXPECT_EQ(price(), 10);
+    }
+    EXPECT_EQ(began(), 0) << statements.join('\n').toStdString();
+    EXPECT_EQ(statements.filter("data_version").size(), 1) << statements.join('\n').toStdString();
+
+    other.engine().exec(setPrice.arg(11));
+    statements.clear();
+    {
+        ReadGroupAtFirstRead reads(*ts.store);
+        EXPECT_EQ(price(), 11);   // the image no longer holds: read, and the group begins
+        EXPECT_EQ(began(), 1);
+        { ReadGroup inner(*ts.store); }
+        other.engine().exec(setPrice.arg(12));
+        EXPECT_EQ(price(), 11);   // still the group's state of the file
+    }
+    EXPECT_EQ(price(), 12);
+    engine->setStatementListener({});
 }
 
 // A view opened on no record only to add through it: the record is stored,

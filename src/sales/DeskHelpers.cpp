@@ -22,16 +22,12 @@ namespace keys = store::keys;
 
 // ------------------------------------------------------------------ operator check
 
-namespace {
-
 bool operatorMay(store::rules::RuleContext& ctx, qint64 entered)
 {
     if (entered == ctx.userCode()) return true;
     ctx.prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("Документ введен другим оператором!"));
     return false;
 }
-
-} // namespace
 
 bool checkOperator(store::rules::RuleContext& ctx, qint64 invoice)
 {

@@ -30,6 +30,9 @@ namespace lv::sales {
 // otherwise shows "Документ введен другим оператором!" and returns false (an
 // invoice that is not there, 0 among them, is nobody's).
 bool checkOperator(store::rules::RuleContext& ctx, qint64 invoice);
+// The same for an invoice entered by operator `entered` (-1: no invoice),
+// for a caller that has read the header already.
+bool operatorMay(store::rules::RuleContext& ctx, qint64 entered);
 
 // ---- the search box after a desk operation
 enum class SearchBox { None, Code, Name, LotList, ProductList, Categories };

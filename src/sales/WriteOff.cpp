@@ -278,35 +278,55 @@ std::optional<WriteOff::LotFacts> WriteOff::lotFacts(qint64 lot)
 }
 
 // Steps before any line exists; each refusal leaves everything as it was.
-// `lot` is none when the desk's lot list is empty.
-bool WriteOff::admits(Start start, qint64 invoice, const std::optional<LotFacts>& lot, bool askCategory)
+// `lot` is none when the desk's lot list is empty. The reads run in the
+// caller's read group (begun here when it has none), which ends before
+// anyone is told or asked anything; it stays open for the sale's own
+// reads when every check passes without a word.
+bool WriteOff::admits(Start start, qint64 invoice, const std::optional<LotFacts>& lot, bool askCategory,
+                      std::optional<store::ReadGroup>& reads)
 {
     const config::Settings& set = m_ctx.settings;
     if (!m_ctx.checkModule(kAddLineRight)) return false;
     if (invoice == 0) return false;
-    if (!checkOperator(m_ctx, invoice)) return false;
-    if (!lot) return false;
-    std::optional<store::ReadGroup> reads(std::in_place, m_ctx.dm.store());
+    if (!reads) reads.emplace(m_ctx.dm.store());
     // The header as stored: a window posts its edit of it first.
-    std::optional<store::StoredRow> stored(std::in_place, m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table, invoice);
-    const QDate invoiceDate = stored->asDate(keys::Naklad::Data);
-    const double payment = stored->asDouble(keys::Naklad::Payment);
-    stored.reset();
-    // Production: the invoice's batch posted to stock, or its template put into stock.
-    bool production = productionPosted(m_ctx, invoice);
-    if (!production) {
-        store::Store& s = m_ctx.dm.store();
-        production = s.anyFlagged(s.table(keys::NShablon::table.db, keys::NShablon::table), keys::NShablon::Kod_Naklad, invoice,
-                                  keys::NShablon::InSklad);
+    qint64 enteredBy = -1;
+    QDate invoiceDate;
+    double payment = 0;
+    {
+        const store::StoredRow stored(m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table, invoice);
+        if (stored.found()) enteredBy = stored.asInt(keys::Naklad::Operator);
+        invoiceDate = stored.asDate(keys::Naklad::Data);
+        payment = stored.asDouble(keys::Naklad::Payment);
     }
-    reads.reset();   // nothing held while the operator answers
+    // Production: the invoice's batch posted to stock, or its template put into stock.
+    bool production = false;
+    if (lot && enteredBy == m_ctx.userCode()) {
+        production = productionPosted(m_ctx, invoice);
+        if (!production) {
+            store::Store& s = m_ctx.dm.store();
+            production = s.anyFlagged(s.table(keys::NShablon::table.db, keys::NShablon::table), keys::NShablon::Kod_Naklad, invoice,
+                                      keys::NShablon::InSklad);
+        }
+    }
+    const auto release = [&reads] { reads.reset(); };   // nothing held while the operator reads or answers
+    if (enteredBy != m_ctx.userCode()) {
+        release();
+        return operatorMay(m_ctx, enteredBy);
+    }
+    if (!lot) return false;
     const bool automatic = start == Start::Automatic;
 
     if (lot->received > invoiceDate) {
-        if (set.checked(QStringLiteral("CheckBoxDateOutSmolDateOut"))) m_ctx.prompt.warn(QStringLiteral("Внимание!"), kLateReceipt);
+        const bool warn = set.checked(QStringLiteral("CheckBoxDateOutSmolDateOut"));
+        if (warn) {
+            release();
+            m_ctx.prompt.warn(QStringLiteral("Внимание!"), kLateReceipt);
+        }
         if (set.checked(QStringLiteral("CheckBoxDateOutSmolDateOutNoRashod")) && !automatic) return false;
     }
     if (set.checked(QStringLiteral("CheckBoxNaklSumOplZero")) && payment > 0) {
+        release();
         m_ctx.prompt.inform(kMessage, kPaidLock);
         return false;
     }
@@ -314,10 +334,13 @@ bool WriteOff::admits(Start start, qint64 invoice, const std::optional<LotFacts>
         bool restricted = false;
         for (int i = 1; i <= 5; ++i)
             restricted = restricted || set.number(QStringLiteral("SpinEditNoKateg%1").arg(i)) == lot->category;
-        if (restricted && !m_ctx.prompt.askYesNo(QStringLiteral("Ограничение по категории"), QStringLiteral("Списать?")))
-            return false;
+        if (restricted) {
+            release();
+            if (!m_ctx.prompt.askYesNo(QStringLiteral("Ограничение по категории"), QStringLiteral("Списать?"))) return false;
+        }
     }
     if (production) {
+        release();
         m_ctx.prompt.inform(kMessage, kProductionLock);
         return false;
     }
@@ -326,19 +349,20 @@ bool WriteOff::admits(Start start, qint64 invoice, const std::optional<LotFacts>
 
 // The desk's checks on invoice `invoice` and the lot list's current lot, as
 // the list shows it.
-bool WriteOff::admitsListed(Start start, qint64 invoice, bool askCategory)
+bool WriteOff::admitsListed(Start start, qint64 invoice, bool askCategory, std::optional<store::ReadGroup>& reads)
 {
     View& list = m_lots.view();
     std::optional<LotFacts> facts;
     if (list.isOpen() && !list.isEmpty())
         facts = LotFacts{list.asDate(keys::Karta::Data), list.asInt(keys::Karta::Kod_Kategorii)};
-    return admits(start, invoice, facts, askCategory);
+    return admits(start, invoice, facts, askCategory, reads);
 }
 
-qint64 WriteOff::writeOffListed(Start start, qint64 invoice, std::optional<double> typed, const LineSource& from)
+qint64 WriteOff::writeOffListed(Start start, qint64 invoice, std::optional<double> typed, std::optional<store::ReadGroup>& reads,
+                                const LineSource& from)
 {
     int priceNumber = m_lots.priceNumber();
-    const qint64 line = writeOff(start, invoice, 0, typed, 0, from, priceNumber);
+    const qint64 line = writeOff(start, invoice, 0, typed, 0, from, priceNumber, reads);
     // The level chosen in the quantity dialog stays the desk's.
     if (priceNumber != m_lots.priceNumber()) m_lots.setPriceNumber(priceNumber);
     return line;
@@ -346,16 +370,18 @@ qint64 WriteOff::writeOffListed(Start start, qint64 invoice, std::optional<doubl
 
 // Lot `lot` (0: the lot list's current lot, re-read so the list shows it as
 // stored) into a new line of invoice `invoice`; questions first, then
-// commitSale() in its transaction, then what is shown after it.
+// commitSale() in its transaction, then what is shown after it. `reads`:
+// the read group of the checks before, when it is still open; it ends
+// before any question and before the transaction.
 qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional<double> typed, double packages,
-                          const LineSource& from, int& priceNumber)
+                          const LineSource& from, int& priceNumber, std::optional<store::ReadGroup>& reads)
 {
     const bool fromList = lot == 0;
     // The list's lot is read with its page in one read of the files; a lot
     // named by its code is one record, mostly served from its kept image,
-    // and a read transaction around it would be all the reading there is.
-    std::optional<store::ReadGroup> reads;
-    if (fromList) reads.emplace(m_ctx.dm.store());
+    // and a read transaction of its own around it would be all the reading
+    // there is.
+    if (fromList && !reads) reads.emplace(m_ctx.dm.store());
     std::optional<store::StoredRow> fresh;
     qint64 shown = 0;
     if (fromList) {
@@ -370,6 +396,7 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
         // The lot the person chose left the list meanwhile (another desk
         // sold it out or deleted it): nothing is sold, not even its neighbour.
         if (list.isEmpty() || list.recordId() != shown) {
+            reads.reset();
             m_ctx.prompt.inform(kMessage, kNotInStock);
             return 0;
         }
@@ -650,30 +677,43 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
 
 qint64 WriteOff::sell(qint64 invoice, qint64 lot, std::optional<double> quantity, int priceNumber)
 {
+    // Every check before the sale reads one state of the files.
+    std::optional<store::ReadGroup> reads(std::in_place, m_ctx.dm.store());
     const std::optional<LotFacts> facts = lotFacts(lot);
-    const bool invoiceFound = store::StoredRow(m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table, invoice).found();
+    InvoiceLock lock = InvoiceLock::None;
+    bool invoiceFound = false;
+    {
+        const store::StoredRow header(m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table, invoice);
+        invoiceFound = header.found();
+        if (invoiceFound) lock = lockOf(m_ctx, invoice);
+    }
     if (!invoiceFound || !facts) {
+        reads.reset();
         // Told only to a user with the right, who learns nothing otherwise.
         if (m_ctx.checkModule(kAddLineRight))
             m_ctx.prompt.inform(kMessage, invoiceFound ? kNotInStock : QStringLiteral("Накладная с кодом %1 не найдена").arg(invoice));
         return 0;
     }
-    if (lockOf(m_ctx, invoice) != InvoiceLock::None) {
+    if (lock != InvoiceLock::None) {
+        reads.reset();
         m_ctx.prompt.inform(kMessage, QString::fromUtf8(kLockedMessage));
         return 0;
     }
-    if (!admits(Start::Typed, invoice, facts, true)) return 0;
-    return writeOff(Start::Typed, invoice, lot, quantity, 0, {}, priceNumber);
+    if (!admits(Start::Typed, invoice, facts, true, reads)) return 0;
+    return writeOff(Start::Typed, invoice, lot, quantity, 0, {}, priceNumber, reads);
 }
 
 qint64 WriteOff::addLot(qint64 invoice)
 {
+    // The checks and the list's lot read one state of the files.
+    std::optional<store::ReadGroup> reads(std::in_place, m_ctx.dm.store());
     if (invoice != 0 && invoiceLocked(invoice)) {
+        reads.reset();
         m_ctx.prompt.inform(kMessage, QString::fromUtf8(kLockedMessage));
         return 0;
     }
-    if (!admitsListed(Start::Typed, invoice, true)) return 0;
-    return writeOffListed(Start::Typed, invoice, std::nullopt);
+    if (!admitsListed(Start::Typed, invoice, true, reads)) return 0;
+    return writeOffListed(Start::Typed, invoice, std::nullopt, reads);
 }
 
 qint64 WriteOff::addWholeLot(qint64 invoice)
@@ -682,8 +722,9 @@ qint64 WriteOff::addWholeLot(qint64 invoice)
     if (!m_ctx.checkModule(kWholeLotRight) || !m_ctx.checkModule(kAddLineRight)) return 0;
     if (invoice == 0 || invoiceLocked(invoice)) return 0;
     if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Списать в накладную остаток по товару?"))) return 0;
-    if (!admitsListed(Start::WholeLot, invoice, true)) return 0;
-    return writeOffListed(Start::WholeLot, invoice, std::nullopt);
+    std::optional<store::ReadGroup> reads;
+    if (!admitsListed(Start::WholeLot, invoice, true, reads)) return 0;
+    return writeOffListed(Start::WholeLot, invoice, std::nullopt, reads);
 }
 
 int WriteOff::addAllLots(qint64 invoice)
@@ -710,7 +751,8 @@ int WriteOff::addAllLots(qint64 invoice)
             passed << lotStockText(list.asString(keys::Karta::NAME), list.asInt(keys::Karta::Kod), stock);
             list.next();
         } else {
-            if (!admitsListed(Start::WholeLot, invoice, true) || writeOffListed(Start::WholeLot, invoice, std::nullopt) == 0) {
+            std::optional<store::ReadGroup> reads;
+            if (!admitsListed(Start::WholeLot, invoice, true, reads) || writeOffListed(Start::WholeLot, invoice, std::nullopt, reads) == 0) {
                 stopped = true;
                 break;
             }
@@ -738,8 +780,9 @@ double WriteOff::addGoodsQuantity(qint64 invoice, qint64 goods, double quantity,
         if (need <= 0) break;
         const qint64 lot = lots.next(goods);
         if (lot == 0) break;
-        if (!admits(Start::Automatic, invoice, lotFacts(lot), false)) break;
-        const qint64 line = writeOff(Start::Automatic, invoice, lot, need, 0, from, priceNumber);
+        std::optional<store::ReadGroup> reads;
+        if (!admits(Start::Automatic, invoice, lotFacts(lot), false, reads)) break;
+        const qint64 line = writeOff(Start::Automatic, invoice, lot, need, 0, from, priceNumber, reads);
         if (line == 0) break;   // the pass added nothing: never try the same lot again
         const store::StoredRow l(m_ctx.dm.store(), keys::Rashod::table.db, keys::Rashod::table, line);
         added += l.found() ? l.asDouble(keys::Rashod::Kol) : 0;
@@ -814,7 +857,8 @@ qint64 WriteOff::addFromDayList(qint64 invoice, qint64 row)
         m_ctx.prompt.inform(kMessage, QString::fromUtf8(kLockedMessage));
         return 0;
     }
-    if (!admitsListed(Start::DayList, invoice, true)) return 0;
+    std::optional<store::ReadGroup> reads;
+    if (!admitsListed(Start::DayList, invoice, true, reads)) return 0;
     LineSource from;
     from.price = r.view.asDouble(keys::Evriday::CenaSkid);
     from.listPrice = from.price;
@@ -822,7 +866,7 @@ qint64 WriteOff::addFromDayList(qint64 invoice, qint64 row)
     from.nds = r.view.asDouble(keys::Evriday::Nds);
     from.article = QString::number(row);
     from.dayListRow = row;
-    return writeOffListed(Start::DayList, invoice, std::nullopt, from);
+    return writeOffListed(Start::DayList, invoice, std::nullopt, reads, from);
 }
 
 } // namespace lv::sales

@@ -31,6 +31,9 @@
 #include <memory>
 #include <optional>
 
+namespace lv::store {
+class ReadGroup;
+}
 namespace lv::store::rules {
 class RuleContext;
 }
@@ -117,13 +120,18 @@ private:
     };
     struct SaleWriters;
     std::optional<LotFacts> lotFacts(qint64 lot);
-    bool admits(Start start, qint64 invoice, const std::optional<LotFacts>& lot, bool askCategory);
-    bool admitsListed(Start start, qint64 invoice, bool askCategory);
+    // `reads`: the read group the checks and the sale's reads before its
+    // transaction share; each step begins it when it has none and ends it
+    // before anyone is told or asked anything.
+    bool admits(Start start, qint64 invoice, const std::optional<LotFacts>& lot, bool askCategory,
+                std::optional<store::ReadGroup>& reads);
+    bool admitsListed(Start start, qint64 invoice, bool askCategory, std::optional<store::ReadGroup>& reads);
     qint64 writeOff(Start start, qint64 invoice, qint64 lot, std::optional<double> typed, double packages, const LineSource& from,
-                    int& priceNumber);
+                    int& priceNumber, std::optional<store::ReadGroup>& reads);
     // The desk's starts: writeOff() at the desk's price level, which the
     // quantity dialog may change.
-    qint64 writeOffListed(Start start, qint64 invoice, std::optional<double> typed, const LineSource& from = {});
+    qint64 writeOffListed(Start start, qint64 invoice, std::optional<double> typed, std::optional<store::ReadGroup>& reads,
+                          const LineSource& from = {});
     qint64 commitSale(qint64 invoice, qint64 lot, Start start, double kol, double packages, const LineSource& from,
                       int priceNumber, QString& lowStockWarning, qint64& eventCode);
     SaleWriters& writers();

@@ -5,6 +5,7 @@
 #include "store/FileLocks.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
+#include "store/ReadGroupAtFirstRead.h"
 #include "store/Value.h"
 #include "store/View.h"
 #include "store/engine/SqliteEngine.h"
@@ -463,7 +464,8 @@ void Store::deliverChanges()
         std::vector<ChangedTable> told;
         told.reserve(batch.size());
         {
-            ReadGroup reads(*this);
+            // Views mostly take the records written from their kept images.
+            ReadGroupAtFirstRead reads(*this);
             for (const ChangeSet::Table& t : batch) {
                 told.push_back({t.schema, t.name, t.whole, t.whole ? std::vector<RowChange>() : t.rows});
                 if (t.whole) {

@@ -76,8 +76,8 @@ QString userMessage(sqlite3* db, int code, const QString& raw)
 
 // ---------------------------------------------------------------- statement
 
-SqliteStatement::SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, QString sql)
-    : m_db(db), m_stmt(stmt), m_sql(std::move(sql))
+SqliteStatement::SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, QString sql, SqliteEngine* engine)
+    : m_db(db), m_stmt(stmt), m_sql(std::move(sql)), m_engine(engine)
 {
 }
 
@@ -139,6 +139,7 @@ QString SqliteStatement::parameterName(int index) const
 
 bool SqliteStatement::step()
 {
+    if (m_engine) m_engine->beforeStatement();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -487,7 +488,7 @@ std::unique_ptr<Statement> SqliteEngine::prepare(const QString& sql)
         throw StoreError(QStringLiteral("Запрос должен состоять из одного оператора"));
     }
     if (!stmt) throw StoreError(QStringLiteral("Пустой запрос"));
-    return std::make_unique<SqliteStatement>(m_db, stmt, sql);
+    return std::make_unique<SqliteStatement>(m_db, stmt, sql, this);
 }
 
 Statement& SqliteEngine::cached(const QString& sql)
@@ -563,8 +564,9 @@ quint64 SqliteEngine::lastWriteOf(const QString& schema, const QString& table, q
 std::optional<quint64> SqliteEngine::dataVersion(const QString& schema)
 {
     // Inside a transaction the file stays as the transaction first read it,
-    // so one reading serves until it ends.
-    const bool inOne = !sqlite3_get_autocommit(m_db);
+    // so one reading serves until it ends; in a grouping not yet begun, the
+    // reading runs alone and serves until the grouping begins or ends.
+    const bool inOne = !sqlite3_get_autocommit(m_db) || m_readsWaiting;
     if (inOne) {
         const auto known = m_dataVersions.constFind(schema);
         if (known != m_dataVersions.cend()) return *known;
@@ -573,7 +575,16 @@ std::optional<quint64> SqliteEngine::dataVersion(const QString& schema)
     if (sql == m_dataVersionSql.end())
         sql = m_dataVersionSql.insert(schema, QStringLiteral("PRAGMA ") + quote(schema) + QStringLiteral(".data_version"));
     Statement& st = cached(*sql);
-    const quint64 v = st.step() ? st.column(0).toULongLong() : 0;
+    const bool waiting = std::exchange(m_readsWaiting, false);   // this reading begins no grouping
+    quint64 v = 0;
+    try {
+        v = st.step() ? st.column(0).toULongLong() : 0;
+    } catch (...) {
+        m_readsWaiting = waiting;
+        st.reset();
+        throw;
+    }
+    m_readsWaiting = waiting;
     st.reset();
     if (inOne) m_dataVersions.insert(schema, v);
     return v;
@@ -587,7 +598,29 @@ void SqliteEngine::transactionEnded()
 
 void SqliteEngine::beginReads()
 {
-    if (!sqlite3_get_autocommit(m_db)) return;
+    if (!readsIdle()) return;
+    m_dataVersions.clear();
+    exec(cached(QStringLiteral("BEGIN")));
+    m_readsGrouped = true;
+}
+
+void SqliteEngine::beginReadsAtFirstRead()
+{
+    if (!readsIdle()) return;
+    m_dataVersions.clear();
+    m_readsWaiting = true;
+}
+
+bool SqliteEngine::readsIdle() const
+{
+    return sqlite3_get_autocommit(m_db) && !m_readsWaiting;
+}
+
+void SqliteEngine::beginWaitingReads()
+{
+    // The readings taken while waiting described the files before the
+    // transaction: inside it, each is read again.
+    m_readsWaiting = false;
     m_dataVersions.clear();
     exec(cached(QStringLiteral("BEGIN")));
     m_readsGrouped = true;
@@ -595,6 +628,11 @@ void SqliteEngine::beginReads()
 
 void SqliteEngine::endReads()
 {
+    if (m_readsWaiting) {
+        m_readsWaiting = false;
+        m_dataVersions.clear();
+        return;
+    }
     if (!m_readsGrouped) return;
     m_readsGrouped = false;
     m_dataVersions.clear();

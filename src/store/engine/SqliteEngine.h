@@ -15,9 +15,13 @@ struct sqlite3_stmt;
 
 namespace lv::store {
 
+class SqliteEngine;
+
 class SqliteStatement final : public Statement {
 public:
-    SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, QString sql);
+    // `engine`: told before each step, so that a grouping of reads waiting
+    // for its first read begins (nothing: never told).
+    SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, QString sql, SqliteEngine* engine = nullptr);
     ~SqliteStatement() override;
     void bind(int index, const QVariant& value) override;
     int parameterCount() const override;
@@ -34,6 +38,7 @@ private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt;
     QString m_sql;
+    SqliteEngine* m_engine;
 };
 
 class SqliteEngine final : public Engine {
@@ -60,6 +65,15 @@ public:
     bool inTransaction() const override;
     void beginReads() override;
     void endReads() override;
+    // A grouping of reads as beginReads() gives, begun by the engine at the
+    // first statement that reads a table: dataVersion() readings before it
+    // run alone and serve the whole grouping, so a grouping whose records
+    // all come from kept images runs no transaction. Records served before
+    // the grouping begins are as the files held them at those readings, as
+    // an ungrouped read's would be. endReads() ends it either way.
+    void beginReadsAtFirstRead();
+    // No transaction and no grouping is open or waiting.
+    bool readsIdle() const;
     quint64 writeMark() const override { return m_writeMark; }
     quint64 lastWriteOf(const QString& schema, const QString& table, qint64 id) const override;
     std::optional<quint64> dataVersion(const QString& schema) override;
@@ -104,6 +118,13 @@ public:
     std::optional<std::vector<LoggedTable>> otherCopiesChanges(const QString& schema);
 
 private:
+    friend class SqliteStatement;
+    // A statement is about to run: a grouping waiting for its first read begins.
+    void beforeStatement()
+    {
+        if (m_readsWaiting) beginWaitingReads();
+    }
+    void beginWaitingReads();
     [[noreturn]] void fail(const QString& what) const;
     void clearCache();
     void exec(Statement& st);
@@ -145,6 +166,7 @@ private:
     QHash<QString, quint64> m_dataVersions;
     QHash<QString, QString> m_dataVersionSql;
     bool m_readsGrouped = false;   // the open engine transaction only groups reads
+    bool m_readsWaiting = false;   // a grouping of reads begins at the first statement that reads
     Deadline m_deadline;
     bool m_deadlinePassed = false;
 };
