@@ -8,5 +8,5 @@ targets=()
 for a in "$@"; do
   if [[ $a == -D* ]]; then options+=("$a"); else targets+=(--target "$a"); fi
 done
-cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
+cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" "${options[@]}"
 cmake --build "$top/build" --parallel "${targets[@]}"
