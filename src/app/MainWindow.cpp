@@ -46,6 +46,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "platform/Utf8.h"
 
 using lv::store::DmView;
 
@@ -55,11 +56,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Лавента - 2007");
 const QString kForm = QStringLiteral("MainForm");
-
-QString qs(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 // The pages not built yet say so plainly.
 QWidget* comingPage(const QString& caption, QWidget* parent)
@@ -207,8 +203,8 @@ void MainWindow::runCommand(const QString& handler)
 
 void MainWindow::runDef(const sales::CommandDef& def)
 {
-    const QString handler = qs(def.handler);
-    const QString caption = qs(def.path).section(QLatin1Char(sales::kPathSeparator), -1);
+    const QString handler = platform::utf8Text(def.handler);
+    const QString caption = platform::utf8Text(def.path).section(QLatin1Char(sales::kPathSeparator), -1);
     guarded(def.module, [&] {
         if (def.module2 > 0 && !m_access.checkModule(def.module2)) return;
         auto it = m_commands.find(handler);
@@ -292,7 +288,7 @@ void MainWindow::buildMenus()
     m_deskMenu = new QMenu(QStringLiteral("PopupMenuFood"), this);
     for (const sales::CommandDef& def : sales::commandCatalogue()) {
         if (def.place != sales::CommandPlace::MainMenu && def.place != sales::CommandPlace::DeskMenu) continue;
-        const QString path = qs(def.path);
+        const QString path = platform::utf8Text(def.path);
         QStringList parts = path.split(QLatin1Char(sales::kPathSeparator));
         const QString caption = parts.takeLast();
         QAction* action = nullptr;
@@ -306,9 +302,9 @@ void MainWindow::buildMenus()
             m_menuActions.insert(path, action);
         }
         if (def.place == sales::CommandPlace::MainMenu) m_menuActions.insert(path, action);
-        action->setObjectName(qs(def.handler));
+        action->setObjectName(platform::utf8Text(def.handler));
         if (!def.shortcut.empty()) {
-            action->setShortcut(QKeySequence(qs(def.shortcut)));
+            action->setShortcut(QKeySequence(platform::utf8Text(def.shortcut)));
             action->setShortcutContext(Qt::WindowShortcut);
         }
         const sales::CommandDef* d = &def;
@@ -325,7 +321,7 @@ void MainWindow::popupMenu(sales::CommandPlace place, const QPoint& at)
     for (const sales::CommandDef& def : sales::commandCatalogue()) {
         if (def.place != place) continue;
         const sales::CommandDef* d = &def;
-        menu.addAction(qs(def.path), this, [this, d] { runDef(*d); });
+        menu.addAction(platform::utf8Text(def.path), this, [this, d] { runDef(*d); });
     }
     menu.exec(at);
 }

@@ -1,21 +1,17 @@
 #include "config/Settings.h"
 
 #include <stdexcept>
+#include "platform/Utf8.h"
 
 namespace lv::config {
 
 namespace {
 
-QString qs(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
 const QHash<QString, const SettingDef*>& index()
 {
     static const QHash<QString, const SettingDef*> byName = [] {
         QHash<QString, const SettingDef*> h;
-        for (const SettingDef& d : settingCatalogue()) h.insert(qs(d.name), &d);
+        for (const SettingDef& d : settingCatalogue()) h.insert(platform::utf8Text(d.name), &d);
         return h;
     }();
     return byName;
@@ -46,8 +42,8 @@ void Settings::resetToDefaults()
         Value v;
         v.checked = d.checkDefault;
         v.number = d.numberDefault;
-        v.text = qs(d.kind == SettingKind::Text ? d.textDefault : d.caption);
-        m_values.insert(qs(d.name), v);
+        v.text = platform::utf8Text(d.kind == SettingKind::Text ? d.textDefault : d.caption);
+        m_values.insert(platform::utf8Text(d.name), v);
     }
 }
 
@@ -110,7 +106,7 @@ void Settings::exchange(bool load)
         if (onError) onError(kError + what);
     };
     for (const SettingDef& d : settingCatalogue()) {
-        const QString name = qs(d.name);
+        const QString name = platform::utf8Text(d.name);
         Value& v = m_values[name];
         switch (d.kind) {
         case SettingKind::Text:

@@ -1,15 +1,11 @@
 #include "datamodule/DataModule.h"
 
 #include "store/StoreError.h"
+#include "platform/Utf8.h"
 
 namespace lv::store {
 
 namespace {
-
-QString qs(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 } // namespace
 
@@ -19,21 +15,21 @@ DataModule::DataModule(Store& store) : m_store(store)
     m_byKey.fill(-1);
     for (const ViewDef& def : dataModuleViews()) {
         int& slot = m_byKey[size_t(def.key)];
-        if (slot >= 0) throw StoreError(QStringLiteral("Компонент %1: ключ задан дважды").arg(qs(def.name)));
+        if (slot >= 0) throw StoreError(QStringLiteral("Компонент %1: ключ задан дважды").arg(platform::utf8Text(def.name)));
         slot = int(m_views.size());
-        auto v = std::make_unique<View>(m_store, def.db, qs(def.table));
-        if (!def.indexName.empty()) v->setIndexName(qs(def.indexName));
-        if (!def.indexFields.empty()) v->setIndexFieldNames(qs(def.indexFields));
+        auto v = std::make_unique<View>(m_store, def.db, platform::utf8Text(def.table));
+        if (!def.indexName.empty()) v->setIndexName(platform::utf8Text(def.indexName));
+        if (!def.indexFields.empty()) v->setIndexFieldNames(platform::utf8Text(def.indexFields));
         if (!def.master.empty()) {
-            View* master = findNamed(qs(def.master));
+            View* master = findNamed(platform::utf8Text(def.master));
             if (!master)
-                throw StoreError(QStringLiteral("Компонент %1: главная таблица %2 не найдена").arg(qs(def.name), qs(def.master)));
-            v->setMaster(master, qs(def.masterFields));
+                throw StoreError(QStringLiteral("Компонент %1: главная таблица %2 не найдена").arg(platform::utf8Text(def.name), platform::utf8Text(def.master)));
+            v->setMaster(master, platform::utf8Text(def.masterFields));
         }
-        if (!def.filter.empty()) v->setFilter(qs(def.filter));
+        if (!def.filter.empty()) v->setFilter(platform::utf8Text(def.filter));
         v->setFiltered(def.filtered);
-        m_byName.insert(qs(def.name).toUpper(), int(m_views.size()));
-        m_byExactName.insert(qs(def.name), int(m_views.size()));
+        m_byName.insert(platform::utf8Text(def.name).toUpper(), int(m_views.size()));
+        m_byExactName.insert(platform::utf8Text(def.name), int(m_views.size()));
         m_defs.push_back(&def);
         m_views.push_back(std::move(v));
     }
@@ -64,7 +60,7 @@ View& DataModule::viewNamed(const QString& name)
 
 QString DataModule::fileName(const ViewDef& def)
 {
-    return qs(def.table).toUpper() + QStringLiteral(".DB");
+    return platform::utf8Text(def.table).toUpper() + QStringLiteral(".DB");
 }
 
 bool DataModule::openAll(const std::function<void(const ViewDef&)>& before,

@@ -10,22 +10,22 @@ namespace {
 
 // The prepositional case, masculine, by digit.
 const char* const kUnits[] = {"", "одном", "двух", "трёх", "четырёх", "пяти", "шести", "семи", "восьми", "девяти"};
-const char* const kTeens[] = {"десяти", "одиннадцати", "двенадцати", "тринадцати", "четырнадцати",
+const char* const kCountTeens[] = {"десяти", "одиннадцати", "двенадцати", "тринадцати", "четырнадцати",
                               "пятнадцати", "шестнадцати", "семнадцати", "восемнадцати", "девятнадцати"};
-const char* const kTens[] = {"", "", "двадцати", "тридцати", "сорока", "пятидесяти", "шестидесяти", "семидесяти", "восьмидесяти", "девяноста"};
-const char* const kHundreds[] = {"", "ста", "двухстах", "трёхстах", "четырёхстах", "пятистах", "шестистах", "семистах", "восьмистах", "девятистах"};
+const char* const kCountTens[] = {"", "", "двадцати", "тридцати", "сорока", "пятидесяти", "шестидесяти", "семидесяти", "восьмидесяти", "девяноста"};
+const char* const kCountHundreds[] = {"", "ста", "двухстах", "трёхстах", "четырёхстах", "пятистах", "шестистах", "семистах", "восьмистах", "девятистах"};
 
 // The words of 1 to 999 in the prepositional case.
 QStringList threeDigits(int n)
 {
     QStringList out;
-    if (n / 100) out << QString::fromUtf8(kHundreds[n / 100]);
+    if (n / 100) out << QString::fromUtf8(kCountHundreds[n / 100]);
     const int tens = n / 10 % 10, units = n % 10;
     if (tens == 1) {
-        out << QString::fromUtf8(kTeens[units]);
+        out << QString::fromUtf8(kCountTeens[units]);
         return out;
     }
-    if (tens) out << QString::fromUtf8(kTens[tens]);
+    if (tens) out << QString::fromUtf8(kCountTens[tens]);
     if (units) out << QString::fromUtf8(kUnits[units]);
     return out;
 }

@@ -8,9 +8,9 @@ namespace {
 
 using namespace report;
 
-const Font kSmall{.size = 6.5};
-const Font kNormal{.size = 7.5};
-const Font kBold{.size = 7.5, .bold = true};
+const Font kTableSmall{.size = 6.5};
+const Font kTableNormal{.size = 7.5};
+const Font kTableBold{.size = 7.5, .bold = true};
 
 bool sameGroup(const Column& a, const Column& b) { return a.group && b.group && std::strcmp(a.group, b.group) == 0; }
 
@@ -24,13 +24,13 @@ std::vector<Element> formHeaderCells(std::span<const Column> columns, double hei
         if (c.group && (i == 0 || !sameGroup(columns[i - 1], c))) {
             size_t last = i;
             while (last + 1 < columns.size() && sameGroup(columns[last + 1], c)) ++last;
-            out.push_back({.x = c.x, .w = columns[last].x + columns[last].w - c.x, .h = groupHeight, .text = c.group, .font = kSmall,
+            out.push_back({.x = c.x, .w = columns[last].x + columns[last].w - c.x, .h = groupHeight, .text = c.group, .font = kTableSmall,
                            .align = Align::Center, .frame = kBox, .wrap = true});
         }
         const double top = c.group ? groupHeight : 0;
-        out.push_back({.x = c.x, .y = top, .w = c.w, .h = height - top, .text = c.title, .font = kSmall, .align = Align::Center,
+        out.push_back({.x = c.x, .y = top, .w = c.w, .h = height - top, .text = c.title, .font = kTableSmall, .align = Align::Center,
                        .frame = kBox, .wrap = true});
-        out.push_back({.x = c.x, .y = height, .w = c.w, .h = 4, .text = c.number ? QString::fromUtf8(c.number) : QString::number(i + 1), .font = kSmall,
+        out.push_back({.x = c.x, .y = height, .w = c.w, .h = 4, .text = c.number ? QString::fromUtf8(c.number) : QString::number(i + 1), .font = kTableSmall,
                        .align = Align::Center, .frame = kBox});
     }
     return out;
@@ -44,7 +44,7 @@ std::vector<Element> formRowCells(std::span<const Column> columns, double height
             out.push_back({.x = c.x, .w = c.w, .h = height, .frame = kBox});
             continue;
         }
-        out.push_back(lineCell(c, field(QLatin1String(c.field)), height, kNormal));
+        out.push_back(lineCell(c, field(QLatin1String(c.field)), height, kTableNormal));
     }
     return out;
 }
@@ -56,13 +56,13 @@ std::vector<Element> formTotalCells(std::span<const Column> columns, Scope scope
     for (const Column& c : columns) {
         if (!started && !c.summed) continue;
         if (!started) {
-            out.push_back({.w = c.x, .h = 4.5, .text = caption, .font = kBold, .align = Align::Right});
+            out.push_back({.w = c.x, .h = 4.5, .text = caption, .font = kTableBold, .align = Align::Right});
             started = true;
         }
         if (c.summed)
-            out.push_back(totalCell(c, scope, 4.5, kBold));
+            out.push_back(totalCell(c, scope, 4.5, kTableBold));
         else
-            out.push_back({.x = c.x, .w = c.w, .h = 4.5, .text = c.field ? "X" : "", .font = kNormal, .align = Align::Center,
+            out.push_back({.x = c.x, .w = c.w, .h = 4.5, .text = c.field ? "X" : "", .font = kTableNormal, .align = Align::Center,
                            .frame = kBox});
     }
     return out;

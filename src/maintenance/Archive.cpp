@@ -14,8 +14,6 @@ namespace lv::maintenance {
 
 namespace {
 
-QString native(const QString& path) { return QDir::toNativeSeparators(path); }
-
 // Removes the temporary archive unless it became the archive.
 struct Discard {
     QString path;
@@ -36,7 +34,7 @@ std::vector<ArchivedFile> writeArchive(const QString& directory, platform::Progr
 {
     const QDir dir(directory);
     if (directory.isEmpty() || !dir.exists())
-        throw ArchiveError(QStringLiteral("Нет директории <%1>: архив не сформирован").arg(native(directory)));
+        throw ArchiveError(QStringLiteral("Нет директории <%1>: архив не сформирован").arg(QDir::toNativeSeparators(directory)));
     if (progress) {
         progress->setLabel(QStringLiteral("Архивация баз данных"));
         progress->setValue(0);
@@ -45,7 +43,7 @@ std::vector<ArchivedFile> writeArchive(const QString& directory, platform::Progr
     // the same disk, and nothing outside the trading point's folder is used.
     QTemporaryDir snapshot(dir.filePath(QStringLiteral(".arx-snapshot-XXXXXX")));
     if (!snapshot.isValid())
-        throw ArchiveError(QStringLiteral("Не удалось создать временную папку в <%1>: %2").arg(native(directory), snapshot.errorString()));
+        throw ArchiveError(QStringLiteral("Не удалось создать временную папку в <%1>: %2").arg(QDir::toNativeSeparators(directory), snapshot.errorString()));
 
     std::vector<ArchiveSource> sources;
     // Only the directory's own regular files: a link (whatever it points at),
@@ -82,11 +80,11 @@ std::vector<ArchivedFile> writeArchive(const QString& directory, platform::Progr
     for (const ArchiveSource& s : sources) expected.push_back(s.file);
     const std::vector<ArchivedFile> found = readArchive(pending.path);
     if (found != expected)
-        throw ArchiveError(QStringLiteral("Архив <%1> не совпадает с архивируемыми файлами: архив не сформирован").arg(native(target)));
+        throw ArchiveError(QStringLiteral("Архив <%1> не совпадает с архивируемыми файлами: архив не сформирован").arg(QDir::toNativeSeparators(target)));
 
     // Only a verified archive takes the old one's place, in one step.
     if (std::rename(QFile::encodeName(pending.path).constData(), QFile::encodeName(target).constData()) != 0)
-        throw ArchiveError(QStringLiteral("Не удалось заменить архив <%1>: %2").arg(native(target), QString::fromLocal8Bit(std::strerror(errno))));
+        throw ArchiveError(QStringLiteral("Не удалось заменить архив <%1>: %2").arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(errno))));
     pending.path.clear();
     if (progress) progress->setValue(100);
     return found;
@@ -94,7 +92,7 @@ std::vector<ArchivedFile> writeArchive(const QString& directory, platform::Progr
 
 bool archiveAsked(platform::Prompt& prompt, const QString& directory, platform::Progress* progress, bool announce)
 {
-    if (!prompt.askYesNo(QStringLiteral("Сформировать АРХИВ БД?"), native(directory))) return false;
+    if (!prompt.askYesNo(QStringLiteral("Сформировать АРХИВ БД?"), QDir::toNativeSeparators(directory))) return false;
     try {
         QStringList leftOut;
         const std::vector<ArchivedFile> files = writeArchive(directory, progress, &leftOut);
@@ -103,7 +101,7 @@ bool archiveAsked(platform::Prompt& prompt, const QString& directory, platform::
                         QStringLiteral("Не вошли в архив (это не обычные файлы каталога): %1").arg(leftOut.join(QStringLiteral(", "))));
         if (announce)
             prompt.inform(QStringLiteral("Сообщение"),
-                          QStringLiteral("Архив БД сформирован и проверен: <%1>, файлов: %2.").arg(native(archivePath(directory))).arg(files.size()));
+                          QStringLiteral("Архив БД сформирован и проверен: <%1>, файлов: %2.").arg(QDir::toNativeSeparators(archivePath(directory))).arg(files.size()));
         return true;
     } catch (const platform::Error& e) {
         prompt.error(QStringLiteral("Ошибка"), e.message());

@@ -23,8 +23,6 @@ namespace {
 
 constexpr qint64 kChunk = 1 << 20;
 
-QString native(const QString& path) { return QDir::toNativeSeparators(path); }
-
 using Archive = std::unique_ptr<struct archive, int (*)(struct archive*)>;
 
 QString archiveError(struct archive* a)
@@ -39,7 +37,7 @@ Archive openForReading(const QString& path)
     archive_read_support_filter_gzip(a.get());
     archive_read_support_format_tar(a.get());
     if (archive_read_open_filename(a.get(), QFile::encodeName(path).constData(), size_t(kChunk)) != ARCHIVE_OK)
-        throw ArchiveError(QStringLiteral("Архив <%1> не читается: %2").arg(native(path), archiveError(a.get())));
+        throw ArchiveError(QStringLiteral("Архив <%1> не читается: %2").arg(QDir::toNativeSeparators(path), archiveError(a.get())));
     return a;
 }
 
@@ -93,7 +91,7 @@ void copyRegular(int fd, const QString& from, const QString& to)
     while (opened && (n = in.read(buffer.data(), kChunk)) > 0)
         if (out.write(buffer.constData(), n) != n) break;
     if (!opened || n != 0 || !out.flush())
-        throw ArchiveError(QStringLiteral("Не удалось прочитать файл <%1>").arg(native(from)));
+        throw ArchiveError(QStringLiteral("Не удалось прочитать файл <%1>").arg(QDir::toNativeSeparators(from)));
 }
 
 void snapshotStore(const QString& from, const QString& to)
@@ -104,7 +102,7 @@ void snapshotStore(const QString& from, const QString& to)
         const QString why = QString::fromUtf8(db ? sqlite3_errmsg(db) : "нет памяти");
         sqlite3_close(src);
         sqlite3_close(dst);
-        throw ArchiveError(QStringLiteral("Не удалось снять копию базы <%1>: %2").arg(native(from), why));
+        throw ArchiveError(QStringLiteral("Не удалось снять копию базы <%1>: %2").arg(QDir::toNativeSeparators(from), why));
     };
     if (sqlite3_open_v2(QFile::encodeName(from).constData(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK)
         fail(src);
@@ -133,13 +131,13 @@ void syncFile(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || ::fsync(f.handle()) != 0)
-        throw ArchiveError(QStringLiteral("Не удалось записать архив <%1> на диск").arg(native(path)));
+        throw ArchiveError(QStringLiteral("Не удалось записать архив <%1> на диск").arg(QDir::toNativeSeparators(path)));
 }
 
 void writeTarGz(const QString& target, const std::vector<ArchiveSource>& sources, platform::Progress* progress)
 {
     const auto failed = [&](struct archive* a) {
-        return ArchiveError(QStringLiteral("Не удалось записать архив <%1>: %2").arg(native(target), archiveError(a)));
+        return ArchiveError(QStringLiteral("Не удалось записать архив <%1>: %2").arg(QDir::toNativeSeparators(target), archiveError(a)));
     };
     Archive a(archive_write_new(), archive_write_free);
     if (archive_write_add_filter_gzip(a.get()) != ARCHIVE_OK || archive_write_set_format_gnutar(a.get()) != ARCHIVE_OK ||
@@ -160,12 +158,12 @@ void writeTarGz(const QString& target, const std::vector<ArchiveSource>& sources
         if (archive_write_header(a.get(), e.get()) != ARCHIVE_OK) throw failed(a.get());
         QFile in(s.path);
         if (!in.open(QIODevice::ReadOnly))
-            throw ArchiveError(QStringLiteral("Не удалось прочитать файл <%1>: %2").arg(native(s.path), in.errorString()));
+            throw ArchiveError(QStringLiteral("Не удалось прочитать файл <%1>: %2").arg(QDir::toNativeSeparators(s.path), in.errorString()));
         qint64 left = s.file.size;
         while (left > 0) {
             const qint64 n = in.read(buffer.data(), std::min(left, kChunk));
             if (n <= 0)
-                throw ArchiveError(QStringLiteral("Не удалось прочитать файл <%1>: %2").arg(native(s.path), in.errorString()));
+                throw ArchiveError(QStringLiteral("Не удалось прочитать файл <%1>: %2").arg(QDir::toNativeSeparators(s.path), in.errorString()));
             if (archive_write_data(a.get(), buffer.constData(), size_t(n)) != n) throw failed(a.get());
             left -= n;
             done += n;
@@ -178,7 +176,7 @@ void writeTarGz(const QString& target, const std::vector<ArchiveSource>& sources
 std::vector<ArchivedFile> readArchive(const QString& path)
 {
     const Archive a = openForReading(path);
-    const auto failed = [&] { return ArchiveError(QStringLiteral("Архив <%1> не читается: %2").arg(native(path), archiveError(a.get()))); };
+    const auto failed = [&] { return ArchiveError(QStringLiteral("Архив <%1> не читается: %2").arg(QDir::toNativeSeparators(path), archiveError(a.get()))); };
     std::vector<ArchivedFile> out;
     QByteArray buffer(kChunk, Qt::Uninitialized);
     archive_entry* e = nullptr;
@@ -192,7 +190,7 @@ std::vector<ArchivedFile> readArchive(const QString& path)
         while ((n = archive_read_data(a.get(), buffer.data(), size_t(buffer.size()))) > 0) f.size += n;
         if (n < 0) throw failed();
         if (archive_entry_size_is_set(e) && archive_entry_size(e) != f.size)
-            throw ArchiveError(QStringLiteral("Архив <%1> поврежден: файл %2 неполный").arg(native(path), f.name));
+            throw ArchiveError(QStringLiteral("Архив <%1> поврежден: файл %2 неполный").arg(QDir::toNativeSeparators(path), f.name));
         out.push_back(f);
     }
     if (rc != ARCHIVE_EOF) throw failed();
@@ -202,7 +200,7 @@ std::vector<ArchivedFile> readArchive(const QString& path)
 std::vector<ArchivedFile> unpackArchive(const QString& path, const QString& folder)
 {
     const Archive a = openForReading(path);
-    const auto damaged = [&](const QString& why) { return ArchiveError(QStringLiteral("Архив <%1> поврежден: %2").arg(native(path), why)); };
+    const auto damaged = [&](const QString& why) { return ArchiveError(QStringLiteral("Архив <%1> поврежден: %2").arg(QDir::toNativeSeparators(path), why)); };
     std::vector<ArchivedFile> out;
     QSet<QString> names;
     QByteArray buffer(kChunk, Qt::Uninitialized);
@@ -217,23 +215,23 @@ std::vector<ArchivedFile> unpackArchive(const QString& path, const QString& fold
         names.insert(name);
         const QString to = QDir(folder).filePath(name);
         if (!QDir().mkpath(QFileInfo(to).path()))
-            throw ArchiveError(QStringLiteral("Не удается создать каталог %1").arg(native(QFileInfo(to).path())));
+            throw ArchiveError(QStringLiteral("Не удается создать каталог %1").arg(QDir::toNativeSeparators(QFileInfo(to).path())));
         // A new file of its own: nothing there is followed or overwritten.
         const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) throw ArchiveError(QStringLiteral("Не удается создать файл %1").arg(native(to)));
+        if (fd < 0) throw ArchiveError(QStringLiteral("Не удается создать файл %1").arg(QDir::toNativeSeparators(to)));
         QFile file;
         file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
         ArchivedFile f{name, 0};
         la_ssize_t n = 0;
         while ((n = archive_read_data(a.get(), buffer.data(), size_t(buffer.size()))) > 0) {
             if (file.write(buffer.constData(), n) != n)
-                throw ArchiveError(QStringLiteral("Не удается записать файл %1: %2").arg(native(to), file.errorString()));
+                throw ArchiveError(QStringLiteral("Не удается записать файл %1: %2").arg(QDir::toNativeSeparators(to), file.errorString()));
             f.size += n;
         }
         if (n < 0) throw damaged(archiveError(a.get()));
         if (archive_entry_size_is_set(e) && archive_entry_size(e) != f.size) throw damaged(QStringLiteral("файл %1 неполный").arg(name));
         if (!file.flush() || ::fsync(file.handle()) != 0)
-            throw ArchiveError(QStringLiteral("Не удается записать файл %1: %2").arg(native(to), file.errorString()));
+            throw ArchiveError(QStringLiteral("Не удается записать файл %1: %2").arg(QDir::toNativeSeparators(to), file.errorString()));
         out.push_back(f);
     }
     if (rc != ARCHIVE_EOF) throw damaged(archiveError(a.get()));

@@ -24,8 +24,6 @@ namespace {
 const QString kSettingsFolder = QStringLiteral("registry");
 const QString kRestoreStaging = QStringLiteral(".restore-staging");
 
-QString native(const QString& path) { return QDir::toNativeSeparators(path); }
-
 void say(const BackupTell& tell, const QString& line)
 {
     if (tell) tell(line);
@@ -36,7 +34,7 @@ QString inside(const QString& root, const QString& path)
 {
     const QString rel = QDir(root).relativeFilePath(path);
     if (rel.isEmpty() || rel == QLatin1String(".") || rel.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(rel))
-        throw ArchiveError(QStringLiteral("%1 лежит вне каталога данных %2").arg(native(path), native(root)));
+        throw ArchiveError(QStringLiteral("%1 лежит вне каталога данных %2").arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(root)));
     return rel;
 }
 
@@ -72,7 +70,7 @@ private:
     {
         const QString to = QDir(m_staging).filePath(name);
         if (!QDir().mkpath(QFileInfo(to).path()))
-            throw ArchiveError(QStringLiteral("Не удается создать каталог %1").arg(native(QFileInfo(to).path())));
+            throw ArchiveError(QStringLiteral("Не удается создать каталог %1").arg(QDir::toNativeSeparators(QFileInfo(to).path())));
         return to;
     }
     void add(const QString& name)
@@ -94,7 +92,7 @@ int gatherInstallation(const platform::PathMapper& paths, Gathering& into, const
     const QString root = paths.dataFolder();
     store::SqliteEngine engine;
     if (store::installationState(paths, engine) != store::InstallationState::Complete)
-        throw store::StoreError(QStringLiteral("В каталоге данных %1 нет завершенной установки: сохранять нечего").arg(native(root)));
+        throw store::StoreError(QStringLiteral("В каталоге данных %1 нет завершенной установки: сохранять нечего").arg(QDir::toNativeSeparators(root)));
     const std::vector<store::InstallationDirectory> directories = store::installationDirectories(paths, engine);
     const QString storeName = engine.fileNameInDirectory();
     for (const store::InstallationDirectory& d : directories) {
@@ -103,17 +101,17 @@ int gatherInstallation(const platform::PathMapper& paths, Gathering& into, const
         store::attachInstallationDirectory(engine, QStringLiteral("b"), d.local);
         engine.detach(QStringLiteral("b"));
         const QString rel = inside(root, d.local);
-        say(tell, QStringLiteral("%1: %2").arg(d.windowsPath, native(rel)));
+        say(tell, QStringLiteral("%1: %2").arg(d.windowsPath, QDir::toNativeSeparators(rel)));
         into.snapshot(QDir(d.local).filePath(storeName), rel + QLatin1Char('/') + storeName);
         for (const QFileInfo& f : QDir(d.local).entryInfoList(QDir::Files | QDir::System, QDir::Name)) {
             if (f.fileName() == storeName || !keptInArchive(f)) continue;
             if (!into.copy(f.filePath(), rel + QLatin1Char('/') + f.fileName()))
-                say(tell, QStringLiteral("  не сохранен (это не обычный файл): %1").arg(native(f.filePath())));
+                say(tell, QStringLiteral("  не сохранен (это не обычный файл): %1").arg(QDir::toNativeSeparators(f.filePath())));
         }
     }
     const QString marker = store::installationMarker(paths);
     if (!into.copy(marker, inside(root, marker)))
-        throw ArchiveError(QStringLiteral("Отметка о завершении установки %1 — не обычный файл").arg(native(marker)));
+        throw ArchiveError(QStringLiteral("Отметка о завершении установки %1 — не обычный файл").arg(QDir::toNativeSeparators(marker)));
     return int(directories.size());
 }
 
@@ -132,13 +130,13 @@ std::vector<ArchivedFile> unpackChecked(const QString& path, const QString& fold
 {
     const std::vector<ArchivedFile> found = unpackArchive(path, folder);
     if (expected && found != *expected)
-        throw ArchiveError(QStringLiteral("Архив <%1> не совпадает с сохраняемыми файлами").arg(native(path)));
+        throw ArchiveError(QStringLiteral("Архив <%1> не совпадает с сохраняемыми файлами").arg(QDir::toNativeSeparators(path)));
     int checked = 0;
     for (const ArchivedFile& f : found) {
         const QString unpacked = QDir(folder).filePath(f.name);
         if (!isStoreFile(unpacked)) continue;
         if (const QString fault = storeFileFault(unpacked); !fault.isEmpty())
-            throw ArchiveError(QStringLiteral("Архив <%1> поврежден: база %2 не прошла проверку: %3").arg(native(path), f.name, fault));
+            throw ArchiveError(QStringLiteral("Архив <%1> поврежден: база %2 не прошла проверку: %3").arg(QDir::toNativeSeparators(path), f.name, fault));
         ++checked;
     }
     if (stores) *stores = checked;
@@ -152,17 +150,17 @@ BackupResult backupInstallation(const platform::PathMapper& paths, const QString
 {
     BackupResult result;
     const QString target = QFileInfo(file).absoluteFilePath();
-    result.file = native(target);
+    result.file = QDir::toNativeSeparators(target);
     if (file.trimmed().isEmpty()) throw ArchiveError(QStringLiteral("Не указан файл резервной копии"));
     if (const QString why = platform::wholeFileRefusal(target, existing); !why.isEmpty())
         throw ArchiveError(QStringLiteral("Не удалось записать файл %1: %2").arg(result.file, why));
     const QString folder = QFileInfo(target).absolutePath();
-    if (!QFileInfo(folder).isDir()) throw ArchiveError(QStringLiteral("Каталога %1 нет").arg(native(folder)));
+    if (!QFileInfo(folder).isDir()) throw ArchiveError(QStringLiteral("Каталога %1 нет").arg(QDir::toNativeSeparators(folder)));
 
     // Beside the backup: the same disk, and removed whatever happens.
     QTemporaryDir staging(QDir(folder).filePath(QStringLiteral(".laventa-backup-XXXXXX")));
     if (!staging.isValid())
-        throw ArchiveError(QStringLiteral("Не удалось создать временную папку в %1: %2").arg(native(folder), staging.errorString()));
+        throw ArchiveError(QStringLiteral("Не удалось создать временную папку в %1: %2").arg(QDir::toNativeSeparators(folder), staging.errorString()));
     const QString members = staging.filePath(QStringLiteral("members"));
     Gathering gathering(members);
 
@@ -188,7 +186,7 @@ BackupResult backupInstallation(const platform::PathMapper& paths, const QString
     platform::writeWholeFileWith(target, existing, [&](const QString& pending) {
         writeTarGz(pending, gathering.sources());
         const QString check = staging.filePath(QStringLiteral("check"));
-        if (!QDir().mkpath(check)) throw ArchiveError(QStringLiteral("Не удается создать каталог %1").arg(native(check)));
+        if (!QDir().mkpath(check)) throw ArchiveError(QStringLiteral("Не удается создать каталог %1").arg(QDir::toNativeSeparators(check)));
         unpackChecked(pending, check, &expected);
         QDir(check).removeRecursively();
     });
@@ -199,7 +197,7 @@ RestoreResult restoreInstallation(const platform::PathMapper& paths, const QStri
 {
     RestoreResult result;
     const QString folder = QDir::cleanPath(QDir(paths.dataFolder()).absolutePath());
-    result.folder = native(folder);
+    result.folder = QDir::toNativeSeparators(folder);
     const QString source = QFileInfo(file).absoluteFilePath();
     if (file.trimmed().isEmpty()) throw ArchiveError(QStringLiteral("Не указан файл резервной копии"));
 
@@ -212,7 +210,7 @@ RestoreResult restoreInstallation(const platform::PathMapper& paths, const QStri
                                .arg(setting.shown()));
     {
         const int fd = openRegular(source);
-        if (fd < 0) throw ArchiveError(QStringLiteral("Файл резервной копии %1 не найден или это не обычный файл").arg(native(source)));
+        if (fd < 0) throw ArchiveError(QStringLiteral("Файл резервной копии %1 не найден или это не обычный файл").arg(QDir::toNativeSeparators(source)));
         ::close(fd);
     }
     if (QFileInfo::exists(folder) && !QFileInfo(folder).isDir())
@@ -226,7 +224,7 @@ RestoreResult restoreInstallation(const platform::PathMapper& paths, const QStri
     }
 
     // Read through before anything is written: a cut or garbled file stops here.
-    say(tell, QStringLiteral("Чтение архива %1").arg(native(source)));
+    say(tell, QStringLiteral("Чтение архива %1").arg(QDir::toNativeSeparators(source)));
     const std::vector<ArchivedFile> listed = readArchive(source);
     const QString markerName = inside(folder, store::installationMarker(paths));
     QStringList names;   // the top-level names the restoration brings, the marker last
@@ -237,13 +235,13 @@ RestoreResult restoreInstallation(const platform::PathMapper& paths, const QStri
     if (std::none_of(listed.begin(), listed.end(), [&](const ArchivedFile& f) { return f.name == markerName; }))
         throw ArchiveError(QStringLiteral("Файл %1 не является резервной копией установки: в нем нет отметки о завершенной "
                                           "установке. Ничего не изменено.")
-                               .arg(native(source)));
+                               .arg(QDir::toNativeSeparators(source)));
     names << markerName;
     for (const QString& n : std::as_const(names))
         if (n.startsWith(QLatin1Char('.')) || QFileInfo::exists(QDir(folder).filePath(n)))
             throw ArchiveError(QStringLiteral("В каталоге данных уже есть %1. Восстановление возможно только в пустой каталог "
                                               "данных: ничего не изменено.")
-                                   .arg(native(QDir(folder).filePath(n))));
+                                   .arg(QDir::toNativeSeparators(QDir(folder).filePath(n))));
 
     // The outermost folder of the path the restoration makes, taken away again on a failure.
     QString made;
@@ -253,7 +251,7 @@ RestoreResult restoreInstallation(const platform::PathMapper& paths, const QStri
     QStringList moved;
     try {
         QDir(staging).removeRecursively();   // left by a restoration that was killed
-        if (!QDir().mkpath(staging)) throw ArchiveError(QStringLiteral("Не удается создать каталог %1").arg(native(staging)));
+        if (!QDir().mkpath(staging)) throw ArchiveError(QStringLiteral("Не удается создать каталог %1").arg(QDir::toNativeSeparators(staging)));
         say(tell, QStringLiteral("Распаковка и проверка баз"));
         result.files = int(unpackChecked(source, staging, &listed, &result.databases).size());
         {
@@ -261,7 +259,7 @@ RestoreResult restoreInstallation(const platform::PathMapper& paths, const QStri
             const platform::PathMapper unpacked(staging);
             store::SqliteEngine engine;
             if (store::installationState(unpacked, engine) != store::InstallationState::Complete)
-                throw ArchiveError(QStringLiteral("Архив %1 не содержит завершенной установки").arg(native(source)));
+                throw ArchiveError(QStringLiteral("Архив %1 не содержит завершенной установки").arg(QDir::toNativeSeparators(source)));
             for (const store::InstallationDirectory& d : store::installationDirectories(unpacked, engine)) {
                 store::attachInstallationDirectory(engine, QStringLiteral("r"), d.local);
                 engine.detach(QStringLiteral("r"));

@@ -28,8 +28,6 @@ const Font kTiny{.size = 6}, kSmall{.size = 7}, kNormal{.size = 8}, kBold{.size 
     kTitle{.size = 11, .bold = true};
 constexpr Frame kUnder{.bottom = true};
 
-QString money(double v) { return QString::number(platform::roundMoney(v), 'f', 2); }
-
 Element label(double x, double y, double w, double h, const char* text, Font font = kNormal, Align align = Align::Left,
               Frame frame = {})
 {
@@ -212,8 +210,8 @@ std::pair<QString, QString> balanceRows(double balance)
 {
     const double b = platform::roundMoney(balance);
     const QString none = QStringLiteral(" - ");
-    if (b > 0) return {money(b), none};
-    if (b < 0) return {none, money(-b)};
+    if (b > 0) return {platform::moneyText(b), none};
+    if (b < 0) return {none, platform::moneyText(-b)};
     return {none, none};
 }
 
@@ -254,19 +252,19 @@ print::PreparedForm advanceReportForm(store::Store& s, qint64 code)
         const ReceivedSlot& at = kReceivedSlots[i - 1];
         const double sum = r.asDouble(at.sum);
         const QString slot = QStringLiteral("Slot%1").arg(i);
-        p[slot] = sum > 0 ? money(sum) : QString();
+        p[slot] = sum > 0 ? platform::moneyText(sum) : QString();
         p[slot + QStringLiteral("From")] =
             sum > 0 ? (r.asString(at.from) + QLatin1Char(' ') + r.asDate(at.date).toString(QStringLiteral("dd.MM.yyyy"))).trimmed() : QString();
     }
-    p[QStringLiteral("Received")] = money(r.asDouble(A::SumItogoPolucheno));
+    p[QStringLiteral("Received")] = platform::moneyText(r.asDouble(A::SumItogoPolucheno));
     const double spent = platform::roundMoney(r.asDouble(A::SumRashod));
-    p[QStringLiteral("Spent")] = money(spent);
+    p[QStringLiteral("Spent")] = platform::moneyText(spent);
     const qint64 kopecks = std::llround(std::fabs(spent) * 100);
     p[QStringLiteral("Roubles")] = QString::number((spent < 0 ? -1 : 1) * (kopecks / 100));
     p[QStringLiteral("Kopecks")] = QStringLiteral("%1").arg(kopecks % 100, 2, 10, QLatin1Char('0'));
     // Roubles whatever country the shop is set to: the form is Russian.
     const QString words = print::amountInWords(print::kRoubles, spent);
-    p[QStringLiteral("Words1")] = words + QStringLiteral(" (") + money(spent) + QStringLiteral(")");
+    p[QStringLiteral("Words1")] = words + QStringLiteral(" (") + platform::moneyText(spent) + QStringLiteral(")");
     p[QStringLiteral("Words2")] = words + QStringLiteral(". Количество документов ") + QString::number(r.asInt(A::KolDok)) +
                                   QStringLiteral(" на ") + QString::number(r.asInt(A::KolPages)) +
                                   QStringLiteral(" листах.");

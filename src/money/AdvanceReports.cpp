@@ -20,6 +20,7 @@
 
 #include <QTime>
 #include <functional>
+#include "platform/Prompt.h"
 
 namespace lv::money {
 
@@ -30,7 +31,6 @@ using A = store::keys::AvansKXO;
 using D = store::keys::Document;
 using O = store::keys::DokKassa;
 
-const QString kMessage = QStringLiteral("Сообщение");
 const QString kOtherAuthor = QStringLiteral("Документ введен другим оператором!");
 const QString kGone = QStringLiteral("Авансовый отчет удален другим пользователем.");
 const QString kFromDesk = QStringLiteral("из кассы");
@@ -141,11 +141,11 @@ bool AdvanceReports::refuseUnlessAuthor(qint64 report)
     if (!allowed()) return true;
     Report r(m_ctx.dm.store(), report);
     if (!r.found()) {
-        m_ctx.prompt.inform(kMessage, kGone);
+        m_ctx.prompt.inform(platform::kMessageCaption, kGone);
         return true;
     }
     if (r.view.asInt(A::Operator) != m_ctx.userCode()) {
-        m_ctx.prompt.inform(kMessage, kOtherAuthor);
+        m_ctx.prompt.inform(platform::kMessageCaption, kOtherAuthor);
         return true;
     }
     return false;
@@ -291,7 +291,7 @@ bool AdvanceReports::setLineFields(qint64 line, const QVariantMap& values)
         Line l(s, line);
         if (!l.found()) return false;
         if (l.view.asInt(D::KodUser) != m_ctx.userCode()) {
-            m_ctx.prompt.inform(kMessage, kOtherAuthor);
+            m_ctx.prompt.inform(platform::kMessageCaption, kOtherAuthor);
             return false;
         }
     }
@@ -318,12 +318,12 @@ bool AdvanceReports::removeLine(qint64 line)
         if (!l.found()) return false;
         const bool posted = l.view.asBool(D::MetMark);
         const bool foreign = l.view.asInt(D::KodSubSystem) != kAdvanceSubsystem;
-        if (posted) m_ctx.prompt.inform(kMessage, QStringLiteral("Хоз.операция уже разнесена - для удаления уберите отметку!"));
-        if (foreign) m_ctx.prompt.inform(kMessage, QStringLiteral("Хоз.операция уже разнесена введена из другой подсистемы!"));
+        if (posted) m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Хоз.операция уже разнесена - для удаления уберите отметку!"));
+        if (foreign) m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Хоз.операция уже разнесена введена из другой подсистемы!"));
         if (posted || foreign) return false;
         // Another user's line can be viewed here, not deleted.
         if (l.view.asInt(D::KodUser) != m_ctx.userCode()) {
-            m_ctx.prompt.inform(kMessage, kOtherAuthor);
+            m_ctx.prompt.inform(platform::kMessageCaption, kOtherAuthor);
             return false;
         }
         report = l.view.asInt(D::KodSource);

@@ -36,7 +36,7 @@ QString t(store::TableKey key)
     return QStringLiteral("\":%1:%2.DB\"").arg(store::dbName(key.db), key.name());
 }
 
-struct Order {
+struct BookOrder {
     QDate date;
     QString number, debit, credit, ground, name;
     double sum = 0;
@@ -45,7 +45,7 @@ struct Order {
 
 // The period's orders with their client's or person's name, by date,
 // incoming before outgoing, by number.
-std::vector<Order> ordersOf(store::Store& s, const QDate& from, const QDate& to)
+std::vector<BookOrder> ordersOf(store::Store& s, const QDate& from, const QDate& to)
 {
     // One pass over the attached files, each row read once and not kept:
     // a month holds thousands of orders.
@@ -63,9 +63,9 @@ std::vector<Order> ordersOf(store::Store& s, const QDate& from, const QDate& to)
                                    : QString()));
     q.setParam(QStringLiteral("B"), from);
     q.setParam(QStringLiteral("E"), to);
-    std::vector<Order> out;
+    std::vector<BookOrder> out;
     q.forEachRow([&](const store::Query::Row& r) {
-        Order o{store::toDate(r.value(1)), QString::number(store::toInt(r.value(0))), store::toText(r.value(2)).trimmed(),
+        BookOrder o{store::toDate(r.value(1)), QString::number(store::toInt(r.value(0))), store::toText(r.value(2)).trimmed(),
                 store::toText(r.value(3)).trimmed(), store::toText(r.value(6)).trimmed(), {}, store::toDouble(r.value(4)),
                 store::toBool(r.value(7)), store::toBool(r.value(5))};
         if (o.firm) o.name = store::toText(r.value(8)).simplified();
@@ -128,7 +128,7 @@ QString countLine(int country, int in, int out, const QString& opening = QString
            (y.isEmpty() ? QStringLiteral(" - расходных получил.") : y + QStringLiteral(" расходных получил."));
 }
 
-ReportDef makeLayout()
+ReportDef makeBookLayout()
 {
     ReportDef d{.name = QStringLiteral("Кассовая книга"), .page = {.orientation = Orientation::Portrait, .left = 10, .top = 10, .right = 10, .bottom = 10}};
     const Font small{.size = 7}, normal{.size = 8}, bold{.size = 8, .bold = true};
@@ -187,7 +187,7 @@ QString balanceText(double v)
 std::vector<CashBookPage> cashBookPages(store::rules::RuleContext& ctx, CashBookForm form, const QDate& from, const QDate& to)
 {
     store::Store& s = ctx.dm.store();
-    const std::vector<Order> orders = ordersOf(s, from, to);
+    const std::vector<BookOrder> orders = ordersOf(s, from, to);
     const int country = ctx.settings.number(QStringLiteral("SpinEditCountry"));
     const int start = std::max(0, ctx.settings.number(QStringLiteral("SpinEditKassaNumList")));
     const bool report = form == CashBookForm::CashierReport;
@@ -207,7 +207,7 @@ std::vector<CashBookPage> cashBookPages(store::rules::RuleContext& ctx, CashBook
         p.subheading = report ? QStringLiteral("Отчёт кассира") : QStringLiteral("Вкладной лист кассовой книги");
         p.opening = platform::roundMoney(opening);
         int in = 0, out = 0;
-        for (const Order& o : orders) {
+        for (const BookOrder& o : orders) {
             if (o.date < a || o.date > b) continue;
             // Every order of the day is listed, a person's as well as a client's.
             QString party = report ? o.name : (o.firm ? QStringLiteral("Фирма: ") : QStringLiteral("Подотчетник: ")) + o.name;
@@ -228,7 +228,7 @@ std::vector<CashBookPage> cashBookPages(store::rules::RuleContext& ctx, CashBook
         double running = opening;
         int k = 0;
         for (const QDate& date : sheets) {
-            for (const Order& o : orders)
+            for (const BookOrder& o : orders)
                 if (o.date >= from && o.date < date && (pages.empty() || o.date > pages.back().to)) running += o.incoming ? o.sum : -o.sum;
             CashBookPage p = page(date, date, running);
             running = p.closing;
@@ -349,7 +349,7 @@ CashBookPage clientTurnover(store::rules::RuleContext& ctx, qint64 client, const
 
 const ReportDef& cashBookLayout()
 {
-    static const ReportDef layout = makeLayout();
+    static const ReportDef layout = makeBookLayout();
     return layout;
 }
 

@@ -24,6 +24,7 @@
 #include <QTime>
 #include <functional>
 #include <map>
+#include "platform/Prompt.h"
 
 namespace lv::money {
 
@@ -32,7 +33,6 @@ namespace {
 using store::Db;
 using K = store::keys::DokKassa;
 
-const QString kMessage = QStringLiteral("Сообщение");
 const QString kOtherCashier = QStringLiteral("Документ введен другим оператором!");
 const QString kFinal = QStringLiteral("Ордер закрыт: его нельзя изменить, оплатить или удалить, пока он не открыт кнопкой «X».");
 
@@ -104,7 +104,7 @@ qint64 nextNumber(store::Store& s, bool incoming, const QDate& today)
 bool refuseSum(store::rules::RuleContext& ctx, double rounded)
 {
     if (rounded > 0) return false;   // also false for NaN
-    ctx.prompt.warn(kMessage, QStringLiteral("Сумма ордера должна быть больше 0!"));
+    ctx.prompt.warn(platform::kMessageCaption, QStringLiteral("Сумма ордера должна быть больше 0!"));
     return true;
 }
 
@@ -182,15 +182,15 @@ bool CashOrders::refuseUnlessOwnOpen(qint64 order)
 {
     const std::optional<Order> o = readOrder(m_ctx.dm.store(), order);
     if (!o) {
-        m_ctx.prompt.inform(kMessage, QStringLiteral("Ордер удален другим пользователем."));
+        m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Ордер удален другим пользователем."));
         return true;
     }
     if (o->cashier != m_ctx.userCode()) {
-        m_ctx.prompt.inform(kMessage, kOtherCashier);
+        m_ctx.prompt.inform(platform::kMessageCaption, kOtherCashier);
         return true;
     }
     if (o->final) {
-        m_ctx.prompt.inform(kMessage, kFinal);
+        m_ctx.prompt.inform(platform::kMessageCaption, kFinal);
         return true;
     }
     return false;
@@ -357,23 +357,23 @@ bool CashOrders::mayPay(qint64 order)
     const std::optional<Order> o = readOrder(s, order);
     if (!o) return false;
     if (o->final) {
-        m_ctx.prompt.inform(kMessage, kFinal);
+        m_ctx.prompt.inform(platform::kMessageCaption, kFinal);
         return false;
     }
     if (o->sum == 0) {
-        m_ctx.prompt.inform(kMessage, QStringLiteral("Сумма ордера не может быть равна 0!"));
+        m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Сумма ордера не может быть равна 0!"));
         return false;
     }
     if (o->sum < 0) {
-        m_ctx.prompt.inform(kMessage, QStringLiteral("Сумма ордера должна быть больше 0!"));
+        m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Сумма ордера должна быть больше 0!"));
         return false;
     }
     if (o->cashier != m_ctx.userCode()) {
-        m_ctx.prompt.inform(kMessage, kOtherCashier);
+        m_ctx.prompt.inform(platform::kMessageCaption, kOtherCashier);
         return false;
     }
     if (!o->firm) {
-        m_ctx.prompt.inform(kMessage, QStringLiteral("В накладные оплачивается только ордер фирмы, не подотчетного лица."));
+        m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("В накладные оплачивается только ордер фирмы, не подотчетного лица."));
         return false;
     }
     const Kind& kind = kindOf(o->incoming);
@@ -382,7 +382,7 @@ bool CashOrders::mayPay(qint64 order)
     d.setRange({o->client}, {o->client});
     d.open();
     if (d.isEmpty()) {
-        m_ctx.prompt.inform(kMessage, QStringLiteral("Нет накладных для оплаты!"));
+        m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Нет накладных для оплаты!"));
         return false;
     }
     return true;
@@ -414,7 +414,7 @@ bool CashOrders::payIntoDocuments(qint64 order, PayMode mode, qint64 document)
     if (mode == PayMode::CurrentDocument) {
         const auto it = std::find_if(documents.begin(), documents.end(), [&](const Owed& d) { return d.code == document; });
         if (it == documents.end()) {
-            m_ctx.prompt.inform(kMessage, QStringLiteral("Документ %1 не принадлежит клиенту ордера.").arg(document));
+            m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Документ %1 не принадлежит клиенту ордера.").arg(document));
             return false;
         }
         if (it->balance - o->sum < 0 &&
@@ -426,7 +426,7 @@ bool CashOrders::payIntoDocuments(qint64 order, PayMode mode, qint64 document)
         for (const Owed& d : documents)
             if (d.balance > 0) debt += d.balance;
         if (o->sum > platform::roundMoney(debt)) {
-            m_ctx.prompt.inform(kMessage, QStringLiteral("Сумма задолженности меньше суммы ордера!"));
+            m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Сумма задолженности меньше суммы ордера!"));
             return false;
         }
         double rest = o->sum;

@@ -18,6 +18,7 @@
 #include "store/Value.h"
 #include "store/View.h"
 #include "store/schema/Keys.h"
+#include "platform/Prompt.h"
 
 namespace lv::money {
 
@@ -27,7 +28,6 @@ namespace keys = store::keys;
 // The two payment tables have the same fields: HistoryP's keys name them on both.
 using P = keys::HistoryP;
 
-const QString kMessage = QStringLiteral("Сообщение");
 
 // The two sides differ only in these.
 struct Side {
@@ -75,12 +75,12 @@ qint64 Payments::add(qint64 document)
     try {
         RecordByCode doc(s, side.document, side.documentCode, document);
         if (!doc.found()) {
-            m_ctx.prompt.inform(kMessage, QStringLiteral("Документ с кодом %1 не найден").arg(document));
+            m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Документ с кодом %1 не найден").arg(document));
             return 0;
         }
         const double balance = platform::roundMoney(doc.view.asDouble(side.due) - doc.view.asDouble(side.paid));
         if (!(balance > 0)) {
-            m_ctx.prompt.inform(kMessage, QStringLiteral("По документу нет задолженности: оплата на 0 или меньше не вводится."));
+            m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("По документу нет задолженности: оплата на 0 или меньше не вводится."));
             return 0;
         }
         // Opened on no rows: the new record is all it holds.
@@ -115,7 +115,7 @@ bool Payments::recalculate(qint64 document)
     try {
         RecordByCode doc(s, side.document, side.documentCode, document);
         if (!doc.found()) {
-            m_ctx.prompt.inform(kMessage, QStringLiteral("Документ с кодом %1 не найден").arg(document));
+            m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Документ с кодом %1 не найден").arg(document));
             return false;
         }
         store::rules::recomputeDocumentPayment(m_ctx, m_side == PaymentSide::Sales, document);
@@ -142,15 +142,15 @@ bool Payments::mayOpen(qint64 payment)
     if (!m_ctx.checkModule(side.right)) return false;
     RecordByCode pay(m_ctx.dm.store(), side.payments, P::KOD, payment);
     if (!pay.found()) {
-        m_ctx.prompt.inform(kMessage, QStringLiteral("Оплата удалена другим пользователем."));
+        m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Оплата удалена другим пользователем."));
         return false;
     }
     if (pay.view.asInt(P::KodOrder) > 0) {
-        m_ctx.prompt.inform(kMessage, QString::fromUtf8(side.orderOpened));
+        m_ctx.prompt.inform(platform::kMessageCaption, QString::fromUtf8(side.orderOpened));
         return false;
     }
     if (pay.view.asInt(P::Operator) != m_ctx.userCode()) {
-        m_ctx.prompt.inform(kMessage, QStringLiteral("Документ введен другим оператором!"));
+        m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Документ введен другим оператором!"));
         return false;
     }
     return true;
@@ -167,11 +167,11 @@ bool Payments::remove(qint64 payment)
         RecordByCode pay(s, side.payments, P::KOD, payment);
         if (!pay.found()) return false;
         if (pay.view.asInt(P::KodOrder) > 0) {
-            m_ctx.prompt.inform(kMessage, QStringLiteral("У Вас нет прав удаления оплаты, введенной через кассу!"));
+            m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("У Вас нет прав удаления оплаты, введенной через кассу!"));
             return false;
         }
         if (pay.view.asInt(P::Operator) != m_ctx.userCode()) {
-            m_ctx.prompt.inform(kMessage, QStringLiteral("У Вас нет прав удаления оплаты, введенной другим оператором!"));
+            m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("У Вас нет прав удаления оплаты, введенной другим оператором!"));
             return false;
         }
         document = pay.view.asInt(P::KOD_SHETA);
@@ -191,7 +191,7 @@ bool Payments::remove(qint64 payment)
         return false;
     }
     // Said once it is done, not before: a failed delete reports no deletion.
-    if (m_side == PaymentSide::Sales) m_ctx.prompt.inform(kMessage, store::rules::deletedPaymentText(m_ctx, document, amount));
+    if (m_side == PaymentSide::Sales) m_ctx.prompt.inform(platform::kMessageCaption, store::rules::deletedPaymentText(m_ctx, document, amount));
     return true;
 }
 

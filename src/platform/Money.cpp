@@ -77,4 +77,9 @@ double roundMoney(double value)
     return roundDecimal(value, 2);
 }
 
+QString moneyText(double value)
+{
+    return QString::number(roundMoney(value), 'f', 2);
+}
+
 } // namespace lv::platform

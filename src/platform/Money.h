@@ -5,10 +5,14 @@
 // (up to 2^46 a double holds every kopeck; from 2^53 on it is whole and
 // comes back as it is). The one rounding helper of the program.
 
+#include <QString>
+
 namespace lv::platform {
 
 double roundMoney(double value);
 // Rounds to `decimals` places (0..8) by the same rule.
 double roundDecimal(double value, int decimals);
+// An amount as it is shown and printed: rounded by that rule, two decimals.
+QString moneyText(double value);
 
 } // namespace lv::platform

@@ -8,6 +8,10 @@
 
 namespace lv::platform {
 
+// The captions of the program's messages.
+inline const QString kMessageCaption = QStringLiteral("Сообщение");
+inline const QString kInformationCaption = QStringLiteral("Информация!");
+
 class Prompt {
 public:
     // The answer that Enter gives to a Yes/No question.

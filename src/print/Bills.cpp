@@ -12,9 +12,9 @@ namespace {
 
 using namespace report;
 
-const Font kSmall{.size = 7};
-const Font kNormal{.size = 8};
-const Font kBold{.size = 8, .bold = true};
+const Font kBillSmall{.size = 7};
+const Font kBillNormal{.size = 8};
+const Font kBillBold{.size = 8, .bold = true};
 constexpr double W = 190;
 
 const QStringList kRowColumns{"No", "Name", "Ci", "Kol", "Cena", "Sum", "SumNds", "SumL"};
@@ -22,10 +22,10 @@ const QStringList kRowColumns{"No", "Name", "Ci", "Kol", "Cena", "Sum", "SumNds"
 std::vector<Element> signatures(double y)
 {
     return {
-        {.y = y, .w = 120, .h = 5, .text = "Руководитель  ______________  / %1 /", .values = {param("Boss")}, .font = kNormal},
+        {.y = y, .w = 120, .h = 5, .text = "Руководитель  ______________  / %1 /", .values = {param("Boss")}, .font = kBillNormal},
         {.y = y + 6, .w = 120, .h = 5, .text = "Главный бухгалтер  ______________  / %1 /", .values = {param("Accountant")},
-         .font = kNormal},
-        {.y = y + 13, .w = 40, .h = 5, .text = "М.П.", .font = kNormal},
+         .font = kBillNormal},
+        {.y = y + 13, .w = 40, .h = 5, .text = "М.П.", .font = kBillNormal},
     };
 }
 
@@ -44,22 +44,22 @@ ReportDef makeBill()
 {
     ReportDef d{.name = QStringLiteral("Счет"), .page = {}};
     d.bands.push_back({.kind = BandKind::Title, .height = 30, .elements = {
-        {.w = W, .h = 12, .values = {param("Supplier")}, .font = kNormal, .wrap = true},
+        {.w = W, .h = 12, .values = {param("Supplier")}, .font = kBillNormal, .wrap = true},
         {.y = 13, .w = W, .h = 7, .text = "С Ч Е Т  № %1 от %2", .values = {param("Number"), param("Date")},
          .font = {.size = 12, .bold = true}, .align = Align::Center},
-        {.y = 21, .w = W, .h = 8, .values = {param("Payer")}, .font = kNormal, .wrap = true},
+        {.y = 21, .w = W, .h = 8, .values = {param("Payer")}, .font = kBillNormal, .wrap = true},
     }});
-    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 6, .elements = columnTitles(kBillColumns, 6, false, kBold)});
-    d.bands.push_back({.kind = BandKind::Detail, .height = 5, .elements = lineCells(kBillColumns, 5, kNormal)});
-    std::vector<Element> s = totalCells(kBillColumns, Scope::Report, QStringLiteral("Итого:"), 5, kBold);
+    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 6, .elements = columnTitles(kBillColumns, 6, false, kBillBold)});
+    d.bands.push_back({.kind = BandKind::Detail, .height = 5, .elements = lineCells(kBillColumns, 5, kBillNormal)});
+    std::vector<Element> s = totalCells(kBillColumns, Scope::Report, QStringLiteral("Итого:"), 5, kBillBold);
     for (Element e : std::vector<Element>{
-             {.x = 100, .y = 5, .w = 63, .h = 5, .text = "НДС:", .font = kBold, .align = Align::Right},
-             {.x = 164, .y = 5, .w = 26, .h = 5, .values = {sum("SumNds", Scope::Report)}, .decimals = 2, .blankZero = true, .font = kBold,
+             {.x = 100, .y = 5, .w = 63, .h = 5, .text = "НДС:", .font = kBillBold, .align = Align::Right},
+             {.x = 164, .y = 5, .w = 26, .h = 5, .values = {sum("SumNds", Scope::Report)}, .decimals = 2, .blankZero = true, .font = kBillBold,
               .align = Align::Right, .frame = kBox},
-             {.x = 100, .y = 10, .w = 63, .h = 5, .text = "Всего к оплате:", .font = kBold, .align = Align::Right},
-             {.x = 164, .y = 10, .w = 26, .h = 5, .values = {sum("SumL", Scope::Report)}, .decimals = 2, .blankZero = true, .font = kBold,
+             {.x = 100, .y = 10, .w = 63, .h = 5, .text = "Всего к оплате:", .font = kBillBold, .align = Align::Right},
+             {.x = 164, .y = 10, .w = 26, .h = 5, .values = {sum("SumL", Scope::Report)}, .decimals = 2, .blankZero = true, .font = kBillBold,
               .align = Align::Right, .frame = kBox},
-             {.y = 17, .w = W, .h = 8, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kBold, .wrap = true},
+             {.y = 17, .w = W, .h = 8, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kBillBold, .wrap = true},
          })
         s.push_back(e);
     for (const Element& e : signatures(28)) s.push_back(e);
@@ -82,19 +82,19 @@ ReportDef makeStateBill()
 {
     ReportDef d{.name = QStringLiteral("Счет для гос. организации"), .page = {}};
     d.bands.push_back({.kind = BandKind::Title, .height = 52, .elements = {
-        {.w = W, .h = 22, .values = {param("Receiver")}, .font = kNormal, .frame = kBox, .wrap = true},
+        {.w = W, .h = 22, .values = {param("Receiver")}, .font = kBillNormal, .frame = kBox, .wrap = true},
         {.y = 25, .w = W, .h = 7, .text = "Счёт №: %1 от %2", .values = {param("Number"), param("Date")},
          .font = {.size = 12, .bold = true}, .align = Align::Center},
-        {.y = 34, .w = W, .h = 16, .values = {param("Payer")}, .font = kNormal, .wrap = true},
+        {.y = 34, .w = W, .h = 16, .values = {param("Payer")}, .font = kBillNormal, .wrap = true},
     }});
-    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 6, .elements = columnTitles(kStateColumns, 6, false, kBold)});
-    d.bands.push_back({.kind = BandKind::Detail, .height = 5, .elements = lineCells(kStateColumns, 5, kNormal)});
-    std::vector<Element> s = totalCells(kStateColumns, Scope::Report, QStringLiteral("Итого:"), 5, kBold);
+    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 6, .elements = columnTitles(kStateColumns, 6, false, kBillBold)});
+    d.bands.push_back({.kind = BandKind::Detail, .height = 5, .elements = lineCells(kStateColumns, 5, kBillNormal)});
+    std::vector<Element> s = totalCells(kStateColumns, Scope::Report, QStringLiteral("Итого:"), 5, kBillBold);
     for (Element e : std::vector<Element>{
-             {.x = 100, .y = 5, .w = 63, .h = 5, .text = "В том числе НДС:", .font = kBold, .align = Align::Right},
-             {.x = 164, .y = 5, .w = 26, .h = 5, .values = {sum("SumNds", Scope::Report)}, .decimals = 2, .blankZero = true, .font = kBold,
+             {.x = 100, .y = 5, .w = 63, .h = 5, .text = "В том числе НДС:", .font = kBillBold, .align = Align::Right},
+             {.x = 164, .y = 5, .w = 26, .h = 5, .values = {sum("SumNds", Scope::Report)}, .decimals = 2, .blankZero = true, .font = kBillBold,
               .align = Align::Right, .frame = kBox},
-             {.y = 12, .w = W, .h = 8, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kBold, .wrap = true},
+             {.y = 12, .w = W, .h = 8, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kBillBold, .wrap = true},
          })
         s.push_back(e);
     for (const Element& e : signatures(23)) s.push_back(e);

@@ -13,12 +13,12 @@ namespace {
 
 using namespace report;
 
-const Font kSmall{.size = 6.5};
-const Font kNormal{.size = 8};
+const Font kM11Small{.size = 6.5};
+const Font kM11Normal{.size = 8};
 
-constexpr double kCodes = 250;
+constexpr double kM11Codes = 250;
 
-constexpr Column kColumns[] = {
+constexpr Column kM11Columns[] = {
     {.w = 18, .title = "счет, субсчет", .group = "Корреспондирующий счет"},
     {.x = 18, .w = 22, .title = "код аналитического учета", .group = "Корреспондирующий счет"},
     {.x = 40, .w = 72, .title = "наименование", .field = "Name", .align = Align::Left, .wrap = true, .group = "Материальные ценности"},
@@ -32,23 +32,23 @@ constexpr Column kColumns[] = {
     {.x = 250, .w = 27, .title = "Порядковый номер по складской картотеке"},
 };
 
-const ReportDef& layout()
+const ReportDef& m11Layout()
 {
     static const ReportDef d = [] {
         ReportDef def{.name = QStringLiteral("Требование-накладная М-11"),
                       .page = {.orientation = Orientation::Landscape, .left = 10, .top = 8, .right = 10, .bottom = 8}};
         std::vector<Element> title{
             {.x = 150, .w = 127, .h = 7, .text = "Типовая межотраслевая форма № М-11\nУтверждена постановлением Госкомстата России от 30.10.97 № 71а",
-             .font = kSmall, .align = Align::Right, .wrap = true},
+             .font = kM11Small, .align = Align::Right, .wrap = true},
             {.x = 40, .y = 9, .w = 120, .h = 6, .text = "ТРЕБОВАНИЕ-НАКЛАДНАЯ № %1", .values = {param("Number")},
              .font = {.size = 11, .bold = true}, .align = Align::Center},
-            {.x = kCodes, .y = 8, .w = 27, .h = 4, .text = "Коды", .font = kSmall, .align = Align::Center, .frame = kBox},
-            {.x = 200, .y = 12, .w = 50, .h = 4, .text = "Форма по ОКУД", .font = kSmall, .align = Align::Right},
-            {.x = kCodes, .y = 12, .w = 27, .h = 4, .text = "0315006", .font = kSmall, .align = Align::Center, .frame = kBox},
-            {.y = 17, .w = 30, .h = 4, .text = "Организация", .font = kSmall},
-            {.x = 30, .y = 17, .w = 168, .h = 4, .values = {param("Firm")}, .font = kNormal, .frame = {.bottom = true}, .wrap = true},
-            {.x = 200, .y = 16, .w = 50, .h = 4, .text = "по ОКПО", .font = kSmall, .align = Align::Right},
-            {.x = kCodes, .y = 16, .w = 27, .h = 4, .values = {param("FirmOkpo")}, .font = kSmall, .align = Align::Center,
+            {.x = kM11Codes, .y = 8, .w = 27, .h = 4, .text = "Коды", .font = kM11Small, .align = Align::Center, .frame = kBox},
+            {.x = 200, .y = 12, .w = 50, .h = 4, .text = "Форма по ОКУД", .font = kM11Small, .align = Align::Right},
+            {.x = kM11Codes, .y = 12, .w = 27, .h = 4, .text = "0315006", .font = kM11Small, .align = Align::Center, .frame = kBox},
+            {.y = 17, .w = 30, .h = 4, .text = "Организация", .font = kM11Small},
+            {.x = 30, .y = 17, .w = 168, .h = 4, .values = {param("Firm")}, .font = kM11Normal, .frame = {.bottom = true}, .wrap = true},
+            {.x = 200, .y = 16, .w = 50, .h = 4, .text = "по ОКПО", .font = kM11Small, .align = Align::Right},
+            {.x = kM11Codes, .y = 16, .w = 27, .h = 4, .values = {param("FirmOkpo")}, .font = kM11Small, .align = Align::Center,
              .frame = kBox},
         };
         // The heading table: date, operation, sender, receiver, account, unit.
@@ -65,25 +65,25 @@ const ReportDef& layout()
             {224, 53, "Учетная единица выпуска продукции (работ, услуг)", nullptr},
         };
         for (const auto& h : heading) {
-            title.push_back({.x = h.x, .y = 24, .w = h.w, .h = 8, .text = h.title, .font = kSmall, .align = Align::Center,
+            title.push_back({.x = h.x, .y = 24, .w = h.w, .h = 8, .text = h.title, .font = kM11Small, .align = Align::Center,
                              .frame = kBox, .wrap = true});
-            Element value{.x = h.x, .y = 32, .w = h.w, .h = 7, .font = kSmall, .align = Align::Center, .frame = kBox, .wrap = true};
+            Element value{.x = h.x, .y = 32, .w = h.w, .h = 7, .font = kM11Small, .align = Align::Center, .frame = kBox, .wrap = true};
             if (h.value) value.values = {param(QLatin1String(h.value))};
             title.push_back(value);
         }
         for (Element e : std::vector<Element>{
-                 {.y = 41, .w = 90, .h = 4.5, .text = "Через  ______________________________", .font = kSmall},
-                 {.x = 92, .y = 41, .w = 90, .h = 4.5, .text = "Затребовал  ______________________________", .font = kSmall},
-                 {.x = 184, .y = 41, .w = 93, .h = 4.5, .text = "Разрешил  ______________________________", .font = kSmall},
+                 {.y = 41, .w = 90, .h = 4.5, .text = "Через  ______________________________", .font = kM11Small},
+                 {.x = 92, .y = 41, .w = 90, .h = 4.5, .text = "Затребовал  ______________________________", .font = kM11Small},
+                 {.x = 184, .y = 41, .w = 93, .h = 4.5, .text = "Разрешил  ______________________________", .font = kM11Small},
              })
             title.push_back(e);
         def.bands.push_back({.kind = BandKind::Title, .height = 48, .elements = title});
-        def.bands.push_back({.kind = BandKind::ColumnHeader, .height = 22, .elements = formHeaderCells(kColumns, 18)});
-        def.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = formRowCells(kColumns)});
+        def.bands.push_back({.kind = BandKind::ColumnHeader, .height = 22, .elements = formHeaderCells(kM11Columns, 18)});
+        def.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = formRowCells(kM11Columns)});
         def.bands.push_back({.kind = BandKind::PageFooter, .height = 6, .elements = {
-            {.x = 177, .y = 1, .w = 100, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()}, .font = kSmall,
+            {.x = 177, .y = 1, .w = 100, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()}, .font = kM11Small,
              .align = Align::Right}}});
-        std::vector<Element> summary = formTotalCells(kColumns, Scope::Report, "Итого");
+        std::vector<Element> summary = formTotalCells(kM11Columns, Scope::Report, "Итого");
         signatureCells(summary, 0, 9, 135, "Отпустил  ______________  ______________  / %1 /", {param("Boss")});
         signatureCells(summary, 142, 9, 135, "Получил  ______________  ______________  ______________");
         def.bands.push_back({.kind = BandKind::Summary, .height = 18, .elements = summary});
@@ -102,7 +102,7 @@ std::optional<PreparedForm> m11(store::rules::RuleContext& ctx, qint64 invoice, 
     for (const RashodLine& l : rashodLines(ctx.dm.store(), invoice, d->paidLater))
         rows.push_back({l.name, l.goods, l.unit, l.quantity, l.priceNoVat, l.sumNoVat});
     PreparedForm form;
-    Report r{.def = &layout()};
+    Report r{.def = &m11Layout()};
     r.source = form.keep(std::make_unique<VectorSource>(QStringList{"Name", "Kod", "Ci", "Kol", "Cena", "Sum"}, std::move(rows)));
     r.params = {
         {"Firm", nameAndAddress(d->seller)},

@@ -13,9 +13,9 @@ namespace {
 
 using namespace report;
 
-const Font kSmall{.size = 7};
-const Font kNormal{.size = 8};
-const Font kBold{.size = 8, .bold = true};
+const Font kOneSmall{.size = 7};
+const Font kOneNormal{.size = 8};
+const Font kOneBold{.size = 8, .bold = true};
 
 // "No" is the running number; the other fields are RASHOD's.
 constexpr Column kColumns[] = {
@@ -39,53 +39,53 @@ ReportDef makeLayout(bool external)
     double y = 0;
     if (external) {
         title.push_back({.y = 0, .w = kWidth, .h = 5, .values = {param("SellerName")}, .font = {.size = 10, .bold = true}});
-        title.push_back({.y = 5, .w = 130, .h = 4, .text = "Адрес: %1", .values = {param("SellerAddress")}, .font = kSmall, .wrap = true});
-        title.push_back({.x = 130, .y = 5, .w = 60, .h = 4, .text = "ИНН %1", .values = {param("SellerInn")}, .font = kSmall,
+        title.push_back({.y = 5, .w = 130, .h = 4, .text = "Адрес: %1", .values = {param("SellerAddress")}, .font = kOneSmall, .wrap = true});
+        title.push_back({.x = 130, .y = 5, .w = 60, .h = 4, .text = "ИНН %1", .values = {param("SellerInn")}, .font = kOneSmall,
                          .align = Align::Right});
         y = 11;
     }
-    title.push_back({.y = y, .w = 20, .h = 4.5, .text = "Кому:", .font = kNormal});
-    title.push_back({.x = 20, .y = y, .w = 170, .h = 4.5, .values = {param("Buyer")}, .font = kBold, .frame = {.bottom = true}, .wrap = true});
-    title.push_back({.y = y + 6, .w = 20, .h = 4.5, .text = "От кого:", .font = kNormal});
-    title.push_back({.x = 20, .y = y + 6, .w = 170, .h = 4.5, .values = {param("Seller")}, .font = kNormal, .frame = {.bottom = true},
+    title.push_back({.y = y, .w = 20, .h = 4.5, .text = "Кому:", .font = kOneNormal});
+    title.push_back({.x = 20, .y = y, .w = 170, .h = 4.5, .values = {param("Buyer")}, .font = kOneBold, .frame = {.bottom = true}, .wrap = true});
+    title.push_back({.y = y + 6, .w = 20, .h = 4.5, .text = "От кого:", .font = kOneNormal});
+    title.push_back({.x = 20, .y = y + 6, .w = 170, .h = 4.5, .values = {param("Seller")}, .font = kOneNormal, .frame = {.bottom = true},
                      .wrap = true});
     title.push_back({.y = y + 14, .w = kWidth, .h = 7, .text = "%1 %2 от %3", .values = {param("DocName"), param("Number"), param("Date")},
                      .font = {.size = 12, .bold = true}, .align = Align::Center});
-    title.push_back({.y = y + 22, .w = 95, .h = 4, .text = "Дата реализации: %1", .values = {param("DateReal")}, .font = kSmall});
-    title.push_back({.x = 95, .y = y + 22, .w = 95, .h = 4, .values = {param("Method")}, .font = kSmall, .align = Align::Right});
+    title.push_back({.y = y + 22, .w = 95, .h = 4, .text = "Дата реализации: %1", .values = {param("DateReal")}, .font = kOneSmall});
+    title.push_back({.x = 95, .y = y + 22, .w = 95, .h = 4, .values = {param("Method")}, .font = kOneSmall, .align = Align::Right});
     d.bands.push_back({.kind = BandKind::Title, .height = y + 28, .elements = title});
 
     std::vector<Element> header, row;
     for (const Column& c : kColumns) {
-        Element head{.x = c.x, .w = c.w, .h = 6, .text = c.title, .font = kBold, .align = Align::Center, .frame = kBox};
+        Element head{.x = c.x, .w = c.w, .h = 6, .text = c.title, .font = kOneBold, .align = Align::Center, .frame = kBox};
         if (*c.shownBy) head.shownBy = QLatin1String(c.shownBy);
         header.push_back(head);
-        row.push_back(lineCell(c, field(QLatin1String(c.field)), 4.5, kNormal));
+        row.push_back(lineCell(c, field(QLatin1String(c.field)), 4.5, kOneNormal));
     }
     d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 6, .elements = header});
     d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = row});
 
-    std::vector<Element> summary{{.x = 0, .w = 94, .h = 4.5, .text = "Итого:", .font = kBold, .align = Align::Right}};
+    std::vector<Element> summary{{.x = 0, .w = 94, .h = 4.5, .text = "Итого:", .font = kOneBold, .align = Align::Right}};
     for (const Column& c : kColumns)
-        if (c.summed) summary.push_back(lineCell(c, sum(QLatin1String(c.field), Scope::Report), 4.5, kBold));
+        if (c.summed) summary.push_back(lineCell(c, sum(QLatin1String(c.field), Scope::Report), 4.5, kOneBold));
     const std::vector<Element> lines{
         {.x = 60, .y = 6, .w = 130, .h = 4, .text = "Сумма без скидки: %1    Скидка: %2", .values = {param("ListSum"), param("Discount")},
-         .font = kNormal, .align = Align::Right, .shownBy = "ShowDiscount"},
+         .font = kOneNormal, .align = Align::Right, .shownBy = "ShowDiscount"},
         {.x = 60, .y = 10.5, .w = 130, .h = 4, .text = "В т.ч. НП 5%: %1    с суммы: %2", .values = {param("SalesTax"), param("SalesTaxBase")},
-         .font = kNormal, .align = Align::Right, .shownBy = "ShowSalesTax"},
+         .font = kOneNormal, .align = Align::Right, .shownBy = "ShowSalesTax"},
         {.x = 60, .y = 15, .w = 130, .h = 4, .text = "10%: %1    В т.ч. НДС 18%: %2", .values = {param("Vat10"), param("Vat20")},
-         .font = kNormal, .align = Align::Right, .shownBy = "ShowVat"},
-        {.y = 20, .w = kWidth, .h = 5, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kBold, .wrap = true},
-        {.y = 27, .w = kWidth, .h = 4, .values = {param("Info")}, .font = kSmall, .wrap = true},
-        {.y = 34, .w = 95, .h = 5, .text = "Отпустил  ______________", .font = kNormal},
-        {.x = 95, .y = 34, .w = 95, .h = 5, .text = "Получил  ______________", .font = kNormal},
+         .font = kOneNormal, .align = Align::Right, .shownBy = "ShowVat"},
+        {.y = 20, .w = kWidth, .h = 5, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kOneBold, .wrap = true},
+        {.y = 27, .w = kWidth, .h = 4, .values = {param("Info")}, .font = kOneSmall, .wrap = true},
+        {.y = 34, .w = 95, .h = 5, .text = "Отпустил  ______________", .font = kOneNormal},
+        {.x = 95, .y = 34, .w = 95, .h = 5, .text = "Получил  ______________", .font = kOneNormal},
     };
     summary.insert(summary.end(), lines.begin(), lines.end());
     d.bands.push_back({.kind = BandKind::Summary, .height = 40, .elements = summary});
     d.bands.push_back({.kind = BandKind::PageFooter,
                        .height = 5,
                        .elements = {{.x = 120, .y = 1, .w = 70, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()},
-                                     .font = kSmall, .align = Align::Right}}});
+                                     .font = kOneSmall, .align = Align::Right}}});
     return d;
 }
 

@@ -48,8 +48,8 @@ void addUp(store::Store& s, const char* sql, const char* alias, bool onDay, qint
     }
 }
 
-const Font kNormal{.size = 7.5};
-const Font kBold{.size = 7.5, .bold = true};
+const Font kPackNormal{.size = 7.5};
+const Font kPackBold{.size = 7.5, .bold = true};
 
 constexpr Column kColumns[] = {
     {.w = 36, .title = "Наименование", .field = "Name", .align = Align::Left, .wrap = true},
@@ -68,9 +68,9 @@ const ReportDef& layout()
         for (double ox : {0.0, kRightHalf}) {
             title.push_back({.x = ox, .w = 92, .h = 10, .values = {param("Title")}, .font = {.size = 9, .bold = true}, .wrap = true});
             for (const Column& c : kColumns) {
-                header.push_back({.x = ox + c.x, .w = c.w, .h = 5, .text = c.title, .font = kBold, .align = Align::Center,
+                header.push_back({.x = ox + c.x, .w = c.w, .h = 5, .text = c.title, .font = kPackBold, .align = Align::Center,
                                   .frame = kBox});
-                Element cell = lineCell(c, field(QLatin1String(c.field)), 4.5, kNormal);
+                Element cell = lineCell(c, field(QLatin1String(c.field)), 4.5, kPackNormal);
                 cell.x += ox;
                 row.push_back(cell);
             }

@@ -47,7 +47,7 @@ QHash<qint64, QString> clientNames(store::Store& s)
 }
 
 // "Alias.Field"
-QString of(const char* alias, store::FieldKey field)
+QString aliased(const char* alias, store::FieldKey field)
 {
     return QLatin1String(alias) + QLatin1Char('.') + field.name();
 }
@@ -80,21 +80,21 @@ std::optional<PreparedForm> goodsMovements(store::rules::RuleContext& ctx, qint6
     const bool received = movement == Movement::Received;
     const store::RecordsRead read =
         received ? store::RecordsRead{Detail::table.db, Detail::table,
-                                      {of("K", Dok::Data), of("K", Dok::Kod), of("K", Dok::N_nakladnoi), of("K", Dok::Kod_Klienta),
+                                      {aliased("K", Dok::Data), aliased("K", Dok::Kod), aliased("K", Dok::N_nakladnoi), aliased("K", Dok::Kod_Klienta),
                                        Detail::Kol_All, Detail::Cena_Prodag, Detail::Sum_SkladN1},
-                                      {store::where::compare(of("D", Detail::Kod_Tovar), Compare::Equal, goods),
-                                       store::where::compare(of("K", Dok::Data), Compare::AtLeast, from),
-                                       store::where::compare(of("K", Dok::Data), Compare::AtMost, to)},
-                                      {of("K", Dok::Data), of("K", Dok::Kod), Detail::Kod},
+                                      {store::where::compare(aliased("D", Detail::Kod_Tovar), Compare::Equal, goods),
+                                       store::where::compare(aliased("K", Dok::Data), Compare::AtLeast, from),
+                                       store::where::compare(aliased("K", Dok::Data), Compare::AtMost, to)},
+                                      {aliased("K", Dok::Data), aliased("K", Dok::Kod), Detail::Kod},
                                       QStringLiteral("D"),
                                       {{Dok::table.db, Dok::table, QStringLiteral("K"), Dok::Kod, Detail::Nakladnaj}}}
                  : store::RecordsRead{Rashod::table.db, Rashod::table,
-                                      {of("N", Naklad::Data), of("N", Naklad::Kod), of("N", Naklad::N_nakladnoi),
-                                       of("N", Naklad::Kod_Klienta), Rashod::Kol, Rashod::CenaSkid, Rashod::SumSkid},
-                                      {store::where::compare(of("R", Rashod::Kod_Tovar1), Compare::Equal, goods),
-                                       store::where::compare(of("N", Naklad::Data), Compare::AtLeast, from),
-                                       store::where::compare(of("N", Naklad::Data), Compare::AtMost, to)},
-                                      {of("N", Naklad::Data), of("N", Naklad::Kod), Rashod::Kod},
+                                      {aliased("N", Naklad::Data), aliased("N", Naklad::Kod), aliased("N", Naklad::N_nakladnoi),
+                                       aliased("N", Naklad::Kod_Klienta), Rashod::Kol, Rashod::CenaSkid, Rashod::SumSkid},
+                                      {store::where::compare(aliased("R", Rashod::Kod_Tovar1), Compare::Equal, goods),
+                                       store::where::compare(aliased("N", Naklad::Data), Compare::AtLeast, from),
+                                       store::where::compare(aliased("N", Naklad::Data), Compare::AtMost, to)},
+                                      {aliased("N", Naklad::Data), aliased("N", Naklad::Kod), Rashod::Kod},
                                       QStringLiteral("R"),
                                       {{Naklad::table.db, Naklad::table, QStringLiteral("N"), Naklad::Kod, Rashod::Kod_Nakladnoi}}};
     const QHash<qint64, QString> parties = clientNames(s);

@@ -18,9 +18,9 @@ namespace {
 
 using namespace report;
 
-const Font kSmall{.size = 7};
-const Font kNormal{.size = 8};
-const Font kBold{.size = 8, .bold = true};
+const Font kReceiptSmall{.size = 7};
+const Font kReceiptNormal{.size = 8};
+const Font kReceiptBold{.size = 8, .bold = true};
 
 // ---- One receipt on a portrait page
 
@@ -38,19 +38,19 @@ ReportDef makeReceipt()
 {
     ReportDef d{.name = QStringLiteral("Товарный чек"), .page = {}};
     d.bands.push_back({.kind = BandKind::Title, .height = 22, .elements = {
-        {.w = 190, .h = 4, .values = {param("Seller")}, .font = kNormal},
-        {.y = 4, .w = 190, .h = 4, .values = {param("SellerAddress")}, .font = kNormal, .wrap = true},
+        {.w = 190, .h = 4, .values = {param("Seller")}, .font = kReceiptNormal},
+        {.y = 4, .w = 190, .h = 4, .values = {param("SellerAddress")}, .font = kReceiptNormal, .wrap = true},
         {.y = 11, .w = 190, .h = 7, .text = "Т О В А Р Н Ы Й   Ч Е К  № %1 от %2", .values = {param("Number"), param("Date")},
          .font = {.size = 12, .bold = true}, .align = Align::Center},
     }});
-    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 6, .elements = columnTitles(kReceiptColumns, 6, false, kBold)});
-    d.bands.push_back({.kind = BandKind::Detail, .height = 5, .elements = lineCells(kReceiptColumns, 5, kNormal)});
-    std::vector<Element> summary = totalCells(kReceiptColumns, Scope::Report, QStringLiteral("Итого:"), 5, kBold);
-    summary.push_back({.y = 7, .w = 190, .h = 8, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kBold, .wrap = true});
-    summary.push_back({.y = 18, .w = 120, .h = 5, .text = "Продавец  ____________________  (подпись)", .font = kNormal});
+    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 6, .elements = columnTitles(kReceiptColumns, 6, false, kReceiptBold)});
+    d.bands.push_back({.kind = BandKind::Detail, .height = 5, .elements = lineCells(kReceiptColumns, 5, kReceiptNormal)});
+    std::vector<Element> summary = totalCells(kReceiptColumns, Scope::Report, QStringLiteral("Итого:"), 5, kReceiptBold);
+    summary.push_back({.y = 7, .w = 190, .h = 8, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kReceiptBold, .wrap = true});
+    summary.push_back({.y = 18, .w = 120, .h = 5, .text = "Продавец  ____________________  (подпись)", .font = kReceiptNormal});
     d.bands.push_back({.kind = BandKind::Summary, .height = 24, .elements = summary});
     d.bands.push_back({.kind = BandKind::PageFooter, .height = 5, .elements = {
-        {.x = 130, .w = 60, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()}, .font = kSmall,
+        {.x = 130, .w = 60, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()}, .font = kReceiptSmall,
          .align = Align::Right}}});
     return d;
 }
@@ -96,18 +96,18 @@ ReportDef makeTwoReceipts()
 {
     ReportDef d{.name = QStringLiteral("Товарный чек, 2-ой в ширину"), .page = {.orientation = Orientation::Landscape}};
     d.bands.push_back({.kind = BandKind::Title, .height = 24, .elements = twice({
-        {.w = kHalf, .h = 4, .values = {param("Seller")}, .font = kNormal},
+        {.w = kHalf, .h = 4, .values = {param("Seller")}, .font = kReceiptNormal},
         {.y = 5, .w = kHalf, .h = 7, .text = "%1 № %2 от %3", .values = {param("Title"), param("Number"), param("Date")},
          .font = {.size = 11, .bold = true}, .align = Align::Center},
-        {.y = 13, .w = kHalf, .h = 4, .values = {param("Method")}, .font = kNormal},
-        {.y = 17, .w = kHalf, .h = 4, .values = {param("DateReal")}, .font = kNormal},
+        {.y = 13, .w = kHalf, .h = 4, .values = {param("Method")}, .font = kReceiptNormal},
+        {.y = 17, .w = kHalf, .h = 4, .values = {param("DateReal")}, .font = kReceiptNormal},
     })});
-    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 6, .elements = twice(columnTitles(kHalfColumns, 6, false, kBold))});
-    d.bands.push_back({.kind = BandKind::Detail, .height = 5, .elements = twice(lineCells(kHalfColumns, 5, kNormal))});
-    std::vector<Element> summary = totalCells(kHalfColumns, Scope::Report, QStringLiteral("Итого:"), 5, kBold);
-    summary.push_back({.y = 6, .w = kHalf, .h = 4, .values = {param("ByUnit")}, .font = kNormal});
-    summary.push_back({.y = 11, .w = kHalf, .h = 8, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kBold, .wrap = true});
-    summary.push_back({.y = 21, .w = kHalf, .h = 5, .text = "Отпустил  ______________     Получил  ______________", .font = kNormal});
+    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 6, .elements = twice(columnTitles(kHalfColumns, 6, false, kReceiptBold))});
+    d.bands.push_back({.kind = BandKind::Detail, .height = 5, .elements = twice(lineCells(kHalfColumns, 5, kReceiptNormal))});
+    std::vector<Element> summary = totalCells(kHalfColumns, Scope::Report, QStringLiteral("Итого:"), 5, kReceiptBold);
+    summary.push_back({.y = 6, .w = kHalf, .h = 4, .values = {param("ByUnit")}, .font = kReceiptNormal});
+    summary.push_back({.y = 11, .w = kHalf, .h = 8, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kReceiptBold, .wrap = true});
+    summary.push_back({.y = 21, .w = kHalf, .h = 5, .text = "Отпустил  ______________     Получил  ______________", .font = kReceiptNormal});
     d.bands.push_back({.kind = BandKind::Summary, .height = 27, .elements = twice(summary)});
     return d;
 }

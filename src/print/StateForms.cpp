@@ -13,13 +13,13 @@ namespace {
 
 using namespace report;
 
-const Font kSmall{.size = 6.5};
-const Font kNormal{.size = 8};
-const Font kBold{.size = 8, .bold = true};
+const Font kStateSmall{.size = 6.5};
+const Font kStateNormal{.size = 8};
+const Font kStateBold{.size = 8, .bold = true};
 
 enum class Kind { HandOutList, DrawingCard, Requisition };
 
-const QStringList kRowColumns{"No", "Name", "Kod", "Ci", "Kol", "Cena", "Sum", "Date", "Blank"};
+const QStringList kStateRowColumns{"No", "Name", "Kod", "Ci", "Kol", "Cena", "Sum", "Date", "Blank"};
 
 struct StateFormText {
     const char* name;
@@ -84,20 +84,20 @@ ReportDef makeLayout(Kind kind)
     constexpr double W = 190;
     ReportDef d{.name = QString::fromUtf8(t.name), .page = {}};
     d.bands.push_back({.kind = BandKind::Title, .height = 38, .elements = {
-        {.x = W - 50, .w = 50, .h = 7, .text = t.code, .font = kSmall, .align = Align::Right, .wrap = true},
+        {.x = W - 50, .w = 50, .h = 7, .text = t.code, .font = kStateSmall, .align = Align::Right, .wrap = true},
         {.y = 8, .w = W, .h = 13, .text = t.title, .values = {param("Number"), param("DateLabel")}, .font = {.size = 10, .bold = true},
          .align = Align::Center, .wrap = true},
-        {.y = 22, .w = W, .h = 4, .text = "Учреждение  %1", .values = {param("Institution")}, .font = kNormal, .frame = {.bottom = true}},
-        {.y = 27, .w = W, .h = 4, .text = "Поставщик  %1", .values = {param("Supplier")}, .font = kNormal, .frame = {.bottom = true}},
-        {.y = 32, .w = W, .h = 4, .text = "Структурное подразделение", .font = kNormal, .frame = {.bottom = true}},
+        {.y = 22, .w = W, .h = 4, .text = "Учреждение  %1", .values = {param("Institution")}, .font = kStateNormal, .frame = {.bottom = true}},
+        {.y = 27, .w = W, .h = 4, .text = "Поставщик  %1", .values = {param("Supplier")}, .font = kStateNormal, .frame = {.bottom = true}},
+        {.y = 32, .w = W, .h = 4, .text = "Структурное подразделение", .font = kStateNormal, .frame = {.bottom = true}},
     }});
-    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = t.titleHeight + 4, .elements = columnTitles(t.columns, t.titleHeight, true, kSmall)});
-    d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = lineCells(t.columns, 4.5, kNormal)});
-    std::vector<Element> s = totalCells(t.columns, Scope::Report, QStringLiteral("Итого"), 4.5, kBold);
-    s.push_back({.y = 10, .w = W, .h = 5, .text = t.signatures, .font = kNormal});
+    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = t.titleHeight + 4, .elements = columnTitles(t.columns, t.titleHeight, true, kStateSmall)});
+    d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = lineCells(t.columns, 4.5, kStateNormal)});
+    std::vector<Element> s = totalCells(t.columns, Scope::Report, QStringLiteral("Итого"), 4.5, kStateBold);
+    s.push_back({.y = 10, .w = W, .h = 5, .text = t.signatures, .font = kStateNormal});
     d.bands.push_back({.kind = BandKind::Summary, .height = 20, .elements = s});
     d.bands.push_back({.kind = BandKind::PageFooter, .height = 5, .elements = {
-        {.x = W - 60, .w = 60, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()}, .font = kSmall,
+        {.x = W - 60, .w = 60, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()}, .font = kStateSmall,
          .align = Align::Right}}});
     return d;
 }
@@ -127,7 +127,7 @@ std::optional<PreparedForm> stateForm(store::rules::RuleContext& ctx, qint64 inv
 
     PreparedForm form;
     Report r{.def = &layout(kind)};
-    r.source = form.keep(std::make_unique<VectorSource>(kRowColumns, std::move(rows)));
+    r.source = form.keep(std::make_unique<VectorSource>(kStateRowColumns, std::move(rows)));
     // The hand-out list and the card cover the invoice's month; the requisition its day.
     const QString period = QStringLiteral("%1 %2 г.").arg(monthNominative(d->date.month())).arg(d->date.year());
     r.params = {

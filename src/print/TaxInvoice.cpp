@@ -25,9 +25,9 @@ using namespace report;
 
 enum class Kind { Simple, Summary, Wide };
 
-const Font kSmall{.size = 6};
-const Font kNormal{.size = 7.5};
-const Font kBold{.size = 8, .bold = true};
+const Font kTaxSmall{.size = 6};
+const Font kTaxNormal{.size = 7.5};
+const Font kTaxBold{.size = 8, .bold = true};
 
 const QStringList kRowColumns{"Name", "Ci", "Kol", "Cena", "SumNoNds", "Excise", "Nds", "SumNds", "Sum", "SumNo", "Country", "Gtd"};
 
@@ -64,12 +64,12 @@ std::vector<Column> columns(Kind kind, bool salesTaxShown, double width)
 void signature(std::vector<Element>& out, double x, double y, double w, const char* post, const Value& name)
 {
     const double postW = 28, signW = 18;
-    out.push_back({.x = x, .y = y, .w = postW, .h = 4, .text = post, .font = kNormal, .wrap = true});
+    out.push_back({.x = x, .y = y, .w = postW, .h = 4, .text = post, .font = kTaxNormal, .wrap = true});
     out.push_back({.x = x + postW, .y = y + 3, .w = signW, .h = 4, .frame = {.bottom = true}});
-    out.push_back({.x = x + postW, .y = y + 7, .w = signW, .h = 3, .text = "(подпись)", .font = kSmall, .align = Align::Center});
-    out.push_back({.x = x + postW + signW + 2, .y = y + 3, .w = w - postW - signW - 2, .h = 4, .values = {name}, .font = kNormal,
+    out.push_back({.x = x + postW, .y = y + 7, .w = signW, .h = 3, .text = "(подпись)", .font = kTaxSmall, .align = Align::Center});
+    out.push_back({.x = x + postW + signW + 2, .y = y + 3, .w = w - postW - signW - 2, .h = 4, .values = {name}, .font = kTaxNormal,
                    .frame = {.bottom = true}, .wrap = true});
-    out.push_back({.x = x + postW + signW + 2, .y = y + 7, .w = w - postW - signW - 2, .h = 3, .text = "(ф.и.о.)", .font = kSmall,
+    out.push_back({.x = x + postW + signW + 2, .y = y + 7, .w = w - postW - signW - 2, .h = 3, .text = "(ф.и.о.)", .font = kTaxSmall,
                    .align = Align::Center});
 }
 
@@ -86,24 +86,24 @@ ReportDef makeLayout(Kind kind, bool salesTaxShown)
         {.x = W - 100, .w = 100, .h = 12,
          .text = "Приложение № 1\nк Правилам ведения журналов учета полученных и выставленных счетов-фактур при расчетах по налогу "
                  "на добавленную стоимость, утвержденным постановлением Правительства Российской Федерации от 2 декабря 2000 г. № 914",
-         .font = kSmall, .wrap = true},
+         .font = kTaxSmall, .wrap = true},
         {.y = 13, .w = W, .h = 7, .text = "СЧЕТ - ФАКТУРА № %1 от %2", .values = {param("Number"), param("Date")},
          .font = {.size = 11, .bold = true}, .align = Align::Center},
         // One block, so a long name or address pushes the table down
         // instead of running into the next line.
         {.y = 21, .w = W, .h = 9, .values = {param("Parties")}, .font = {.size = 8}, .wrap = true},
     }});
-    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 22, .elements = columnTitles(cols, 18, true, kSmall)});
-    d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = lineCells(cols, 4.5, kNormal)});
+    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 22, .elements = columnTitles(cols, 18, true, kTaxSmall)});
+    d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = lineCells(cols, 4.5, kTaxNormal)});
     d.bands.push_back({.kind = BandKind::PageFooter, .height = 5, .elements = {
-        {.x = W - 60, .w = 60, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()}, .font = kSmall,
+        {.x = W - 60, .w = 60, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()}, .font = kTaxSmall,
          .align = Align::Right}}});
 
-    std::vector<Element> summary = totalCells(cols, Scope::Report, QStringLiteral("Всего к оплате"), 5, kBold);
+    std::vector<Element> summary = totalCells(cols, Scope::Report, QStringLiteral("Всего к оплате"), 5, kTaxBold);
     for (Element e : std::vector<Element>{
-             {.y = 6, .w = W, .h = 4, .values = {param("VatLabel")}, .font = kNormal},
-             {.y = 10.5, .w = W, .h = 8, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kBold, .wrap = true},
-             {.y = 43, .w = W, .h = 4, .text = "ПРИМЕЧАНИЕ. Первый экземпляр - покупателю, второй экземпляр - продавцу", .font = kSmall},
+             {.y = 6, .w = W, .h = 4, .values = {param("VatLabel")}, .font = kTaxNormal},
+             {.y = 10.5, .w = W, .h = 8, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kTaxBold, .wrap = true},
+             {.y = 43, .w = W, .h = 4, .text = "ПРИМЕЧАНИЕ. Первый экземпляр - покупателю, второй экземпляр - продавцу", .font = kTaxSmall},
          })
         summary.push_back(e);
     const double half = W / 2;
@@ -112,7 +112,7 @@ ReportDef makeLayout(Kind kind, bool salesTaxShown)
     signature(summary, 0, 31, half - 4, "Индивидуальный предприниматель", text(QString()));
     summary.push_back({.x = half, .y = 31, .w = half, .h = 4, .frame = {.bottom = true}});
     summary.push_back({.x = half, .y = 35, .w = half, .h = 6,
-                       .text = "(реквизиты свидетельства о государственной регистрации индивидуального предпринимателя)", .font = kSmall,
+                       .text = "(реквизиты свидетельства о государственной регистрации индивидуального предпринимателя)", .font = kTaxSmall,
                        .align = Align::Center, .wrap = true});
     d.bands.push_back({.kind = BandKind::Summary, .height = 47, .elements = summary});
     return d;

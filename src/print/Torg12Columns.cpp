@@ -12,9 +12,9 @@ namespace {
 
 using namespace report;
 
-const Font kSmall{.size = 6.5};
-const Font kNormal{.size = 8};
-const Font kBold{.size = 8, .bold = true};
+const Font kColumnsSmall{.size = 6.5};
+const Font kColumnsNormal{.size = 8};
+const Font kColumnsBold{.size = 8, .bold = true};
 
 constexpr Align L = Align::Left;
 
@@ -81,12 +81,12 @@ std::vector<Element> torg12HeaderCells(Torg12Layout layout)
         double to = 0;
         for (const Column& c : columns)
             if (sameGroup(c.group, group)) to = c.x + c.w;
-        out.push_back({.x = columns[i].x, .w = to - columns[i].x, .h = 6, .text = group, .font = kSmall, .align = Align::Center,
+        out.push_back({.x = columns[i].x, .w = to - columns[i].x, .h = 6, .text = group, .font = kColumnsSmall, .align = Align::Center,
                        .frame = kBox});
     }
     for (const Column& c : columns) {
         const bool under = c.group;
-        out.push_back({.x = c.x, .y = under ? 6.0 : 0.0, .w = c.w, .h = under ? 10.0 : 16.0, .text = c.title, .font = kSmall,
+        out.push_back({.x = c.x, .y = under ? 6.0 : 0.0, .w = c.w, .h = under ? 10.0 : 16.0, .text = c.title, .font = kColumnsSmall,
                        .align = Align::Center, .frame = kBox, .wrap = true});
     }
     // The narrow layout numbers its own columns one after another; the wide
@@ -95,7 +95,7 @@ std::vector<Element> torg12HeaderCells(Torg12Layout layout)
     for (const Column& c : columns) {
         ++shown;
         out.push_back({.x = c.x, .y = 16, .w = c.w, .h = 4, .text = c.number ? QString::fromUtf8(c.number) : QString::number(shown),
-                       .font = kSmall, .align = Align::Center, .frame = kBox});
+                       .font = kColumnsSmall, .align = Align::Center, .frame = kBox});
     }
     return out;
 }
@@ -105,9 +105,9 @@ std::vector<Element> torg12RowCells(Torg12Layout layout)
     std::vector<Element> out;
     for (const Column& c : columnsOf(layout)) {
         if (!c.field)
-            out.push_back({.x = c.x, .w = c.w, .h = 4.5, .font = kNormal, .frame = kBox});
+            out.push_back({.x = c.x, .w = c.w, .h = 4.5, .font = kColumnsNormal, .frame = kBox});
         else
-            out.push_back(lineCell(c, field(QLatin1String(c.field)), 4.5, kNormal));
+            out.push_back(lineCell(c, field(QLatin1String(c.field)), 4.5, kColumnsNormal));
     }
     return out;
 }
@@ -123,14 +123,14 @@ std::vector<Element> torg12TotalCells(Torg12Layout layout, Scope scope, const ch
             firstSummed = c.x;
             break;
         }
-    std::vector<Element> out{{.w = firstSummed, .h = 4.5, .text = caption, .font = kBold, .align = Align::Right}};
+    std::vector<Element> out{{.w = firstSummed, .h = 4.5, .text = caption, .font = kColumnsBold, .align = Align::Right}};
     for (const Column& c : columns) {
         if (c.x < firstSummed) continue;
         if (c.summed)
             out.push_back({.x = c.x, .w = c.w, .h = 4.5, .values = {sum(QLatin1String(c.field), scope)},
-                           .decimals = c.decimals, .blankZero = true, .font = kBold, .align = Align::Right, .frame = kBox});
+                           .decimals = c.decimals, .blankZero = true, .font = kColumnsBold, .align = Align::Right, .frame = kBox});
         else
-            out.push_back({.x = c.x, .w = c.w, .h = 4.5, .text = c.field ? "X" : "", .font = kNormal, .align = Align::Center,
+            out.push_back({.x = c.x, .w = c.w, .h = 4.5, .text = c.field ? "X" : "", .font = kColumnsNormal, .align = Align::Center,
                            .frame = kBox});
     }
     return out;

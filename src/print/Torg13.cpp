@@ -13,13 +13,13 @@ namespace {
 
 using namespace report;
 
-const Font kSmall{.size = 6.5};
-const Font kNormal{.size = 8};
-const Font kBold{.size = 8, .bold = true};
+const Font kTorg13Small{.size = 6.5};
+const Font kTorg13Normal{.size = 8};
+const Font kTorg13Bold{.size = 8, .bold = true};
 
-constexpr double kCodes = 250;
+constexpr double kTorg13Codes = 250;
 
-constexpr Column kColumns[] = {
+constexpr Column kTorg13Columns[] = {
     {.w = 10, .title = "Номер по порядку", .field = "No", .blankZero = true},
     {.x = 10, .w = 66, .title = "наименование, характеристика, сорт, артикул", .field = "Name", .align = Align::Left, .wrap = true, .group = "Товар"},
     {.x = 76, .w = 16, .title = "код", .field = "Kod", .blankZero = true, .group = "Товар"},
@@ -36,38 +36,38 @@ constexpr Column kColumns[] = {
     {.x = 256, .w = 21, .title = "получателя", .group = "Порядковый номер записи по складской картотеке"},
 };
 
-const ReportDef& layout()
+const ReportDef& torg13Layout()
 {
     static const ReportDef d = [] {
         ReportDef def{.name = QStringLiteral("Накладная на внутреннее перемещение ТОРГ-13"),
                       .page = {.orientation = Orientation::Landscape, .left = 10, .top = 8, .right = 10, .bottom = 8}};
         std::vector<Element> title = unifiedHeadCells(
             {"Унифицированная форма № ТОРГ-13\nУтверждена постановлением Госкомстата России от 25.12.98 № 132",
-             "0330213", 150, 127, 200, 50, kCodes, 27});
+             "0330213", 150, 127, 200, 50, kTorg13Codes, 27});
         for (Element e : std::vector<Element>{
-                 {.x = 120, .y = 30, .w = 30, .h = 7, .text = "Номер документа", .font = kSmall, .align = Align::Center, .frame = kBox,
+                 {.x = 120, .y = 30, .w = 30, .h = 7, .text = "Номер документа", .font = kTorg13Small, .align = Align::Center, .frame = kBox,
                   .wrap = true},
-                 {.x = 150, .y = 30, .w = 30, .h = 7, .text = "Дата составления", .font = kSmall, .align = Align::Center, .frame = kBox,
+                 {.x = 150, .y = 30, .w = 30, .h = 7, .text = "Дата составления", .font = kTorg13Small, .align = Align::Center, .frame = kBox,
                   .wrap = true},
                  {.x = 40, .y = 37, .w = 80, .h = 6, .text = "НАКЛАДНАЯ", .font = {.size = 10, .bold = true}, .align = Align::Right},
-                 {.x = 120, .y = 37, .w = 30, .h = 6, .values = {param("Number")}, .font = kBold, .align = Align::Center, .frame = kBox},
-                 {.x = 150, .y = 37, .w = 30, .h = 6, .values = {param("Date")}, .font = kBold, .align = Align::Center, .frame = kBox},
+                 {.x = 120, .y = 37, .w = 30, .h = 6, .values = {param("Number")}, .font = kTorg13Bold, .align = Align::Center, .frame = kBox},
+                 {.x = 150, .y = 37, .w = 30, .h = 6, .values = {param("Date")}, .font = kTorg13Bold, .align = Align::Center, .frame = kBox},
                  {.x = 20, .y = 43, .w = 180, .h = 5, .text = "НА ВНУТРЕННЕЕ ПЕРЕМЕЩЕНИЕ, ПЕРЕДАЧУ ТОВАРОВ, ТАРЫ",
              .font = {.size = 9, .bold = true}, .align = Align::Center},
-                 {.y = 50, .w = 138, .h = 4, .text = "Отправитель", .font = kSmall, .align = Align::Center, .frame = kBox},
-                 {.x = 138, .y = 50, .w = 139, .h = 4, .text = "Получатель", .font = kSmall, .align = Align::Center, .frame = kBox},
-                 {.y = 54, .w = 138, .h = 7, .values = {param("Sender")}, .font = kSmall, .frame = kBox, .wrap = true},
-                 {.x = 138, .y = 54, .w = 139, .h = 7, .values = {param("Receiver")}, .font = kSmall, .frame = kBox, .wrap = true},
+                 {.y = 50, .w = 138, .h = 4, .text = "Отправитель", .font = kTorg13Small, .align = Align::Center, .frame = kBox},
+                 {.x = 138, .y = 50, .w = 139, .h = 4, .text = "Получатель", .font = kTorg13Small, .align = Align::Center, .frame = kBox},
+                 {.y = 54, .w = 138, .h = 7, .values = {param("Sender")}, .font = kTorg13Small, .frame = kBox, .wrap = true},
+                 {.x = 138, .y = 54, .w = 139, .h = 7, .values = {param("Receiver")}, .font = kTorg13Small, .frame = kBox, .wrap = true},
              })
             title.push_back(e);
         def.bands.push_back({.kind = BandKind::Title, .height = 62, .elements = title});
-        def.bands.push_back({.kind = BandKind::ColumnHeader, .height = 20, .elements = formHeaderCells(kColumns, 16)});
-        def.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = formRowCells(kColumns)});
-        std::vector<Element> footer = formTotalCells(kColumns, Scope::Page, "Итого");
+        def.bands.push_back({.kind = BandKind::ColumnHeader, .height = 20, .elements = formHeaderCells(kTorg13Columns, 16)});
+        def.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = formRowCells(kTorg13Columns)});
+        std::vector<Element> footer = formTotalCells(kTorg13Columns, Scope::Page, "Итого");
         footer.push_back({.x = 177, .y = 5, .w = 100, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()},
-                          .font = kSmall, .align = Align::Right});
+                          .font = kTorg13Small, .align = Align::Right});
         def.bands.push_back({.kind = BandKind::PageFooter, .height = 10, .elements = footer});
-        std::vector<Element> summary = formTotalCells(kColumns, Scope::Report, "Всего");
+        std::vector<Element> summary = formTotalCells(kTorg13Columns, Scope::Report, "Всего");
         signatureCells(summary, 0, 9, 135, "Отпустил  ______________  ______________  / %1 /", {param("Boss")});
         signatureCells(summary, 142, 9, 135, "Получил  ______________  ______________  ______________");
         def.bands.push_back({.kind = BandKind::Summary, .height = 18, .elements = summary});
@@ -87,7 +87,7 @@ std::optional<PreparedForm> torg13(store::rules::RuleContext& ctx, qint64 invoic
     for (const InvoiceLine& l : invoiceLines(ctx.dm.store(), invoice, {.bySum = d->oneColumn, .salesTaxInPrice = !d->paidLater}))
         rows.push_back({++no, l.article.isEmpty() ? l.name : l.nameWithArticle, l.goods, l.unit, l.packSize, l.quantity, l.price, l.sum});
     PreparedForm form;
-    Report r{.def = &layout()};
+    Report r{.def = &torg13Layout()};
     r.source = form.keep(std::make_unique<VectorSource>(QStringList{"No", "Name", "Kod", "Ci", "Pack", "Kol", "Cena", "Sum"}, std::move(rows)));
     r.params = {
         {"Firm", nameAndAddress(d->seller)},

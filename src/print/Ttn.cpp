@@ -15,15 +15,15 @@ namespace {
 
 using namespace report;
 
-const Font kSmall{.size = 6.5};
-const Font kNormal{.size = 8};
-const Font kBold{.size = 8, .bold = true};
+const Font kTtnSmall{.size = 6.5};
+const Font kTtnNormal{.size = 8};
+const Font kTtnBold{.size = 8, .bold = true};
 
-constexpr double kWidth = 277;
-constexpr double kCodes = 250;
+constexpr double kTtnWidth = 277;
+constexpr double kTtnCodes = 250;
 const PageSetup kPage{.orientation = Orientation::Landscape, .left = 10, .top = 8, .right = 10, .bottom = 8};
 
-constexpr Column kColumns[] = {
+constexpr Column kTtnColumns[] = {
     {.w = 22, .title = "Номенклатурный номер", .field = "Kod", .blankZero = true},
     {.x = 22, .w = 20, .title = "Количество", .field = "Kol", .summed = true, .blankZero = true},
     {.x = 42, .w = 22, .title = "Цена, руб. коп.", .field = "Cena", .decimals = 2, .blankZero = true},
@@ -38,7 +38,7 @@ constexpr Column kColumns[] = {
 
 Element labelled(double x, double y, double w, const char* caption, const char* value, double h = 4.5)
 {
-    Element e{.x = x, .y = y, .w = w, .h = h, .text = caption, .font = kSmall, .frame = {.bottom = true}, .wrap = true};
+    Element e{.x = x, .y = y, .w = w, .h = h, .text = caption, .font = kTtnSmall, .frame = {.bottom = true}, .wrap = true};
     if (value) e.values = {param(QLatin1String(value))};
     return e;
 }
@@ -49,15 +49,15 @@ const ReportDef& goodsSheet()
         ReportDef def{.name = QStringLiteral("Товарно-транспортная накладная"), .page = kPage};
         def.bands.push_back({.kind = BandKind::Title, .height = 73, .elements = {
             {.x = 150, .w = 127, .h = 7, .text = "Типовая межотраслевая форма № 1-Т\nУтверждена постановлением Госкомстата России от 28.11.97 № 78",
-             .font = kSmall, .align = Align::Right, .wrap = true},
-            {.x = kCodes, .y = 8, .w = 27, .h = 4, .text = "Коды", .font = kSmall, .align = Align::Center, .frame = kBox},
-            {.x = 200, .y = 12, .w = 50, .h = 4, .text = "Форма по ОКУД", .font = kSmall, .align = Align::Right},
-            {.x = kCodes, .y = 12, .w = 27, .h = 4, .text = "1102001", .font = kSmall, .align = Align::Center, .frame = kBox},
+             .font = kTtnSmall, .align = Align::Right, .wrap = true},
+            {.x = kTtnCodes, .y = 8, .w = 27, .h = 4, .text = "Коды", .font = kTtnSmall, .align = Align::Center, .frame = kBox},
+            {.x = 200, .y = 12, .w = 50, .h = 4, .text = "Форма по ОКУД", .font = kTtnSmall, .align = Align::Right},
+            {.x = kTtnCodes, .y = 12, .w = 27, .h = 4, .text = "1102001", .font = kTtnSmall, .align = Align::Center, .frame = kBox},
             {.x = 20, .y = 9, .w = 170, .h = 6, .text = "ТОВАРНО-ТРАНСПОРТНАЯ НАКЛАДНАЯ № %1", .values = {param("Number")},
              .font = {.size = 11, .bold = true}, .align = Align::Center},
-            {.x = 200, .y = 16, .w = 50, .h = 4, .text = "Дата", .font = kSmall, .align = Align::Right},
-            {.x = kCodes, .y = 16, .w = 27, .h = 4, .values = {param("Date")}, .font = kSmall, .align = Align::Center, .frame = kBox},
-            {.x = 60, .y = 15, .w = 90, .h = 4, .values = {param("DateWords")}, .font = kNormal, .align = Align::Center},
+            {.x = 200, .y = 16, .w = 50, .h = 4, .text = "Дата", .font = kTtnSmall, .align = Align::Right},
+            {.x = kTtnCodes, .y = 16, .w = 27, .h = 4, .values = {param("Date")}, .font = kTtnSmall, .align = Align::Center, .frame = kBox},
+            {.x = 60, .y = 15, .w = 90, .h = 4, .values = {param("DateWords")}, .font = kTtnNormal, .align = Align::Center},
             labelled(0, 21, 120, "Автомобиль  ", nullptr),
             labelled(125, 21, 120, "Путевой лист №  ", nullptr),
             labelled(0, 26, 120, "Водитель  ", nullptr),
@@ -69,39 +69,39 @@ const ReportDef& goodsSheet()
             labelled(125, 54, 120, "Пункт разгрузки  ", nullptr),
             labelled(0, 59, 120, "Переадресовка  ", nullptr),
             labelled(125, 59, 120, "Прицеп  ", nullptr),
-            {.y = 66, .w = kWidth, .h = 6, .text = "ТОВАРНЫЙ РАЗДЕЛ (заполняется грузоотправителем)", .font = {.size = 9, .bold = true},
+            {.y = 66, .w = kTtnWidth, .h = 6, .text = "ТОВАРНЫЙ РАЗДЕЛ (заполняется грузоотправителем)", .font = {.size = 9, .bold = true},
              .align = Align::Center},
         }});
-        def.bands.push_back({.kind = BandKind::ColumnHeader, .height = 18, .elements = formHeaderCells(kColumns, 14)});
-        def.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = formRowCells(kColumns)});
-        std::vector<Element> footer = formTotalCells(kColumns, Scope::Page, "Итого");
+        def.bands.push_back({.kind = BandKind::ColumnHeader, .height = 18, .elements = formHeaderCells(kTtnColumns, 14)});
+        def.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = formRowCells(kTtnColumns)});
+        std::vector<Element> footer = formTotalCells(kTtnColumns, Scope::Page, "Итого");
         footer.push_back({.x = 177, .y = 5, .w = 100, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()},
-                          .font = kSmall, .align = Align::Right});
+                          .font = kTtnSmall, .align = Align::Right});
         def.bands.push_back({.kind = BandKind::PageFooter, .height = 10, .elements = footer});
-        std::vector<Element> summary = formTotalCells(kColumns, Scope::Report, "Всего");
+        std::vector<Element> summary = formTotalCells(kTtnColumns, Scope::Report, "Всего");
         for (Element e : std::vector<Element>{
-                 {.y = 6, .w = kWidth, .h = 4.5,
+                 {.y = 6, .w = kTtnWidth, .h = 4.5,
                   .text = "Товарная накладная имеет продолжение на ____ листах, на бланках за № ________ и содержит %1 порядковых номеров записей",
-                  .values = {param("CountWords")}, .font = kNormal},
-                 {.y = 11, .w = 135, .h = 4.5, .text = "Всего наименований  %1", .values = {param("CountWords")}, .font = kNormal},
+                  .values = {param("CountWords")}, .font = kTtnNormal},
+                 {.y = 11, .w = 135, .h = 4.5, .text = "Всего наименований  %1", .values = {param("CountWords")}, .font = kTtnNormal},
                  {.x = 142, .y = 11, .w = 135, .h = 4.5, .text = "Масса груза (нетто)  ________   Масса груза (брутто)  ________",
-                  .font = kNormal},
-                 {.y = 16, .w = 135, .h = 4.5, .text = "Всего мест  %1", .values = {param("Places")}, .font = kNormal},
+                  .font = kTtnNormal},
+                 {.y = 16, .w = 135, .h = 4.5, .text = "Всего мест  %1", .values = {param("Places")}, .font = kTtnNormal},
                  {.x = 142, .y = 16, .w = 135, .h = 4.5, .text = "Приложение (паспорта, сертификаты и т.п.) на ____ листах",
-                  .font = kNormal},
-                 {.y = 21, .w = kWidth, .h = 8, .text = "Всего отпущено на сумму  %1", .values = {param("Words")}, .font = kBold,
+                  .font = kTtnNormal},
+                 {.y = 21, .w = kTtnWidth, .h = 8, .text = "Всего отпущено на сумму  %1", .values = {param("Words")}, .font = kTtnBold,
                   .wrap = true},
                  {.y = 30, .w = 135, .h = 5, .text = "Отпуск разрешил  ____________  ____________  / %1 /", .values = {param("Boss")},
-                  .font = kSmall},
+                  .font = kTtnSmall},
                  {.y = 36, .w = 135, .h = 5, .text = "Главный (старший) бухгалтер  ____________  / %1 /", .values = {param("Accountant")},
-                  .font = kSmall},
-                 {.y = 42, .w = 135, .h = 5, .text = "Отпуск груза произвел  ____________  ____________", .font = kSmall},
+                  .font = kTtnSmall},
+                 {.y = 42, .w = 135, .h = 5, .text = "Отпуск груза произвел  ____________  ____________", .font = kTtnSmall},
                  {.x = 142, .y = 30, .w = 135, .h = 5, .text = "По доверенности № ________ от \"____\" ____________ 20___ г.",
-                  .font = kSmall},
-                 {.x = 142, .y = 36, .w = 135, .h = 5, .text = "Груз к перевозке сдал  ____________  ____________", .font = kSmall},
+                  .font = kTtnSmall},
+                 {.x = 142, .y = 36, .w = 135, .h = 5, .text = "Груз к перевозке сдал  ____________  ____________", .font = kTtnSmall},
                  {.x = 142, .y = 42, .w = 135, .h = 5, .text = "Принял водитель-экспедитор  ____________  ____________",
-                  .font = kSmall},
-                 {.y = 48, .w = 40, .h = 5, .text = "М.П.", .font = kNormal},
+                  .font = kTtnSmall},
+                 {.y = 48, .w = 40, .h = 5, .text = "М.П.", .font = kTtnNormal},
              })
             summary.push_back(e);
         def.bands.push_back({.kind = BandKind::Summary, .height = 54, .elements = summary});
@@ -114,14 +114,14 @@ const ReportDef& goodsSheet()
 // one empty line to fill in by hand, `top` mm from the band's top.
 std::vector<Element> handTable(double top, const char* title, std::initializer_list<const char*> columns)
 {
-    std::vector<Element> out{{.y = top, .w = kWidth, .h = 5, .text = title, .font = kBold, .align = Align::Center}};
-    const double w = kWidth / double(columns.size());
+    std::vector<Element> out{{.y = top, .w = kTtnWidth, .h = 5, .text = title, .font = kTtnBold, .align = Align::Center}};
+    const double w = kTtnWidth / double(columns.size());
     double x = 0;
     int n = 0;
     for (const char* c : columns) {
-        out.push_back({.x = x, .y = top + 5, .w = w, .h = 14, .text = c, .font = kSmall, .align = Align::Center, .frame = kBox,
+        out.push_back({.x = x, .y = top + 5, .w = w, .h = 14, .text = c, .font = kTtnSmall, .align = Align::Center, .frame = kBox,
                        .wrap = true});
-        out.push_back({.x = x, .y = top + 19, .w = w, .h = 3.5, .text = QString::number(++n), .font = kSmall, .align = Align::Center,
+        out.push_back({.x = x, .y = top + 19, .w = w, .h = 3.5, .text = QString::number(++n), .font = kTtnSmall, .align = Align::Center,
                        .frame = kBox});
         out.push_back({.x = x, .y = top + 22.5, .w = w, .h = 6, .frame = kBox});
         x += w;
@@ -134,10 +134,10 @@ const ReportDef& transportSheet()
     static const ReportDef d = [] {
         ReportDef def{.name = QStringLiteral("Товарно-транспортная накладная, транспортный раздел"), .page = kPage};
         std::vector<Element> e{
-            {.x = 150, .w = 127, .h = 4, .text = "Оборотная сторона формы № 1-Т", .font = kSmall, .align = Align::Right},
-            {.y = 5, .w = kWidth, .h = 6, .text = "ТРАНСПОРТНЫЙ РАЗДЕЛ", .font = {.size = 11, .bold = true}, .align = Align::Center},
-            {.y = 11, .w = kWidth, .h = 5, .text = "к товарно-транспортной накладной № %1 от %2", .values = {param("Number"), param("Date")},
-             .font = kNormal, .align = Align::Center},
+            {.x = 150, .w = 127, .h = 4, .text = "Оборотная сторона формы № 1-Т", .font = kTtnSmall, .align = Align::Right},
+            {.y = 5, .w = kTtnWidth, .h = 6, .text = "ТРАНСПОРТНЫЙ РАЗДЕЛ", .font = {.size = 11, .bold = true}, .align = Align::Center},
+            {.y = 11, .w = kTtnWidth, .h = 5, .text = "к товарно-транспортной накладной № %1 от %2", .values = {param("Number"), param("Date")},
+             .font = kTtnNormal, .align = Align::Center},
         };
         auto add = [&e](std::vector<Element> more) { e.insert(e.end(), more.begin(), more.end()); };
         add(handTable(18, "СВЕДЕНИЯ О ГРУЗЕ",
@@ -155,10 +155,10 @@ const ReportDef& transportSheet()
                       {"За тонны", "За тонно-км", "Погрузочно-разгрузочные работы, тонн", "Недогрузка автомобиля и прицепа",
                        "Экспедирование", "За время", "Дополнительные услуги", "Прочие доплаты", "Всего к оплате"}));
         add({
-            {.y = 146, .w = 135, .h = 5, .text = "Сдал  ____________  ____________  ____________", .font = kSmall},
-            {.x = 142, .y = 146, .w = 135, .h = 5, .text = "Принял  ____________  ____________  ____________", .font = kSmall},
-            {.y = 153, .w = 135, .h = 5, .text = "Отметки о составленных актах  ________________________________", .font = kSmall},
-            {.x = 142, .y = 153, .w = 135, .h = 5, .text = "Транспортные услуги  ________________________________", .font = kSmall},
+            {.y = 146, .w = 135, .h = 5, .text = "Сдал  ____________  ____________  ____________", .font = kTtnSmall},
+            {.x = 142, .y = 146, .w = 135, .h = 5, .text = "Принял  ____________  ____________  ____________", .font = kTtnSmall},
+            {.y = 153, .w = 135, .h = 5, .text = "Отметки о составленных актах  ________________________________", .font = kTtnSmall},
+            {.x = 142, .y = 153, .w = 135, .h = 5, .text = "Транспортные услуги  ________________________________", .font = kTtnSmall},
         });
         def.bands.push_back({.kind = BandKind::Title, .height = 160, .elements = e});
         return def;

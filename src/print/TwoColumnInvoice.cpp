@@ -19,9 +19,9 @@ namespace {
 
 using namespace report;
 
-const Font kSmall{.size = 6.5};
-const Font kNormal{.size = 7.5};
-const Font kBold{.size = 7.5, .bold = true};
+const Font kTwoSmall{.size = 6.5};
+const Font kTwoNormal{.size = 7.5};
+const Font kTwoBold{.size = 7.5, .bold = true};
 
 // Each copy takes one half of the page and prints its own set of columns.
 constexpr double kHalf = 92;
@@ -62,18 +62,18 @@ std::vector<Element> titleCells(bool external, double top)
     std::vector<Element> half;
     if (external) {
         half = {
-            {.w = kHalf, .h = 7.5, .values = {param("FirmName")}, .font = kBold, .wrap = true},
-            {.y = 7.5, .w = kHalf, .h = 7, .values = {param("FirmAddress")}, .font = kSmall, .wrap = true},
-            {.y = 14.5, .w = kHalf, .h = 3.5, .text = "ИНН %1", .values = {param("FirmInn")}, .font = kSmall},
+            {.w = kHalf, .h = 7.5, .values = {param("FirmName")}, .font = kTwoBold, .wrap = true},
+            {.y = 7.5, .w = kHalf, .h = 7, .values = {param("FirmAddress")}, .font = kTwoSmall, .wrap = true},
+            {.y = 14.5, .w = kHalf, .h = 3.5, .text = "ИНН %1", .values = {param("FirmInn")}, .font = kTwoSmall},
         };
     }
     for (Element e : std::vector<Element>{
              {.w = 62, .h = 6, .text = "%1 %2", .values = {param("Title"), param("Number")}, .font = {.size = 11, .bold = true}},
-             {.x = 62, .w = 30, .h = 6, .text = "от %1", .values = {param("Date")}, .font = kBold, .align = Align::Right},
-             {.y = 6.5, .w = kHalf, .h = 7, .text = "Кому: %1", .values = {param("Buyer")}, .font = kNormal, .wrap = true},
-             {.y = 13.5, .w = kHalf, .h = 7, .text = "От кого: %1", .values = {param("Seller")}, .font = kNormal, .wrap = true},
-             {.y = 20.5, .w = 46, .h = 4, .text = "Дата реализации: %1", .values = {param("DateReal")}, .font = kSmall},
-             {.x = 46, .y = 20.5, .w = 46, .h = 4, .text = "Тип оплаты: %1", .values = {param("Method")}, .font = kSmall,
+             {.x = 62, .w = 30, .h = 6, .text = "от %1", .values = {param("Date")}, .font = kTwoBold, .align = Align::Right},
+             {.y = 6.5, .w = kHalf, .h = 7, .text = "Кому: %1", .values = {param("Buyer")}, .font = kTwoNormal, .wrap = true},
+             {.y = 13.5, .w = kHalf, .h = 7, .text = "От кого: %1", .values = {param("Seller")}, .font = kTwoNormal, .wrap = true},
+             {.y = 20.5, .w = 46, .h = 4, .text = "Дата реализации: %1", .values = {param("DateReal")}, .font = kTwoSmall},
+             {.x = 46, .y = 20.5, .w = 46, .h = 4, .text = "Тип оплаты: %1", .values = {param("Method")}, .font = kTwoSmall,
               .align = Align::Right},
          }) {
         e.y += top;
@@ -85,13 +85,13 @@ std::vector<Element> titleCells(bool external, double top)
 std::vector<Element> totalRow(double y, const char* caption, const char* value, bool shown)
 {
     return {
-        {.y = y, .w = 60, .h = 4.5, .text = caption, .font = kNormal, .align = Align::Right, .white = !shown},
-        {.x = 62, .y = y, .w = 30, .h = 4.5, .values = {param(QLatin1String(value))}, .font = kBold, .align = Align::Right,
+        {.y = y, .w = 60, .h = 4.5, .text = caption, .font = kTwoNormal, .align = Align::Right, .white = !shown},
+        {.x = 62, .y = y, .w = 30, .h = 4.5, .values = {param(QLatin1String(value))}, .font = kTwoBold, .align = Align::Right,
          .frame = kBox, .white = !shown},
     };
 }
 
-ReportDef makeLayout(unsigned s)
+ReportDef makeTwoColumnLayout(unsigned s)
 {
     const bool external = s & External;
     const ShownTotals shown = ShownTotals::of(s);
@@ -102,12 +102,12 @@ ReportDef makeLayout(unsigned s)
     d.bands.push_back({.kind = BandKind::Title, .height = top + 26,
                        .elements = twice(titleCells(external, top),
                                          external ? std::vector<Element>{}
-                                                  : std::vector<Element>{{.w = kHalf, .h = 4, .text = "для склада", .font = kBold,
+                                                  : std::vector<Element>{{.w = kHalf, .h = 4, .text = "для склада", .font = kTwoBold,
                                                                           .align = Align::Right}})});
     std::vector<Element> header, row;
     for (const Column& c : kColumns) {
-        header.push_back({.x = c.x, .w = c.w, .h = 5, .text = c.title, .font = kBold, .align = Align::Center, .frame = kBox});
-        row.push_back(lineCell(c, field(QLatin1String(c.field)), 4.5, kNormal));
+        header.push_back({.x = c.x, .w = c.w, .h = 5, .text = c.title, .font = kTwoBold, .align = Align::Center, .frame = kBox});
+        row.push_back(lineCell(c, field(QLatin1String(c.field)), 4.5, kTwoNormal));
     }
     d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 5, .elements = twice(header)});
     d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = twice(row)});
@@ -127,17 +127,17 @@ ReportDef makeLayout(unsigned s)
     // The sales tax with the base it was taken from, between caption and sum.
     const bool salesTax = shown.salesTax;
     add({
-        {.y = 22.5, .w = 38, .h = 4.5, .text = "В т.ч. НП 5%", .font = kNormal, .align = Align::Right, .white = !salesTax},
-        {.x = 40, .y = 22.5, .w = 20, .h = 4.5, .values = {param("SalesTaxBase")}, .font = kNormal, .align = Align::Right,
+        {.y = 22.5, .w = 38, .h = 4.5, .text = "В т.ч. НП 5%", .font = kTwoNormal, .align = Align::Right, .white = !salesTax},
+        {.x = 40, .y = 22.5, .w = 20, .h = 4.5, .values = {param("SalesTaxBase")}, .font = kTwoNormal, .align = Align::Right,
          .white = !salesTax},
-        {.x = 62, .y = 22.5, .w = 30, .h = 4.5, .values = {param("SalesTax")}, .font = kBold, .align = Align::Right,
+        {.x = 62, .y = 22.5, .w = 30, .h = 4.5, .values = {param("SalesTax")}, .font = kTwoBold, .align = Align::Right,
          .frame = kBox, .white = !salesTax},
     });
     for (Element e : std::vector<Element>{
-             {.y = 28, .w = kHalf, .h = 8, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kBold, .wrap = true},
-             {.y = 37, .w = 46, .h = 5, .text = "Отпустил ____________", .font = kNormal},
-             {.x = 46, .y = 37, .w = 46, .h = 5, .text = "Получил ____________", .font = kNormal, .align = Align::Right},
-             {.y = 43, .w = kHalf, .h = 5, .values = {param("Info")}, .font = kSmall, .wrap = true},
+             {.y = 28, .w = kHalf, .h = 8, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kTwoBold, .wrap = true},
+             {.y = 37, .w = 46, .h = 5, .text = "Отпустил ____________", .font = kTwoNormal},
+             {.x = 46, .y = 37, .w = 46, .h = 5, .text = "Получил ____________", .font = kTwoNormal, .align = Align::Right},
+             {.y = 43, .w = kHalf, .h = 5, .values = {param("Info")}, .font = kTwoSmall, .wrap = true},
          })
         summary.push_back(e);
     d.bands.push_back({.kind = BandKind::Summary, .height = 48, .elements = twice(summary)});
@@ -146,7 +146,7 @@ ReportDef makeLayout(unsigned s)
 
 const ReportDef& layoutFor(unsigned switches)
 {
-    static LayoutVariants variants(&makeLayout);
+    static LayoutVariants variants(&makeTwoColumnLayout);
     return variants(switches);
 }
 

@@ -18,13 +18,13 @@ namespace {
 
 using namespace report;
 
-const Font kSmall{.size = 7};
-const Font kNormal{.size = 8};
-const Font kBold{.size = 8, .bold = true};
+const Font kWideInvoiceSmall{.size = 7};
+const Font kWideInvoiceNormal{.size = 8};
+const Font kWideInvoiceBold{.size = 8, .bold = true};
 
 constexpr double kWidth = 277;
 
-constexpr Column kColumns[] = {
+constexpr Column kWideInvoiceColumns[] = {
     {.w = 9, .title = "№", .field = "No", .align = Align::Left},
     {.x = 9, .w = 18, .title = "Код", .field = "Kod", .align = Align::Left},
     {.x = 27, .w = 88, .title = "Наименование товара", .field = "Name", .align = Align::Left, .wrap = true},
@@ -41,8 +41,8 @@ constexpr Column kColumns[] = {
 std::vector<Element> totalRow(double y, const char* caption, const char* value, bool shown)
 {
     return {
-        {.x = 165, .y = y, .w = 84, .h = 4.5, .text = caption, .font = kNormal, .align = Align::Right, .white = !shown},
-        {.x = 249, .y = y, .w = 28, .h = 4.5, .values = {param(QLatin1String(value))}, .font = kBold, .align = Align::Right,
+        {.x = 165, .y = y, .w = 84, .h = 4.5, .text = caption, .font = kWideInvoiceNormal, .align = Align::Right, .white = !shown},
+        {.x = 249, .y = y, .w = 28, .h = 4.5, .values = {param(QLatin1String(value))}, .font = kWideInvoiceBold, .align = Align::Right,
          .frame = kBox, .white = !shown},
     };
 }
@@ -53,23 +53,23 @@ ReportDef makeLayout(unsigned switches)
     ReportDef d{.name = QStringLiteral("Накладная в ширину с НДС"),
                 .page = {.orientation = Orientation::Landscape, .left = 10, .top = 10, .right = 10, .bottom = 10}};
     d.bands.push_back({.kind = BandKind::Title, .height = 36, .elements = {
-        {.w = kWidth, .h = 8, .text = "Поставщик: %1", .values = {param("Seller")}, .font = kNormal, .wrap = true},
-        {.y = 9, .w = kWidth, .h = 8, .text = "Покупатель: %1", .values = {param("Buyer")}, .font = kNormal, .wrap = true},
+        {.w = kWidth, .h = 8, .text = "Поставщик: %1", .values = {param("Seller")}, .font = kWideInvoiceNormal, .wrap = true},
+        {.y = 9, .w = kWidth, .h = 8, .text = "Покупатель: %1", .values = {param("Buyer")}, .font = kWideInvoiceNormal, .wrap = true},
         {.x = 60, .y = 19, .w = 80, .h = 8, .text = "НАКЛАДНАЯ № %1", .values = {param("Number")}, .font = {.size = 12, .bold = true},
          .align = Align::Right},
         {.x = 142, .y = 19, .w = 80, .h = 8, .values = {param("DateLabel")}, .font = {.size = 12, .bold = true}},
-        {.y = 29, .w = 120, .h = 4.5, .text = "Дата реализации: %1", .values = {param("DateReal")}, .font = kSmall},
-        {.x = 157, .y = 29, .w = 120, .h = 4.5, .values = {param("Method")}, .font = kSmall, .align = Align::Right},
+        {.y = 29, .w = 120, .h = 4.5, .text = "Дата реализации: %1", .values = {param("DateReal")}, .font = kWideInvoiceSmall},
+        {.x = 157, .y = 29, .w = 120, .h = 4.5, .values = {param("Method")}, .font = kWideInvoiceSmall, .align = Align::Right},
     }});
-    std::vector<Element> header, row, totals{{.x = 0, .w = 165, .h = 4.5, .text = "Итого:", .font = kBold, .align = Align::Right}};
-    for (size_t i = 0; i < std::size(kColumns); ++i) {
-        const Column& c = kColumns[i];
-        header.push_back({.x = c.x, .w = c.w, .h = 8, .text = c.title, .font = kSmall, .align = Align::Center, .frame = kBox,
+    std::vector<Element> header, row, totals{{.x = 0, .w = 165, .h = 4.5, .text = "Итого:", .font = kWideInvoiceBold, .align = Align::Right}};
+    for (size_t i = 0; i < std::size(kWideInvoiceColumns); ++i) {
+        const Column& c = kWideInvoiceColumns[i];
+        header.push_back({.x = c.x, .w = c.w, .h = 8, .text = c.title, .font = kWideInvoiceSmall, .align = Align::Center, .frame = kBox,
                           .wrap = true});
         header.push_back({.x = c.x, .y = 8, .w = c.w, .h = 3.5, .text = QString::number(i + 1), .font = {.size = 6},
                           .align = Align::Center, .frame = kBox});
-        row.push_back(lineCell(c, field(QLatin1String(c.field)), 4.5, kNormal));
-        if (c.summed) totals.push_back(totalCell(c, Scope::Report, 4.5, kBold));
+        row.push_back(lineCell(c, field(QLatin1String(c.field)), 4.5, kWideInvoiceNormal));
+        if (c.summed) totals.push_back(totalCell(c, Scope::Report, 4.5, kWideInvoiceBold));
     }
     d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 11.5, .elements = header});
     d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = row});
@@ -81,22 +81,22 @@ ReportDef makeLayout(unsigned switches)
     add(totalRow(14, "В т.ч. НДС 18%", "Vat20", shown.vat));
     add(totalRow(18.5, "10%", "Vat10", shown.vat));
     add({
-        {.x = 165, .y = 23, .w = 60, .h = 4.5, .text = "В т.ч. НП 5%", .font = kNormal, .align = Align::Right, .white = !shown.salesTax},
-        {.x = 225, .y = 23, .w = 24, .h = 4.5, .values = {param("SalesTaxBase")}, .font = kNormal, .align = Align::Right,
+        {.x = 165, .y = 23, .w = 60, .h = 4.5, .text = "В т.ч. НП 5%", .font = kWideInvoiceNormal, .align = Align::Right, .white = !shown.salesTax},
+        {.x = 225, .y = 23, .w = 24, .h = 4.5, .values = {param("SalesTaxBase")}, .font = kWideInvoiceNormal, .align = Align::Right,
          .white = !shown.salesTax},
-        {.x = 249, .y = 23, .w = 28, .h = 4.5, .values = {param("SalesTax")}, .font = kBold, .align = Align::Right, .frame = kBox,
+        {.x = 249, .y = 23, .w = 28, .h = 4.5, .values = {param("SalesTax")}, .font = kWideInvoiceBold, .align = Align::Right, .frame = kBox,
          .white = !shown.salesTax},
     });
     add({
-        {.y = 5, .w = 160, .h = 12, .values = {param("SumLabel")}, .font = kBold, .wrap = true},
-        {.y = 30, .w = 130, .h = 5, .text = "Отпустил  ______________  / %1 /", .values = {param("Boss")}, .font = kNormal},
-        {.x = 147, .y = 30, .w = 130, .h = 5, .text = "Получил  ______________  ______________", .font = kNormal,
+        {.y = 5, .w = 160, .h = 12, .values = {param("SumLabel")}, .font = kWideInvoiceBold, .wrap = true},
+        {.y = 30, .w = 130, .h = 5, .text = "Отпустил  ______________  / %1 /", .values = {param("Boss")}, .font = kWideInvoiceNormal},
+        {.x = 147, .y = 30, .w = 130, .h = 5, .text = "Получил  ______________  ______________", .font = kWideInvoiceNormal,
          .align = Align::Right},
-        {.y = 37, .w = kWidth, .h = 5, .values = {param("Info")}, .font = kSmall, .wrap = true},
+        {.y = 37, .w = kWidth, .h = 5, .values = {param("Info")}, .font = kWideInvoiceSmall, .wrap = true},
     });
     d.bands.push_back({.kind = BandKind::Summary, .height = 42, .elements = summary});
     d.bands.push_back({.kind = BandKind::PageFooter, .height = 5, .elements = {
-        {.x = 177, .w = 100, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()}, .font = kSmall,
+        {.x = 177, .w = 100, .h = 4, .text = "Лист %1 из %2", .values = {pageNumber(), pageCount()}, .font = kWideInvoiceSmall,
          .align = Align::Right}}});
     return d;
 }

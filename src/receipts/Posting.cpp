@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include "platform/Prompt.h"
 
 namespace lv::receipts {
 
@@ -33,7 +34,6 @@ namespace {
 using store::View;
 using namespace store::keys;
 
-const QString kMessage = QStringLiteral("Сообщение");
 const QString kParameterFaults = QStringLiteral("Ошибка параметров товара:");
 // The kinds of intent a send and a return into another point record.
 const QString kSend = QStringLiteral("send");
@@ -152,7 +152,7 @@ QString Posting::finishDistribution(qint64 lineCode)
     const double k = num(*line, Detail::Kol_All);
     const double rest = platform::roundDecimal(k - distributed, 6);
     if (rest < 0) {
-        m_ctx.prompt.inform(kMessage, QString::fromUtf8(kOverDistributed));
+        m_ctx.prompt.inform(platform::kMessageCaption, QString::fromUtf8(kOverDistributed));
         return {};
     }
     if (rest > 0) return QString::fromUtf8(kUndistributed) + store::toText(rest);
@@ -177,7 +177,7 @@ bool Posting::sendRow(qint64 rowCode)
     auto line = store::recordByCode(s, Detail::table, row->asInt(SkladRow::KodPrihoda));
     if (!line || !line->asBool(Detail::Old) || row->asBool(SkladRow::Move_)) return false;
     if (const QStringList faults = faultsOf(*row, *line); !faults.isEmpty()) {
-        m_ctx.prompt.inform(kMessage, kParameterFaults + QLatin1Char('\r') + faults.join(QLatin1Char('\r')));
+        m_ctx.prompt.inform(platform::kMessageCaption, kParameterFaults + QLatin1Char('\r') + faults.join(QLatin1Char('\r')));
         return false;
     }
     const int point = int(row->asInt(SkladRow::Sklad));
@@ -220,7 +220,7 @@ int Posting::sendLine(qint64 lineCode)
     std::vector<qint64> codes;
     for (rows->first(); !rows->eof(); rows->next()) codes.push_back(rows->asInt(SkladRow::Kod));
     if (codes.empty()) {
-        m_ctx.prompt.inform(kMessage, QString::fromUtf8(kNoRows));
+        m_ctx.prompt.inform(platform::kMessageCaption, QString::fromUtf8(kNoRows));
         return 0;
     }
     int sent = 0;
@@ -477,7 +477,7 @@ bool Posting::returnRow(qint64 rowCode)
     auto doc = line ? store::recordByCode(s, Dok::table, line->asInt(Detail::Nakladnaj)) : nullptr;
     // Only who entered the receipt changes it.
     if (!doc || doc->asInt(Dok::Operator) != m_ctx.userCode()) {
-        m_ctx.prompt.inform(kMessage, QStringLiteral("Документ введен другим оператором!"));
+        m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Документ введен другим оператором!"));
         return false;
     }
     const int point = int(row->asInt(SkladRow::Sklad));
@@ -494,11 +494,11 @@ bool Posting::returnHere(View& row)
     store::Store& s = m_ctx.dm.store();
     auto lots = where(s, {}, Karta::table, Karta::KodPrihoda, row.asInt(SkladRow::Kod));
     if (lots->isEmpty()) {
-        m_ctx.prompt.inform(kMessage, QString::fromUtf8(kLotGone));
+        m_ctx.prompt.inform(platform::kMessageCaption, QString::fromUtf8(kLotGone));
         return false;
     }
     if (!untouched(*lots, num(row, SkladRow::Kol))) {
-        m_ctx.prompt.inform(kMessage, QString::fromUtf8(kLotIssued));
+        m_ctx.prompt.inform(platform::kMessageCaption, QString::fromUtf8(kLotIssued));
         return false;
     }
     const qint64 lot = lots->asInt(Karta::Kod);
@@ -506,7 +506,7 @@ bool Posting::returnHere(View& row)
         auto changes = where(s, {}, table, Kplus::KodKarta, lot);
         while (!changes->isEmpty()) {
             changes->first();
-            m_ctx.prompt.inform(kMessage, QStringLiteral("Удаляется дооценка по товару \r") + lots->asString(Karta::NAME) +
+            m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Удаляется дооценка по товару \r") + lots->asString(Karta::NAME) +
                                               QStringLiteral("\r на сумму ") + store::toText(changes->value(Kplus::Sum)) +
                                               QStringLiteral("\r от ") + store::toText(changes->value(Kplus::Data)) +
                                               QStringLiteral("\r [") + store::toText(changes->value(Kplus::Time)) +
@@ -545,12 +545,12 @@ bool Posting::returnElsewhere(View& row, const QString& schema, const QString& d
             }
     }
     if (!copy) {
-        m_ctx.prompt.inform(kMessage, problem + QStringLiteral("\rВозвращать нечего - товар неразнесен!"));
+        m_ctx.prompt.inform(platform::kMessageCaption, problem + QStringLiteral("\rВозвращать нечего - товар неразнесен!"));
         return false;
     }
     const double kol = num(row, SkladRow::Kol);
     if (platform::roundDecimal(num(*copy, Detail::Kol_All) - kol, 6) != 0) {
-        m_ctx.prompt.inform(kMessage, QStringLiteral("Изменено отправленное количество =") + store::toText(kol) +
+        m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Изменено отправленное количество =") + store::toText(kol) +
                                           QStringLiteral("<>") + store::toText(copy->value(Detail::Kol_All)) +
                                           QStringLiteral("-возврат отменяется!"));
         return false;
@@ -560,15 +560,15 @@ bool Posting::returnElsewhere(View& row, const QString& schema, const QString& d
         if (!rows->asBool(SkladRow::Move_)) continue;
         auto lots = where(s, there, Karta::table, Karta::KodPrihoda, rows->asInt(SkladRow::Kod));
         if (lots->isEmpty()) {
-            m_ctx.prompt.inform(kMessage, QStringLiteral("Товар удален во время регалментных работ на складе Приемнике!"));
+            m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Товар удален во время регалментных работ на складе Приемнике!"));
             return false;
         }
         if (!untouched(*lots, num(*rows, SkladRow::Kol))) {
-            m_ctx.prompt.inform(kMessage, QStringLiteral("Товар уже отпускался со склада Приемника! Произведите возврат из расхода!"));
+            m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Товар уже отпускался со склада Приемника! Произведите возврат из расхода!"));
             return false;
         }
         if (rows->asInt(SkladRow::Sklad) != row.asInt(SkladRow::Sklad)) {
-            m_ctx.prompt.inform(kMessage, QStringLiteral("Товар уже весь разнесен на складе Приемнике\rв БД ") + dir +
+            m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Товар уже весь разнесен на складе Приемнике\rв БД ") + dir +
                                               QStringLiteral("\rна другой склад под кодом №") + rows->asString(SkladRow::Sklad) +
                                               QStringLiteral("\rДля выполнения операции зайдите в БД ") + dir +
                                               QStringLiteral("и отмените разноску!"));

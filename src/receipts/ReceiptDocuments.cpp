@@ -18,6 +18,7 @@
 
 #include <QTime>
 #include <vector>
+#include "platform/Prompt.h"
 
 namespace lv::receipts {
 
@@ -26,12 +27,11 @@ namespace {
 using store::View;
 using namespace store::keys;
 
-const QString kInformation = QStringLiteral("Информация!");
-const Place kHere{};
+const Place kHereDocuments{};
 
 std::vector<qint64> lineCodes(store::Store& s, qint64 doc)
 {
-    auto lines = recordsWhere(s, kHere, Detail::table, Detail::Nakladnaj, doc);
+    auto lines = recordsWhere(s, kHereDocuments, Detail::table, Detail::Nakladnaj, doc);
     std::vector<qint64> codes;
     for (lines->first(); !lines->eof(); lines->next()) codes.push_back(lines->asInt(Detail::Kod));
     return codes;
@@ -72,7 +72,7 @@ std::optional<qint64> ReceiptDocuments::create(qint64 supplier, std::optional<QD
     if (!m_ctx.checkModule(kReceiptRight) || supplier == 0) return std::nullopt;
     qint64 code = 0;
     const bool done = atomically(m_ctx, [&] {
-        auto docs = appendView(m_ctx.dm.store(), kHere, Dok::table);
+        auto docs = appendView(m_ctx.dm.store(), kHereDocuments, Dok::table);
         docs->append();
         docs->setValue(Dok::Kod_Klienta, supplier);
         docs->setValue(Dok::Data, date.value_or(platform::Clock::today()));
@@ -97,12 +97,12 @@ DeleteOutcome ReceiptDocuments::removeEmpty(qint64 doc)
     if (!m_ctx.prompt.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Удалить накладную?"))) return DeleteOutcome::Refused;
     if (!ownDocument(m_ctx, doc)) return DeleteOutcome::Refused;
     store::Store& s = m_ctx.dm.store();
-    if (!recordsWhere(s, kHere, History::table, History::KOD_SHETA, doc)->isEmpty()) {
-        m_ctx.prompt.inform(kInformation, QStringLiteral("В документе имеются оплаты!"));
+    if (!recordsWhere(s, kHereDocuments, History::table, History::KOD_SHETA, doc)->isEmpty()) {
+        m_ctx.prompt.inform(platform::kInformationCaption, QStringLiteral("В документе имеются оплаты!"));
         return DeleteOutcome::HasPayments;
     }
     if (!lineCodes(s, doc).empty()) {
-        m_ctx.prompt.inform(kInformation, QStringLiteral("В документе имеются строки!"));
+        m_ctx.prompt.inform(platform::kInformationCaption, QStringLiteral("В документе имеются строки!"));
         return DeleteOutcome::HasLines;
     }
     const bool done = atomically(m_ctx, [&] {
@@ -182,7 +182,7 @@ bool ReceiptDocuments::writeDate(qint64 doc, const QDate& date, bool creationDat
     return atomically(m_ctx, [&] {
         saveReceiptHeader(m_ctx, doc, creationDate ? QStringLiteral("Смена даты создания") : QStringLiteral("Смена даты прихода"),
                           [&](View& d) { d.setValue(field, date); });
-        auto lines = recordsWhere(m_ctx.dm.store(), kHere, Detail::table, Detail::Nakladnaj, doc);
+        auto lines = recordsWhere(m_ctx.dm.store(), kHereDocuments, Detail::table, Detail::Nakladnaj, doc);
         for (lines->first(); !lines->eof(); lines->next()) storeField(*lines, field, date);
         return true;
     });
@@ -218,10 +218,10 @@ bool ReceiptDocuments::changeSupplier(qint64 doc, qint64 supplier)
         const double sum = d->asDouble(Dok::SUM_Sertifikat);
         moveSupplierBalance(m_ctx, old, -sum);
         moveSupplierBalance(m_ctx, supplier, sum);
-        auto lines = recordsWhere(s, kHere, Detail::table, Detail::Nakladnaj, doc);
+        auto lines = recordsWhere(s, kHereDocuments, Detail::table, Detail::Nakladnaj, doc);
         for (lines->first(); !lines->eof(); lines->next()) storeField(*lines, Detail::Kod_Postavshika, supplier);
         saveReceiptHeader(m_ctx, doc, QStringLiteral("Смена клиента"), [&](View& v) { v.setValue(Dok::Kod_Klienta, supplier); });
-        auto payments = recordsWhere(s, kHere, History::table, History::KOD_SHETA, doc);
+        auto payments = recordsWhere(s, kHereDocuments, History::table, History::KOD_SHETA, doc);
         for (payments->first(); !payments->eof(); payments->next()) storeField(*payments, History::KOD_PLAT, supplier);
         return true;
     });

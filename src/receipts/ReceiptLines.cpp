@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QTime>
+#include "platform/Prompt.h"
 
 namespace lv::receipts {
 
@@ -20,17 +21,15 @@ namespace {
 using store::View;
 using namespace store::keys;
 
-const QString kMessage = QStringLiteral("Сообщение");
-const QString kInformation = QStringLiteral("Информация!");
 const Place kHere{};
 
-double num(View& v, const QString& field) { return v.asDouble(field); }
+double lineNumber(View& v, const QString& field) { return v.asDouble(field); }
 
 // The package size quantities are counted in; a missing size counts units,
 // so a quantity never divides by zero nor turns into nothing.
 double packOf(View& line)
 {
-    const double pack = num(line, Detail::Orig_pak);
+    const double pack = lineNumber(line, Detail::Orig_pak);
     return pack > 0 ? pack : 1;
 }
 
@@ -40,7 +39,7 @@ bool ownDocument(RuleContext& ctx, qint64 doc)
 {
     auto d = store::recordByCode(ctx.dm.store(), Dok::table, doc);
     if (d && d->asInt(Dok::Operator) == ctx.userCode()) return true;
-    ctx.prompt.inform(kMessage, QStringLiteral("Документ введен другим оператором!"));
+    ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Документ введен другим оператором!"));
     return false;
 }
 
@@ -51,7 +50,7 @@ bool ReceiptLines::mayChange(qint64 doc, bool deleting)
     if (!m_ctx.checkModule(kReceiptRight) || !ownDocument(m_ctx, doc)) return false;
     auto d = store::recordByCode(m_ctx.dm.store(), Dok::table, doc);
     if (const qint64 from = d->asInt(Dok::Kod_Prodavca); from != 0) {
-        m_ctx.prompt.inform(kMessage, QStringLiteral("Документ введен со склада под кодом №%1\r").arg(from) +
+        m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Документ введен со склада под кодом №%1\r").arg(from) +
                                           (deleting ? QStringLiteral("Право на удаление имеет склад Источник! ")
                                                     : QStringLiteral("Право на добавление имеет склад Источник! ")) +
                                           QStringLiteral("\r<соответствие кодов названиям см. в справочнике складов>"));
@@ -94,7 +93,7 @@ std::optional<qint64> ReceiptLines::insert(qint64 doc, qint64 goods, bool onePoi
             QDate latest;
             for (earlier->first(); !earlier->eof(); earlier->next()) {
                 if (earlier->asInt(Detail::Kod_Kategorii) != item->asInt(Tovar::Kateg_Tovara) ||
-                    num(*earlier, Detail::Orig_pak) != num(*item, Tovar::In_Pack) ||
+                    lineNumber(*earlier, Detail::Orig_pak) != lineNumber(*item, Tovar::In_Pack) ||
                     earlier->asString(Detail::Ci) != item->asString(Tovar::Ed_Izm))
                     continue;
                 const QDate when = earlier->value(Detail::Data).toDate();
@@ -149,33 +148,33 @@ bool ReceiptLines::recalculateLine(qint64 lineCode, const QString& left, TypedSu
         const qint64 doc = line->asInt(Detail::Nakladnaj);
         line->edit();
         // A typed sum gives its price, over the quantity as it stood.
-        const double kolBefore = num(*line, Detail::Kol_All);
-        if (typed.saleSum && kolBefore > 0) line->setValue(Detail::Cena_Prodag, num(*line, Detail::Sum_SkladN1) / kolBefore);
+        const double kolBefore = lineNumber(*line, Detail::Kol_All);
+        if (typed.saleSum && kolBefore > 0) line->setValue(Detail::Cena_Prodag, lineNumber(*line, Detail::Sum_SkladN1) / kolBefore);
         if (typed.supplierSum && kolBefore > 0)
-            line->setValue(Detail::Rashod_Sum_SkladN1, num(*line, Detail::Sum_SkladN2) / kolBefore);
-        const double kol = num(*line, Detail::Begin_kol) * packOf(*line);
+            line->setValue(Detail::Rashod_Sum_SkladN1, lineNumber(*line, Detail::Sum_SkladN2) / kolBefore);
+        const double kol = lineNumber(*line, Detail::Begin_kol) * packOf(*line);
         line->setValue(Detail::Kol_All, kol);
-        const double supplierPrice = num(*line, Detail::Rashod_Sum_SkladN1);
+        const double supplierPrice = lineNumber(*line, Detail::Rashod_Sum_SkladN1);
         // The accounting price defaults to the supplier price, and follows it
         // unless the setting keeps the two apart.
         const bool supplierLeft = left == QLatin1String("Rashod_Sum_SkladN1") || left == QLatin1String("Sum_SkladN2");
-        if (num(*line, Detail::Cena_Pokup) <= 0 ||
+        if (lineNumber(*line, Detail::Cena_Pokup) <= 0 ||
             (supplierLeft && !m_ctx.settings.checked(QStringLiteral("CheckBoxNoSinhroCen"))))
             line->setValue(Detail::Cena_Pokup, supplierPrice);
         // The catalogue's markup gives a missing sale price.
-        if (!typed.saleSum && num(*line, Detail::Cena_Prodag) <= 0) {
+        if (!typed.saleSum && lineNumber(*line, Detail::Cena_Prodag) <= 0) {
             auto item = store::recordByCode(s, Tovar::table, line->asInt(Detail::Kod_Tovar));
             if (item && item->asInt(Tovar::Kod) > 0)
-                line->setValue(Detail::Cena_Prodag, supplierPrice / 100 * num(*item, Tovar::ProcPlus) + supplierPrice);
+                line->setValue(Detail::Cena_Prodag, supplierPrice / 100 * lineNumber(*item, Tovar::ProcPlus) + supplierPrice);
         }
-        line->setValue(Detail::Sum_All, kol * num(*line, Detail::Cena_Pokup));
-        line->setValue(Detail::Sum_SkladN1, kol * num(*line, Detail::Cena_Prodag));
+        line->setValue(Detail::Sum_All, kol * lineNumber(*line, Detail::Cena_Pokup));
+        line->setValue(Detail::Sum_SkladN1, kol * lineNumber(*line, Detail::Cena_Prodag));
         line->setValue(Detail::Sum_SkladN2, kol * supplierPrice);
         line->post();
         refreshTotals(m_ctx, doc, QStringLiteral("Смена параметров товара"));
         // A single row of the line takes the line's quantity and price.
         auto rows = recordsWhere(s, kHere, SkladRow::table, SkladRow::KodPrihoda, lineCode);
-        const double price = num(*line, Detail::Cena_Prodag);
+        const double price = lineNumber(*line, Detail::Cena_Prodag);
         if (rows->recordCount() == 1 && !rows->asBool(SkladRow::Move_) && price != 0 && kol != 0) {
             rows->edit();
             rows->setValue(SkladRow::CenaProdag, price);
@@ -192,7 +191,7 @@ bool ReceiptLines::leaveTotal(qint64 lineCode)
     return atomically(m_ctx, [&] {
         auto line = store::recordByCode(s, Detail::table, lineCode);
         if (!line || line->asBool(Detail::Old)) return false;
-        storeField(*line, Detail::Begin_kol, num(*line, Detail::Kol_All) / packOf(*line));
+        storeField(*line, Detail::Begin_kol, lineNumber(*line, Detail::Kol_All) / packOf(*line));
         return true;
     });
 }
@@ -211,7 +210,7 @@ bool ReceiptLines::autoPrice(qint64 lineCode, int markup)
     auto line = store::recordByCode(s, Detail::table, lineCode);
     if (!line || line->asBool(Detail::Old)) return false;
     const std::optional<double> price =
-        m_rounding.price(num(*line, Detail::Rashod_Sum_SkladN1), markup, int(m_ctx.settings.number(QStringLiteral("SpinEditRound"))),
+        m_rounding.price(lineNumber(*line, Detail::Rashod_Sum_SkladN1), markup, int(m_ctx.settings.number(QStringLiteral("SpinEditRound"))),
                          int(m_ctx.settings.number(QStringLiteral("SpinEditRoundSet"))));
     if (!price) return false;
     return atomically(m_ctx, [&] {
@@ -239,7 +238,7 @@ bool ReceiptLines::priceFromRate(qint64 lineCode, const QString& rateText)
     auto line = store::recordByCode(m_ctx.dm.store(), Detail::table, lineCode);
     if (!line || line->asBool(Detail::Old)) return false;
     return atomically(m_ctx, [&] {
-        storeField(*line, Detail::Rashod_Sum_SkladN1, *rate * num(*line, Detail::Cena_Pokup));
+        storeField(*line, Detail::Rashod_Sum_SkladN1, *rate * lineNumber(*line, Detail::Cena_Pokup));
         return recalculate(lineCode, QStringLiteral("Rashod_Sum_SkladN1"));
     });
 }
@@ -277,7 +276,7 @@ bool ReceiptLines::remove(qint64 lineCode)
     auto rows = recordsWhere(s, kHere, SkladRow::table, SkladRow::KodPrihoda, lineCode);
     for (rows->first(); !rows->eof(); rows->next()) {
         if (!rows->asBool(SkladRow::Move_)) continue;
-        m_ctx.prompt.inform(kInformation, QStringLiteral("Верните товар со склада!"));
+        m_ctx.prompt.inform(platform::kInformationCaption, QStringLiteral("Верните товар со склада!"));
         return false;
     }
     return atomically(m_ctx, [&] {

@@ -32,7 +32,7 @@ namespace {
 constexpr DmView kJournalView = DmView::Naklad;
 const QString kOtherOperator = QStringLiteral("Документ введен другим оператором!");
 const QString kProductionLock = QStringLiteral("Данная накладная задействована в производстве изменения недопустимы!");
-const QString kSentElsewhere = QStringLiteral("Товар разнесен на другие склады -\rДля возврата верните товар с других складов\r"
+const QString kSentElsewhereTotals = QStringLiteral("Товар разнесен на другие склады -\rДля возврата верните товар с других складов\r"
                                               "и произведите корректировку цены!");
 
 // ------------------------------------------------------------------ fields
@@ -168,7 +168,7 @@ bool clearDistribution(RuleContext& ctx, qint64 lineCode)
     rows.open();
     for (rows.first(); !rows.eof(); rows.next()) {
         if (rows.asBool(keys::SkladR::Move_)) {
-            ctx.prompt.inform(kMessage, kSentElsewhere);
+            ctx.prompt.inform(kMessage, kSentElsewhereTotals);
             return false;
         }
     }

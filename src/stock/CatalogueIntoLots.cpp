@@ -18,7 +18,7 @@ using store::keys::Karta;
 using store::keys::Tovar;
 
 store::View& lots(store::rules::RuleContext& ctx) { return ctx.dm.view(DmView::KartaOborot); }
-store::View& catalogue(store::rules::RuleContext& ctx) { return ctx.dm.view(DmView::Tovar); }
+store::View& catalogueView(store::rules::RuleContext& ctx) { return ctx.dm.view(DmView::Tovar); }
 
 // Copies the item's `from` into the lot's `to`; true when the lot changed.
 bool copyFromItem(store::rules::RuleContext& ctx, qint64 lotCode, store::FieldKey from, store::FieldKey to)
@@ -93,7 +93,7 @@ OperationResult categoriesIntoLots(store::rules::RuleContext& ctx, platform::Pro
 OperationResult latinArticle(store::rules::RuleContext& ctx)
 {
     OperationResult r;
-    store::View& goods = catalogue(ctx);
+    store::View& goods = catalogueView(ctx);
     if (goods.isEmpty()) return r;
     bool changed = false;
     r.done = atomically(ctx, [&] { changed = latinizeCurrent(goods); });
@@ -108,7 +108,7 @@ OperationResult latinArticles(store::rules::RuleContext& ctx, platform::Progress
     int changed = 0;
     r.done = atomically(ctx, [&] {
         changed = 0;
-        walkApart(catalogue(ctx), progress, QStringLiteral("Артикулы"), [&](store::View& v) {
+        walkApart(catalogueView(ctx), progress, QStringLiteral("Артикулы"), [&](store::View& v) {
             if (latinizeCurrent(v)) ++changed;
         });
     });

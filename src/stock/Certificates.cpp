@@ -8,6 +8,7 @@
 #include "store/schema/Keys.h"
 
 #include <array>
+#include "platform/Prompt.h"
 
 namespace lv::stock {
 
@@ -17,7 +18,6 @@ namespace k = store::keys;
 
 namespace {
 
-const QString kCaption = QStringLiteral("Сообщение");
 const QString kNoReceiptLine =
     QStringLiteral("Партия не связана со строкой прихода: сертификат к ней записать нельзя.");
 
@@ -112,7 +112,7 @@ bool takeCertificate(store::rules::RuleContext& ctx, View& certificates, const C
     if (!admitCertificates(ctx)) return false;
     if (!ctx.prompt.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Выбрать сертификат?"))) return false;
     if (target.byReceipt && target.receiptLine <= 0) {
-        ctx.prompt.error(kCaption, kNoReceiptLine);
+        ctx.prompt.error(platform::kMessageCaption, kNoReceiptLine);
         return false;
     }
     try {
@@ -129,7 +129,7 @@ bool takeCertificate(store::rules::RuleContext& ctx, View& certificates, const C
         return true;
     } catch (const std::exception& e) {
         if (certificates.state() != store::ViewState::Browse) certificates.cancel();
-        ctx.prompt.error(kCaption, messageOf(e));
+        ctx.prompt.error(platform::kMessageCaption, messageOf(e));
         return false;
     }
 }
@@ -162,7 +162,7 @@ std::optional<int> findCertificate(store::rules::RuleContext& ctx, const std::ve
         bool ok = false;
         const qint64 code = text.trimmed().toLongLong(&ok);
         if (!ok) {
-            ctx.prompt.error(kCaption, QStringLiteral("Неправильное значение параметра поиска!"));
+            ctx.prompt.error(platform::kMessageCaption, QStringLiteral("Неправильное значение параметра поиска!"));
             return std::nullopt;
         }
         for (size_t i = 0; i < rows.size(); ++i)

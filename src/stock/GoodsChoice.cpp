@@ -2,6 +2,7 @@
 
 #include "datamodule/rules/RuleContext.h"
 #include "stock/StockKeys.h"
+#include "platform/Prompt.h"
 
 using lv::store::DmView;
 
@@ -11,7 +12,6 @@ namespace {
 
 using Goods = keys::Goods;
 
-const QString kCaption = QStringLiteral("Сообщение");
 
 // Refusals in the order they are listed.
 struct Fault {
@@ -55,7 +55,7 @@ std::optional<qint64> chooseCurrentGoods(RuleContext& ctx)
 {
     store::View& goods = ctx.dm.view(DmView::Tovar);
     if (!goods.isOpen() || goods.isEmpty()) {
-        ctx.prompt.inform(kCaption, QString::fromUtf8(kChooseEmpty));
+        ctx.prompt.inform(platform::kMessageCaption, QString::fromUtf8(kChooseEmpty));
         return std::nullopt;
     }
     const ChoiceFacts item{
@@ -67,7 +67,7 @@ std::optional<qint64> chooseCurrentGoods(RuleContext& ctx)
     };
     const QStringList faults = choiceFaults(item);
     if (!faults.isEmpty()) {
-        ctx.prompt.inform(kCaption, choiceMessage(faults));
+        ctx.prompt.inform(platform::kMessageCaption, choiceMessage(faults));
         return std::nullopt;
     }
     return item.code;

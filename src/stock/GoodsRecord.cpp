@@ -6,6 +6,7 @@
 
 #include <QVariant>
 #include <vector>
+#include "platform/Prompt.h"
 
 using lv::store::DmView;
 
@@ -16,7 +17,6 @@ using store::ViewState;
 
 namespace {
 
-const QString kCaption = QStringLiteral("Сообщение");
 const QString kConfirm = QStringLiteral("Подтверждение");
 
 QStringList names(std::initializer_list<store::FieldKey> keys)
@@ -115,7 +115,7 @@ bool GoodsRecord::save()
         m_goods.post();
         return true;
     } catch (const std::exception& e) {
-        m_ctx.prompt.error(kCaption, messageOf(e));
+        m_ctx.prompt.error(platform::kMessageCaption, messageOf(e));
         return false;
     }
 }
@@ -123,7 +123,7 @@ bool GoodsRecord::save()
 QString GoodsRecord::leaveField(const QString& field)
 {
     const QString reminder = reminderAfter(field);
-    if (!reminder.isEmpty()) m_ctx.prompt.inform(kCaption, reminder);
+    if (!reminder.isEmpty()) m_ctx.prompt.inform(platform::kMessageCaption, reminder);
     return nextField(field);
 }
 

@@ -4,6 +4,7 @@
 #include "datamodule/rules/RuleContext.h"
 #include "stock/StockKeys.h"
 #include "store/Conditions.h"
+#include "platform/Prompt.h"
 
 using lv::store::DmView;
 
@@ -14,7 +15,6 @@ using store::LocateOptions;
 
 namespace {
 
-const QString kCaption = QStringLiteral("Сообщение");
 
 // The filter callback's test in SQL, so a read asks the engine only for the
 // items that pass instead of reading every item into the callback. The
@@ -87,7 +87,7 @@ bool GoodsSearch::exactArticle(const QString& typed)
         }
     }
     m_goods.last();
-    m_ctx.prompt.inform(kCaption, QString::fromUtf8(kArticleNotFound) + typed);
+    m_ctx.prompt.inform(platform::kMessageCaption, QString::fromUtf8(kArticleNotFound) + typed);
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "stock/StockKeys.h"
 #include "store/RecordByCode.h"
+#include "platform/Prompt.h"
 
 using lv::store::DmView;
 
@@ -12,12 +13,11 @@ namespace lv::stock {
 namespace {
 
 using Row = keys::GoodsTrait;
-const QString kCaption = QStringLiteral("Сообщение");
 
 void showFailure(RuleContext& ctx, const std::exception& e)
 {
     const auto* pe = dynamic_cast<const platform::Error*>(&e);
-    ctx.prompt.error(kCaption, pe ? pe->message() : QString::fromLocal8Bit(e.what()));
+    ctx.prompt.error(platform::kMessageCaption, pe ? pe->message() : QString::fromLocal8Bit(e.what()));
 }
 
 // The item's list of characteristics shows the change.

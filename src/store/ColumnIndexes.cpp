@@ -4,6 +4,7 @@
 #include "store/engine/Engine.h"
 
 #include <QSet>
+#include "platform/Utf8.h"
 
 namespace lv::store {
 
@@ -15,14 +16,9 @@ constexpr ColumnIndexDef kColumnIndexes[] = {
     {"HISTORY", "DATA"},  {"HISTORYP", "DATA"}, {"DOKKASSA", "Data"},
 };
 
-QString sv(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
 void createOne(Engine& engine, const QString& schema, const QString& table, const ColumnIndexDef& def)
 {
-    engine.createIndex(schema, table, columnIndexName(def.column), {Engine::quote(sv(def.column))});
+    engine.createIndex(schema, table, columnIndexName(def.column), {Engine::quote(platform::utf8Text(def.column))});
 }
 
 } // namespace
@@ -34,13 +30,13 @@ std::span<const ColumnIndexDef> columnIndexes()
 
 QString columnIndexName(std::string_view column)
 {
-    return QStringLiteral("col_") + sv(column);
+    return QStringLiteral("col_") + platform::utf8Text(column);
 }
 
 void createColumnIndexes(Engine& engine, const QString& schema, const QString& table)
 {
     for (const ColumnIndexDef& def : kColumnIndexes)
-        if (table.compare(sv(def.table), Qt::CaseInsensitive) == 0) createOne(engine, schema, table, def);
+        if (table.compare(platform::utf8Text(def.table), Qt::CaseInsensitive) == 0) createOne(engine, schema, table, def);
 }
 
 void addMissingColumnIndexes(Engine& engine, const QString& schema)
@@ -48,7 +44,7 @@ void addMissingColumnIndexes(Engine& engine, const QString& schema)
     QSet<QString> present;
     for (const QString& t : engine.tables(schema)) present.insert(t.toUpper());
     for (const ColumnIndexDef& def : kColumnIndexes) {
-        const QString table = sv(def.table);
+        const QString table = platform::utf8Text(def.table);
         if (!present.contains(table)) continue;
         try {
             createOne(engine, schema, table, def);

@@ -30,11 +30,6 @@ constexpr qint64 kProgressStep = 20'000;
 // Rows of a table read by one statement.
 constexpr qint64 kSlice = 10'000;
 
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 // A directory of the installation. On a server, directories of one last
 // name are one schema, which lists the tables of them all.
 struct Directory : InstallationDirectory {
@@ -56,7 +51,7 @@ public:
         m_source = openEngine(m_setting);
         if (installationState(m_paths, *m_source) != InstallationState::Complete)
             throw StoreError(QStringLiteral("В каталоге данных %1 (%2) нет завершенной установки: копировать нечего")
-                                 .arg(native(m_paths.dataFolder()), m_setting.shown()));
+                                 .arg(QDir::toNativeSeparators(m_paths.dataFolder()), m_setting.shown()));
         const std::vector<Directory> directories = installationDirectories();
         m_result.toServer = isServerAddress(m_target);
         if (m_result.toServer) toServer(directories);
@@ -131,9 +126,9 @@ private:
                                      .arg(name, d.windowsPath));
             TableInfo info;
             if (!tablefile::load(*m_source, kSource, name, info))
-                throw StoreError(QStringLiteral("Таблица %1 каталога %2 не читается").arg(name, native(d.local)));
+                throw StoreError(QStringLiteral("Таблица %1 каталога %2 не читается").arg(name, QDir::toNativeSeparators(d.local)));
             if (!m_source->tableExists(kSource, info.name))
-                throw StoreError(QStringLiteral("Таблицы %1 нет в каталоге %2, хотя она в нем описана").arg(info.name, native(d.local)));
+                throw StoreError(QStringLiteral("Таблицы %1 нет в каталоге %2, хотя она в нем описана").arg(info.name, QDir::toNativeSeparators(d.local)));
             tablefile::createLike(target, kTarget, info, [&] { copyRows(d, info, target); });
             ++m_result.tables;
         }
@@ -236,7 +231,7 @@ private:
     void toFolder(const std::vector<Directory>& directories)
     {
         const QString folder = QDir::cleanPath(QDir(m_target).absolutePath());
-        m_result.target = native(folder);
+        m_result.target = QDir::toNativeSeparators(folder);
         // The outermost folder of the path the copy makes, taken away again on a failure.
         QString made;
         for (QString p = folder; !QFileInfo::exists(p); p = QFileInfo(p).path()) made = p;
@@ -260,7 +255,7 @@ private:
             refuseNamesThere(names, folder);
 
             QDir(stagingDir).removeRecursively();   // left by a copy that was killed
-            if (!QDir().mkpath(stagingDir)) throw StoreError(QStringLiteral("Не удается создать каталог %1").arg(native(stagingDir)));
+            if (!QDir().mkpath(stagingDir)) throw StoreError(QStringLiteral("Не удается создать каталог %1").arg(QDir::toNativeSeparators(stagingDir)));
             const platform::PathMapper staging(stagingDir);
             {
                 SqliteEngine target;
@@ -301,7 +296,7 @@ private:
             if (QFileInfo::exists(QDir(folder).filePath(n)))
                 throw StoreError(QStringLiteral("В каталоге данных уже есть %1. Копирование возможно только в пустой "
                                                 "каталог данных: ничего не изменено.")
-                                     .arg(native(QDir(folder).filePath(n))));
+                                     .arg(QDir::toNativeSeparators(QDir(folder).filePath(n))));
     }
 
     // The names of the staging folder into the data folder, the marker
@@ -323,7 +318,7 @@ private:
     QString markText() const
     {
         return QStringLiteral("Установка завершена %1 (копия установки %2, %3)\n")
-            .arg(platform::Clock::now().toString(Qt::ISODate), native(m_paths.dataFolder()), m_setting.shown());
+            .arg(platform::Clock::now().toString(Qt::ISODate), QDir::toNativeSeparators(m_paths.dataFolder()), m_setting.shown());
     }
 
     void writeMarker(const QString& path) const
@@ -332,7 +327,7 @@ private:
         const QByteArray text = markText().toUtf8();
         if (!marker.open(QIODevice::WriteOnly) || marker.write(text) != text.size() || !marker.commit())
             throw StoreError(QStringLiteral("Не удается записать отметку о завершении установки %1: %2")
-                                 .arg(native(path), marker.errorString()));
+                                 .arg(QDir::toNativeSeparators(path), marker.errorString()));
     }
 
     const platform::PathMapper& m_paths;

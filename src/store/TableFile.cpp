@@ -3,6 +3,7 @@
 #include "store/ColumnIndexes.h"
 #include "store/StoreError.h"
 #include "store/Value.h"
+#include "platform/Utf8.h"
 
 namespace lv::store {
 
@@ -113,11 +114,6 @@ namespace tablefile {
 
 namespace {
 
-QString sv(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
 QString autoIndexName(const QStringList& fields)
 {
     return QStringLiteral("by_") + fields.join(QLatin1Char('_'));
@@ -207,17 +203,17 @@ void create(Engine& engine, const QString& schema, const TableDef& def)
     std::vector<ColumnSpec> cols;
     std::vector<FieldInfo> fields;
     for (const FieldDef& f : def.fields) {
-        cols.push_back({sv(f.name), f.type, f.width});
-        fields.push_back({sv(f.name), f.type, effectiveWidth(f.type, f.width), sv(f.label), {}, {}});
+        cols.push_back({platform::utf8Text(f.name), f.type, f.width});
+        fields.push_back({platform::utf8Text(f.name), f.type, effectiveWidth(f.type, f.width), platform::utf8Text(f.label), {}, {}});
     }
     std::vector<IndexInfo> indexes;
     for (const IndexDef& i : def.indexes)
-        indexes.push_back({sv(i.name), sv(i.fields).split(QLatin1Char(';'), Qt::SkipEmptyParts)});
-    const QString table = sv(def.name);
-    engine.createTable(schema, table, sv(def.key), cols);
+        indexes.push_back({platform::utf8Text(i.name), platform::utf8Text(i.fields).split(QLatin1Char(';'), Qt::SkipEmptyParts)});
+    const QString table = platform::utf8Text(def.name);
+    engine.createTable(schema, table, platform::utf8Text(def.key), cols);
     createIndexes(engine, schema, table, fields, indexes);
     createColumnIndexes(engine, schema, table);
-    record(engine, schema, table, sv(def.key), fields, indexes);
+    record(engine, schema, table, platform::utf8Text(def.key), fields, indexes);
 }
 
 void create(Engine& engine, const QString& schema, const QString& table, const QString& key,

@@ -13,7 +13,7 @@ namespace lv::app {
 
 namespace {
 
-struct NavButton {
+struct NavigatorButton {
     ViewNavigator::Action action;
     const char* name;
     const char* text;
@@ -21,7 +21,7 @@ struct NavButton {
 };
 
 // In the order they stand.
-constexpr NavButton kButtons[] = {
+constexpr NavigatorButton kButtons[] = {
     {ViewNavigator::First, "NavFirst", "|◀", "Первая запись"},
     {ViewNavigator::Prior, "NavPrior", "◀", "Предыдущая запись"},
     {ViewNavigator::Next, "NavNext", "▶", "Следующая запись"},
@@ -47,7 +47,7 @@ ViewNavigator::ViewNavigator(store::View& view, ViewTableModel& model, platform:
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    for (const NavButton& b : kButtons) {
+    for (const NavigatorButton& b : kButtons) {
         if (std::find(shown.begin(), shown.end(), b.action) == shown.end()) continue;
         auto* button = new QPushButton(QString::fromUtf8(b.text), this);
         button->setObjectName(QString::fromLatin1(b.name));

@@ -31,6 +31,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include "platform/Utf8.h"
 
 using lv::store::DmView;
 
@@ -41,11 +42,6 @@ using config::SettingKind;
 using store::ViewState;
 
 namespace {
-
-QString qs(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 const QString kAccessPage = QStringLiteral("Доступ");
 const QString kDatabasePage = QStringLiteral("Информация о БД");
@@ -76,22 +72,22 @@ SettingsWindow::SettingsWindow(config::Settings& settings, access::Access& acces
 
     const auto& catalogue = config::settingCatalogue();
     QStringList pageNames;
-    for (const config::PageDef& p : config::settingPages()) pageNames << qs(p.page);
+    for (const config::PageDef& p : config::settingPages()) pageNames << platform::utf8Text(p.page);
     // A setting on a page the page list lacks still gets a page of its own.
     std::vector<config::PageDef> pages = config::settingPages();
     for (const SettingDef& d : catalogue) {
-        if (pageNames.contains(qs(d.page))) continue;
-        pageNames << qs(d.page);
+        if (pageNames.contains(platform::utf8Text(d.page))) continue;
+        pageNames << platform::utf8Text(d.page);
         pages.push_back({d.page, {}});
     }
 
     for (const config::PageDef& page : pages) {
-        const QString name = qs(page.page);
+        const QString name = platform::utf8Text(page.page);
         QStringList subNames;
-        for (std::string_view s : page.subPages) subNames << qs(s);
+        for (std::string_view s : page.subPages) subNames << platform::utf8Text(s);
         std::vector<const SettingDef*> own;   // on the page itself
         for (const SettingDef& d : catalogue)
-            if (qs(d.page) == name && !subNames.contains(qs(d.subPage))) own.push_back(&d);
+            if (platform::utf8Text(d.page) == name && !subNames.contains(platform::utf8Text(d.subPage))) own.push_back(&d);
 
         QWidget* extra = nullptr;
         if (name == kDatabasePage) extra = buildDatabaseExtras();
@@ -118,7 +114,7 @@ SettingsWindow::SettingsWindow(config::Settings& settings, access::Access& acces
             for (const QString& subName : subNames) {
                 std::vector<const SettingDef*> defs;
                 for (const SettingDef& d : catalogue)
-                    if (qs(d.page) == name && qs(d.subPage) == subName) defs.push_back(&d);
+                    if (platform::utf8Text(d.page) == name && platform::utf8Text(d.subPage) == subName) defs.push_back(&d);
                 sub->addTab(buildPanel(defs, nullptr), subName);
             }
             tab = sub;
@@ -166,7 +162,7 @@ QWidget* SettingsWindow::buildPanel(const std::vector<const SettingDef*>& defs, 
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
         row->addWidget(control, 0, Qt::AlignVCenter);
-        auto* label = new QLabel(qs(d->caption), inner);
+        auto* label = new QLabel(platform::utf8Text(d->caption), inner);
         label->setWordWrap(true);
         label->setBuddy(control);
         row->addWidget(label, 1);
@@ -184,11 +180,11 @@ QWidget* SettingsWindow::buildPanel(const std::vector<const SettingDef*>& defs, 
 
 QWidget* SettingsWindow::buildControl(const SettingDef& def, QWidget* parent)
 {
-    const QString name = qs(def.name);
+    const QString name = platform::utf8Text(def.name);
     QWidget* control = nullptr;
     switch (def.kind) {
     case SettingKind::Check: {
-        auto* box = new QCheckBox(qs(def.caption), parent);
+        auto* box = new QCheckBox(platform::utf8Text(def.caption), parent);
         connect(box, &QCheckBox::toggled, this, [this, name](bool on) {
             if (!m_updating) m_settings.setChecked(name, on);
         });
@@ -232,7 +228,7 @@ void SettingsWindow::showSettings()
 {
     m_updating = true;
     for (const auto& [def, control] : m_controls) {
-        const QString name = qs(def->name);
+        const QString name = platform::utf8Text(def->name);
         switch (def->kind) {
         case SettingKind::Check: {
             auto* box = static_cast<QCheckBox*>(control);

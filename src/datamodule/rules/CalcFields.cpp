@@ -112,7 +112,7 @@ QString lookedUp(View& v, const char* name)
 }
 
 // The current record of another view of the module, when that view is open.
-View* openView(RuleContext& ctx, DmView key)
+View* openCalcView(RuleContext& ctx, DmView key)
 {
     View& view = ctx.dm.view(key);
     return view.isOpen() ? &view : nullptr;
@@ -252,7 +252,7 @@ void bindSalesLines(RuleContext& ctx, View* rashod)
         if (!artikul.isEmpty()) put(v, "NameArtikul", text(v, Rashod::Name).trimmed() + QLatin1Char(' ') + artikul);
 
         // The invoice of the line is the current record of its master.
-        View* invoice = openView(ctx, DmView::Naklad);
+        View* invoice = openCalcView(ctx, DmView::Naklad);
         const bool taxOnTop = invoice && invoice->asBool(Naklad::Oplata);
         const double q = num(v, Rashod::CenaSkid);
         const double n = num(v, Rashod::Kol);
@@ -317,7 +317,7 @@ void bindReceipts(RuleContext& ctx, View* dok, View* detail, View* sklad)
         rule(*sklad, [&ctx](View& v) {
             put(v, "Info", v.asBool(SkladRow::Move_) ? QStringLiteral("[склад]") : QStringLiteral("[приход]"));
             // Mark-up of the point's price over the purchase price of the receipt line.
-            if (View* line = openView(ctx, DmView::Detail)) {
+            if (View* line = openCalcView(ctx, DmView::Detail)) {
                 const double purchase = line->asDouble(Detail::Rashod_Sum_SkladN1);
                 if (purchase != 0) put(v, "proc", percentOver(num(v, SkladRow::CenaProdag), purchase));
             }

@@ -96,7 +96,7 @@ void follow(RuleContext& ctx, Pair pair, DmView from, const QString& fromField, 
     });
 }
 
-QString number(View& v, const QString& field)
+QString lockNumber(View& v, const QString& field)
 {
     return toText(v.value(field));
 }
@@ -121,7 +121,7 @@ void bindNaklad(RuleContext& ctx)
         r.invoiceLinesShown = has ? v.asInt(keys::Naklad::Kod) : qint64(0);
         // The manual lock (-1) reads as it always did, "Код поручения [1]".
         r.invoiceLockText = locked ? QStringLiteral("Код поручения [") +
-                                         (lock < 0 ? QStringLiteral("1") : number(v, keys::Naklad::KodPoruch)) + QLatin1Char(']')
+                                         (lock < 0 ? QStringLiteral("1") : lockNumber(v, keys::Naklad::KodPoruch)) + QLatin1Char(']')
                                    : QString();
         r.invoiceEditEnabled = has && !locked;
         r.invoicePrintEnabled = has;
@@ -149,7 +149,7 @@ void bindReceipts(RuleContext& ctx)
         const bool locked = has && v.asDouble(keys::Dok::KodPoruch) > 0;
         WindowReactions& r = c->reactions;
         r.receiptLockText = locked ? QStringLiteral("ВНИМАНИЕ - Документ разнесен в поручение [") +
-                                         number(v, keys::Dok::KodPoruch) + QLatin1Char(']')
+                                         lockNumber(v, keys::Dok::KodPoruch) + QLatin1Char(']')
                                    : QString();
         r.receiptPaymentMethodEnabled = has && v.asInt(keys::Dok::Operator) == c->userCode();
         r.receiptButtonsEnabled = has;

@@ -43,7 +43,6 @@ using D = store::keys::Document;
 using O = store::keys::DokKassa;
 using S = store::keys::SprCivil;
 
-QString money(double v) { return QString::number(platform::roundMoney(v), 'f', 2); }
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
 
 QTableWidget* table(QWidget* parent, const QStringList& headers)
@@ -542,8 +541,8 @@ void AdvanceWindow::loadReports(qint64 keep)
     for (r.first(); person && !r.eof(); r.next())
         addRow(m_list, r.asInt(A::Kod),
                {QString::number(r.asInt(A::Num)), dateText(r.asDate(A::Data)),
-                money(r.asDouble(A::SumOstatokOpen)), money(r.asDouble(A::SumItogoPolucheno)),
-                money(r.asDouble(A::SumRashod)), money(r.asDouble(A::SumOstatokClose)),
+                platform::moneyText(r.asDouble(A::SumOstatokOpen)), platform::moneyText(r.asDouble(A::SumItogoPolucheno)),
+                platform::moneyText(r.asDouble(A::SumRashod)), platform::moneyText(r.asDouble(A::SumOstatokClose)),
                 r.asString(A::Naznachenie)});
     m_list->resizeColumnsToContents();
     selectCode(m_list, keep);
@@ -570,9 +569,9 @@ void AdvanceWindow::reportChanged()
     m_documents->setValue(found ? int(r.asInt(A::KolDok)) : 0);
     m_sheets->setValue(found ? int(r.asInt(A::KolPages)) : 0);
     m_opening->setValue(found ? r.asDouble(A::SumOstatokOpen) : 0);
-    m_received->setText(found ? money(r.asDouble(A::SumItogoPolucheno)) : QString());
-    m_spent->setText(found ? money(r.asDouble(A::SumRashod)) : QString());
-    m_rest->setText(found ? money(r.asDouble(A::SumOstatokClose)) : QString());
+    m_received->setText(found ? platform::moneyText(r.asDouble(A::SumItogoPolucheno)) : QString());
+    m_spent->setText(found ? platform::moneyText(r.asDouble(A::SumRashod)) : QString());
+    m_rest->setText(found ? platform::moneyText(r.asDouble(A::SumOstatokClose)) : QString());
     // The header is edited only by the report's author.
     const bool mine = found && r.asInt(A::Operator) == m_rules.userCode();
     m_frontEdits->setEnabled(mine);
@@ -612,8 +611,8 @@ void AdvanceWindow::loadLines(qint64 keep)
     for (l.first(); report && !l.eof(); l.next())
         addRow(m_lines, l.asInt(D::Kod),
                {QString::number(l.asInt(D::Num_Dok)), dateText(l.asDate(D::DateDocument)),
-                dateText(l.asDate(D::DateClose)), money(l.asDouble(D::SumAvans)),
-                money(l.asDouble(D::Sum)), l.asString(D::DT), l.asString(D::KT),
+                dateText(l.asDate(D::DateClose)), platform::moneyText(l.asDouble(D::SumAvans)),
+                platform::moneyText(l.asDouble(D::Sum)), l.asString(D::DT), l.asString(D::KT),
                 l.asString(D::Contents)});
     m_lines->resizeColumnsToContents();
     selectCode(m_lines, keep);
@@ -637,7 +636,7 @@ void AdvanceWindow::lineChanged()
     m_lineInfo->setText(found ? QStringLiteral("Клиент: %1   Дата контроля: %2   В валюте: %3")
                                     .arg(l.asInt(D::KodKlienta))
                                     .arg(dateText(l.asDate(D::DataControl)),
-                                         money(l.asDouble(D::SumCurrency)))
+                                         platform::moneyText(l.asDouble(D::SumCurrency)))
                               : QString());
     // Another user's line can be viewed here, not changed.
     m_lineEdits->setEnabled(found && l.asInt(D::KodUser) == m_rules.userCode());
@@ -676,7 +675,7 @@ void AdvanceWindow::loadOrders()
             continue;
         addRow(m_orders, o.asInt(O::Kod),
                {QString::number(o.asInt(O::N_Dok)), dateText(o.asDate(O::Data)),
-                money(o.asDouble(O::Summa)), o.asString(O::Osnovanie)});
+                platform::moneyText(o.asDouble(O::Summa)), o.asString(O::Osnovanie)});
     }
     m_orders->resizeColumnsToContents();
     if (m_orders->rowCount() > 0) m_orders->setCurrentCell(0, 0);

@@ -29,12 +29,13 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <cmath>
+#include "platform/Money.h"
+#include "platform/Prompt.h"
 
 namespace lv::app {
 
 namespace {
 
-const QString kMessage = QStringLiteral("Сообщение");
 
 QTableWidget* table(const QStringList& titles, QWidget* parent)
 {
@@ -56,11 +57,6 @@ void setRow(QTableWidget* t, int row, const QStringList& cells, qint64 code, con
         if (numeric.contains(c)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         t->setItem(row, c, item);
     }
-}
-
-QString money(double v)
-{
-    return QString::number(v, 'f', 2);
 }
 
 
@@ -100,7 +96,7 @@ CashWindow::CashWindow(store::rules::RuleContext& rules, money::MoneyQuestions& 
             if (m_cash.carryTodaysCashPayments() > 0) reload();
             const std::vector<money::CashBookPage> pages = money::cashBookPages(m_rules, kind, m_from->date(), m_to->date());
             if (pages.empty() || std::all_of(pages.begin(), pages.end(), [](const money::CashBookPage& p) { return p.lines.empty(); })) {
-                m_rules.prompt.inform(kMessage, QStringLiteral("За период нет кассовых ордеров."));
+                m_rules.prompt.inform(platform::kMessageCaption, QStringLiteral("За период нет кассовых ордеров."));
                 return;
             }
             print::PreparedForm form = money::cashBookReport(pages);
@@ -110,14 +106,14 @@ CashWindow::CashWindow(store::rules::RuleContext& rules, money::MoneyQuestions& 
         const qint64 order = currentOrder();
         const money::OrderInfo i = order ? m_cash.info(order) : money::OrderInfo{};
         if (person ? i.person == 0 : i.client == 0) {
-            m_rules.prompt.inform(kMessage, person ? QStringLiteral("У текущего ордера нет подотчетного лица.")
+            m_rules.prompt.inform(platform::kMessageCaption, person ? QStringLiteral("У текущего ордера нет подотчетного лица.")
                                                          : QStringLiteral("У текущего ордера нет клиента."));
             return;
         }
         const money::CashBookPage page = person ? money::personTurnover(m_rules, i.person, m_from->date(), m_to->date())
                                                 : money::clientTurnover(m_rules, i.client, m_from->date(), m_to->date());
         if (page.lines.empty()) {
-            m_rules.prompt.inform(kMessage, QStringLiteral("За период нет ордеров."));
+            m_rules.prompt.inform(platform::kMessageCaption, QStringLiteral("За период нет ордеров."));
             return;
         }
         print::PreparedForm form = money::cashBookReport({page});
@@ -320,7 +316,7 @@ void CashWindow::reload()
         m_orders->insertRow(row);
         setRow(m_orders, row,
                {o.incoming ? QStringLiteral("+") : QStringLiteral("-"), QString::number(o.number), o.date.toString(QStringLiteral("dd.MM.yyyy")),
-                money(o.sum), o.party, QString::number(o.code)},
+                platform::moneyText(o.sum), o.party, QString::number(o.code)},
                o.code, {1, 3, 5});
         if (o.code == keep) current = row;
         ++row;
@@ -337,7 +333,7 @@ void CashWindow::showOrder()
     const qint64 keepDocument = order == m_info.code ? chosenDocument() : 0;
     m_info = order ? m_cash.info(order) : money::OrderInfo{};
     m_loading = true;
-    m_sum->setText(order ? money(m_info.sum) : QString());
+    m_sum->setText(order ? platform::moneyText(m_info.sum) : QString());
     m_ground->setPlainText(m_info.ground);
     m_attachment->setText(m_info.attachment);
     m_analytic->setText(m_info.analytic);
@@ -368,7 +364,7 @@ void CashWindow::showOrder()
     for (const money::DocumentDue& d : m_cash.documentsOf(order)) {
         m_documents->insertRow(row);
         setRow(m_documents, row,
-               {QString::number(d.code), d.date.toString(QStringLiteral("dd.MM.yyyy")), money(d.sum), money(d.paid), money(d.debt)}, d.code,
+               {QString::number(d.code), d.date.toString(QStringLiteral("dd.MM.yyyy")), platform::moneyText(d.sum), platform::moneyText(d.paid), platform::moneyText(d.debt)}, d.code,
                {0, 2, 3, 4});
         if (d.debt > 0.01) m_documents->item(row, 4)->setForeground(Qt::red);
         if (d.code == keepDocument) m_documents->setCurrentCell(row, 0);
@@ -378,7 +374,7 @@ void CashWindow::showOrder()
     row = 0;
     for (const money::ClientPayment& p : m_cash.clientPayments(order)) {
         m_payments->insertRow(row);
-        setRow(m_payments, row, {QString::number(p.order), p.date.toString(QStringLiteral("dd.MM.yyyy")), money(p.sum)}, p.code, {0, 2});
+        setRow(m_payments, row, {QString::number(p.order), p.date.toString(QStringLiteral("dd.MM.yyyy")), platform::moneyText(p.sum)}, p.code, {0, 2});
         ++row;
     }
 }
@@ -391,7 +387,7 @@ bool CashWindow::saveDetails()
     bool ok = false;
     const double sum = QLocale::c().toDouble(m_sum->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')), &ok);
     if (!ok) {
-        m_rules.prompt.warn(kMessage, QStringLiteral("Сумма ордера должна быть числом."));
+        m_rules.prompt.warn(platform::kMessageCaption, QStringLiteral("Сумма ордера должна быть числом."));
     } else if (std::abs(sum - m_info.sum) >= 0.005) {
         written = m_cash.setSum(order, sum);
     }
@@ -431,7 +427,7 @@ void CashWindow::payIntoDocuments()
     const bool current = m_rules.prompt.askYesNo(
         QStringLiteral("Подтверждение"), QStringLiteral("[Да] - Оплатить текущую накладную, [Нет] - распределить оплаты по балансу накладных!"));
     if (current && !document) {
-        m_rules.prompt.inform(kMessage, QStringLiteral("Выберите накладную в списке документов клиента."));
+        m_rules.prompt.inform(platform::kMessageCaption, QStringLiteral("Выберите накладную в списке документов клиента."));
         return;
     }
     m_cash.payIntoDocuments(order, current ? money::CashOrders::PayMode::CurrentDocument : money::CashOrders::PayMode::ByBalance, document);

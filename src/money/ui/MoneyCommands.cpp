@@ -23,7 +23,7 @@ namespace lv::app {
 
 namespace {
 
-qint64 currentInvoice(store::rules::RuleContext& rules)
+qint64 deskInvoice(store::rules::RuleContext& rules)
 {
     store::View& n = rules.dm.view(DmView::Naklad);
     return n.isOpen() && !n.isEmpty() ? n.recordId() : 0;
@@ -36,7 +36,7 @@ MoneyCommands::MoneyCommands(CommandHost& host, store::rules::RuleContext& rules
 {
     const PaymentWindowSetup sales{m_rules, money::PaymentSide::Sales, m_questions};
     m_host.setCommand(QStringLiteral("Button22Click"), [this, sales] {
-        const qint64 invoice = currentInvoice(m_rules);
+        const qint64 invoice = deskInvoice(m_rules);
         if (!invoice) return;
         if (const qint64 payment = money::Payments(m_rules, money::PaymentSide::Sales, m_questions).add(invoice)) {
             PaymentWindow window(sales, payment, m_host.commandWindow());
@@ -44,7 +44,7 @@ MoneyCommands::MoneyCommands(CommandHost& host, store::rules::RuleContext& rules
         }
     });
     m_host.setCommand(QStringLiteral("Button24Click"), [this, sales] {
-        const qint64 invoice = currentInvoice(m_rules);
+        const qint64 invoice = deskInvoice(m_rules);
         if (!invoice) return;
         const std::optional<QList<qint64>> listed = money::Payments(m_rules, money::PaymentSide::Sales, m_questions).listOf(invoice);
         if (!listed) return;

@@ -10,6 +10,7 @@
 #include "store/View.h"
 #include "widgets/Choosers.h"
 #include "widgets/CommandHost.h"
+#include "platform/Prompt.h"
 
 using lv::store::DmView;
 
@@ -17,7 +18,6 @@ namespace lv::app {
 
 namespace {
 
-const QString kMessage = QStringLiteral("Сообщение");
 
 // The receipt lists by their menu entries.
 struct ReceiptEntry {
@@ -51,7 +51,7 @@ void DocumentPrintCommands::receiptList(int kind)
     if (!print::admitReceiptList(m_rules, print::ReceiptList(kind))) return;
     store::View& dok = m_rules.dm.view(DmView::Dok);
     if (!dok.isOpen() || dok.isEmpty()) {
-        m_rules.prompt.inform(kMessage, QStringLiteral("Нет приходного документа: выберите его в окне «Приход товара»."));
+        m_rules.prompt.inform(platform::kMessageCaption, QStringLiteral("Нет приходного документа: выберите его в окне «Приход товара»."));
         return;
     }
     int point = 0;
@@ -78,7 +78,7 @@ std::optional<std::pair<QDate, QDate>> DocumentPrintCommands::askPeriod()
     const std::optional<QDate> to = askDate(QStringLiteral("Конец периода"));
     if (!to) return std::nullopt;
     if (*to < *from) {
-        m_rules.prompt.warn(kMessage, QStringLiteral("Конец периода раньше его начала."));
+        m_rules.prompt.warn(platform::kMessageCaption, QStringLiteral("Конец периода раньше его начала."));
         return std::nullopt;
     }
     return std::make_pair(*from, *to);
@@ -92,7 +92,7 @@ void DocumentPrintCommands::goodsMovements(int movement)
     bool ok = false;
     const qint64 goods = answer->trimmed().toLongLong(&ok);
     if (!ok || goods <= 0) {
-        m_rules.prompt.warn(kMessage, QStringLiteral("Код товара должен быть целым числом больше 0."));
+        m_rules.prompt.warn(platform::kMessageCaption, QStringLiteral("Код товара должен быть целым числом больше 0."));
         return;
     }
     const std::optional<std::pair<QDate, QDate>> period = askPeriod();

@@ -61,6 +61,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "platform/Prompt.h"
 
 namespace lv::app {
 
@@ -69,8 +70,7 @@ namespace {
 using Column = PagedViewModel::Column;
 using namespace store::keys;
 
-const QString kMessage = QStringLiteral("Сообщение");
-const QString kNotPrinted = QStringLiteral("Печать «%1» будет доступна в следующей версии программы.");
+const QString kReceiptNotPrinted = QStringLiteral("Печать «%1» будет доступна в следующей версии программы.");
 
 // "Приход" is read beside the rows from the suppliers' receipts (receiptSums), a page at a time.
 const std::vector<Column> kSupplierColumns{{"Kod", "Код", 50}, {"NAME", "Поставщик", 240}, {"ReceiptSum", "Приход", 90}};
@@ -675,7 +675,7 @@ void ReceiptWindow::buildCommands()
         return [this, run] {
             const int changed = run(m_ctx, nullptr);
             if (changed >= 0)
-                m_ctx.prompt.inform(kMessage, QStringLiteral("Пересчитано строк расхода: %1").arg(changed));
+                m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Пересчитано строк расхода: %1").arg(changed));
         };
     };
     addCommand(QStringLiteral("Пересчет нового прихода=>расхода"), {}, recost(&receipts::recostFromRows));
@@ -711,14 +711,14 @@ void ReceiptWindow::buildCommands()
             money::Payments(m_ctx, money::PaymentSide::Receipts, *moneyQuestions).listOf(dok.asInt(QStringLiteral("Kod")));
         if (!listed) return;
         if (listed->isEmpty()) {
-            m_ctx.prompt.inform(kMessage, QStringLiteral("По документу нет оплат."));
+            m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("По документу нет оплат."));
             return;
         }
         PaymentListWindow window(payments, dok.asInt(QStringLiteral("Kod")), this);
         window.exec();
     });
     addCommand(QStringLiteral("В буффер"), {}, [this] {
-        m_ctx.prompt.inform(kMessage, QStringLiteral("Обмен документами прихода будет доступен в следующей версии программы."));
+        m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Обмен документами прихода будет доступен в следующей версии программы."));
     });
     addCommand(QStringLiteral("Пересчет документов"), {}, [this] {
         if (!m_documents->admitSumsRecalculation()) return;
@@ -740,7 +740,7 @@ bool ReceiptWindow::runCommand(const QString& caption)
 
 void ReceiptWindow::notYet(const QString& caption)
 {
-    m_ctx.prompt.inform(kMessage, kNotPrinted.arg(caption));
+    m_ctx.prompt.inform(platform::kMessageCaption, kReceiptNotPrinted.arg(caption));
 }
 
 void ReceiptWindow::newDocument()

@@ -28,7 +28,6 @@ namespace lv::app {
 
 namespace {
 
-const QString kMessage = QStringLiteral("Сообщение");
 
 // An empty date field reads as day 0 of the store's calendar (30.12.1899).
 bool isSet(const QDate& d)
@@ -180,7 +179,7 @@ std::optional<sales::LotQuantity> askLotQuantity(const sales::LotQuantityAsk& as
             d.accept();
             return;
         }
-        prompt.inform(kMessage, QString::fromUtf8(sales::kQuantityError));
+        prompt.inform(platform::kMessageCaption, QString::fromUtf8(sales::kQuantityError));
         pieces->setValue(0);
         pieces->setFocus();
     });
@@ -235,7 +234,7 @@ std::optional<double> askProductQuantity(const sales::ProductQuantityAsk& ask, p
             d.accept();
             return;
         }
-        prompt.inform(kMessage, QString::fromUtf8(sales::kQuantityError));
+        prompt.inform(platform::kMessageCaption, QString::fromUtf8(sales::kQuantityError));
         pieces->clear();
         pieces->setFocus();
     });

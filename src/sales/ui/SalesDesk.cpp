@@ -91,11 +91,6 @@ private:
 
 namespace {
 
-QString money(double v)
-{
-    return QString::number(v, 'f', 2);
-}
-
 // One value of another table by key, through the program's query dialect.
 QString lookupText(store::Store& store, store::Db db, const char* sql, qint64 key)
 {
@@ -478,12 +473,12 @@ QWidget* SalesDesk::buildStock()
         };
         if (role == Qt::DisplayRole) {
             if (field == QLatin1String("Cena_Prodag"))
-                return QVariant(money(m_lots.shownPrice(store::toInt(value(QStringLiteral("Kod_Tovar"))),
+                return QVariant(platform::moneyText(m_lots.shownPrice(store::toInt(value(QStringLiteral("Kod_Tovar"))),
                                                         store::toDouble(value(field)))));
             if (field == QLatin1String("Artikul") && m_showFab)
                 return QVariant(m_lots.shownArticle(store::toInt(value(QStringLiteral("Kod_Tovar"))), store::toText(value(field))));
             if (field == QLatin1String("MetColor")) {
-                if (m_showPurchasePrice->isChecked()) return QVariant(money(store::toDouble(value(QStringLiteral("Cena_Pokup")))));
+                if (m_showPurchasePrice->isChecked()) return QVariant(platform::moneyText(store::toDouble(value(QStringLiteral("Cena_Pokup")))));
                 const QVariant days = value(field);
                 return store::isEmptyValue(days) ? QVariant(QString()) : QVariant(QString::number(store::toInt(days)));
             }
@@ -952,7 +947,7 @@ void SalesDesk::showHeader()
         const QVariant v = naklad.value(field);
         const bool amount = naklad.fieldType(naklad.fieldIndex(field)) == store::FieldType::Money ||
                             field.startsWith(QLatin1String("Sum")) || field == QLatin1String("Skid");
-        label->setText(amount ? money(store::toDouble(v)) : store::toText(v));
+        label->setText(amount ? platform::moneyText(store::toDouble(v)) : store::toText(v));
     }
     store::Store& st = m_ctx.dm.store();
     m_client->setText(clientName());
@@ -972,7 +967,7 @@ void SalesDesk::showHeader()
     const bool editable = has && m_ctx.reactions.invoiceEditEnabled;
     for (QWidget* w : m_lockedControls) w->setEnabled(editable);
     View& rashod = view("Rashod");
-    m_linePrice->setText(rashod.isOpen() && !rashod.isEmpty() ? money(rashod.asDouble(QStringLiteral("CenaSkid"))) : QString());
+    m_linePrice->setText(rashod.isOpen() && !rashod.isEmpty() ? platform::moneyText(rashod.asDouble(QStringLiteral("CenaSkid"))) : QString());
     updateBalance();
 }
 
@@ -1113,7 +1108,7 @@ void SalesDesk::onLineChosen(qint64 id)
     View& rashod = view("Rashod");
     if (rashod.state() != store::ViewState::Browse) return;
     rashod.locate(QStringLiteral("Kod"), id);
-    m_linePrice->setText(rashod.isEmpty() ? QString() : money(rashod.asDouble(QStringLiteral("CenaSkid"))));
+    m_linePrice->setText(rashod.isEmpty() ? QString() : platform::moneyText(rashod.asDouble(QStringLiteral("CenaSkid"))));
 }
 
 void SalesDesk::toggleCategoryOrder(int)

@@ -69,12 +69,12 @@ private:
 
 namespace {
 
-struct FieldRow {
+struct PictureFieldRow {
     const char* field;
     const char* label;
 };
 
-const FieldRow kFields[] = {
+const PictureFieldRow kFields[] = {
     {"Num_Katalog", "№ в каталоге"}, {"Num_Pict", "Рис. №"}, {"X", "Ширина"},     {"Y", "Длина"},
     {"Z", "Высота"},                 {"Massa", "Нетто"},     {"Brutto", "Брутто"},
 };
@@ -153,7 +153,7 @@ PictureWindow::PictureWindow(store::rules::RuleContext& ctx, QWidget* parent)
     fields->addWidget(new QLabel(QStringLiteral("Краткое описание"), this), 0, 0);
     fields->addWidget(m_form->bind(QStringLiteral("PS"), this), 0, 1, 1, 7);
     int at = 0;
-    for (const FieldRow& f : kFields) {
+    for (const PictureFieldRow& f : kFields) {
         const int row = 1 + at / 4;
         const int column = (at % 4) * 2;
         const QString label = QString::fromUtf8(f.label);

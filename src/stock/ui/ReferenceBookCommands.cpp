@@ -9,15 +9,11 @@
 #include "widgets/CommandHost.h"
 
 #include <memory>
+#include "platform/Utf8.h"
 
 namespace lv::app {
 
 namespace {
-
-QString text(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 std::vector<ViewNavigator::Action> buttonsOf(stock::BookButtons buttons)
 {
@@ -33,7 +29,7 @@ ReferenceBookCommands::ReferenceBookCommands(CommandHost& host, store::rules::Ru
 {
     for (const stock::ReferenceBook& book : stock::referenceBooks()) {
         if (!book.fromMenu) continue;
-        const QString handler = text(book.id);
+        const QString handler = platform::utf8Text(book.id);
         // The window takes the menu entry's caption.
         const QString caption = handler.section(QLatin1Char('|'), -1);
         m_host.setCommand(handler, [this, &book, caption] { show(book, caption); });
@@ -44,7 +40,7 @@ std::optional<qint64> ReferenceBookCommands::open(std::string_view id, const QSt
 {
     const stock::ReferenceBook* book = stock::findBook(id);
     if (!book) return std::nullopt;
-    return show(*book, caption.isEmpty() ? text(book->caption) : caption);
+    return show(*book, caption.isEmpty() ? platform::utf8Text(book->caption) : caption);
 }
 
 std::optional<qint64> ReferenceBookCommands::show(const stock::ReferenceBook& book, const QString& caption)
@@ -54,9 +50,9 @@ std::optional<qint64> ReferenceBookCommands::show(const stock::ReferenceBook& bo
     store::View* view = nullptr;
     try {
         if (!book.view.empty()) {
-            view = &m_rules.dm.viewNamed(text(book.view));
+            view = &m_rules.dm.viewNamed(platform::utf8Text(book.view));
         } else {
-            own = std::make_unique<store::View>(m_rules.dm.store(), book.db, text(book.table));
+            own = std::make_unique<store::View>(m_rules.dm.store(), book.db, platform::utf8Text(book.table));
             own->open();
             view = own.get();
         }

@@ -89,7 +89,7 @@ const char* const kServerObjects[] = {
     "pg_catalog.lower(COALESCE($2, '') COLLATE laventa_sql.ru_case)) > 0 $$",
 };
 
-QString sqlType(FieldType t)
+QString pgType(FieldType t)
 {
     switch (t) {
     case FieldType::AutoInc: case FieldType::Short: case FieldType::Long: case FieldType::Logical:
@@ -981,7 +981,7 @@ void PgEngine::createTable(const QString& schema, const QString& table, const QS
     QStringList cols;
     QString idColumn;
     for (const ColumnSpec& c : columns) {
-        QString def = quote(c.name.toLower()) + QLatin1Char(' ') + sqlType(c.type);
+        QString def = quote(c.name.toLower()) + QLatin1Char(' ') + pgType(c.type);
         if (!key.isEmpty() && c.name.compare(key, Qt::CaseInsensitive) == 0) {
             if (c.type == FieldType::AutoInc && idColumn.isEmpty()) {
                 def += QStringLiteral(" PRIMARY KEY");

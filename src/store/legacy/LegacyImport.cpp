@@ -17,17 +17,13 @@
 #include <QSaveFile>
 #include <map>
 #include <set>
+#include "platform/Utf8.h"
 
 namespace lv::store::legacy {
 
 namespace {
 
 const QString kStaging = QStringLiteral(".import-staging");
-
-QString text(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 // The BOX fields that name a trading point's directories, and what each holds.
 const struct {
@@ -207,7 +203,7 @@ private:
     void importTable(Store& store, Db db, const TableDef& def, const QString& path)
     {
         auto table = LegacyTable::open(path);
-        const QString name = text(def.name);
+        const QString name = platform::utf8Text(def.name);
         Transaction tx(store);
         const TableInfo& info = store.table(db, name);
         const int keySource = info.autoKey ? table->fieldIndex(info.key) : -1;

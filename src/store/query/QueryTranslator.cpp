@@ -13,7 +13,7 @@ namespace {
 
 enum class T { Word, Quoted, Text, Number, Param, Punct, Space };
 
-struct Tok {
+struct QueryToken {
     T kind;
     QString text;
 };
@@ -23,9 +23,9 @@ struct Tok {
     throw StoreError(QStringLiteral("Ошибка в запросе: ") + what);
 }
 
-std::vector<Tok> lex(const QString& s)
+std::vector<QueryToken> lex(const QString& s)
 {
-    std::vector<Tok> out;
+    std::vector<QueryToken> out;
     const int n = int(s.size());
     int i = 0;
     while (i < n) {
@@ -98,13 +98,13 @@ std::vector<Tok> lex(const QString& s)
     return out;
 }
 
-bool isWord(const Tok& t, const char* w)
+bool isWord(const QueryToken& t, const char* w)
 {
     return t.kind == T::Word && t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
 }
 
 template <size_t N>
-bool isOneOf(const Tok& t, const char* const (&words)[N])
+bool isOneOf(const QueryToken& t, const char* const (&words)[N])
 {
     for (const char* w : words)
         if (isWord(t, w)) return true;
@@ -203,7 +203,7 @@ struct Scope {
 
 class Translator {
 public:
-    Translator(std::vector<Tok> toks, const QueryTranslator::TableResolver& resolve)
+    Translator(std::vector<QueryToken> toks, const QueryTranslator::TableResolver& resolve)
         : m_t(std::move(toks)), m_resolve(resolve)
     {
         pairBrackets();
@@ -355,11 +355,11 @@ private:
         };
         const size_t last = previous(end);
         if (last == end) refuse(QStringLiteral("пустой элемент списка полей"));
-        const Tok& a = m_t[last];
+        const QueryToken& a = m_t[last];
         const bool name = (a.kind == T::Word && !isOneOf(a, kKeywords)) || (a.kind == T::Quoted && !looksLikeFile(a.text));
         const size_t before = previous(last);
         if (!name || before == end) return it;
-        const Tok& b = m_t[before];
+        const QueryToken& b = m_t[before];
         const bool operandEnds = (b.kind == T::Word && !isOneOf(b, kKeywords) && !isWord(b, "COLLATE") && !isWord(b, "AS")) ||
                                  isOneOf(b, kOperandEnds) || b.kind == T::Quoted || b.kind == T::Number ||
                                  b.kind == T::Text || b.kind == T::Param || (b.kind == T::Punct && b.text == QLatin1String(")"));
@@ -383,7 +383,7 @@ private:
             if (b == it.exprEnd) refuse(QStringLiteral("пустой элемент списка полей"));
             if (!star(b, it.exprEnd, out, scope)) expression(b, it.exprEnd, out, scope);
             for (size_t k = it.exprEnd; k < it.end; ++k) {
-                const Tok& t = m_t[k];
+                const QueryToken& t = m_t[k];
                 out += t.kind == T::Space ? QStringLiteral(" ") : t.kind == T::Quoted ? quoteIdent(t.text) : t.text;
             }
         }
@@ -419,7 +419,7 @@ private:
     {
         i = tableRef(skipSpace(i, end), end, out, scope);
         while (i < end) {
-            const Tok& t = m_t[i];
+            const QueryToken& t = m_t[i];
             if (t.kind == T::Space) {
                 ++i;
             } else if (punctAt(i, end, ",")) {
@@ -453,7 +453,7 @@ private:
     size_t tableRef(size_t i, size_t end, QString& out, Scope& scope)
     {
         if (i >= end) refuse(QStringLiteral("ожидается имя таблицы"));
-        const Tok& t = m_t[i];
+        const QueryToken& t = m_t[i];
         QString db, table;
         if (t.kind == T::Quoted) {
             std::tie(db, table) = splitFile(t.text);
@@ -482,7 +482,7 @@ private:
     }
 
     // The table a qualifier names, in this SELECT or an enclosing one.
-    const Scope::Table& tableOf(const Tok& qualifier, const Scope& scope) const
+    const Scope::Table& tableOf(const QueryToken& qualifier, const Scope& scope) const
     {
         const QString name = qualifier.kind == T::Quoted && looksLikeFile(qualifier.text) ? splitFile(qualifier.text).second
                                                                                           : qualifier.text;
@@ -518,7 +518,7 @@ private:
     void expression(size_t i, size_t end, QString& out, const Scope& scope)
     {
         while (i < end) {
-            const Tok& t = m_t[i];
+            const QueryToken& t = m_t[i];
             switch (t.kind) {
             case T::Space: out += QLatin1Char(' '); ++i; break;
             case T::Text: out += quoteText(t.text); ++i; break;
@@ -559,7 +559,7 @@ private:
     // A word or a quoted name: a keyword, a function call, "table.field" or a column.
     size_t name(size_t i, size_t end, QString& out, const Scope& scope)
     {
-        const Tok& t = m_t[i];
+        const QueryToken& t = m_t[i];
         const size_t next = skipSpace(i + 1, end);
         if (t.kind == T::Word) {
             if (isWord(t, "COLLATE")) {
@@ -587,7 +587,7 @@ private:
     // "table.field": the table in scope, the field one of its own.
     size_t qualified(size_t i, size_t dot, size_t end, QString& out, const Scope& scope)
     {
-        const Tok& q = m_t[i];
+        const QueryToken& q = m_t[i];
         const Scope::Table& table = tableOf(q, scope);
         const size_t f = skipSpace(dot + 1, end);
         if (f >= end || (m_t[f].kind != T::Word && m_t[f].kind != T::Quoted))
@@ -603,7 +603,7 @@ private:
 
     size_t function(size_t i, size_t open, size_t end, QString& out, const Scope& scope)
     {
-        const Tok& t = m_t[i];
+        const QueryToken& t = m_t[i];
         const size_t close = matchParen(open, end);
         if (isOneOf(t, kDialectFunctions)) {
             dialectFunction(t.text.toUpper(), open + 1, close, out, scope);
@@ -637,7 +637,7 @@ private:
             if (as == to) refuse(QStringLiteral("CAST без AS"));
             QString type;
             for (size_t k = as + 1; k < to; ++k) {
-                const Tok& t = m_t[k];
+                const QueryToken& t = m_t[k];
                 if (t.kind == T::Space) continue;
                 const bool allowed = isOneOf(t, kTypes) || t.kind == T::Number ||
                                      (t.kind == T::Punct && QStringView(u"(),").contains(t.text));
@@ -685,7 +685,7 @@ private:
         out += fn + QLatin1Char('(') + sub(f + 1, to) + (chars.isEmpty() ? QString() : QStringLiteral(", ") + chars) + QLatin1Char(')');
     }
 
-    std::vector<Tok> m_t;
+    std::vector<QueryToken> m_t;
     std::vector<size_t> m_partner;   // for each "(", the index of its ")"
     const QueryTranslator::TableResolver& m_resolve;
     QStringList m_params;
