@@ -269,7 +269,7 @@ print::PreparedForm advanceReportForm(store::Store& s, qint64 code)
                                   QStringLiteral(" на ") + QString::number(r.asInt(A::KolPages)) +
                                   QStringLiteral(" листах.");
 
-    Report front{.def = &advanceFrontLayout()};
+    report::Report front{.def = &advanceFrontLayout()};
     front.params = p;
     form.reports.push_back(std::move(front));
 
@@ -281,7 +281,7 @@ print::PreparedForm advanceReportForm(store::Store& s, qint64 code)
     for (lines.first(); !lines.eof(); lines.next())
         rows.push_back({QVariant(), lines.asDate(D::DateDocument).toString(QStringLiteral("dd.MM.yyyy")), lines.asInt(D::Num_Dok),
                         lines.asString(D::Contents), lines.asDouble(D::SumAvans), lines.asDouble(D::Sum), lines.asString(D::DT)});
-    Report back{.def = &advanceBackLayout()};
+    report::Report back{.def = &advanceBackLayout()};
     back.source = form.keep(std::make_unique<VectorSource>(
         QStringList{"Number", "Date", "Num_Dok", "Contents", "SumAvans", "Sum", "DT"}, std::move(rows)));
     back.params = {{QStringLiteral("Person"), name}};

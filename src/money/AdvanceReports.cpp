@@ -54,8 +54,8 @@ bool among(const store::FieldKey (&fields)[N], const QString& name)
 }
 
 
-struct Report : RecordByCode {
-    Report(store::Store& s, qint64 code) : RecordByCode(s, A::table, A::Kod, code) {}
+struct AdvanceReportRecord : RecordByCode {
+    AdvanceReportRecord(store::Store& s, qint64 code) : RecordByCode(s, A::table, A::Kod, code) {}
 };
 struct Line : RecordByCode {
     Line(store::Store& s, qint64 code) : RecordByCode(s, D::table, D::Kod, code) {}
@@ -73,7 +73,7 @@ double sumOf(store::Store& s, Db db, const QString& sql, const QVariantMap& para
 // Re-reads the report by key and writes its totals; inside the caller's transaction.
 void writeTotals(store::rules::RuleContext& ctx, qint64 code)
 {
-    Report r(ctx.dm.store(), code);
+    AdvanceReportRecord r(ctx.dm.store(), code);
     if (!r.found()) throw store::StoreError(kGone);
     r.view.edit();
     store::rules::fillAdvanceTotals(ctx, r.view);
@@ -139,7 +139,7 @@ qint64 AdvanceReports::create(qint64 person)
 bool AdvanceReports::refuseUnlessAuthor(qint64 report)
 {
     if (!allowed()) return true;
-    Report r(m_ctx.dm.store(), report);
+    AdvanceReportRecord r(m_ctx.dm.store(), report);
     if (!r.found()) {
         m_ctx.prompt.inform(platform::kMessageCaption, kGone);
         return true;
@@ -155,7 +155,7 @@ bool AdvanceReports::renumber(qint64 report)
 {
     if (refuseUnlessAuthor(report)) return false;
     return atomically(m_ctx, [&] {
-        Report r(m_ctx.dm.store(), report);
+        AdvanceReportRecord r(m_ctx.dm.store(), report);
         r.view.edit();
         // Out of the count first, so it never counts itself.
         r.view.setValue(A::Num, 0);
@@ -173,7 +173,7 @@ bool AdvanceReports::setFields(qint64 report, const QVariantMap& values)
         if (!among(kHeaderFields, it.key())) throw platform::Error(QStringLiteral("Поле %1 отчета не изменяется вручную.").arg(it.key()));
     if (refuseUnlessAuthor(report)) return false;
     return atomically(m_ctx, [&] {
-        Report r(m_ctx.dm.store(), report);
+        AdvanceReportRecord r(m_ctx.dm.store(), report);
         r.view.edit();
         for (auto it = values.begin(); it != values.end(); ++it) r.view.setValue(it.key(), it.value());
         stamp(m_ctx, r.view);
@@ -188,7 +188,7 @@ bool AdvanceReports::remove(qint64 report)
     if (!m_ctx.prompt.askYesNo(QStringLiteral("Подтверждение"), QStringLiteral("Удалить документ?"))) return false;
     store::Store& s = m_ctx.dm.store();
     return atomically(m_ctx, [&] {
-        Report r(s, report);
+        AdvanceReportRecord r(s, report);
         if (!r.found()) throw store::StoreError(kGone);
         // The orders it took in are free again: one taken order per filled
         // slot from the desk, matched by the amount and date the slot copied.
@@ -231,7 +231,7 @@ bool AdvanceReports::takeOrder(qint64 report, qint64 order)
         RecordByCode o(s, O::table, O::Kod, order);
         // Only a person's order paid out and not yet in a report.
         if (!o.found() || o.view.asBool(O::Chistovik) || o.view.asBool(O::TipFirmPiepl) || o.view.asBool(O::PlusMinus)) return;
-        Report r(s, report);
+        AdvanceReportRecord r(s, report);
         if (!r.found()) throw store::StoreError(kGone);
         const ReceivedSlot* free = nullptr;
         for (const ReceivedSlot& slot : kReceivedSlots)
@@ -261,7 +261,7 @@ qint64 AdvanceReports::addLine(qint64 report, qint64 copyFrom)
     store::Store& s = m_ctx.dm.store();
     qint64 code = 0;
     atomically(m_ctx, [&] {
-        Report r(s, report);
+        AdvanceReportRecord r(s, report);
         store::View l(s, D::table.db, D::table);
         l.open();
         l.append();
@@ -359,7 +359,7 @@ bool AdvanceReports::chooseLineDate(qint64 line, LineDate which)
 double AdvanceReports::openingBalance(qint64 report)
 {
     store::Store& s = m_ctx.dm.store();
-    Report r(s, report);
+    AdvanceReportRecord r(s, report);
     if (!r.found()) return 0;
     const qint64 person = r.view.asInt(A::KodRabotnika);
     const QDate date = r.view.asDate(A::Data);
@@ -392,7 +392,7 @@ bool AdvanceReports::balance(qint64 report)
     if (refuseUnlessAuthor(report)) return false;
     return atomically(m_ctx, [&] {
         const double opening = openingBalance(report);
-        Report r(m_ctx.dm.store(), report);
+        AdvanceReportRecord r(m_ctx.dm.store(), report);
         r.view.edit();
         r.view.setValue(A::SumOstatokOpen, opening);
         stamp(m_ctx, r.view);

@@ -17,7 +17,7 @@ const Font kBillNormal{.size = 8};
 const Font kBillBold{.size = 8, .bold = true};
 constexpr double W = 190;
 
-const QStringList kRowColumns{"No", "Name", "Ci", "Kol", "Cena", "Sum", "SumNds", "SumL"};
+const QStringList kBillRowColumns{"No", "Name", "Ci", "Kol", "Cena", "Sum", "SumNds", "SumL"};
 
 std::vector<Element> signatures(double y)
 {
@@ -130,7 +130,7 @@ std::optional<PreparedForm> bill(store::rules::RuleContext& ctx, qint64 invoice,
     const Party& b = d->buyer;
     PreparedForm form;
     Report r{.def = &layout};
-    r.source = form.keep(std::make_unique<VectorSource>(kRowColumns, rowsOf(ctx, invoice, *d, true)));
+    r.source = form.keep(std::make_unique<VectorSource>(kBillRowColumns, rowsOf(ctx, invoice, *d, true)));
     r.params = {
         {"Supplier", joined({QStringLiteral("Поставщик: ") + f.name + (f.inn.isEmpty() ? QString() : QStringLiteral("   ИНН: ") + f.inn),
                              QStringLiteral("Адрес: ") + f.address,
@@ -155,7 +155,7 @@ std::optional<PreparedForm> stateBill(store::rules::RuleContext& ctx, qint64 inv
     const Party& f = d->seller;
     PreparedForm form;
     Report r{.def = &layout};
-    r.source = form.keep(std::make_unique<VectorSource>(kRowColumns, rowsOf(ctx, invoice, *d, false)));
+    r.source = form.keep(std::make_unique<VectorSource>(kBillRowColumns, rowsOf(ctx, invoice, *d, false)));
     r.params = {
         {"Receiver", QStringLiteral("Получатель: %1\nИНН: %2   КПП: %3\nР/С: %4\nЛ/С №: \nБИК: %5\nБанк получателя: %6")
                          .arg(f.name, f.inn, f.kpp, f.account, f.bik, f.bank)},

@@ -18,7 +18,7 @@ const Font kOneNormal{.size = 8};
 const Font kOneBold{.size = 8, .bold = true};
 
 // "No" is the running number; the other fields are RASHOD's.
-constexpr Column kColumns[] = {
+constexpr Column kOneColumns[] = {
     {.w = 8, .title = "№", .field = "No", .align = Align::Left},
     {.x = 8, .w = 16, .title = "Код", .field = "Kod_Tovar1", .align = Align::Left},
     {.x = 24, .w = 70, .title = "Наименование", .field = "Name", .align = Align::Left, .wrap = true},
@@ -29,7 +29,7 @@ constexpr Column kColumns[] = {
     {.x = 152, .w = 20, .title = "Сумма", .field = "SumSkid", .decimals = 2, .summed = true, .blankZero = true},
     {.x = 172, .w = 18, .title = "Прайс", .field = "Cena_Prodagi", .decimals = 2, .blankZero = true, .shownBy = "ListPrice"},
 };
-constexpr double kWidth = 190;
+constexpr double kOneWidth = 190;
 
 ReportDef makeLayout(bool external)
 {
@@ -38,7 +38,7 @@ ReportDef makeLayout(bool external)
     std::vector<Element> title;
     double y = 0;
     if (external) {
-        title.push_back({.y = 0, .w = kWidth, .h = 5, .values = {param("SellerName")}, .font = {.size = 10, .bold = true}});
+        title.push_back({.y = 0, .w = kOneWidth, .h = 5, .values = {param("SellerName")}, .font = {.size = 10, .bold = true}});
         title.push_back({.y = 5, .w = 130, .h = 4, .text = "Адрес: %1", .values = {param("SellerAddress")}, .font = kOneSmall, .wrap = true});
         title.push_back({.x = 130, .y = 5, .w = 60, .h = 4, .text = "ИНН %1", .values = {param("SellerInn")}, .font = kOneSmall,
                          .align = Align::Right});
@@ -49,14 +49,14 @@ ReportDef makeLayout(bool external)
     title.push_back({.y = y + 6, .w = 20, .h = 4.5, .text = "От кого:", .font = kOneNormal});
     title.push_back({.x = 20, .y = y + 6, .w = 170, .h = 4.5, .values = {param("Seller")}, .font = kOneNormal, .frame = {.bottom = true},
                      .wrap = true});
-    title.push_back({.y = y + 14, .w = kWidth, .h = 7, .text = "%1 %2 от %3", .values = {param("DocName"), param("Number"), param("Date")},
+    title.push_back({.y = y + 14, .w = kOneWidth, .h = 7, .text = "%1 %2 от %3", .values = {param("DocName"), param("Number"), param("Date")},
                      .font = {.size = 12, .bold = true}, .align = Align::Center});
     title.push_back({.y = y + 22, .w = 95, .h = 4, .text = "Дата реализации: %1", .values = {param("DateReal")}, .font = kOneSmall});
     title.push_back({.x = 95, .y = y + 22, .w = 95, .h = 4, .values = {param("Method")}, .font = kOneSmall, .align = Align::Right});
     d.bands.push_back({.kind = BandKind::Title, .height = y + 28, .elements = title});
 
     std::vector<Element> header, row;
-    for (const Column& c : kColumns) {
+    for (const Column& c : kOneColumns) {
         Element head{.x = c.x, .w = c.w, .h = 6, .text = c.title, .font = kOneBold, .align = Align::Center, .frame = kBox};
         if (*c.shownBy) head.shownBy = QLatin1String(c.shownBy);
         header.push_back(head);
@@ -66,7 +66,7 @@ ReportDef makeLayout(bool external)
     d.bands.push_back({.kind = BandKind::Detail, .height = 4.5, .elements = row});
 
     std::vector<Element> summary{{.x = 0, .w = 94, .h = 4.5, .text = "Итого:", .font = kOneBold, .align = Align::Right}};
-    for (const Column& c : kColumns)
+    for (const Column& c : kOneColumns)
         if (c.summed) summary.push_back(lineCell(c, sum(QLatin1String(c.field), Scope::Report), 4.5, kOneBold));
     const std::vector<Element> lines{
         {.x = 60, .y = 6, .w = 130, .h = 4, .text = "Сумма без скидки: %1    Скидка: %2", .values = {param("ListSum"), param("Discount")},
@@ -75,8 +75,8 @@ ReportDef makeLayout(bool external)
          .font = kOneNormal, .align = Align::Right, .shownBy = "ShowSalesTax"},
         {.x = 60, .y = 15, .w = 130, .h = 4, .text = "10%: %1    В т.ч. НДС 18%: %2", .values = {param("Vat10"), param("Vat20")},
          .font = kOneNormal, .align = Align::Right, .shownBy = "ShowVat"},
-        {.y = 20, .w = kWidth, .h = 5, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kOneBold, .wrap = true},
-        {.y = 27, .w = kWidth, .h = 4, .values = {param("Info")}, .font = kOneSmall, .wrap = true},
+        {.y = 20, .w = kOneWidth, .h = 5, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kOneBold, .wrap = true},
+        {.y = 27, .w = kOneWidth, .h = 4, .values = {param("Info")}, .font = kOneSmall, .wrap = true},
         {.y = 34, .w = 95, .h = 5, .text = "Отпустил  ______________", .font = kOneNormal},
         {.x = 95, .y = 34, .w = 95, .h = 5, .text = "Получил  ______________", .font = kOneNormal},
     };
@@ -104,7 +104,7 @@ std::optional<PreparedForm> oneColumn(store::rules::RuleContext& ctx, qint64 inv
     std::vector<QVariantList> rows;
     for (const RashodLine& l : rashodLines(ctx.dm.store(), invoice, d->paidLater))
         rows.push_back({qint64(rows.size() + 1), l.goods, l.name, l.packages, l.unit, l.quantity, l.price, l.sum, l.listPrice});
-    r.source = form.keep(std::make_unique<VectorSource>(fieldsOf(kColumns), std::move(rows)));
+    r.source = form.keep(std::make_unique<VectorSource>(fieldsOf(kOneColumns), std::move(rows)));
     QString docName = settings.caption(QStringLiteral("CheckBoxLargDok")).toUpper();
     if (docName.isEmpty()) docName = QStringLiteral("НАКЛАДНАЯ");
     auto money = [](double v) { return QString::number(v, 'f', 2); };

@@ -51,23 +51,23 @@ void addUp(store::Store& s, const char* sql, const char* alias, bool onDay, qint
 const Font kPackNormal{.size = 7.5};
 const Font kPackBold{.size = 7.5, .bold = true};
 
-constexpr Column kColumns[] = {
+constexpr Column kPackColumns[] = {
     {.w = 36, .title = "Наименование", .field = "Name", .align = Align::Left, .wrap = true},
     {.x = 36, .w = 14, .title = "Остаток", .field = "Opening"},
     {.x = 50, .w = 14, .title = "Приход", .field = "In"},
     {.x = 64, .w = 14, .title = "Расход", .field = "Out"},
     {.x = 78, .w = 14, .title = "Остаток", .field = "Closing"},
 };
-constexpr double kRightHalf = 98;
+constexpr double kPackRightHalf = 98;
 
 const ReportDef& layout()
 {
     static const ReportDef d = [] {
         ReportDef def{.name = QStringLiteral("Оборот тары")};
         std::vector<Element> title, header, row;
-        for (double ox : {0.0, kRightHalf}) {
+        for (double ox : {0.0, kPackRightHalf}) {
             title.push_back({.x = ox, .w = 92, .h = 10, .values = {param("Title")}, .font = {.size = 9, .bold = true}, .wrap = true});
-            for (const Column& c : kColumns) {
+            for (const Column& c : kPackColumns) {
                 header.push_back({.x = ox + c.x, .w = c.w, .h = 5, .text = c.title, .font = kPackBold, .align = Align::Center,
                                   .frame = kBox});
                 Element cell = lineCell(c, field(QLatin1String(c.field)), 4.5, kPackNormal);

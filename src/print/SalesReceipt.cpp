@@ -70,7 +70,7 @@ QString receiptNumber(const InvoiceData& d)
 
 // ---- Two receipts across a landscape page
 
-constexpr double kHalf = 133;
+constexpr double kReceiptHalf = 133;
 constexpr double kSecondHalf = 144;
 
 const std::vector<Column> kHalfColumns{
@@ -82,7 +82,7 @@ const std::vector<Column> kHalfColumns{
 };
 
 // The same elements once for each half.
-std::vector<Element> twice(const std::vector<Element>& half)
+std::vector<Element> receiptTwice(const std::vector<Element>& half)
 {
     std::vector<Element> out = half;
     for (Element e : half) {
@@ -95,20 +95,20 @@ std::vector<Element> twice(const std::vector<Element>& half)
 ReportDef makeTwoReceipts()
 {
     ReportDef d{.name = QStringLiteral("Товарный чек, 2-ой в ширину"), .page = {.orientation = Orientation::Landscape}};
-    d.bands.push_back({.kind = BandKind::Title, .height = 24, .elements = twice({
-        {.w = kHalf, .h = 4, .values = {param("Seller")}, .font = kReceiptNormal},
-        {.y = 5, .w = kHalf, .h = 7, .text = "%1 № %2 от %3", .values = {param("Title"), param("Number"), param("Date")},
+    d.bands.push_back({.kind = BandKind::Title, .height = 24, .elements = receiptTwice({
+        {.w = kReceiptHalf, .h = 4, .values = {param("Seller")}, .font = kReceiptNormal},
+        {.y = 5, .w = kReceiptHalf, .h = 7, .text = "%1 № %2 от %3", .values = {param("Title"), param("Number"), param("Date")},
          .font = {.size = 11, .bold = true}, .align = Align::Center},
-        {.y = 13, .w = kHalf, .h = 4, .values = {param("Method")}, .font = kReceiptNormal},
-        {.y = 17, .w = kHalf, .h = 4, .values = {param("DateReal")}, .font = kReceiptNormal},
+        {.y = 13, .w = kReceiptHalf, .h = 4, .values = {param("Method")}, .font = kReceiptNormal},
+        {.y = 17, .w = kReceiptHalf, .h = 4, .values = {param("DateReal")}, .font = kReceiptNormal},
     })});
-    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 6, .elements = twice(columnTitles(kHalfColumns, 6, false, kReceiptBold))});
-    d.bands.push_back({.kind = BandKind::Detail, .height = 5, .elements = twice(lineCells(kHalfColumns, 5, kReceiptNormal))});
+    d.bands.push_back({.kind = BandKind::ColumnHeader, .height = 6, .elements = receiptTwice(columnTitles(kHalfColumns, 6, false, kReceiptBold))});
+    d.bands.push_back({.kind = BandKind::Detail, .height = 5, .elements = receiptTwice(lineCells(kHalfColumns, 5, kReceiptNormal))});
     std::vector<Element> summary = totalCells(kHalfColumns, Scope::Report, QStringLiteral("Итого:"), 5, kReceiptBold);
-    summary.push_back({.y = 6, .w = kHalf, .h = 4, .values = {param("ByUnit")}, .font = kReceiptNormal});
-    summary.push_back({.y = 11, .w = kHalf, .h = 8, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kReceiptBold, .wrap = true});
-    summary.push_back({.y = 21, .w = kHalf, .h = 5, .text = "Отпустил  ______________     Получил  ______________", .font = kReceiptNormal});
-    d.bands.push_back({.kind = BandKind::Summary, .height = 27, .elements = twice(summary)});
+    summary.push_back({.y = 6, .w = kReceiptHalf, .h = 4, .values = {param("ByUnit")}, .font = kReceiptNormal});
+    summary.push_back({.y = 11, .w = kReceiptHalf, .h = 8, .text = "Сумма прописью: %1", .values = {param("Words")}, .font = kReceiptBold, .wrap = true});
+    summary.push_back({.y = 21, .w = kReceiptHalf, .h = 5, .text = "Отпустил  ______________     Получил  ______________", .font = kReceiptNormal});
+    d.bands.push_back({.kind = BandKind::Summary, .height = 27, .elements = receiptTwice(summary)});
     return d;
 }
 

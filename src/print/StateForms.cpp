@@ -17,7 +17,7 @@ const Font kStateSmall{.size = 6.5};
 const Font kStateNormal{.size = 8};
 const Font kStateBold{.size = 8, .bold = true};
 
-enum class Kind { HandOutList, DrawingCard, Requisition };
+enum class StateKind { HandOutList, DrawingCard, Requisition };
 
 const QStringList kStateRowColumns{"No", "Name", "Kod", "Ci", "Kol", "Cena", "Sum", "Date", "Blank"};
 
@@ -30,7 +30,7 @@ struct StateFormText {
     std::vector<Column> columns;
 };
 
-const StateFormText& textOf(Kind kind)
+const StateFormText& textOf(StateKind kind)
 {
     static const StateFormText handOut{
         "Ведомость выдачи материалов. Форма 410", "Форма № 410\nКод по ОКУД 0504210",
@@ -71,14 +71,14 @@ const StateFormText& textOf(Kind kind)
          {.x = 144, .w = 20, .title = "Цена", .field = "Cena", .decimals = 2, .blankZero = true},
          {.x = 164, .w = 26, .title = "Сумма", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true}}};
     switch (kind) {
-    case Kind::HandOutList: return handOut;
-    case Kind::DrawingCard: return card;
-    case Kind::Requisition: return requisition;
+    case StateKind::HandOutList: return handOut;
+    case StateKind::DrawingCard: return card;
+    case StateKind::Requisition: return requisition;
     }
     return handOut;
 }
 
-ReportDef makeLayout(Kind kind)
+ReportDef makeLayout(StateKind kind)
 {
     const StateFormText& t = textOf(kind);
     constexpr double W = 190;
@@ -102,9 +102,9 @@ ReportDef makeLayout(Kind kind)
     return d;
 }
 
-const ReportDef& layout(Kind kind)
+const ReportDef& layout(StateKind kind)
 {
-    static const ReportDef layouts[] = {makeLayout(Kind::HandOutList), makeLayout(Kind::DrawingCard), makeLayout(Kind::Requisition)};
+    static const ReportDef layouts[] = {makeLayout(StateKind::HandOutList), makeLayout(StateKind::DrawingCard), makeLayout(StateKind::Requisition)};
     return layouts[int(kind)];
 }
 
@@ -115,7 +115,7 @@ QString monthNominative(int month)
     return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
 }
 
-std::optional<PreparedForm> stateForm(store::rules::RuleContext& ctx, qint64 invoice, Kind kind)
+std::optional<PreparedForm> stateForm(store::rules::RuleContext& ctx, qint64 invoice, StateKind kind)
 {
     const std::optional<InvoiceData> d = readInvoice(ctx, invoice);
     if (!d) return std::nullopt;
@@ -132,7 +132,7 @@ std::optional<PreparedForm> stateForm(store::rules::RuleContext& ctx, qint64 inv
     const QString period = QStringLiteral("%1 %2 г.").arg(monthNominative(d->date.month())).arg(d->date.year());
     r.params = {
         {"Number", d->number},
-        {"DateLabel", kind == Kind::Requisition ? dateInWords(d->date) : period},
+        {"DateLabel", kind == StateKind::Requisition ? dateInWords(d->date) : period},
         {"Institution", d->buyer.typedName},
         {"Supplier", d->seller.name},
     };
@@ -144,17 +144,17 @@ std::optional<PreparedForm> stateForm(store::rules::RuleContext& ctx, qint64 inv
 
 std::optional<PreparedForm> form410(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions&)
 {
-    return stateForm(ctx, invoice, Kind::HandOutList);
+    return stateForm(ctx, invoice, StateKind::HandOutList);
 }
 
 std::optional<PreparedForm> form431(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions&)
 {
-    return stateForm(ctx, invoice, Kind::DrawingCard);
+    return stateForm(ctx, invoice, StateKind::DrawingCard);
 }
 
 std::optional<PreparedForm> form434(store::rules::RuleContext& ctx, qint64 invoice, const PrintOptions&)
 {
-    return stateForm(ctx, invoice, Kind::Requisition);
+    return stateForm(ctx, invoice, StateKind::Requisition);
 }
 
 } // namespace lv::print

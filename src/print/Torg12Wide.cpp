@@ -23,7 +23,7 @@ const Font kWideBold{.size = 8, .bold = true};
 constexpr double kWideWidth = 277;
 constexpr double kCodes = 250;   // the column of codes on the right
 
-ReportDef makeLayout()
+ReportDef makeWideLayout()
 {
     ReportDef d{.name = QStringLiteral("Товарная накладная ТОРГ-12 (широкая)"),
                 .page = {.orientation = Orientation::Landscape, .left = 10, .top = 8, .right = 10, .bottom = 8}};
@@ -114,7 +114,7 @@ ReportDef makeLayout()
 
 const ReportDef& wideLayout()
 {
-    static const ReportDef d = makeLayout();
+    static const ReportDef d = makeWideLayout();
     return d;
 }
 

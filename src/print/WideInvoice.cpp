@@ -22,7 +22,7 @@ const Font kWideInvoiceSmall{.size = 7};
 const Font kWideInvoiceNormal{.size = 8};
 const Font kWideInvoiceBold{.size = 8, .bold = true};
 
-constexpr double kWidth = 277;
+constexpr double kWideInvoiceWidth = 277;
 
 constexpr Column kWideInvoiceColumns[] = {
     {.w = 9, .title = "№", .field = "No", .align = Align::Left},
@@ -38,7 +38,7 @@ constexpr Column kWideInvoiceColumns[] = {
     {.x = 249, .w = 28, .title = "Сумма с НДС", .field = "Sum", .decimals = 2, .summed = true, .blankZero = true},
 };
 
-std::vector<Element> totalRow(double y, const char* caption, const char* value, bool shown)
+std::vector<Element> wideTotalRow(double y, const char* caption, const char* value, bool shown)
 {
     return {
         {.x = 165, .y = y, .w = 84, .h = 4.5, .text = caption, .font = kWideInvoiceNormal, .align = Align::Right, .white = !shown},
@@ -47,14 +47,14 @@ std::vector<Element> totalRow(double y, const char* caption, const char* value, 
     };
 }
 
-ReportDef makeLayout(unsigned switches)
+ReportDef makeWideInvoiceLayout(unsigned switches)
 {
     const ShownTotals shown = ShownTotals::of(switches);
     ReportDef d{.name = QStringLiteral("Накладная в ширину с НДС"),
                 .page = {.orientation = Orientation::Landscape, .left = 10, .top = 10, .right = 10, .bottom = 10}};
     d.bands.push_back({.kind = BandKind::Title, .height = 36, .elements = {
-        {.w = kWidth, .h = 8, .text = "Поставщик: %1", .values = {param("Seller")}, .font = kWideInvoiceNormal, .wrap = true},
-        {.y = 9, .w = kWidth, .h = 8, .text = "Покупатель: %1", .values = {param("Buyer")}, .font = kWideInvoiceNormal, .wrap = true},
+        {.w = kWideInvoiceWidth, .h = 8, .text = "Поставщик: %1", .values = {param("Seller")}, .font = kWideInvoiceNormal, .wrap = true},
+        {.y = 9, .w = kWideInvoiceWidth, .h = 8, .text = "Покупатель: %1", .values = {param("Buyer")}, .font = kWideInvoiceNormal, .wrap = true},
         {.x = 60, .y = 19, .w = 80, .h = 8, .text = "НАКЛАДНАЯ № %1", .values = {param("Number")}, .font = {.size = 12, .bold = true},
          .align = Align::Right},
         {.x = 142, .y = 19, .w = 80, .h = 8, .values = {param("DateLabel")}, .font = {.size = 12, .bold = true}},
@@ -76,10 +76,10 @@ ReportDef makeLayout(unsigned switches)
 
     std::vector<Element> summary = totals;
     auto add = [&summary](std::vector<Element> more) { summary.insert(summary.end(), more.begin(), more.end()); };
-    add(totalRow(5, "Сумма без скидки", "ListSum", shown.discount));
-    add(totalRow(9.5, "Скидка", "Discount", shown.discount));
-    add(totalRow(14, "В т.ч. НДС 18%", "Vat20", shown.vat));
-    add(totalRow(18.5, "10%", "Vat10", shown.vat));
+    add(wideTotalRow(5, "Сумма без скидки", "ListSum", shown.discount));
+    add(wideTotalRow(9.5, "Скидка", "Discount", shown.discount));
+    add(wideTotalRow(14, "В т.ч. НДС 18%", "Vat20", shown.vat));
+    add(wideTotalRow(18.5, "10%", "Vat10", shown.vat));
     add({
         {.x = 165, .y = 23, .w = 60, .h = 4.5, .text = "В т.ч. НП 5%", .font = kWideInvoiceNormal, .align = Align::Right, .white = !shown.salesTax},
         {.x = 225, .y = 23, .w = 24, .h = 4.5, .values = {param("SalesTaxBase")}, .font = kWideInvoiceNormal, .align = Align::Right,
@@ -92,7 +92,7 @@ ReportDef makeLayout(unsigned switches)
         {.y = 30, .w = 130, .h = 5, .text = "Отпустил  ______________  / %1 /", .values = {param("Boss")}, .font = kWideInvoiceNormal},
         {.x = 147, .y = 30, .w = 130, .h = 5, .text = "Получил  ______________  ______________", .font = kWideInvoiceNormal,
          .align = Align::Right},
-        {.y = 37, .w = kWidth, .h = 5, .values = {param("Info")}, .font = kWideInvoiceSmall, .wrap = true},
+        {.y = 37, .w = kWideInvoiceWidth, .h = 5, .values = {param("Info")}, .font = kWideInvoiceSmall, .wrap = true},
     });
     d.bands.push_back({.kind = BandKind::Summary, .height = 42, .elements = summary});
     d.bands.push_back({.kind = BandKind::PageFooter, .height = 5, .elements = {
@@ -101,9 +101,9 @@ ReportDef makeLayout(unsigned switches)
     return d;
 }
 
-const ReportDef& layoutFor(unsigned switches)
+const ReportDef& wideInvoiceLayoutFor(unsigned switches)
 {
-    static LayoutVariants variants(&makeLayout);
+    static LayoutVariants variants(&makeWideInvoiceLayout);
     return variants(switches);
 }
 
@@ -138,7 +138,7 @@ std::optional<PreparedForm> wideInvoice(store::rules::RuleContext& ctx, qint64 i
     for (const RashodLine& l : rashodLines(ctx.dm.store(), invoice, d->paidLater))
         rows.push_back({++no, l.goods, l.name, l.unit, l.quantity, l.priceNoVat, l.sumNoVat, l.vatRate, l.vat, l.price, l.sum});
     PreparedForm form;
-    Report r{.def = &layoutFor(shownTotals(ctx.settings, *d).bits())};
+    Report r{.def = &wideInvoiceLayoutFor(shownTotals(ctx.settings, *d).bits())};
     r.source = form.keep(std::make_unique<VectorSource>(
         QStringList{"No", "Kod", "Name", "Ci", "Kol", "CenaNoNds", "SumNoNds", "Nds", "SumNds", "Cena", "Sum"}, std::move(rows)));
     r.params = {

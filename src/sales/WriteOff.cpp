@@ -39,11 +39,11 @@ namespace keys = store::keys;
 namespace {
 
 const QString kPaidLock = QStringLiteral("Данная накладная заблокирована - изменения недопустимы!");
-const QString kProductionLock = QStringLiteral("Данная накладная задействована в производстве изменения недопустимы!");
+const QString kProductionLockSale = QStringLiteral("Данная накладная задействована в производстве изменения недопустимы!");
 const QString kLateReceipt = QStringLiteral("ВНИМАНИЕ ! Дата прихода больше > даты расхода!");
 
 // A refusal found inside the transaction: shown as information, not as a failure.
-class Refusal : public StoreError {
+class SaleRefusal : public StoreError {
 public:
     using StoreError::StoreError;
 };
@@ -341,7 +341,7 @@ bool WriteOff::admits(Start start, qint64 invoice, const std::optional<LotFacts>
     }
     if (production) {
         release();
-        m_ctx.prompt.inform(kMessage, kProductionLock);
+        m_ctx.prompt.inform(kMessage, kProductionLockSale);
         return false;
     }
     return true;
@@ -481,7 +481,7 @@ qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional
     qint64 line = 0;
     try {
         line = commitSale(invoice, lot, start, typed.value_or(0), packages, from, priceNumber, warning, event);
-    } catch (const Refusal& e) {
+    } catch (const SaleRefusal& e) {
         QString text = e.message();
         // The dialog offered the quantity, but another program copy took
         // from the lot while it stood open: say so, with what is left now.
@@ -521,23 +521,23 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
     {
         store::Transaction tx(s);
         try {
-            if (!w.totals.readHeader(invoice)) throw Refusal(QStringLiteral("Накладная с кодом %1 не найдена").arg(invoice));
+            if (!w.totals.readHeader(invoice)) throw SaleRefusal(QStringLiteral("Накладная с кодом %1 не найдена").arg(invoice));
             const store::RecordUpdate& header = w.totals.header();
             store::RecordUpdate& k = w.lot;
-            if (!k.read(lotCode)) throw Refusal(kNotInStock);
+            if (!k.read(lotCode)) throw SaleRefusal(kNotInStock);
             LotStock stock = readLotStockBy([&k](const QString& field) { return store::toDouble(k.value(field)); });
             // What can leave the lot now, as stored inside the transaction.
             const double available = stock.available();
-            if (available <= 0) throw Refusal(nothingToSell(store::toText(k.value(keys::Karta::NAME)), lotCode, stock));
+            if (available <= 0) throw SaleRefusal(nothingToSell(store::toText(k.value(keys::Karta::NAME)), lotCode, stock));
 
             std::optional<store::RecordByCode> row;
             if (from.dayListRow != 0) {
                 row.emplace(s, keys::Evriday::table, from.dayListRow);
-                if (!row->found()) throw Refusal(QStringLiteral("Строка дневного списка %1 не найдена").arg(from.dayListRow));
+                if (!row->found()) throw SaleRefusal(QStringLiteral("Строка дневного списка %1 не найдена").arg(from.dayListRow));
             }
             switch (start) {
             case Start::Typed:
-                if (!quantityAccepted(kol, available)) throw Refusal(quantityRefusal(stock));
+                if (!quantityAccepted(kol, available)) throw SaleRefusal(quantityRefusal(stock));
                 break;
             case Start::WholeLot:
                 kol = available;

@@ -35,7 +35,7 @@ const std::array<Copied, 6> kCopied{{
     {"Fab", [](const CertificateRow& r) { return QVariant(r.fab); }},
 }};
 
-QString messageOf(const std::exception& e)
+QString certificateMessageOf(const std::exception& e)
 {
     if (const auto* pe = dynamic_cast<const platform::Error*>(&e)) return pe->message();
     return QString::fromLocal8Bit(e.what());
@@ -129,7 +129,7 @@ bool takeCertificate(store::rules::RuleContext& ctx, View& certificates, const C
         return true;
     } catch (const std::exception& e) {
         if (certificates.state() != store::ViewState::Browse) certificates.cancel();
-        ctx.prompt.error(platform::kMessageCaption, messageOf(e));
+        ctx.prompt.error(platform::kMessageCaption, certificateMessageOf(e));
         return false;
     }
 }

@@ -26,14 +26,14 @@ const QString kGoodsCode = QStringLiteral("Kod_Tovara");
 View& goodsView(store::rules::RuleContext& ctx) { return ctx.dm.view(DmView::Tovar); }
 View& pictureView(store::rules::RuleContext& ctx) { return ctx.dm.view(DmView::pictovar); }
 
-bool pending(View& v) { return v.state() == ViewState::Edit || v.state() == ViewState::Insert; }
+bool pendingPictures(View& v) { return v.state() == ViewState::Edit || v.state() == ViewState::Insert; }
 
 // Puts `set` into the picture record `pictures` stands on, or into a new
 // one when it shows none, and stores it. A pending edit goes along; a
 // refused store leaves the record being edited, so nothing typed is lost.
 void storePicture(View& pictures, const std::function<void(View&)>& set)
 {
-    if (!pending(pictures)) {
+    if (!pendingPictures(pictures)) {
         if (pictures.isEmpty())
             pictures.append();
         else
@@ -121,7 +121,7 @@ OperationResult loadCurrentName(store::rules::RuleContext& ctx)
     r.done = atomically(ctx, [&] { changed = fillDescription(pictureView(ctx), name); });
     if (!r.done) {
         View& pictures = pictureView(ctx);
-        if (pending(pictures)) pictures.cancel();
+        if (pendingPictures(pictures)) pictures.cancel();
     }
     r.changed = r.done && changed ? 1 : 0;
     r.skipped = r.done && !changed ? 1 : 0;
@@ -150,7 +150,7 @@ OperationResult loadAllNames(store::rules::RuleContext& ctx, platform::Progress*
                 ++counted.skipped;
         });
     });
-    if (pending(pictures)) pictures.cancel();
+    if (pendingPictures(pictures)) pictures.cancel();
     if (r.done) {
         r.changed = counted.changed;
         r.skipped = counted.skipped;

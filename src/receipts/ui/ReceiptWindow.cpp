@@ -78,7 +78,7 @@ const std::vector<Column> kDocumentColumns{
     {"Kod", "Код", 50},           {"N_nakladnoi", "№ док.", 70},   {"Data", "Дата", 84},
     {"SUM_Sertifikat", "Закупка", 90}, {"Sum_Prodagi", "Продажа", 90}, {"SUM_Pokupki", "Учета", 90},
     {"Payment", "Оплачено", 90},  {"Kod_Prodavca", "Со склада", 70}};
-const std::vector<Column> kLineColumns{
+const std::vector<Column> kReceiptLineColumns{
     {"Kod", "Код", 50},          {"Old", "Метка", 64},           {"NAME", "Товар", 220},      {"Ci", "Ед. изм.", 54},
     {"Orig_pak", "В упаковке", 70}, {"Begin_kol", "Упаковок", 70}, {"Kol_All", "Всего", 64},
     {"Rashod_Sum_SkladN1", "Закупка", 74}, {"Sum_SkladN2", "Сумма закупки", 90}, {"Cena_Pokup", "Учетная", 74},
@@ -135,9 +135,9 @@ std::optional<QVariant> typedValue(store::FieldType type, const QString& text)
 }
 
 // Enter in a line field: the window moves on by its own order.
-class EnterFilter : public QObject {
+class ReceiptEnterFilter : public QObject {
 public:
-    EnterFilter(QObject* parent, std::function<void(QObject*)> onEnter) : QObject(parent), m_onEnter(std::move(onEnter)) {}
+    ReceiptEnterFilter(QObject* parent, std::function<void(QObject*)> onEnter) : QObject(parent), m_onEnter(std::move(onEnter)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -397,7 +397,7 @@ QWidget* ReceiptWindow::buildDocumentPage()
     m_docs = pagedGrid(view("Dok"), QStringLiteral("Kod"), kDocumentColumns, split, QStringLiteral("DBGridDok"));
     split->addWidget(m_docs);
     m_docs->setProperty("split", QVariant::fromValue<QObject*>(split));
-    m_docLines = pagedGrid(view("Detail"), QStringLiteral("Kod"), kLineColumns, split, QStringLiteral("DBGridDetailDok"));
+    m_docLines = pagedGrid(view("Detail"), QStringLiteral("Kod"), kReceiptLineColumns, split, QStringLiteral("DBGridDetailDok"));
     split->addWidget(m_docLines);
     l->addWidget(split, 1);
     connect(m_docLines, &PagedGrid::recordChosen, this, [this](qint64 id) { showLine(id); });
@@ -440,7 +440,7 @@ QWidget* ReceiptWindow::buildContentsPage()
     buttons->addWidget(m_lineSearch, 1);
     buttons->addWidget(m_lineFilter);
     l->addLayout(buttons);
-    m_lines_ = pagedGrid(view("Detail"), QStringLiteral("Kod"), kLineColumns, page, QStringLiteral("DBGridDetail"));
+    m_lines_ = pagedGrid(view("Detail"), QStringLiteral("Kod"), kReceiptLineColumns, page, QStringLiteral("DBGridDetail"));
     l->addWidget(m_lines_, 1);
     connect(m_lines_, &PagedGrid::recordChosen, this, [this](qint64 id) { showLine(id); });
     // The line's mark reads as the word it stands for.
@@ -465,7 +465,7 @@ QWidget* ReceiptWindow::buildLinePage()
     m_lineCaption->setFont(f);
     left->addWidget(m_lineCaption);
     auto* form = new QGridLayout;
-    auto* enter = new EnterFilter(this, [this](QObject* w) {
+    auto* enter = new ReceiptEnterFilter(this, [this](QObject* w) {
         const QString field = w->objectName();
         leaveField(field);
         focusNext(field);

@@ -59,7 +59,7 @@ namespace {
 using Goods = stock::keys::Goods;
 using Column = PagedViewModel::Column;
 
-const QString kForm = QStringLiteral("FTovar");
+const QString kCatalogueForm = QStringLiteral("FTovar");
 const QString kGoodsGridName = QStringLiteral("DBGrid1");
 const QString kCategoryGridName = QStringLiteral("DBGrid3");
 const QString kNotPrinted = QStringLiteral("Печать «%1» будет доступна в следующей версии программы.");
@@ -157,7 +157,7 @@ QLabel* clickableLabel(const QString& text, QWidget* parent, const QString& name
 CatalogueWindow::CatalogueWindow(CatalogueSetup setup, QWidget* parent)
     : QDialog(parent), m_setup(std::move(setup)), m_ctx(m_setup.rules), m_links(m_ctx)
 {
-    setObjectName(kForm);
+    setObjectName(kCatalogueForm);
     setWindowTitle(QStringLiteral("Справочник Товара, сертификаты и прайс"));
     setSizeGripEnabled(true);
 
@@ -929,7 +929,7 @@ void CatalogueWindow::setLinkMode(stock::LinkMode mode)
 
 QString CatalogueWindow::windowKey() const
 {
-    return platform::windowValuesKey(m_setup.programPath, m_ctx.pointCode(), kForm);
+    return platform::windowValuesKey(m_setup.programPath, m_ctx.pointCode(), kCatalogueForm);
 }
 
 void CatalogueWindow::exchangeValues(bool read)
@@ -952,7 +952,7 @@ void CatalogueWindow::exchangeLayouts(bool restore)
     for (auto [grid, name] : {std::pair{static_cast<QTableView*>(m_goodsGrid), kGoodsGridName},
                               std::pair{static_cast<QTableView*>(m_categoryGrid), kCategoryGridName}})
         exchangeGridLayout(*grid, name, *m_setup.registry,
-                           platform::gridLayoutKey(m_setup.programPath, m_ctx.pointCode(), kForm, name), restore, onError);
+                           platform::gridLayoutKey(m_setup.programPath, m_ctx.pointCode(), kCatalogueForm, name), restore, onError);
     m_restoringLayouts = false;
 }
 

@@ -17,12 +17,12 @@ namespace lv::app {
 
 namespace {
 
-struct Column {
+struct CertificateColumn {
     const char* field;
     const char* title;
 };
 
-const Column kColumns[] = {
+const CertificateColumn kCertificateColumns[] = {
     {"Name", "Кем выдан наименование, адрес организации"},
     {"Date_Open", "Начало"},
     {"Date_Close", "Конец"},
@@ -51,7 +51,7 @@ CertificatePanel::CertificatePanel(store::View& certificates, platform::Prompt& 
     QHeaderView* header = m_grid->horizontalHeader();
     for (int c = 0; c < m_model->columnCount(); ++c) m_grid->setColumnHidden(c, true);
     int visual = 0;
-    for (const Column& col : kColumns) {
+    for (const CertificateColumn& col : kCertificateColumns) {
         const QString field = QString::fromLatin1(col.field);
         const int c = m_view.fieldIndex(field);
         if (c < 0) continue;
@@ -66,7 +66,7 @@ CertificatePanel::CertificatePanel(store::View& certificates, platform::Prompt& 
     m_form = new RecordForm(m_view, prompt, this);
     auto* fields = new QGridLayout;
     int r = 0;
-    for (const Column& col : kColumns) {
+    for (const CertificateColumn& col : kCertificateColumns) {
         auto* label = new QLabel(QString::fromUtf8(col.title), this);
         QLineEdit* e = m_form->bind(QString::fromLatin1(col.field), this, false, label->text());
         label->setBuddy(e);

@@ -64,7 +64,7 @@ const FieldRow kRight[] = {
     {"Cena7", "Цена 7"},          {"Cena8", "Цена 8"},    {"Cena9", "Цена 9"}, {"Cena10", "Цена 10"},
 };
 
-struct NavButton {
+struct EditorNavButton {
     GoodsEditorWindow::NavAction action;
     const char* name;
     const char* text;
@@ -72,7 +72,7 @@ struct NavButton {
 };
 
 // As the record navigators of the other windows show them.
-constexpr NavButton kNav[] = {
+constexpr EditorNavButton kEditorNav[] = {
     {GoodsEditorWindow::First, "NavFirst", "|◀", "Первая запись"},
     {GoodsEditorWindow::Prior, "NavPrior", "◀", "Предыдущая запись"},
     {GoodsEditorWindow::Next, "NavNext", "▶", "Следующая запись"},
@@ -162,7 +162,7 @@ GoodsEditorWindow::GoodsEditorWindow(store::rules::RuleContext& ctx, const stock
     buttons->addWidget(recalc);
     buttons->addWidget(toStock);
     buttons->addSpacing(16);
-    for (const NavButton& n : kNav) {
+    for (const EditorNavButton& n : kEditorNav) {
         auto* b = plainButton(QString::fromUtf8(n.text), this);
         b->setObjectName(QString::fromLatin1(n.name));
         b->setToolTip(QString::fromUtf8(n.hint));
