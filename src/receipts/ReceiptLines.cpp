@@ -25,6 +25,7 @@ const QString kInformation = QStringLiteral("Информация!");
 const Place kHere{};
 
 double num(View& v, const QString& field) { return v.asDouble(field); }
+double num(View& v, store::FieldKey field) { return num(v, field.name()); }
 
 // The package size quantities are counted in; a missing size counts units,
 // so a quantity never divides by zero nor turns into nothing.

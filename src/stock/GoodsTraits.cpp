@@ -29,7 +29,7 @@ bool addCurrentTrait(RuleContext& ctx)
     if (!goods || !trait || !rows->isOpen()) return false;
     const qint64 item = goods->asInt(keys::Goods::Kod);
     const qint64 code = trait->asInt(keys::Trait::Kod);
-    if (item <= 0 || rows->locate(QStringList{Row::Kod_Tovara, Row::Kod_Sostav}, QVariantList{item, code})) return false;
+    if (item <= 0 || rows->locate(QStringList{Row::Kod_Tovara.name(), Row::Kod_Sostav.name()}, QVariantList{item, code})) return false;
     rows->append();
     rows->setValue(Row::Kod_Tovara, item);
     rows->setValue(Row::Kod_Sostav, code);

@@ -100,6 +100,7 @@ QString number(View& v, const QString& field)
 {
     return toText(v.value(field));
 }
+QString number(View& v, store::FieldKey field) { return number(v, field.name()); }
 
 void updateRashod(RuleContext& ctx)
 {
