@@ -9,6 +9,36 @@ namespace lv::store {
 
 namespace {
 
+// One line of the table lists, as constant data: the lists compile to a
+// table the catalogue is built from when first asked for.
+enum class Line : std::uint8_t { Table, Field, Index, Copy };
+
+struct ListLine {
+    Line line;
+    std::string_view name;   // table, field or index name
+    std::string_view text;   // key field, label or index fields
+    Db db = Db::Fixed;       // Table, Copy
+    FieldType type = F::AutoInc;
+    int width = 0;
+    TableKey source{};       // Copy: the table copied
+};
+
+constexpr ListLine kLines[] = {
+#define LV_TABLE(type, tableName, database, key) {Line::Table, tableName, key, Db::database},
+#define LV_FIELD(field, fieldType, width, label) {Line::Field, #field, label, Db::Fixed, F::fieldType, width},
+#define LV_FIELD_AS(keyName, field, fieldType, width, label) LV_FIELD(field, fieldType, width, label)
+#define LV_INDEX(name, fields) {Line::Index, name, fields},
+#define LV_TABLE_END()
+#define LV_TABLE_COPY(type, source, database) {Line::Copy, {}, {}, Db::database, F::AutoInc, 0, keys::source::table},
+#include "store/schema/AllTables.inc"
+#undef LV_TABLE
+#undef LV_FIELD
+#undef LV_FIELD_AS
+#undef LV_INDEX
+#undef LV_TABLE_END
+#undef LV_TABLE_COPY
+};
+
 TableDef copyOf(const std::vector<TableDef>& tables, TableKey source, Db db)
 {
     const auto it = std::find_if(tables.begin(), tables.end(), [&](const TableDef& t) {
@@ -23,21 +53,15 @@ TableDef copyOf(const std::vector<TableDef>& tables, TableKey source, Db db)
 std::vector<TableDef> buildCatalogue()
 {
     std::vector<TableDef> v;
-#define LV_TABLE(type, tableName, database, key)                                                                      \
-    {                                                                                                                 \
-        TableDef& t = v.emplace_back(TableDef{tableName, Db::database, key, {}, {}});
-#define LV_FIELD(field, fieldType, width, label) t.fields.push_back(FieldDef{#field, F::fieldType, width, label});
-#define LV_FIELD_AS(keyName, field, fieldType, width, label) LV_FIELD(field, fieldType, width, label)
-#define LV_INDEX(name, fields) t.indexes.push_back(IndexDef{name, fields});
-#define LV_TABLE_END() }
-#define LV_TABLE_COPY(type, source, database) v.push_back(copyOf(v, keys::source::table, Db::database));
-#include "store/schema/AllTables.inc"
-#undef LV_TABLE
-#undef LV_FIELD
-#undef LV_FIELD_AS
-#undef LV_INDEX
-#undef LV_TABLE_END
-#undef LV_TABLE_COPY
+    for (const ListLine& l : kLines) {
+        assert((l.line == Line::Table || l.line == Line::Copy || !v.empty()) && "a field or index belongs to a table");
+        switch (l.line) {
+        case Line::Table: v.push_back(TableDef{l.name, l.db, l.text, {}, {}}); break;
+        case Line::Field: v.back().fields.push_back(FieldDef{l.name, l.type, l.width, l.text}); break;
+        case Line::Index: v.back().indexes.push_back(IndexDef{l.name, l.text}); break;
+        case Line::Copy: v.push_back(copyOf(v, l.source, l.db)); break;
+        }
+    }
     return v;
 }
 
