@@ -98,11 +98,11 @@ TransferResult transferRemainders(store::rules::RuleContext& ctx, const PeriodEn
                 const bool empty = lot.storedRemainder() == 0 &&
                                    number(Karta::Begin_kol.name()) + number(Karta::Prihod_kol.name()) - number(Karta::Rashod_kol.name()) <= 0;
                 if (empty) {
-                    const QDate date = store::toDate(card.value(c.at.value(Karta::Data)));
+                    const QDate date = store::toDate(card.value(c.at.value(Karta::Data.name())));
                     if (period.counts && date > period.date) {
                         ++counted.kept;
                     } else {
-                        removeCard(removal, store::toInt(card.value(c.at.value(Karta::Kod))));
+                        removeCard(removal, store::toInt(card.value(c.at.value(Karta::Kod.name()))));
                         ++counted.deleted;
                     }
                 } else {

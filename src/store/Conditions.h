@@ -85,6 +85,10 @@ inline SqlCondition keyIn(const TableInfo& table, FieldKey field, const QVariant
 inline SqlCondition compare(const Name& field, Compare op, const QVariant& value) { return compare(QString(field), op, value); }
 inline SqlCondition same(const Name& field, const Name& other) { return same(QString(field), QString(other)); }
 inline SqlCondition differ(const Name& field, const Name& other) { return differ(QString(field), QString(other)); }
+inline SqlCondition noRecordHas(const TableInfo& other, FieldKey field, const QString& value)
+{
+    return noRecordHas(other, field.name(), value);
+}
 inline SqlCondition textContains(FieldKey field, const QString& part) { return textContains(field.name(), part); }
 inline SqlCondition digitsContain(FieldKey field, const QString& digits) { return digitsContain(field.name(), digits); }
 inline SqlCondition textContainsSearched(Store& store, const TableInfo& table, FieldKey field, const QString& part)

@@ -118,6 +118,7 @@ public:
     // Links this view to `master`: it shows the records whose leading order
     // fields equal `masterFields` of the master's current record.
     void setMaster(View* master, const QString& masterFields);
+    void setMaster(View* master, FieldKey masterField) { setMaster(master, masterField.name()); }
     void clearMaster();
     View* master() const { return m_master; }
     void setFilter(const QString& expression);        // throws on a malformed expression

@@ -512,15 +512,15 @@ void AdvanceWindow::openBook(const CardBook& book)
 void AdvanceWindow::savePerson()
 {
     QVariantMap fields;
-    for (auto& [field, edit] : m_card) fields[field] = edit->text().trimmed();
-    fields[S::Birthday] = shownDate(m_birthday);
-    fields[S::DateBeginJob] = shownDate(m_hired);
-    fields[S::DateEndJob] = shownDate(m_dismissed);
+    for (auto& [field, edit] : m_card) fields[field.name()] = edit->text().trimmed();
+    fields[S::Birthday.name()] = shownDate(m_birthday);
+    fields[S::DateBeginJob.name()] = shownDate(m_hired);
+    fields[S::DateEndJob.name()] = shownDate(m_dismissed);
     // Numbers typed as text: what is not a number is stored as none.
     for (store::FieldKey f : {S::Num_Dok, S::Otdel}) {
         bool ok = false;
-        const qint64 n = fields.value(f).toString().toLongLong(&ok);
-        fields[f] = ok ? QVariant(n) : QVariant();
+        const qint64 n = fields.value(f.name()).toString().toLongLong(&ok);
+        fields[f.name()] = ok ? QVariant(n) : QVariant();
     }
     const qint64 code = m_personCode->text().toLongLong();
     if (const qint64 saved = money::savePerson(m_rules, code, fields)) {
