@@ -74,6 +74,7 @@ protected:
         EXPECT_TRUE(t.locate(Goods::Kod, code));
         return t.value(field);
     }
+    QVariant stored(qint64 code, store::FieldKey field) { return stored(code, field.name()); }
 };
 
 // ---------------------------------------------------------------- choice
@@ -254,9 +255,9 @@ TEST_F(GoodsCatalogueTest, CopiesKeepWhatTheirKindKeepsAndTheCopyTakesItsOwnCode
         for (const auto& v : values) t.setValue(v.field, v.value);
         t.post();
     }
-    const QStringList never{Goods::KolPut, Goods::KolOut, Goods::DateReg, Goods::Cross};
-    const QStringList priced{Goods::Cena1, Goods::Cena10, Goods::Cena11, Goods::CenaGosReestr, Goods::MinMet,
-                             Goods::Check, Goods::Fab, Goods::In_Pack2, Goods::Artikul1C};
+    const QStringList never = store::names({Goods::KolPut, Goods::KolOut, Goods::DateReg, Goods::Cross});
+    const QStringList priced = store::names({Goods::Cena1, Goods::Cena10, Goods::Cena11, Goods::CenaGosReestr, Goods::MinMet,
+                                             Goods::Check, Goods::Fab, Goods::In_Pack2, Goods::Artikul1C});
 
     for (stock::CopyKind kind : {stock::CopyKind::Catalogue, stock::CopyKind::Editor}) {
         SCOPED_TRACE(int(kind));

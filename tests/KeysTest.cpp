@@ -1,6 +1,7 @@
 // The typed keys: every table and field of the catalogue has one, spelt as
-// the catalogue spells it (so lookups take the exact-name path) and a key reads
-// and writes a view as its literal name does.
+// the catalogue spells it (so lookups take the exact-name path), a key reads
+// and writes a view as its literal name does, and it never turns into a
+// string unasked.
 
 #include "TestSupport.h"
 
@@ -9,8 +10,14 @@
 #include "store/schema/Keys.h"
 
 #include <gtest/gtest.h>
+#include <type_traits>
 
 using namespace lv::store;
+
+// A key is a name only where code asks for it (name()): an implicit
+// conversion would let a key pass wherever any string is taken.
+static_assert(!std::is_convertible_v<FieldKey, QString>);
+static_assert(!std::is_convertible_v<TableKey, QString>);
 
 namespace {
 

@@ -25,7 +25,7 @@ using store::keys::Karta;
 const store::TableKey kTable = Karta::table;
 
 // Read of each card: its stock columns, then these.
-const QStringList kOwnFields{Karta::Kod, Karta::Data, Karta::Begin_kol, Karta::Prihod_kol, Karta::Rashod_kol};
+const QStringList kOwnFields{Karta::Kod.name(), Karta::Data.name(), Karta::Begin_kol.name(), Karta::Prihod_kol.name(), Karta::Rashod_kol.name()};
 
 struct Columns {
     QStringList read;
@@ -37,8 +37,8 @@ Columns columns()
 {
     Columns c;
     for (const auto& [field, value] : sales::lotStockColumns(sales::LotStock{})) c.write << field;
-    c.write << Karta::Old;
-    c.read = c.write.mid(0, c.write.size() - 1) + QStringList{Karta::Cena_Pokup} + kOwnFields;
+    c.write << Karta::Old.name();
+    c.read = c.write.mid(0, c.write.size() - 1) + QStringList{Karta::Cena_Pokup.name()} + kOwnFields;
     for (int i = 0; i < c.read.size(); ++i) c.at.insert(c.read[i], i);
     return c;
 }
@@ -96,13 +96,13 @@ TransferResult transferRemainders(store::rules::RuleContext& ctx, const PeriodEn
                 const auto number = [&](const QString& f) { return card.asDouble(c.at.value(f)); };
                 sales::LotStock lot = sales::readLotStockBy(number);
                 const bool empty = lot.storedRemainder() == 0 &&
-                                   number(Karta::Begin_kol) + number(Karta::Prihod_kol) - number(Karta::Rashod_kol) <= 0;
+                                   number(Karta::Begin_kol.name()) + number(Karta::Prihod_kol.name()) - number(Karta::Rashod_kol.name()) <= 0;
                 if (empty) {
-                    const QDate date = store::toDate(card.value(c.at.value(Karta::Data)));
+                    const QDate date = store::toDate(card.value(c.at.value(Karta::Data.name())));
                     if (period.counts && date > period.date) {
                         ++counted.kept;
                     } else {
-                        removeCard(removal, store::toInt(card.value(c.at.value(Karta::Kod))));
+                        removeCard(removal, store::toInt(card.value(c.at.value(Karta::Kod.name()))));
                         ++counted.deleted;
                     }
                 } else {

@@ -56,7 +56,7 @@ public:
     std::vector<qint64> documentsUpTo(const QDate& day)
     {
         const store::TableInfo& docs = table(m_side.documents);
-        const QString date = m_side.documentDate;
+        const QString date = m_side.documentDate.name();
         std::vector<qint64> out;
         for (const store::RecordRow& r : store::readRecords(
                  m_store, {m_side.documents.db, m_side.documents, {m_side.documentCode},

@@ -299,7 +299,7 @@ bool AdvanceReports::setLineFields(qint64 line, const QVariantMap& values)
         Line l(s, line);
         l.view.edit();
         for (auto it = values.begin(); it != values.end(); ++it) l.view.setValue(it.key(), it.value());
-        if (values.contains(D::Sum) || values.contains(D::Currency)) {
+        if (values.contains(D::Sum.name()) || values.contains(D::Currency.name())) {
             const double rate = l.view.asDouble(D::Currency);
             if (rate != 0) l.view.setValue(D::SumCurrency, platform::roundMoney(l.view.asDouble(D::Sum) / rate));
         }

@@ -252,7 +252,7 @@ bool CashOrders::setDetails(qint64 order, const OrderDetails& typed)
     text(K::Kod_Analit, typed.analytic, stored.analytic);
     text(K::DT, typed.debit, stored.debit);
     text(K::KT, typed.credit, stored.credit);
-    if (typed.purpose != stored.purpose) changed.insert(K::Shifr_CN, typed.purpose);
+    if (typed.purpose != stored.purpose) changed.insert(K::Shifr_CN.name(), typed.purpose);
     return !changed.isEmpty() && update(order, changed);
 }
 

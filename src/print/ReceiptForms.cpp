@@ -106,14 +106,14 @@ QVariant product(const QVariant& quantity, const QVariant& price)
 std::vector<QVariantList> rowsOf(store::Store& s, ReceiptList kind, qint64 receipt, int point)
 {
     std::vector<QVariantList> out;
-    const auto lines = [&](const QStringList& fields) {
+    const auto lines = [&](const store::Names& fields) {
         for (const store::RecordRow& r : store::readRecords(s, {Detail::table.db, Detail::table, fields,
                                                                 {store::where::compare(Detail::Nakladnaj, Compare::Equal, receipt)},
                                                                 {Detail::Kod}}))
             out.push_back(QVariantList(r.begin(), r.end()));
     };
     // The receipt's lines with their distribution rows of a positive quantity.
-    const auto distributed = [&](const QStringList& fields, std::vector<store::SqlCondition> where, const QStringList& order) {
+    const auto distributed = [&](const store::Names& fields, std::vector<store::SqlCondition> where, const store::Names& order) {
         where.insert(where.begin(), {store::where::compare(of("D", Detail::Nakladnaj), Compare::Equal, receipt),
                                      store::where::compare(of("S", SkladRow::Kol), Compare::Greater, 0)});
         return store::readRecords(s, {Detail::table.db, Detail::table, fields, where, order, QStringLiteral("D"),

@@ -43,8 +43,10 @@ auto where(store::Store& s, const Place& at, store::TableKey table, const QStrin
 {
     return recordsWhere(s, at, table, field, value);
 }
+auto where(store::Store& s, const Place& at, store::TableKey table, store::FieldKey field, const QVariant& value) { return where(s, at, table, field.name(), value); }
 
 double num(View& v, const QString& field) { return v.asDouble(field); }
+double num(View& v, store::FieldKey field) { return num(v, field.name()); }
 double money(double v) { return platform::roundMoney(v); }
 
 // Sets `field` of `to` from `from` where both tables have it.
@@ -53,9 +55,10 @@ void carry(View& to, View& from, const QString& field, const QString& fromField 
     const QString source = fromField.isEmpty() ? field : fromField;
     if (to.fieldIndex(field) >= 0 && from.fieldIndex(source) >= 0) to.setValue(field, from.value(source));
 }
+void carry(View& to, View& from, store::FieldKey field) { carry(to, from, field.name()); }
 
 // The fields a lot takes from its receipt line.
-const QString kLineFieldsIntoLot[] = {Karta::Kod_Tovar, Karta::Kod_Kategorii, Karta::NAME,     Karta::Ci,
+const store::FieldKey kLineFieldsIntoLot[] = {Karta::Kod_Tovar, Karta::Kod_Kategorii, Karta::NAME,     Karta::Ci,
                                       Karta::Nds,       Karta::No,            Karta::Orig_pak, Karta::KodTD,
                                       Karta::Artikul,   Karta::Artikul1C,     Karta::Cross,    Karta::Country,
                                       Karta::Data_Max,  Karta::Data_Min,      Karta::Data};
@@ -68,7 +71,7 @@ void appendLot(View& lots, View& line, View& row)
     const double price = num(row, SkladRow::CenaProdag);
     const double sum = money(kol * price);
     lots.append();
-    for (const QString& f : kLineFieldsIntoLot) carry(lots, line, f);
+    for (const store::FieldKey f : kLineFieldsIntoLot) carry(lots, line, f);
     lots.setValue(Karta::KodPrihoda, row.asInt(SkladRow::Kod));
     lots.setValue(Karta::Sklad, row.asInt(SkladRow::Sklad));
     lots.setValue(Karta::Nakladnaj, line.asInt(Detail::Nakladnaj));

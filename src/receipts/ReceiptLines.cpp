@@ -24,6 +24,7 @@ using namespace store::keys;
 const Place kHere{};
 
 double lineNumber(View& v, const QString& field) { return v.asDouble(field); }
+double lineNumber(View& v, store::FieldKey field) { return lineNumber(v, field.name()); }
 
 // The package size quantities are counted in; a missing size counts units,
 // so a quantity never divides by zero nor turns into nothing.

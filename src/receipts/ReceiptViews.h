@@ -32,11 +32,17 @@ std::unique_ptr<store::View> appendView(store::Store& s, const Place& at, store:
 // The records whose `field` is `value`, in code order.
 std::unique_ptr<store::View> recordsWhere(store::Store& s, const Place& at, store::TableKey table, const QString& field,
                                           const QVariant& value);
+inline std::unique_ptr<store::View> recordsWhere(store::Store& s, const Place& at, store::TableKey table,
+                                                 store::FieldKey field, const QVariant& value)
+{
+    return recordsWhere(s, at, table, field.name(), value);
+}
 
 // One transaction, its failure said: the data module's helper.
 using store::rules::atomically;
 
 // One field of the record the view stands on, stored.
 void storeField(store::View& v, const QString& field, const QVariant& value);
+inline void storeField(store::View& v, store::FieldKey field, const QVariant& value) { storeField(v, field.name(), value); }
 
 } // namespace lv::receipts

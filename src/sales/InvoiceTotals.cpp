@@ -67,6 +67,7 @@ void setIfDifferent(View& v, const QString& field, double value)
 {
     if (v.isNull(field) || v.asDouble(field) != value) v.setValue(field, value);
 }
+void setIfDifferent(View& v, store::FieldKey field, double value) { setIfDifferent(v, field.name(), value); }
 
 // ------------------------------------------------------------------ views by key
 

@@ -207,8 +207,8 @@ qint64 LotList::firstByName(const QString& prefix)
     // sorting them all costs far more than asking each category in turn.
     const store::IndexInfo* index = v.indexName().isEmpty() ? nullptr : t.index(v.indexName());
     const bool byCategory = index && index->fields.size() >= 2 &&
-                            index->fields[0].compare(Karta::Kod_Kategorii, Qt::CaseInsensitive) == 0 &&
-                            index->fields[1].compare(Karta::NAME, Qt::CaseInsensitive) == 0;
+                            index->fields[0].compare(Karta::Kod_Kategorii.name(), Qt::CaseInsensitive) == 0 &&
+                            index->fields[1].compare(Karta::NAME.name(), Qt::CaseInsensitive) == 0;
     return store::firstInOrder(v, where, byCategory);
 }
 

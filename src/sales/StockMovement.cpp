@@ -76,10 +76,10 @@ void giveBack(LotStock& lot, double kol)
 LotStock readLotStockBy(const std::function<double(const QString&)>& number)
 {
     LotStock lot;
-    lot.price = number(Karta::Cena_Pokup);
+    lot.price = number(Karta::Cena_Pokup.name());
     for (const Column& c : kColumns) {
-        lot.n1.*c.member = number(c.set1);
-        lot.n2.*c.member = number(c.set2);
+        lot.n1.*c.member = number(c.set1.name());
+        lot.n2.*c.member = number(c.set2.name());
     }
     return lot;
 }

@@ -19,7 +19,7 @@ QHash<qint64, double> perGoods(store::Store& store, const store::Figure& figure,
     return out;
 }
 
-const QStringList kRemainderOfLot{Karta::Ostatok_Kol_SkladN1, Karta::Ostatok_Kol_SkladN2};
+const QStringList kRemainderOfLot{Karta::Ostatok_Kol_SkladN1.name(), Karta::Ostatok_Kol_SkladN2.name()};
 
 } // namespace
 

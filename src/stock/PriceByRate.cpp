@@ -65,8 +65,8 @@ private:
     static QStringList fields(bool withBase)
     {
         QStringList out;
-        if (withBase) out << Tovar::Cena11;
-        for (store::FieldKey f : kLevels) out << f;
+        if (withBase) out << Tovar::Cena11.name();
+        for (store::FieldKey f : kLevels) out << f.name();
         return out;
     }
 

@@ -6,6 +6,7 @@
 
 #include "store/TableFile.h"
 #include "store/engine/Engine.h"
+#include "store/schema/FieldKey.h"
 
 #include <QString>
 #include <QStringList>
@@ -67,5 +68,32 @@ SqlCondition digitsContain(const QString& field, const QString& digits);
 // engine may answer from a search structure of its own kept for the field;
 // for the statement run right after it.
 SqlCondition textContainsSearched(Store& store, const TableInfo& table, const QString& field, const QString& part);
+
+// The same by key, or with a name given by its key.
+inline SqlCondition keyEquals(const TableInfo& table, FieldKey field, const QVariant& value, const QString& alias = {})
+{
+    return keyEquals(table, field.name(), value, alias);
+}
+inline SqlCondition keyCompare(const TableInfo& table, FieldKey field, Compare op, const QVariant& value, const QString& alias = {})
+{
+    return keyCompare(table, field.name(), op, value, alias);
+}
+inline SqlCondition keyIn(const TableInfo& table, FieldKey field, const QVariantList& values)
+{
+    return keyIn(table, field.name(), values);
+}
+inline SqlCondition compare(const Name& field, Compare op, const QVariant& value) { return compare(QString(field), op, value); }
+inline SqlCondition same(const Name& field, const Name& other) { return same(QString(field), QString(other)); }
+inline SqlCondition differ(const Name& field, const Name& other) { return differ(QString(field), QString(other)); }
+inline SqlCondition noRecordHas(const TableInfo& other, FieldKey field, const QString& value)
+{
+    return noRecordHas(other, field.name(), value);
+}
+inline SqlCondition textContains(FieldKey field, const QString& part) { return textContains(field.name(), part); }
+inline SqlCondition digitsContain(FieldKey field, const QString& digits) { return digitsContain(field.name(), digits); }
+inline SqlCondition textContainsSearched(Store& store, const TableInfo& table, FieldKey field, const QString& part)
+{
+    return textContainsSearched(store, table, field.name(), part);
+}
 
 } // namespace lv::store::where

@@ -21,11 +21,11 @@ struct Figure {
     enum class Of { Sum, Max, Min, Count };
     Of of = Of::Sum;
     // Numeric fields added up per record, an empty one as 0 (none for Count).
-    QStringList fields;
+    Names fields;
     // Products of numeric fields (an empty one as 0) added to those fields
     // per record, or taken from them when `less`.
     struct Product {
-        QStringList factors;
+        Names factors;
         bool less = false;
     };
     std::vector<Product> products;
@@ -33,11 +33,11 @@ struct Figure {
 
 struct FiguresRead {
     Db db;
-    QString table;
+    Name table;
     std::vector<Figure> figures;
     std::vector<SqlCondition> where;   // all must hold
-    QStringList groupBy;               // fields: one row per set of their values; none: one row
-    QStringList orderBy;               // groupBy fields, ordered as the table's indexes order them
+    Names groupBy;                     // fields: one row per set of their values; none: one row
+    Names orderBy;                     // groupBy fields, ordered as the table's indexes order them
     QString alias;                     // the table's own name in a read with joins (store/Join.h)
     std::vector<Join> joins;
 };
@@ -63,6 +63,18 @@ double sumOf(Store& store, Db db, const QString& table, const QString& field, co
 qint64 countOf(Store& store, const TableInfo& table, const std::vector<SqlCondition>& where);
 // The highest record code of the table; 0 when it is empty.
 qint64 highestCode(Store& store, Db db, const QString& table);
+
+// The same by key.
+inline std::unordered_map<qint64, double> sumsByKey(Store& store, Db db, TableKey table, FieldKey field, FieldKey keyField,
+                                                    const QVariantList& keys)
+{
+    return sumsByKey(store, db, table.name(), field.name(), keyField.name(), keys);
+}
+inline double sumOf(Store& store, Db db, TableKey table, FieldKey field, const std::vector<SqlCondition>& where)
+{
+    return sumOf(store, db, table.name(), field.name(), where);
+}
+inline qint64 highestCode(Store& store, Db db, TableKey table) { return highestCode(store, db, table.name()); }
 
 namespace where {
 // The numeric fields added up, empty ones as 0, are above zero.

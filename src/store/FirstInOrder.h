@@ -24,6 +24,13 @@ std::vector<SqlCondition> startsWith(const TableInfo& table, const QString& fiel
 SqlCondition sumNotZero(const TableInfo& table, const QStringList& fields);
 // The numeric field `field` is at least `other`, empty ones as 0.
 SqlCondition notLess(const TableInfo& table, const QString& field, const QString& other);
+// The same by key.
+inline std::vector<SqlCondition> startsWith(const TableInfo& table, FieldKey field, const QString& prefix)
+{
+    return startsWith(table, field.name(), prefix);
+}
+inline SqlCondition sumNotZero(const TableInfo& table, std::initializer_list<FieldKey> fields) { return sumNotZero(table, names(fields)); }
+inline SqlCondition notLess(const TableInfo& table, FieldKey field, FieldKey other) { return notLess(table, field.name(), other.name()); }
 } // namespace where
 
 } // namespace lv::store

@@ -28,6 +28,7 @@
 //  3. At most one intent stands for a record: a new operation on it settles
 //     the old one first.
 
+#include "store/schema/FieldKey.h"
 #include "store/schema/TableDef.h"
 
 #include <QString>
@@ -40,7 +41,7 @@ class Store;
 
 struct Intent {
     qint64 id = 0;
-    QString table;       // the table, in this file, of the record it is about
+    Name table;          // the table, in this file, of the record it is about
     qint64 record = 0;   // that record's code
     QString kind;        // what is done to it, as the operation names it
     int point = 0;       // the trading point of the other file
@@ -73,6 +74,7 @@ public:
     // Nothing when another copy holds the record: its operation runs, or
     // the record is being edited there.
     std::unique_ptr<Hold> hold(const QString& table, qint64 record);
+    std::unique_ptr<Hold> hold(TableKey table, qint64 record) { return hold(table.name(), record); }
 
     // Step 1: records the intent and commits it; returns its code. Throws
     // StoreError when it cannot be written (then nothing was recorded).
@@ -82,6 +84,7 @@ public:
     // The intents recorded in this file, oldest first: every one of
     // `table`, or only those of one record.
     std::vector<Intent> recorded(const QString& table, qint64 record = 0);
+    std::vector<Intent> recorded(TableKey table, qint64 record = 0) { return recorded(table.name(), record); }
 
 private:
     Store& m_store;

@@ -6,6 +6,7 @@
 
 #include "store/Store.h"
 #include "store/engine/Engine.h"
+#include "store/schema/FieldKey.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,10 +21,10 @@ namespace lv::store {
 // A record without such a match is not read.
 struct Join {
     Db db;
-    QString table;
+    Name table;
     QString alias;
-    QString key;
-    QString on;
+    Name key;
+    Name on;
 };
 
 // The column of a field as a read names it, quoted for the engine; a field

@@ -32,6 +32,8 @@ public:
     void set(const QString& field, const QVariant& value);
     // The value set for `field` so far (empty when none).
     QVariant value(const QString& field) const;
+    void set(FieldKey field, const QVariant& value) { set(field.name(), value); }
+    QVariant value(FieldKey field) const { return value(field.name()); }
     // Writes the record made by set() and returns its code; the next record
     // starts empty.
     qint64 insert();

@@ -49,6 +49,7 @@ public:
     // The record last read: the `read` field named `field`; throws for a
     // field not in the `read` list.
     const QVariant& value(const QString& field) const;
+    const QVariant& value(FieldKey field) const { return value(field.name()); }
     qint64 id() const { return m_id; }
 
     // Stores `values`, one for each `write` field in its order, into the

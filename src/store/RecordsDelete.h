@@ -22,6 +22,11 @@ namespace where {
 // `other` that meets `otherWhere`.
 SqlCondition keyInCodesOf(const TableInfo& table, const QString& field, const TableInfo& other,
                           const std::vector<SqlCondition>& otherWhere);
+inline SqlCondition keyInCodesOf(const TableInfo& table, FieldKey field, const TableInfo& other,
+                                 const std::vector<SqlCondition>& otherWhere)
+{
+    return keyInCodesOf(table, field.name(), other, otherWhere);
+}
 } // namespace where
 
 } // namespace lv::store

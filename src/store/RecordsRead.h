@@ -15,10 +15,10 @@ namespace lv::store {
 
 struct RecordsRead {
     Db db;
-    QString table;
-    QStringList fields;                // read, in this order
+    Name table;
+    Names fields;                      // read, in this order
     std::vector<SqlCondition> where;   // all must hold
-    QStringList orderBy;               // fields, ascending as stored (an empty value first)
+    Names orderBy;                     // fields, ascending as stored (an empty value first)
     QString alias;                     // the table's own name in a read with joins
     std::vector<Join> joins;
 };

@@ -29,6 +29,7 @@
 #include "store/StoredRecord.h"
 #include "store/TableFile.h"
 #include "store/engine/Engine.h"
+#include "store/schema/FieldKey.h"
 #include "store/schema/TableDef.h"
 
 #include <QBitArray>
@@ -77,11 +78,17 @@ public:
     const TableInfo& table(Db db, const QString& name);
     const TableInfo& tableInSchema(const QString& schema, const QString& name);
     bool tableExists(Db db, const QString& name);
+    const TableInfo& table(Db db, TableKey key) { return table(db, key.name()); }
+    bool tableExists(Db db, TableKey key) { return tableExists(db, key.name()); }
     // True when the table holds a record with this identity now.
     bool recordExists(const TableInfo& table, qint64 id);
     // True when a record whose `keyField` equals `key` has its logical
     // `flagField` set; asked of the key's index, no record read.
     bool anyFlagged(const TableInfo& table, const QString& keyField, const QVariant& key, const QString& flagField);
+    bool anyFlagged(const TableInfo& table, FieldKey keyField, const QVariant& key, FieldKey flagField)
+    {
+        return anyFlagged(table, keyField.name(), key, flagField.name());
+    }
 
     // The tables a directory's file holds, by the engine's names, attaching
     // the directory when needed (as schemaForDirectory()).

@@ -17,6 +17,7 @@ namespace lv::store {
 class StoredRow {
 public:
     StoredRow(Store& store, Db db, const QString& table, qint64 id);
+    StoredRow(Store& store, Db db, TableKey table, qint64 id) : StoredRow(store, db, table.name(), id) {}
     StoredRow(Store& store, const TableInfo& table, qint64 id);
     bool found() const { return m_record.has_value(); }
     const TableInfo& table() const { return m_info; }
@@ -30,6 +31,13 @@ public:
     QDate asDate(const QString& name) const;
     QTime asTime(const QString& name) const;
     bool asBool(const QString& name) const;
+    QVariant value(FieldKey key) const { return value(key.name()); }
+    qint64 asInt(FieldKey key) const { return asInt(key.name()); }
+    double asDouble(FieldKey key) const { return asDouble(key.name()); }
+    QString asString(FieldKey key) const { return asString(key.name()); }
+    QDate asDate(FieldKey key) const { return asDate(key.name()); }
+    QTime asTime(FieldKey key) const { return asTime(key.name()); }
+    bool asBool(FieldKey key) const { return asBool(key.name()); }
 
 private:
     const TableInfo& m_info;

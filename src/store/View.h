@@ -48,6 +48,7 @@
 #include "store/TableFile.h"
 #include "store/ViewOrder.h"
 #include "store/ViewRange.h"
+#include "store/schema/FieldKey.h"
 #include "store/schema/TableDef.h"
 
 #include <QDate>
@@ -91,6 +92,7 @@ struct ViewHooks {
 class View {
 public:
     View(Store& store, Db db, const QString& table);
+    View(Store& store, Db db, TableKey table) : View(store, db, table.name()) {}
     View(Store& store, const QString& schema, const QString& table, int);   // a table outside the logical databases
     ~View();
     View(const View&) = delete;
@@ -109,6 +111,7 @@ public:
     // ---- order, range, link, filter (may be set while open)
     void setIndexName(const QString& name);           // empty: primary key
     void setIndexFieldNames(const QString& fields);   // "Kod_Kategorii;NAME"
+    void setIndexFieldNames(FieldKey field) { setIndexFieldNames(field.name()); }
     QString indexName() const { return m_indexName; }
     void setRange(const QVariantList& low, const QVariantList& high);
     void cancelRange();
@@ -116,6 +119,7 @@ public:
     // Links this view to `master`: it shows the records whose leading order
     // fields equal `masterFields` of the master's current record.
     void setMaster(View* master, const QString& masterFields);
+    void setMaster(View* master, FieldKey masterField) { setMaster(master, masterField.name()); }
     void clearMaster();
     View* master() const { return m_master; }
     void setFilter(const QString& expression);        // throws on a malformed expression
@@ -155,6 +159,10 @@ public:
     bool locate(const QString& field, const QVariant& value, LocateOptions options = {})
     {
         return locate(QStringList{field}, QVariantList{value}, options);
+    }
+    bool locate(FieldKey field, const QVariant& value, LocateOptions options = {})
+    {
+        return locate(field.name(), value, options);
     }
     void refresh();
     // Reads the view again from its first record, as open() does: for a
@@ -206,6 +214,20 @@ public:
     void setValue(int i, const QVariant& v);
     void setValue(const QString& name, const QVariant& v) { setValue(requireField(name), v); }
     void clearValue(const QString& name) { setValue(name, QVariant()); }
+    // The same by key: the key's name keeps its characters' place, so the
+    // field is found by their address.
+    int fieldIndex(FieldKey key) const { return fieldIndex(key.name()); }
+    int requireField(FieldKey key) const { return requireField(key.name()); }
+    QVariant value(FieldKey key) { return value(key.name()); }
+    bool isNull(FieldKey key) { return isNull(key.name()); }
+    qint64 asInt(FieldKey key) { return asInt(key.name()); }
+    double asDouble(FieldKey key) { return asDouble(key.name()); }
+    QString asString(FieldKey key) { return asString(key.name()); }
+    QDate asDate(FieldKey key) { return asDate(key.name()); }
+    QTime asTime(FieldKey key) { return asTime(key.name()); }
+    bool asBool(FieldKey key) { return asBool(key.name()); }
+    void setValue(FieldKey key, const QVariant& v) { setValue(key.name(), v); }
+    void clearValue(FieldKey key) { clearValue(key.name()); }
 
     int pageSize() { settled(); return int(m_page.size()); }
     // True when the record with this id is among the records read in.

@@ -46,6 +46,7 @@ struct TableChange {
 struct ShownTable {
     ShownTable(store::View& view);
     ShownTable(store::Store& store, store::Db db, const QString& table);
+    ShownTable(store::Store& store, store::Db db, store::TableKey table) : ShownTable(store, db, table.name()) {}
     QString key;
 };
 

@@ -98,11 +98,13 @@ double num(View& v, const QString& field)
 {
     return v.asDouble(field);
 }
+double num(View& v, store::FieldKey field) { return num(v, field.name()); }
 
 QString text(View& v, const QString& field)
 {
     return v.asString(field);
 }
+QString text(View& v, store::FieldKey field) { return text(v, field.name()); }
 
 // A lookup field, empty when it was not declared.
 QString lookedUp(View& v, const char* name)

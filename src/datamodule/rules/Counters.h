@@ -4,11 +4,13 @@
 // one write transaction, so two program copies never draw the same number.
 
 #include "datamodule/rules/RuleContext.h"
+#include "store/schema/FieldKey.h"
 
 namespace lv::store::rules {
 
 // Raises `counterField` of firm `firm`'s counters record by one and returns
 // the new value. Throws StoreError when the firm has no counters record.
 qint64 drawNumber(RuleContext& ctx, qint64 firm, const QString& counterField);
+inline qint64 drawNumber(RuleContext& ctx, qint64 firm, FieldKey counterField) { return drawNumber(ctx, firm, counterField.name()); }
 
 } // namespace lv::store::rules

@@ -28,6 +28,7 @@ void set(View& v, const QString& field, const QVariant& value)
 {
     v.setValue(field, value);
 }
+void set(View& v, store::FieldKey field, const QVariant& value) { set(v, field.name(), value); }
 
 // A payment (HISTORY, HISTORYP) takes its firm, department and method from
 // the settings; the method only when the user holds the module right for it.

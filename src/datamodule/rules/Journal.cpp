@@ -32,11 +32,13 @@ QString number(View& v, const QString& field)
 {
     return numberText(v.value(field));
 }
+QString number(View& v, store::FieldKey field) { return number(v, field.name()); }
 
 QString date(View& v, const QString& field)
 {
     return dateText(v.value(field));
 }
+QString date(View& v, store::FieldKey field) { return date(v, field.name()); }
 
 View* gurnal(RuleContext& ctx)
 {
@@ -59,15 +61,15 @@ QString salesHeaderImage(View& v)
 QString salesHeaderImage(const std::function<QVariant(const QString&)>& value)
 {
     using keys::Naklad;
-    const auto number = [&](const QString& field) { return numberText(value(field)); };
-    const auto date = [&](const QString& field) { return dateText(value(field)); };
+    const auto number = [&](store::FieldKey field) { return numberText(value(field.name())); };
+    const auto date = [&](store::FieldKey field) { return dateText(value(field.name())); };
     return QStringLiteral("Код док.расх.=") + number(Naklad::Kod) + QStringLiteral(" * №с/ф=") + number(Naklad::N_SHET) +
            QStringLiteral(" * №накл=") + number(Naklad::N_nakladnoi) + QStringLiteral(" * ДАТА=") + date(Naklad::Data) +
            QStringLiteral(" * СУММА=") + number(Naklad::SumSkid) + QStringLiteral(" * СУММАЗАКУП=") + number(Naklad::SUM_Pokupki) +
            QStringLiteral(" * Клиент=") + number(Naklad::Kod_Klienta) + QStringLiteral(" * Фирма=") + number(Naklad::Kod_Prodavca) +
            QStringLiteral(" * ДатаРеал=") + date(Naklad::DateReal) + QStringLiteral(" * №счета=") + number(Naklad::N_Zakaz) +
-           QStringLiteral(" * Статус=") + (toBool(value(Naklad::Legal)) ? QStringLiteral("ВНЕШ") : QStringLiteral("ВНУТР")) +
-           QStringLiteral(" * НСП+/в=") + (toBool(value(Naklad::Oplata)) ? QStringLiteral("+НСП") : QStringLiteral("в.т.ч.НСП")) +
+           QStringLiteral(" * Статус=") + (toBool(value(Naklad::Legal.name())) ? QStringLiteral("ВНЕШ") : QStringLiteral("ВНУТР")) +
+           QStringLiteral(" * НСП+/в=") + (toBool(value(Naklad::Oplata.name())) ? QStringLiteral("+НСП") : QStringLiteral("в.т.ч.НСП")) +
            QStringLiteral(" * ТипОпл=") + number(Naklad::Met);
 }
 

@@ -82,8 +82,8 @@ private:
 
 // Moving `from` moves `to` to the first record whose `toField` equals the
 // `fromField` of the current record of `from`.
-void follow(RuleContext& ctx, Pair pair, DmView from, const QString& fromField, DmView to,
-            const QString& toField, std::function<bool()> when = {})
+void follow(RuleContext& ctx, Pair pair, DmView from, FieldKey fromField, DmView to,
+            FieldKey toField, std::function<bool()> when = {})
 {
     RuleContext* c = &ctx;
     onMove(ctx, from, [=](View& v) {
@@ -100,6 +100,7 @@ QString lockNumber(View& v, const QString& field)
 {
     return toText(v.value(field));
 }
+QString number(View& v, store::FieldKey field) { return number(v, field.name()); }
 
 void updateRashod(RuleContext& ctx)
 {

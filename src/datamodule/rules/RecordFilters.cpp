@@ -39,6 +39,7 @@ bool today(View& v, const QString& field)
 {
     return v.asDate(field) == platform::Clock::today();
 }
+bool today(View& v, store::FieldKey field) { return today(v, field.name()); }
 
 void bind(RuleContext& ctx, DmView view, std::function<bool(View&)> rule, bool always = false)
 {

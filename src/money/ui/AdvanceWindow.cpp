@@ -433,7 +433,7 @@ QWidget* AdvanceWindow::buildBack()
         connect(button, &QPushButton::clicked, this, [this, field] {
             if (!currentLine()) return;
             if (const auto code = m_rules.prompt.askText(QStringLiteral("План счетов"), QStringLiteral("Счет:")))
-                setLine({{field, code->trimmed()}});
+                setLine({{field.name(), code->trimmed()}});
         });
     using When = AdvanceReports::LineDate;
     for (auto [button, which] : {std::pair{from, When::From}, std::pair{to, When::To}, std::pair{control, When::Control}})
@@ -511,15 +511,15 @@ void AdvanceWindow::openBook(const CardBook& book)
 void AdvanceWindow::savePerson()
 {
     QVariantMap fields;
-    for (auto& [field, edit] : m_card) fields[field] = edit->text().trimmed();
-    fields[S::Birthday] = shownDate(m_birthday);
-    fields[S::DateBeginJob] = shownDate(m_hired);
-    fields[S::DateEndJob] = shownDate(m_dismissed);
+    for (auto& [field, edit] : m_card) fields[field.name()] = edit->text().trimmed();
+    fields[S::Birthday.name()] = shownDate(m_birthday);
+    fields[S::DateBeginJob.name()] = shownDate(m_hired);
+    fields[S::DateEndJob.name()] = shownDate(m_dismissed);
     // Numbers typed as text: what is not a number is stored as none.
     for (store::FieldKey f : {S::Num_Dok, S::Otdel}) {
         bool ok = false;
-        const qint64 n = fields.value(f).toString().toLongLong(&ok);
-        fields[f] = ok ? QVariant(n) : QVariant();
+        const qint64 n = fields.value(f.name()).toString().toLongLong(&ok);
+        fields[f.name()] = ok ? QVariant(n) : QVariant();
     }
     const qint64 code = m_personCode->text().toLongLong();
     if (const qint64 saved = money::savePerson(m_rules, code, fields)) {
@@ -584,15 +584,15 @@ void AdvanceWindow::saveFront()
 {
     const qint64 r = currentReport();
     if (!r) return;
-    QVariantMap v{{A::Data, shownDate(m_date)},
-                  {A::Naznachenie, m_purpose->text()},
-                  {A::PS, m_note->text()},
-                  {A::KolDok, m_documents->value()},
-                  {A::KolPages, m_sheets->value()}};
+    QVariantMap v{{A::Data.name(), shownDate(m_date)},
+                  {A::Naznachenie.name(), m_purpose->text()},
+                  {A::PS.name(), m_note->text()},
+                  {A::KolDok.name(), m_documents->value()},
+                  {A::KolPages.name(), m_sheets->value()}};
     for (int i = 0; i < 3; ++i) {
-        v[kReceivedSlots[i].from] = m_slots[i].from->text();
-        v[kReceivedSlots[i].date] = shownDate(m_slots[i].date);
-        v[kReceivedSlots[i].sum] = platform::roundMoney(m_slots[i].sum->value());
+        v[kReceivedSlots[i].from.name()] = m_slots[i].from->text();
+        v[kReceivedSlots[i].date.name()] = shownDate(m_slots[i].date);
+        v[kReceivedSlots[i].sum.name()] = platform::roundMoney(m_slots[i].sum->value());
     }
     m_reports.setFields(r, v);
     loadReports(r);
@@ -652,13 +652,13 @@ void AdvanceWindow::setLine(const QVariantMap& values)
 
 void AdvanceWindow::saveLine()
 {
-    setLine({{D::Num_Dok, m_lineNumber->text().toInt()},
-             {D::Contents, m_contents->text()},
-             {D::Sum, platform::roundMoney(m_sum->value())},
-             {D::SumAvans, platform::roundMoney(m_sumAvans->value())},
-             {D::SumNDS, platform::roundMoney(m_vat->value())},
-             {D::Currency, m_rate->value()},
-             {D::MetMark, m_posted->isChecked()}});
+    setLine({{D::Num_Dok.name(), m_lineNumber->text().toInt()},
+             {D::Contents.name(), m_contents->text()},
+             {D::Sum.name(), platform::roundMoney(m_sum->value())},
+             {D::SumAvans.name(), platform::roundMoney(m_sumAvans->value())},
+             {D::SumNDS.name(), platform::roundMoney(m_vat->value())},
+             {D::Currency.name(), m_rate->value()},
+             {D::MetMark.name(), m_posted->isChecked()}});
 }
 
 void AdvanceWindow::loadOrders()

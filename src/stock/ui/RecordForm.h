@@ -10,6 +10,8 @@
 //     shown with the store's message, its edit takes the focus, and nothing
 //     typed is lost.
 
+#include "store/schema/FieldKey.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QHash>
@@ -35,6 +37,11 @@ public:
     // names the field in the message on a text it cannot hold.
     QLineEdit* bind(const QString& field, QWidget* parent, bool readOnly = false, const QString& label = {});
     QLineEdit* edit(const QString& field) const { return m_edits.value(field); }
+    QLineEdit* bind(store::FieldKey field, QWidget* parent, bool readOnly = false, const QString& label = {})
+    {
+        return bind(field.name(), parent, readOnly, label);
+    }
+    QLineEdit* edit(store::FieldKey field) const { return edit(field.name()); }
     const QStringList& fields() const { return m_fields; }
 
     // Shows the view's current record; typed texts not yet written are dropped.

@@ -69,6 +69,14 @@ public:
     QString asString(const QString& name) const;
     QDate asDate(const QString& name) const;
     bool asBool(const QString& name) const;
+    // A column named as a table's field, by the field's key.
+    int fieldIndex(FieldKey key) const { return fieldIndex(key.name()); }
+    QVariant value(FieldKey key) const { return value(key.name()); }
+    qint64 asInt(FieldKey key) const { return asInt(key.name()); }
+    double asDouble(FieldKey key) const { return asDouble(key.name()); }
+    QString asString(FieldKey key) const { return asString(key.name()); }
+    QDate asDate(FieldKey key) const { return asDate(key.name()); }
+    bool asBool(FieldKey key) const { return asBool(key.name()); }
 
     // Copies the whole result into a new table `table` of `directory`,
     // replacing a table of that name. Runs the query when it is not open.

@@ -3,6 +3,7 @@
 // fixed directory that holds BOX, built from the table lists of
 // store/schema/AllTables.inc.
 
+#include "store/schema/FieldKey.h"
 #include "store/schema/TableDef.h"
 
 #include <QString>
@@ -13,6 +14,7 @@ namespace lv::store {
 const std::vector<TableDef>& catalogue();
 // Case-insensitive; accepts a file name with ".DB".
 const TableDef* findTable(Db db, const QString& name);
+inline const TableDef* findTable(Db db, TableKey table) { return findTable(db, table.name()); }
 
 // Fields that hold a password or its hash: the access checks read them, and
 // nothing else that takes a name from the user (report queries) may.

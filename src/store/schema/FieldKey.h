@@ -3,14 +3,20 @@
 // declared once in store/schema/Keys.h, checked against the catalogue by a
 // test, so a misspelt name fails there instead of at a customer's desk.
 //
-// A key converts to the QString every store lookup takes without copying:
-// the string keeps pointing at the key's own characters, so a view finds the
-// field by their address (TableInfo::fieldIndex), as for a QStringLiteral.
+// A key is not a string: code asks for its name (name(), or an explicit
+// QString(key)) where a string is meant, and the store takes keys where it
+// takes names. The name is a
+// QString over the key's own characters, made without copying, so a view
+// finds the field by their address (TableInfo::fieldIndex), as for a
+// QStringLiteral.
 
 #include "store/schema/TableDef.h"
 
 #include <QString>
+#include <QStringList>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 
 namespace lv::store {
 
@@ -24,7 +30,7 @@ struct FieldKey {
     std::u16string_view chars;
 
     QString name() const { return staticName(chars); }
-    operator QString() const { return name(); }
+    explicit operator QString() const { return name(); }
 };
 
 struct TableKey {
@@ -32,7 +38,40 @@ struct TableKey {
     std::u16string_view chars;
 
     QString name() const { return staticName(chars); }
-    operator QString() const { return name(); }
+    explicit operator QString() const { return name(); }
 };
+
+// A name a store request holds (a table, a field, "Alias.Field"), given as
+// text or by its key. Only the store's request structures and conditions
+// take it, so a key turns into a name where the store asks for one.
+struct Name : QString {
+    Name() = default;
+    Name(const QString& text) : QString(text) {}
+    Name(QString&& text) : QString(std::move(text)) {}
+    Name(FieldKey key) : QString(key.name()) {}
+    Name(TableKey key) : QString(key.name()) {}
+};
+
+// Field names of a store request, listed as text, by key, or both.
+struct Names : QStringList {
+    Names() = default;
+    Names(const QStringList& names) : QStringList(names) {}
+    Names(QStringList&& names) : QStringList(std::move(names)) {}
+    Names(std::initializer_list<QString> names) : QStringList(names) {}
+    Names(std::initializer_list<Name> names)
+    {
+        reserve(qsizetype(names.size()));
+        for (const Name& n : names) append(n);
+    }
+};
+
+// The names of keys, in their order.
+inline QStringList names(std::initializer_list<FieldKey> keys)
+{
+    QStringList out;
+    out.reserve(qsizetype(keys.size()));
+    for (FieldKey k : keys) out.append(k.name());
+    return out;
+}
 
 } // namespace lv::store
