@@ -63,7 +63,7 @@ protected:
     // The lines joined to their headers as "L" and "H".
     RecordsRead joined(const QStringList& fields, std::vector<SqlCondition> where, const QStringList& order)
     {
-        return {Db::RedoRazuSpider, "LINE", fields, std::move(where), order, "L", {{Db::RedoRazuSpider, "HEAD", "H", "Kod", "Head"}}};
+        return {Db::RedoRazuSpider, QStringLiteral("LINE"), fields, std::move(where), order, QStringLiteral("L"), {{Db::RedoRazuSpider, QStringLiteral("HEAD"), QStringLiteral("H"), QStringLiteral("Kod"), QStringLiteral("Head")}}};
     }
 
     // The names of the lines meeting `where`, by line code.
@@ -120,7 +120,7 @@ TEST_F(RecordsReadTest, ConditionsBetweenFieldsAndProductsTreatAnEmptyValueAlike
 
     // Headers without lines: the condition names the header read by its alias.
     const auto bare = [&] {
-        return readRecords(*ts.store, {Db::RedoRazuSpider, "HEAD", {"Kod"}, {where::noRecordHas(lines(), "Head", "H.Kod")}, {}, "H"});
+        return readRecords(*ts.store, {Db::RedoRazuSpider, QStringLiteral("HEAD"), QStringList{"Kod"}, {where::noRecordHas(lines(), "Head", "H.Kod")}, {}, "H"});
     };
     EXPECT_TRUE(bare().empty());
     const qint64 april = head(9, QDate(2026, 4, 1), 0);
@@ -132,13 +132,13 @@ TEST_F(RecordsReadTest, FiguresAddAndTakeProductsAndGroupOverAJoinedTable)
 {
     using Of = Figure::Of;
     const FiguresRead read{Db::RedoRazuSpider,
-                           "LINE",
+                           QStringLiteral("LINE"),
                            {{Of::Sum, {"Kol"}}, {Of::Sum, {}, {{{"Kol", "Cena"}}}}, {Of::Sum, {"H.Total"}, {{{"Kol", "Cena"}, true}}}},
                            {where::compare("H.Client", Compare::Equal, 7)},
                            {"H.Kod"},
                            {},
                            "L",
-                           {{Db::RedoRazuSpider, "HEAD", "H", "Kod", "Head"}}};
+                           {{Db::RedoRazuSpider, QStringLiteral("HEAD"), "H", QStringLiteral("Kod"), QStringLiteral("Head")}}};
     std::map<qint64, std::vector<double>> byHead;
     for (const FigureRow& r : readFigures(*ts.store, read)) byHead[toInt(r.group.front())] = r.values;
     ASSERT_EQ(byHead.size(), 2u);   // client 7's two headers

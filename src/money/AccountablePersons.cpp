@@ -55,7 +55,7 @@ qint64 savePerson(store::rules::RuleContext& ctx, qint64 code, const QVariantMap
             p.append();
         }
         for (store::FieldKey f : kPersonFields)
-            if (fields.contains(f)) p.setValue(f, fields.value(f));
+            if (fields.contains(f.name())) p.setValue(f, fields.value(f.name()));
         p.post();
         const qint64 saved = p.asInt(S::Kod);
         tx.commit();

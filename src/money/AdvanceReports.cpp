@@ -342,7 +342,7 @@ bool AdvanceReports::chooseLineClient(qint64 line)
     Line l(m_ctx.dm.store(), line);
     if (!l.found()) return false;
     const std::optional<qint64> chosen = questions().chooseClient(l.view.asInt(D::KodKlienta));
-    return chosen && setLineFields(line, {{D::KodKlienta, *chosen}});
+    return chosen && setLineFields(line, {{D::KodKlienta.name(), *chosen}});
 }
 
 bool AdvanceReports::chooseLineDate(qint64 line, LineDate which)
@@ -353,7 +353,7 @@ bool AdvanceReports::chooseLineDate(qint64 line, LineDate which)
     if (!l.found()) return false;
     const QDate current = l.view.asDate(field);
     const std::optional<QDate> chosen = questions().chooseDate(current.isValid() ? current : platform::Clock::today());
-    return chosen && setLineFields(line, {{field, *chosen}});
+    return chosen && setLineFields(line, {{field.name(), *chosen}});
 }
 
 double AdvanceReports::openingBalance(qint64 report)

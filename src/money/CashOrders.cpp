@@ -245,7 +245,7 @@ bool CashOrders::setDetails(qint64 order, const OrderDetails& typed)
     const OrderInfo stored = info(order);
     QVariantHash changed;
     auto text = [&](store::FieldKey field, const QString& now, const QString& before) {
-        if (now != before) changed.insert(field, now);
+        if (now != before) changed.insert(field.name(), now);
     };
     text(K::Osnovanie, typed.ground, stored.ground);
     text(K::Prilogenie, typed.attachment, stored.attachment);
@@ -265,14 +265,14 @@ bool CashOrders::chooseClient(qint64 order)
 {
     if (!allowed() || refuseUnlessOwnOpen(order)) return false;
     const std::optional<qint64> chosen = m_questions.chooseClient(info(order).client);
-    return chosen && choose(order, {{K::Kod_Klient, *chosen}});
+    return chosen && choose(order, {{K::Kod_Klient.name(), *chosen}});
 }
 
 bool CashOrders::choosePerson(qint64 order)
 {
     if (!allowed() || refuseUnlessOwnOpen(order)) return false;
     const std::optional<qint64> chosen = m_questions.choosePerson(info(order).person);
-    return chosen && choose(order, {{K::FromFIO, *chosen}});
+    return chosen && choose(order, {{K::FromFIO.name(), *chosen}});
 }
 
 bool CashOrders::chooseArticle(qint64 order)
@@ -287,7 +287,7 @@ bool CashOrders::chooseArticle(qint64 order)
     RecordByCode article(s, F::table, F::Kod, *chosen);
     if (!article.found()) return false;
     const QString ground = (before.ground.trimmed() + QLatin1Char(' ') + article.view.asString(F::Name)).trimmed();
-    return choose(order, {{K::Kod_Osnovanie, *chosen}, {K::Osnovanie, ground}});
+    return choose(order, {{K::Kod_Osnovanie.name(), *chosen}, {K::Osnovanie.name(), ground}});
 }
 
 print::CashOrderText CashOrders::orderText(qint64 order)

@@ -221,19 +221,19 @@ bool Payments::setMethod(qint64 payment, qint64 method)
     const Side& side = kSides[int(m_side)];
     const int right = side.methodRights[method <= 1 ? 0 : method == 2 ? 1 : 2];
     if (!m_ctx.checkModule(side.right) || !m_ctx.checkModule(right)) return false;
-    return change(payment, P::TipPlat, method);
+    return change(payment, P::TipPlat.name(), method);
 }
 
-bool Payments::setPayer(qint64 payment, qint64 client) { return change(payment, P::KOD_PLAT, client); }
-bool Payments::setDate(qint64 payment, const QDate& date) { return change(payment, P::DATA, date); }
-bool Payments::setPerson(qint64 payment, qint64 person) { return change(payment, P::KodFio, person); }
-bool Payments::setNote(qint64 payment, const QString& note) { return change(payment, P::PS, note); }
-bool Payments::setFirm(qint64 payment, qint64 firm) { return change(payment, P::Firm, firm); }
-bool Payments::setSection(qint64 payment, qint64 section) { return change(payment, P::Otdel, section); }
+bool Payments::setPayer(qint64 payment, qint64 client) { return change(payment, P::KOD_PLAT.name(), client); }
+bool Payments::setDate(qint64 payment, const QDate& date) { return change(payment, P::DATA.name(), date); }
+bool Payments::setPerson(qint64 payment, qint64 person) { return change(payment, P::KodFio.name(), person); }
+bool Payments::setNote(qint64 payment, const QString& note) { return change(payment, P::PS.name(), note); }
+bool Payments::setFirm(qint64 payment, qint64 firm) { return change(payment, P::Firm.name(), firm); }
+bool Payments::setSection(qint64 payment, qint64 section) { return change(payment, P::Otdel.name(), section); }
 
 bool Payments::setSum(qint64 payment, double sum)
 {
-    return change(payment, P::SUM, platform::roundMoney(sum));
+    return change(payment, P::SUM.name(), platform::roundMoney(sum));
 }
 
 bool Payments::chooseMethod(qint64 payment)

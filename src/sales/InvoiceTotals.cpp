@@ -58,7 +58,7 @@ Totals readTotals(View& header)
 void writeTotals(View& header, const Totals& t)
 {
     for (const TotalField& f : kTotalFields) {
-        const QString field = f.name;
+        const QString field = f.name.name();
         if (header.isNull(field) || header.asDouble(field) != t.*f.member) header.setValue(field, t.*f.member);
     }
 }

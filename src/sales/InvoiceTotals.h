@@ -51,16 +51,16 @@ LineFigures lineFigures(Record& line)
 {
     namespace keys = store::keys;
     LineFigures l;
-    l.kol = line.asDouble(keys::Rashod::Kol);
-    l.cenaSkid = line.asDouble(keys::Rashod::CenaSkid);
-    l.cena = line.asDouble(keys::Rashod::Cena);
-    l.nds = line.asDouble(keys::Rashod::Nds);
-    l.no = line.asDouble(keys::Rashod::No);
-    l.met = int(line.asInt(keys::Rashod::Met));
-    l.sumSkid = line.asDouble(keys::Rashod::SumSkid);
-    l.sumNo = line.asDouble(keys::Rashod::SumNo);
-    l.sumPokup = line.asDouble(keys::Rashod::SUM_Pokup);
-    l.sumProdag = line.asDouble(keys::Rashod::SUM_Prodag);
+    l.kol = line.asDouble(keys::Rashod::Kol.name());
+    l.cenaSkid = line.asDouble(keys::Rashod::CenaSkid.name());
+    l.cena = line.asDouble(keys::Rashod::Cena.name());
+    l.nds = line.asDouble(keys::Rashod::Nds.name());
+    l.no = line.asDouble(keys::Rashod::No.name());
+    l.met = int(line.asInt(keys::Rashod::Met.name()));
+    l.sumSkid = line.asDouble(keys::Rashod::SumSkid.name());
+    l.sumNo = line.asDouble(keys::Rashod::SumNo.name());
+    l.sumPokup = line.asDouble(keys::Rashod::SUM_Pokup.name());
+    l.sumProdag = line.asDouble(keys::Rashod::SUM_Prodag.name());
     return l;
 }
 

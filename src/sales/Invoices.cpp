@@ -252,7 +252,7 @@ void Invoices::saveHeader(qint64 kod, bool journal, const QString& operation, co
 void Invoices::setOnLines(qint64 kod, store::FieldKey field, const QVariant& value)
 {
     ByKey lines(m_ctx.dm.store(), keys::Rashod::table, "kod_naklad", kod);
-    const QString name = field;
+    const QString name = field.name();
     lines.each([&](View& l) {
         l.edit();
         l.setValue(name, value);
@@ -755,7 +755,7 @@ bool findInvoice(RuleContext& ctx, InvoiceSearch search, const QString& typed)
     if (text.isEmpty()) return false;
     View& n = ctx.dm.view(DmView::Naklad);
     if (!n.isOpen() || n.state() != ViewState::Browse) return false;
-    QString field;
+    store::FieldKey field = keys::Naklad::Kod;
     QVariant value;
     if (search == InvoiceSearch::Date) {
         const QDate d = store::toDate(text);

@@ -27,7 +27,7 @@ store::View::Prefilter filterInSql(RuleContext& ctx)
         field = c.useArtikul1C ? QString(Goods::Artikul1C) : QString(Goods::Artikul);
         text = c.articleText;
     } else if (c.nameOn) {
-        field = Goods::Name;
+        field = Goods::Name.name();
         text = c.nameText;
     }
     store::View::Prefilter p;

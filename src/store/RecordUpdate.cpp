@@ -10,7 +10,7 @@
 
 namespace lv::store {
 
-RecordUpdate::RecordUpdate(Store& store, const TableInfo& table, const QStringList& read, const QStringList& write)
+RecordUpdate::RecordUpdate(Store& store, const TableInfo& table, const Names& read, const Names& write)
     : m_store(store), m_info(table), m_read(fieldsOf(read)), m_write(fieldsOf(write))
 {
     QStringList cols{m_info.idColumn(), QStringLiteral("\"_ver\"")};

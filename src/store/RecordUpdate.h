@@ -23,6 +23,7 @@
 //     commit take it without reading the record again.
 
 #include "store/Store.h"
+#include "store/schema/FieldKey.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,7 +35,7 @@ namespace lv::store {
 class RecordUpdate {
 public:
     // `read`: the fields each read() gives; `write`: the fields write() stores.
-    RecordUpdate(Store& store, const TableInfo& table, const QStringList& read, const QStringList& write);
+    RecordUpdate(Store& store, const TableInfo& table, const Names& read, const Names& write);
     // Every field of the table, in its order: a `read` list for a writer
     // that reads the whole record.
     static QStringList allFields(const TableInfo& table);

@@ -46,7 +46,7 @@ void lookup(View& v, const char* name, FieldKey keyField, TableKey table, FieldK
 {
     if (v.fieldIndex(qs(name)) >= 0) return;
     try {
-        v.addLookupField(qs(name), keyField, table.db, table, lookupKey, result);
+        v.addLookupField(qs(name), keyField.name(), table.db, table.name(), lookupKey.name(), result.name());
     } catch (const lv::platform::Error&) {
     }
 }
@@ -139,7 +139,7 @@ std::optional<qint64> receiptLinePosition(View& v)
     const TableInfo& t = v.info();
     if (!t.autoKey || v.indexName().compare(QStringLiteral("KodDok"), Qt::CaseInsensitive) != 0) return std::nullopt;
     const qint64 kod = v.asInt(t.key);
-    const int link = t.fieldIndex(Detail::Nakladnaj);
+    const int link = t.fieldIndex(Detail::Nakladnaj.name());
     if (kod <= 0 || link < 0) return std::nullopt;
     const qint64 before = countOf(v.store(), t,
                                   {where::keyEquals(t, Detail::Nakladnaj, toDouble(v.value(link))), where::codeBelow(t, kod)});

@@ -31,7 +31,7 @@ template <class Document, class Payments>
 void recomputePayment(RuleContext& ctx, qint64 code)
 {
     if (code <= 0) return;
-    const double sum = paymentsOf(ctx, Payments::table.db, Payments::table, code);
+    const double sum = paymentsOf(ctx, Payments::table.db, Payments::table.name(), code);
     store::RecordByCode record(ctx.dm.store(), Document::table, code);
     if (!record.found()) return;   // the document is gone: nothing to keep in step
     View& doc = record.view;

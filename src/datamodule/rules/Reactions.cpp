@@ -100,7 +100,6 @@ QString lockNumber(View& v, const QString& field)
 {
     return toText(v.value(field));
 }
-QString number(View& v, store::FieldKey field) { return number(v, field.name()); }
 
 void updateRashod(RuleContext& ctx)
 {
@@ -122,7 +121,7 @@ void bindNaklad(RuleContext& ctx)
         r.invoiceLinesShown = has ? v.asInt(keys::Naklad::Kod) : qint64(0);
         // The manual lock (-1) reads as it always did, "Код поручения [1]".
         r.invoiceLockText = locked ? QStringLiteral("Код поручения [") +
-                                         (lock < 0 ? QStringLiteral("1") : lockNumber(v, keys::Naklad::KodPoruch)) + QLatin1Char(']')
+                                         (lock < 0 ? QStringLiteral("1") : lockNumber(v, keys::Naklad::KodPoruch.name())) + QLatin1Char(']')
                                    : QString();
         r.invoiceEditEnabled = has && !locked;
         r.invoicePrintEnabled = has;
@@ -150,7 +149,7 @@ void bindReceipts(RuleContext& ctx)
         const bool locked = has && v.asDouble(keys::Dok::KodPoruch) > 0;
         WindowReactions& r = c->reactions;
         r.receiptLockText = locked ? QStringLiteral("ВНИМАНИЕ - Документ разнесен в поручение [") +
-                                         lockNumber(v, keys::Dok::KodPoruch) + QLatin1Char(']')
+                                         lockNumber(v, keys::Dok::KodPoruch.name()) + QLatin1Char(']')
                                    : QString();
         r.receiptPaymentMethodEnabled = has && v.asInt(keys::Dok::Operator) == c->userCode();
         r.receiptButtonsEnabled = has;

@@ -175,7 +175,7 @@ AdvanceWindow::AdvanceWindow(store::rules::RuleContext& rules, MoneyQuestions& q
         if (stored.found() &&
             platform::roundMoney(stored.view.asDouble(A::SumOstatokOpen)) == platform::roundMoney(m_opening->value()))
             return;
-        m_reports.setFields(r, {{A::SumOstatokOpen, platform::roundMoney(m_opening->value())}});
+        m_reports.setFields(r, {{A::SumOstatokOpen.name(), platform::roundMoney(m_opening->value())}});
         loadReports(r);
     });
     loadPersons();
@@ -505,7 +505,7 @@ void AdvanceWindow::openBook(const CardBook& book)
                                     {N::Prior, N::Next, N::Insert, N::Edit, N::Post, N::Refresh}, m_rules.prompt, this);
     window.exec();
     if (window.tag() != 1) return;
-    if (money::savePerson(m_rules, person, {{book.field, view->value(QLatin1String(book.code))}})) personChanged();
+    if (money::savePerson(m_rules, person, {{book.field.name(), view->value(QLatin1String(book.code))}})) personChanged();
 }
 
 void AdvanceWindow::savePerson()

@@ -22,7 +22,7 @@ std::optional<qint64> chooseFrom(store::Store& s, store::TableKey table, const Q
     if (!s.tableExists(table.db, table)) return std::nullopt;
     store::View records(s, table.db, table);
     records.open();
-    return chooseRecord(records, title, name, current, parent);
+    return chooseRecord(records, title, name.name(), current, parent);
 }
 
 } // namespace
