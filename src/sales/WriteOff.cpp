@@ -15,6 +15,7 @@
 #include "store/StoreError.h"
 #include "store/Value.h"
 #include "store/StoredRow.h"
+#include "store/ReadGroupAtFirstRead.h"
 #include "store/Transaction.h"
 #include "store/View.h"
 #include "store/schema/Keys.h"
@@ -283,7 +284,7 @@ std::optional<WriteOff::LotFacts> WriteOff::lotFacts(qint64 lot)
 // anyone is told or asked anything; it stays open for the sale's own
 // reads when every check passes without a word.
 bool WriteOff::admits(Start start, qint64 invoice, const std::optional<LotFacts>& lot, bool askCategory,
-                      std::optional<store::ReadGroup>& reads)
+                      std::optional<store::ReadGroupAtFirstRead>& reads)
 {
     const config::Settings& set = m_ctx.settings;
     if (!m_ctx.checkModule(kAddLineRight)) return false;
@@ -349,7 +350,7 @@ bool WriteOff::admits(Start start, qint64 invoice, const std::optional<LotFacts>
 
 // The desk's checks on invoice `invoice` and the lot list's current lot, as
 // the list shows it.
-bool WriteOff::admitsListed(Start start, qint64 invoice, bool askCategory, std::optional<store::ReadGroup>& reads)
+bool WriteOff::admitsListed(Start start, qint64 invoice, bool askCategory, std::optional<store::ReadGroupAtFirstRead>& reads)
 {
     View& list = m_lots.view();
     std::optional<LotFacts> facts;
@@ -358,7 +359,7 @@ bool WriteOff::admitsListed(Start start, qint64 invoice, bool askCategory, std::
     return admits(start, invoice, facts, askCategory, reads);
 }
 
-qint64 WriteOff::writeOffListed(Start start, qint64 invoice, std::optional<double> typed, std::optional<store::ReadGroup>& reads,
+qint64 WriteOff::writeOffListed(Start start, qint64 invoice, std::optional<double> typed, std::optional<store::ReadGroupAtFirstRead>& reads,
                                 const LineSource& from)
 {
     int priceNumber = m_lots.priceNumber();
@@ -374,7 +375,7 @@ qint64 WriteOff::writeOffListed(Start start, qint64 invoice, std::optional<doubl
 // the read group of the checks before, when it is still open; it ends
 // before any question and before the transaction.
 qint64 WriteOff::writeOff(Start start, qint64 invoice, qint64 lot, std::optional<double> typed, double packages,
-                          const LineSource& from, int& priceNumber, std::optional<store::ReadGroup>& reads)
+                          const LineSource& from, int& priceNumber, std::optional<store::ReadGroupAtFirstRead>& reads)
 {
     const bool fromList = lot == 0;
     // The list's lot is read with its page in one read of the files; a lot
@@ -678,7 +679,7 @@ qint64 WriteOff::commitSale(qint64 invoice, qint64 lotCode, Start start, double 
 qint64 WriteOff::sell(qint64 invoice, qint64 lot, std::optional<double> quantity, int priceNumber)
 {
     // Every check before the sale reads one state of the files.
-    std::optional<store::ReadGroup> reads(std::in_place, m_ctx.dm.store());
+    std::optional<store::ReadGroupAtFirstRead> reads(std::in_place, m_ctx.dm.store());
     const std::optional<LotFacts> facts = lotFacts(lot);
     InvoiceLock lock = InvoiceLock::None;
     bool invoiceFound = false;
@@ -706,7 +707,7 @@ qint64 WriteOff::sell(qint64 invoice, qint64 lot, std::optional<double> quantity
 qint64 WriteOff::addLot(qint64 invoice)
 {
     // The checks and the list's lot read one state of the files.
-    std::optional<store::ReadGroup> reads(std::in_place, m_ctx.dm.store());
+    std::optional<store::ReadGroupAtFirstRead> reads(std::in_place, m_ctx.dm.store());
     if (invoice != 0 && invoiceLocked(invoice)) {
         reads.reset();
         m_ctx.prompt.inform(kMessage, QString::fromUtf8(kLockedMessage));
@@ -722,7 +723,7 @@ qint64 WriteOff::addWholeLot(qint64 invoice)
     if (!m_ctx.checkModule(kWholeLotRight) || !m_ctx.checkModule(kAddLineRight)) return 0;
     if (invoice == 0 || invoiceLocked(invoice)) return 0;
     if (!m_ctx.prompt.askYesNo(kConfirm, QStringLiteral("Списать в накладную остаток по товару?"))) return 0;
-    std::optional<store::ReadGroup> reads;
+    std::optional<store::ReadGroupAtFirstRead> reads;
     if (!admitsListed(Start::WholeLot, invoice, true, reads)) return 0;
     return writeOffListed(Start::WholeLot, invoice, std::nullopt, reads);
 }
@@ -751,7 +752,7 @@ int WriteOff::addAllLots(qint64 invoice)
             passed << lotStockText(list.asString(keys::Karta::NAME), list.asInt(keys::Karta::Kod), stock);
             list.next();
         } else {
-            std::optional<store::ReadGroup> reads;
+            std::optional<store::ReadGroupAtFirstRead> reads;
             if (!admitsListed(Start::WholeLot, invoice, true, reads) || writeOffListed(Start::WholeLot, invoice, std::nullopt, reads) == 0) {
                 stopped = true;
                 break;
@@ -780,7 +781,7 @@ double WriteOff::addGoodsQuantity(qint64 invoice, qint64 goods, double quantity,
         if (need <= 0) break;
         const qint64 lot = lots.next(goods);
         if (lot == 0) break;
-        std::optional<store::ReadGroup> reads;
+        std::optional<store::ReadGroupAtFirstRead> reads;
         if (!admits(Start::Automatic, invoice, lotFacts(lot), false, reads)) break;
         const qint64 line = writeOff(Start::Automatic, invoice, lot, need, 0, from, priceNumber, reads);
         if (line == 0) break;   // the pass added nothing: never try the same lot again
@@ -857,7 +858,7 @@ qint64 WriteOff::addFromDayList(qint64 invoice, qint64 row)
         m_ctx.prompt.inform(kMessage, QString::fromUtf8(kLockedMessage));
         return 0;
     }
-    std::optional<store::ReadGroup> reads;
+    std::optional<store::ReadGroupAtFirstRead> reads;
     if (!admitsListed(Start::DayList, invoice, true, reads)) return 0;
     LineSource from;
     from.price = r.view.asDouble(keys::Evriday::CenaSkid);

@@ -32,7 +32,7 @@
 #include <optional>
 
 namespace lv::store {
-class ReadGroup;
+class ReadGroupAtFirstRead;
 }
 namespace lv::store::rules {
 class RuleContext;
@@ -124,13 +124,13 @@ private:
     // transaction share; each step begins it when it has none and ends it
     // before anyone is told or asked anything.
     bool admits(Start start, qint64 invoice, const std::optional<LotFacts>& lot, bool askCategory,
-                std::optional<store::ReadGroup>& reads);
-    bool admitsListed(Start start, qint64 invoice, bool askCategory, std::optional<store::ReadGroup>& reads);
+                std::optional<store::ReadGroupAtFirstRead>& reads);
+    bool admitsListed(Start start, qint64 invoice, bool askCategory, std::optional<store::ReadGroupAtFirstRead>& reads);
     qint64 writeOff(Start start, qint64 invoice, qint64 lot, std::optional<double> typed, double packages, const LineSource& from,
-                    int& priceNumber, std::optional<store::ReadGroup>& reads);
+                    int& priceNumber, std::optional<store::ReadGroupAtFirstRead>& reads);
     // The desk's starts: writeOff() at the desk's price level, which the
     // quantity dialog may change.
-    qint64 writeOffListed(Start start, qint64 invoice, std::optional<double> typed, std::optional<store::ReadGroup>& reads,
+    qint64 writeOffListed(Start start, qint64 invoice, std::optional<double> typed, std::optional<store::ReadGroupAtFirstRead>& reads,
                           const LineSource& from = {});
     qint64 commitSale(qint64 invoice, qint64 lot, Start start, double kol, double packages, const LineSource& from,
                       int priceNumber, QString& lowStockWarning, qint64& eventCode);

@@ -18,6 +18,10 @@
 // Every image goes at a rollback, at a change of structures or directories,
 // and at work that may renumber records without the engine reporting it.
 // Bounded: past a few hundred images the oldest kind-a images all go.
+//
+// By the same rule (kind a) it keeps that a record is absent (dropped when
+// this connection writes that id) and yes/no answers about a table's rows
+// (dropped when this connection writes any row of that table).
 
 #include "store/StoredRecord.h"
 
@@ -48,6 +52,14 @@ public:
 
     // A record just read; `dataVersion` was read before the record was.
     void keep(const TableInfo& table, StoredRecord record, std::optional<quint64> dataVersion);
+    // A record looked for and not found, and whether that still stands.
+    void keepAbsence(const TableInfo& table, qint64 id, std::optional<quint64> dataVersion);
+    bool knownAbsent(const TableInfo& table, qint64 id);
+
+    // The answer to `question` about the rows of `table` (a question names
+    // all it depends on besides the table), while the rule holds.
+    std::optional<bool> answer(const TableInfo& table, const QString& question);
+    void keepAnswer(const TableInfo& table, const QString& question, bool yes, std::optional<quint64> dataVersion);
     // A record just written by a post inside transaction `serial`.
     void notePost(const TableInfo& table, StoredRecord record, quint64 serial);
     // The outermost commit: posts still valid are taken with the data
@@ -88,7 +100,17 @@ private:
         const TableInfo* table = nullptr;
         quint64 dataVersion = 0;
         StoredRecord record;
+        bool absent = false;   // the record was looked for and not found
     };
+    // The entry of record `id` of `table` while the rule holds; a stale one goes.
+    const Kept* valid(const TableInfo& table, qint64 id);
+    void put(const TableInfo& table, qint64 id, StoredRecord record, bool absent, std::optional<quint64> dataVersion);
+    struct KeptAnswer {
+        const TableInfo* table = nullptr;
+        quint64 dataVersion = 0;
+        bool yes = false;
+    };
+    QHash<QString, KeptAnswer> m_answers;   // by the table's qualified name and the question
     QHash<qint64, std::vector<Kept>> m_kept;   // by record id: few tables share an id
     size_t m_keptCount = 0;
     QHash<std::pair<QString, qint64>, qint64> m_ownVersions;   // (table's lock path, id) → version

@@ -232,12 +232,19 @@ bool Store::anyFlagged(const TableInfo& table, const QString& keyField, const QV
     if (k < 0 || f < 0)
         throw StoreError(QStringLiteral("В таблице %1 нет поля %2").arg(table.name, k < 0 ? keyField : flagField));
     const FieldInfo& kf = table.fields[size_t(k)];
+    const QVariant stored = toStorage(normalizeForField(key, kf.type, kf.width, kf.name), kf.type);
+    const QVariant bound = isEmptyValue(stored) ? (isNumericType(kf.type) ? QVariant(0) : QVariant(QString())) : stored;
+    const QString question = table.qualified() + QLatin1Char('|') + QString::number(k) + QLatin1Char('|') + QString::number(f) +
+                             QLatin1Char('|') + bound.toString();
+    if (const std::optional<bool> kept = m_cache.answer(table, question)) return *kept;
+    const std::optional<quint64> version = m_engine->dataVersion(table.schema);
     Statement& st = m_engine->cached(QStringLiteral("SELECT 1 FROM ") + table.qualified() + QStringLiteral(" WHERE ") + kf.ordered +
                                      QStringLiteral(" = ? AND COALESCE(") + table.fields[size_t(f)].quoted +
                                      QStringLiteral(",0) <> 0 LIMIT 1"));
-    const QVariant stored = toStorage(normalizeForField(key, kf.type, kf.width, kf.name), kf.type);
-    st.bind(1, isEmptyValue(stored) ? (isNumericType(kf.type) ? QVariant(0) : QVariant(QString())) : stored);
-    return yieldsARow(st);
+    st.bind(1, bound);
+    const bool yes = yieldsARow(st);
+    m_cache.keepAnswer(table, question, yes, version);
+    return yes;
 }
 
 void Store::createTable(Db db, const TableDef& def)
@@ -578,6 +585,16 @@ const StoredRecord* Store::keptImage(const TableInfo& table, qint64 id)
 void Store::keepImage(const TableInfo& table, StoredRecord record, std::optional<quint64> dataVersion)
 {
     m_cache.keep(table, std::move(record), dataVersion);
+}
+
+bool Store::knownAbsent(const TableInfo& table, qint64 id)
+{
+    return m_cache.knownAbsent(table, id);
+}
+
+void Store::keepAbsence(const TableInfo& table, qint64 id, std::optional<quint64> dataVersion)
+{
+    m_cache.keepAbsence(table, id, dataVersion);
 }
 
 void Store::setRecordCacheEnabled(bool on)

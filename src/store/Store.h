@@ -83,7 +83,8 @@ public:
     // True when the table holds a record with this identity now.
     bool recordExists(const TableInfo& table, qint64 id);
     // True when a record whose `keyField` equals `key` has its logical
-    // `flagField` set; asked of the key's index, no record read.
+    // `flagField` set; asked of the key's index, no record read. The answer
+    // is kept by the rule of the kept images (any write of the table drops it).
     bool anyFlagged(const TableInfo& table, const QString& keyField, const QVariant& key, const QString& flagField);
     bool anyFlagged(const TableInfo& table, FieldKey keyField, const QVariant& key, FieldKey flagField)
     {
@@ -145,6 +146,9 @@ public:
     // Keeps a record just read; `dataVersion` is the engine's reading taken
     // before the record was read.
     void keepImage(const TableInfo& table, StoredRecord record, std::optional<quint64> dataVersion);
+    // The same for a record looked for and not found.
+    bool knownAbsent(const TableInfo& table, qint64 id);
+    void keepAbsence(const TableInfo& table, qint64 id, std::optional<quint64> dataVersion);
 
     // Versions this program wrote, so a view holding an older copy of a
     // record changed through a sibling view can tell it from a change made

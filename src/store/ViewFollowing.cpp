@@ -176,6 +176,7 @@ void View::settle()
 std::optional<View::StoredRecord> View::readStored(Store& store, const TableInfo& table, qint64 id)
 {
     if (const StoredRecord* image = store.keptImage(table, id)) return *image;
+    if (store.knownAbsent(table, id)) return std::nullopt;
     const std::optional<quint64> version = store.engine().dataVersion(table.schema);
     Statement& st = store.engine().cached(table.selectById);
     st.bind(1, id);
@@ -193,7 +194,10 @@ std::optional<View::StoredRecord> View::readStored(Store& store, const TableInfo
         throw;
     }
     st.reset();
-    if (r) store.keepImage(table, *r, version);
+    if (r)
+        store.keepImage(table, *r, version);
+    else
+        store.keepAbsence(table, id, version);
     return r;
 }
 
