@@ -24,7 +24,8 @@ TEST(Dialler, ExternalProgramGetsTheNumberAsOneArgumentWithoutAShell)
     const QString script = dir.filePath("dial.sh");
     QFile f(script);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > '%1'\n").arg(out).toUtf8());
+    // Written aside and moved into place, so the file appears whole.
+    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > '%1.part' && mv '%1.part' '%1'\n").arg(out).toUtf8());
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
