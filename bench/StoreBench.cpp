@@ -699,6 +699,42 @@ void crossCheck()
 
 // ------------------------------------------------------------------ report
 
+// The goal of each case, by the start of its name; the first that fits.
+struct Goal {
+    const char* prefix;
+    bool ofBare;        // the limit is a ratio to the bare twin, else milliseconds
+    double limit;
+    double rssMb;       // resident memory allowed, 0: not a goal
+    const char* text;
+};
+constexpr Goal kGoals[] = {
+    {"OpenAllViews", false, 1000, 200, "<= 1000 ms, <= 200 MB"},
+    {"LocateByName", false, 30, 0, "<= 30 ms"},
+    {"MasterDetail", false, 1, 0, "<= 1 ms"},
+    {"LotListSearchKeystroke", false, 30, 0, "<= 30 ms"},
+    {"FullRecalculation", false, 20, 0, "<= 20 ms"},
+    {"ReceiptRecalculate500", false, 20, 0, "<= 20 ms"},
+    {"WriteOff_NoRecordCache", false, 0, 0, nullptr},   // what the cache saves: no goal
+    {"WriteOff", true, 2, 0, "<= 2 x bare"},
+    {"CatalogueRateRecalc", true, 2, 0, "<= 2 x bare"},
+    {"ReceiptEnterAndPost", true, 2, 0, "<= 2 x bare"},
+    {"PaymentAdd", true, 2, 0, "<= 2 x bare"},
+    {"InvoiceListToday", true, 2, 0, "<= 2 x bare"},
+    {"MonthSumByGoods", true, 1.3, 0, "<= 1.3 x bare"},
+    {"CatalogueBalance", true, 1.3, 0, "<= 1.3 x bare"},
+    {"DocumentSums", true, 1.3, 0, "<= 1.3 x bare"},
+    {"CashSheetMonth", true, 1.3, 0, "<= 1.3 x bare"},
+    {"CatalogueNameFilterKeystroke", false, 30, 0, "<= 30 ms"},
+    {"Torg12OfInvoice", false, 300, 0, "<= 300 ms"},
+};
+
+const Goal* goalOf(const std::string& name)
+{
+    for (const Goal& g : kGoals)
+        if (name.rfind(g.prefix, 0) == 0) return g.text ? &g : nullptr;
+    return nullptr;
+}
+
 // The console report, then each case beside its bare twin with the goal.
 class PairedReporter : public benchmark::ConsoleReporter {
 public:
@@ -729,38 +765,13 @@ public:
             auto b = m_figures.find(bareName);
             const double bareMs = b == m_figures.end() ? NAN : b->second.ms;
             const double ratio = f.ms / bareMs;
-            std::string goal;
-            bool met = true;
-            if (name.rfind("OpenAllViews", 0) == 0) {
-                goal = "<= 1000 ms, <= 200 MB";
-                met = f.ms <= 1000 && f.rss <= 200;
-            } else if (name.rfind("LocateByName", 0) == 0) {
-                goal = "<= 30 ms";
-                met = f.ms <= 30;
-            } else if (name.rfind("MasterDetail", 0) == 0) {
-                goal = "<= 1 ms";
-                met = f.ms <= 1;
-            } else if (name.rfind("LotListSearchKeystroke", 0) == 0) {
-                goal = "<= 30 ms";
-                met = f.ms <= 30;
-            } else if (name.rfind("FullRecalculation", 0) == 0 || name.rfind("ReceiptRecalculate500", 0) == 0) {
-                goal = "<= 20 ms";
-                met = f.ms <= 20;
-            } else if (name.rfind("WriteOff", 0) == 0 || name.rfind("CatalogueRateRecalc", 0) == 0 ||
-                       name.rfind("ReceiptEnterAndPost", 0) == 0) {
-                goal = "<= 2 x bare";
-                met = ratio <= 2;
-            } else if (name.rfind("MonthSumByGoods", 0) == 0 || name.rfind("CatalogueBalance", 0) == 0 ||
-                       name.rfind("DocumentSums", 0) == 0) {
-                goal = "<= 1.3 x bare";
-                met = ratio <= 1.3;
-            } else if (name.rfind("CatalogueNameFilterKeystroke", 0) == 0) {
-                goal = "<= 30 ms";
-                met = f.ms <= 30;
-            }
+            // A case without a goal shows its figures and no verdict.
+            const Goal* goal = goalOf(name);
+            bool met = false;
+            if (goal) met = (goal->ofBare ? ratio <= goal->limit : f.ms <= goal->limit) && (goal->rssMb == 0 || f.rss <= goal->rssMb);
             const std::string shown = padded(name + (f.label.empty() ? "" : " " + f.label), 32);
-            std::fprintf(out, "%s %12.3f %12.3f %8.2f  %-22s %s", shown.c_str(), f.ms, bareMs, ratio, goal.c_str(),
-                         met ? "met" : "MISSED");
+            std::fprintf(out, "%s %12.3f %12.3f %8.2f  %-22s %s", shown.c_str(), f.ms, bareMs, ratio, goal ? goal->text : "-",
+                         goal ? (met ? "met" : "MISSED") : "-");
             if (f.rss > 0) std::fprintf(out, "   rss %.1f MB", f.rss);
             std::fprintf(out, "\n");
         }
@@ -834,13 +845,14 @@ bool prepareInChild()
 void benchFullRecalculation(benchmark::State& state);
 // One sale written off a lot, and its bare twin (WriteOffBench.cpp).
 void benchWriteOff(benchmark::State& state, const lv::bench::BigShop& shop, bool byCode, bool recordCache = true);
-void benchWriteOffBare(benchmark::State& state, const lv::bench::BigShop& shop);
+void benchWriteOffBare(benchmark::State& state, const lv::bench::BigShop& shop, bool withChangeLog);
 // The catalogue's group balance and name filter over the shop (CatalogueShopBench.cpp).
 void registerCatalogueShopBenchmarks(const lv::bench::BigShop& shop);
 // Receipts entered, posted and recalculated, and the document sums (ReceiptBench.cpp).
 void registerReceiptBenchmarks(const lv::bench::BigShop& shop);
 void registerMoneyBenchmarks(const lv::bench::BigShop& shop);
 void registerInvoiceListBenchmarks(const lv::bench::BigShop& shop);
+void registerPrintBenchmarks(const lv::bench::BigShop& shop);
 
 int main(int argc, char** argv)
 {
@@ -882,12 +894,17 @@ int main(int argc, char** argv)
     // The same sale with the store's record cache off: what keeping images saves.
     benchmark::RegisterBenchmark("WriteOff_NoRecordCache", [](benchmark::State& s) { benchWriteOff(s, g_shop, false, false); })
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("WriteOff_Bare", [](benchmark::State& s) { benchWriteOffBare(s, g_shop); })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WriteOff_Bare", [](benchmark::State& s) { benchWriteOffBare(s, g_shop, false); })->Unit(benchmark::kMillisecond);
+    // The twin with the change-log entry the store writes for other copies:
+    // shown beside the sale, not its goal.
+    benchmark::RegisterBenchmark("WriteOff_BareWithChangeLog", [](benchmark::State& s) { benchWriteOffBare(s, g_shop, true); })
+        ->Unit(benchmark::kMillisecond);
 
     registerCatalogueShopBenchmarks(g_shop);
     registerReceiptBenchmarks(g_shop);
     registerMoneyBenchmarks(g_shop);
     registerInvoiceListBenchmarks(g_shop);
+    registerPrintBenchmarks(g_shop);
 
     PairedReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -19,6 +19,7 @@
 #include "store/Store.h"
 #include "store/StoreError.h"
 #include "store/View.h"
+#include "store/engine/SqliteEngine.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RecordRules.h"
 #include "datamodule/rules/RuleContext.h"
@@ -135,6 +136,15 @@ struct SaleDesk {
     }
 };
 
+// Pages the connection wrote (to the log or the file), for the counter
+// "pages_per_sale" both sides report.
+int pagesWritten(sqlite3* db)
+{
+    int current = 0, highest = 0;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 0);
+    return current;
+}
+
 } // namespace
 
 void benchWriteOff(benchmark::State& state, const bench::BigShop& shop, bool byCode, bool recordCache)
@@ -144,6 +154,8 @@ void benchWriteOff(benchmark::State& state, const bench::BigShop& shop, bool byC
         {
             SaleDesk desk(shop, stage);
             desk.store.setRecordCacheEnabled(recordCache);
+            auto* engine = dynamic_cast<store::SqliteEngine*>(&desk.store.engine());
+            const int pagesBefore = engine ? pagesWritten(engine->handle()) : 0;
             for (auto _ : state) {
                 // "+" on the desk, or the same sale named by its invoice and lot.
                 const qint64 line = byCode ? desk.writeOff->sell(stage.invoice, stage.lot, 1.0) : desk.writeOff->addLot(stage.invoice);
@@ -152,6 +164,9 @@ void benchWriteOff(benchmark::State& state, const bench::BigShop& shop, bool byC
                     break;
                 }
             }
+            if (engine)
+                state.counters["pages_per_sale"] =
+                    benchmark::Counter(double(pagesWritten(engine->handle()) - pagesBefore), benchmark::Counter::kAvgIterations);
         }
         stage.restore(shop);
     } catch (const lv::platform::Error& e) {
@@ -162,7 +177,7 @@ void benchWriteOff(benchmark::State& state, const bench::BigShop& shop, bool byC
 // The same rows in one plain transaction: the lot read and rewritten, a line
 // of the same fields inserted, the invoice's totals read and rewritten, the
 // client's total moved.
-void benchWriteOffBare(benchmark::State& state, const bench::BigShop& shop)
+void benchWriteOffBare(benchmark::State& state, const bench::BigShop& shop, bool withChangeLog)
 {
     try {
         Stage stage(shop);
@@ -189,7 +204,13 @@ void benchWriteOffBare(benchmark::State& state, const bench::BigShop& shop)
         sqlite3_stmt* writeInvoice = raw.prepare("UPDATE NAKLAD SET SumSkid = ?2, Sum_Prodagi = ?3, SUM_Pokupki = ?4, Dohod = ?5, "
                                                  "NDS20 = ?6, SUMN20NDS = ?7, _ver = _ver + 1 WHERE Kod = ?1");
         sqlite3_stmt* moveClient = raw.prepare("UPDATE KLIENT_ SET Rashod = COALESCE(Rashod,0) + ?2, _ver = _ver + 1 WHERE Kod = ?1");
+        // What another program copy reads to learn of the sale: one entry
+        // naming the rows written, as the store logs every transaction.
+        sqlite3_stmt* logChange =
+            withChangeLog ? raw.prepare("INSERT INTO _changes (copy, tbls) VALUES (1, ?1)") : nullptr;
+        const qint64 lastChange = withChangeLog ? raw.scalar("SELECT COALESCE(MAX(seq),0) FROM _changes") : 0;
 
+        const int pagesBefore = pagesWritten(raw.handle());
         for (auto _ : state) {
             raw.exec("BEGIN IMMEDIATE");
             sqlite3_bind_int64(readLot, 1, stage.lot);
@@ -215,10 +236,21 @@ void benchWriteOffBare(benchmark::State& state, const bench::BigShop& shop)
             sqlite3_bind_double(moveClient, 2, price);
             Raw::step(moveClient);
             sqlite3_reset(moveClient);
+            if (logChange) {
+                const std::string entry = "KARTA:" + std::to_string(stage.lot) + ";KLIENT_:" + std::to_string(stage.client) +
+                                          ";NAKLAD:" + std::to_string(invoice) +
+                                          ";RASHOD:" + std::to_string(sqlite3_last_insert_rowid(raw.handle()));
+                sqlite3_bind_text(logChange, 1, entry.c_str(), int(entry.size()), SQLITE_TRANSIENT);
+                Raw::step(logChange);
+                sqlite3_reset(logChange);
+            }
             sqlite3_reset(readLot);
             sqlite3_reset(readInvoice);
             raw.exec("COMMIT");
         }
+        state.counters["pages_per_sale"] =
+            benchmark::Counter(double(pagesWritten(raw.handle()) - pagesBefore), benchmark::Counter::kAvgIterations);
+        if (logChange) raw.exec("DELETE FROM _changes WHERE copy = 1 AND seq > " + std::to_string(lastChange));
         stage.restore(shop);
     } catch (const lv::platform::Error& e) {
         state.SkipWithError(e.message().toStdString().c_str());

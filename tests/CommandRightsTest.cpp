@@ -61,14 +61,7 @@ QMap<QString, std::set<int>> catalogueRights()
     return rights;
 }
 
-qint64 firstCode(app::Session& session, store::Db db, const char* table)
-{
-    store::View v(session.store(), db, QString::fromLatin1(table));
-    v.open();
-    if (v.isEmpty()) return 0;
-    v.first();
-    return v.asInt("Kod");
-}
+using test::firstCode;
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "store/Database.h"
 #include "store/Installer.h"
 #include "store/Store.h"
+#include "store/View.h"
 
 #include <memory>
 #include <stdexcept>
@@ -24,6 +25,16 @@ inline std::unique_ptr<app::Session> openDemoShop(const QString& folder, platfor
         if (!store::fillDemoShop(s)) throw std::runtime_error("the demo shop was not filled");
     }
     return app::openSession(folder, 1, QStringLiteral("Администратор"), QStringLiteral("1"), prompt, program);
+}
+
+// The code of the first record of `table`, 0 when it has none.
+inline qint64 firstCode(app::Session& session, store::Db db, const char* table)
+{
+    store::View v(session.store(), db, QString::fromLatin1(table));
+    v.open();
+    if (v.isEmpty()) return 0;
+    v.first();
+    return v.asInt("Kod");
 }
 
 } // namespace lv::test

@@ -58,6 +58,46 @@ TEST(QueryTranslator, TranslatesTheDialect)
     for (const Case& c : cases) EXPECT_EQ(tr(c.in).simplified().toStdString(), QString::fromUtf8(c.out).simplified().toStdString()) << c.in;
 }
 
+// An equality on a number field an index keeps with an empty one as 0 is
+// written in the index's form as well, where leaving the row out on false
+// and on unknown is the same: a condition of WHERE or ON joined by AND.
+TEST(QueryTranslator, AnEqualityOnAnIndexedNumberIsWrittenAsItsIndexKeepsIt)
+{
+    const auto resolve = [](const QString& db, const QString& table) {
+        QueryTable t = fakeResolve(db, table);
+        t.fields << "Kod_Nakladnoi" << "Kod_Klienta";
+        t.numbers = {"Kod", "Kol", "Kod_Nakladnoi", "Kod_Klienta"};
+        t.numberKeys = {"Kod_Nakladnoi", "Kod_Klienta"};
+        return t;
+    };
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"SELECT Kol FROM \"Rashod.DB\" R WHERE R.Kod_Nakladnoi = :N",
+         "SELECT Kol FROM \"here\".\"RASHOD\" AS \"R\" WHERE (COALESCE(R.Kod_Nakladnoi,0) = :N AND R.Kod_Nakladnoi IS NOT NULL)"},
+        // Either side, a field named alone, within brackets joined by AND.
+        {"SELECT Kol FROM \"Rashod.DB\" WHERE (Kol > 1) and (5 = Kod_Nakladnoi)",
+         "SELECT Kol FROM \"here\".\"RASHOD\" AS \"Rashod\" WHERE (Kol > 1) and ((COALESCE(Kod_Nakladnoi,0) = 5 AND Kod_Nakladnoi IS NOT NULL))"},
+        // Two fields: the indexed side against the other plus 0, and the equality itself.
+        {"SELECT N.Kod FROM \"Naklad.DB\" N INNER JOIN \"Rashod.DB\" R ON (N.Kod = R.Kod_Nakladnoi)",
+         "SELECT N.Kod FROM \"here\".\"NAKLAD\" AS \"N\" INNER JOIN \"here\".\"RASHOD\" AS \"R\" ON "
+         "((COALESCE(R.Kod_Nakladnoi,0) = N.Kod + 0 AND N.Kod = R.Kod_Nakladnoi))"},
+        // Where false and unknown differ, or the field is not an indexed number: as written.
+        {"SELECT Kol FROM \"Rashod.DB\" WHERE Kod_Nakladnoi = :N or Kol = 1",
+         "SELECT Kol FROM \"here\".\"RASHOD\" AS \"Rashod\" WHERE Kod_Nakladnoi = :N or Kol = 1"},
+        {"SELECT Kol FROM \"Rashod.DB\" WHERE not (Kod_Nakladnoi = :N)",
+         "SELECT Kol FROM \"here\".\"RASHOD\" AS \"Rashod\" WHERE not (Kod_Nakladnoi = :N)"},
+        {"SELECT Kol FROM \"Rashod.DB\" WHERE Kol = 1 and Kod_Nakladnoi = Name and Kod_Nakladnoi >= 2",
+         "SELECT Kol FROM \"here\".\"RASHOD\" AS \"Rashod\" WHERE Kol = 1 and Kod_Nakladnoi = Name and Kod_Nakladnoi >= 2"},
+        {"SELECT Kol FROM \"Rashod.DB\" WHERE Kod_Nakladnoi IN (SELECT Kod FROM \"Naklad.DB\" M WHERE M.Kod_Klienta = 3)",
+         "SELECT Kol FROM \"here\".\"RASHOD\" AS \"Rashod\" WHERE Kod_Nakladnoi IN (SELECT Kod FROM \"here\".\"NAKLAD\" AS \"M\" "
+         "WHERE (COALESCE(M.Kod_Klienta,0) = 3 AND M.Kod_Klienta IS NOT NULL))"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QueryTranslator::translate(QString::fromUtf8(c.in), resolve).sql.simplified().toStdString(),
+                  QString::fromUtf8(c.out).simplified().toStdString())
+            << c.in;
+}
+
 TEST(QueryTranslator, RefusesWhatIsNotOneSelect)
 {
     for (const char* bad : {"DELETE FROM \"Naklad.db\"", "SELECT 1; DROP TABLE x", "SELECT * FROM \"c:\\x\\Naklad.db\"",
@@ -172,6 +212,34 @@ TEST_F(QueryTest, JoinsAcrossDatabasesWithParameters)
 
 // The dialect's date parts read the same on every engine of the store:
 // dates, times, dates with times and empty fields.
+// The form an index keeps is only added: an empty field still equals no
+// number, 0 included, and the lines are found by their index.
+TEST_F(QueryTest, AnEqualityOnAnIndexedNumberFindsWhatItSaysAndNoEmptyField)
+{
+    View l(*ts.store, Db::RedoRazuSpider, "LINE");
+    l.open();
+    for (const QVariant& head : {QVariant(), QVariant(0)}) {
+        l.append();
+        if (!head.isNull()) l.setValue("Head", head);
+        l.setValue("Kol", 100);
+        l.post();
+    }
+    Query q(*ts.store, Db::RedoRazuSpider, "SELECT COUNT(*) N, SUM(Kol) K FROM \"LINE.db\" Line WHERE (Line.Head = :H)");
+    EXPECT_TRUE(q.translatedSql().contains(QLatin1String("COALESCE(Line.Head,0)"))) << q.translatedSql().toStdString();
+    const struct {
+        int head;
+        int count;
+        double kol;
+    } expected[] = {{0, 1, 100}, {3, 3, 6}, {7, 0, 0}};
+    for (const auto& e : expected) {
+        q.setParam("H", e.head);
+        q.open();
+        EXPECT_EQ(q.asInt("N"), e.count) << e.head;
+        EXPECT_DOUBLE_EQ(q.asDouble("K"), e.kol) << e.head;
+        q.close();
+    }
+}
+
 TEST_F(QueryTest, DatePartsReadTheSameOnEveryEngine)
 {
     static const TableDef moments{"MOMENTS", Db::RedoRazuSpider, "Kod",

@@ -106,15 +106,17 @@ QVariant product(const QVariant& quantity, const QVariant& price)
 std::vector<QVariantList> rowsOf(store::Store& s, ReceiptList kind, qint64 receipt, int point)
 {
     std::vector<QVariantList> out;
+    // The receipt's lines are found by the index on their receipt.
+    const store::TableInfo& detail = s.table(Detail::table.db, Detail::table);
     const auto lines = [&](const store::Names& fields) {
         for (const store::RecordRow& r : store::readRecords(s, {Detail::table.db, Detail::table, fields,
-                                                                {store::where::compare(Detail::Nakladnaj, Compare::Equal, receipt)},
+                                                                {store::where::keyEquals(detail, Detail::Nakladnaj, receipt)},
                                                                 {Detail::Kod}}))
             out.push_back(QVariantList(r.begin(), r.end()));
     };
     // The receipt's lines with their distribution rows of a positive quantity.
     const auto distributed = [&](const store::Names& fields, std::vector<store::SqlCondition> where, const store::Names& order) {
-        where.insert(where.begin(), {store::where::compare(of("D", Detail::Nakladnaj), Compare::Equal, receipt),
+        where.insert(where.begin(), {store::where::keyEquals(detail, Detail::Nakladnaj, receipt, QStringLiteral("D")),
                                      store::where::compare(of("S", SkladRow::Kol), Compare::Greater, 0)});
         return store::readRecords(s, {Detail::table.db, Detail::table, fields, where, order, QStringLiteral("D"),
                                       {{SkladRow::table.db, SkladRow::table, QStringLiteral("S"), SkladRow::KodPrihoda, Detail::Kod}}});
@@ -143,7 +145,7 @@ std::vector<QVariantList> rowsOf(store::Store& s, ReceiptList kind, qint64 recei
         QHash<qint64, double> sold;
         const store::FiguresRead read{Rashod::table.db, Rashod::table,
                                       {{store::Figure::Of::Sum, {Rashod::Kol}}},
-                                      {store::where::compare(of("D", Detail::Nakladnaj), Compare::Equal, receipt)},
+                                      {store::where::keyEquals(detail, Detail::Nakladnaj, receipt, QStringLiteral("D"))},
                                       {of("S", SkladRow::KodPrihoda)},
                                       {},
                                       QStringLiteral("R"),

@@ -155,7 +155,7 @@ std::optional<PreparedForm> salesReceiptTwice(store::rules::RuleContext& ctx, qi
     using store::keys::Rashod;
     const store::FiguresRead read{Rashod::table.db, Rashod::table,
                                   {{store::Figure::Of::Sum, {Rashod::Kol}}, {store::Figure::Of::Sum, {Rashod::SumSkid}}},
-                                  {store::where::compare(Rashod::Kod_Nakladnoi, store::where::Compare::Equal, invoice)},
+                                  {store::where::keyEquals(s.table(Rashod::table.db, Rashod::table), Rashod::Kod_Nakladnoi, invoice)},
                                   {Rashod::Name, Rashod::Ci, Rashod::CenaSkid, Rashod::Kod_Kateg},
                                   {Rashod::Kod_Kateg, Rashod::Name}};
     const QString unit = ctx.settings.text(QStringLiteral("EditEI"));

@@ -24,9 +24,22 @@ Tables::Tables(Store& store, const TableInfo& own, const QString& ownAlias, cons
     for (const Join& j : joins) {
         // The field it is matched on names a table before it.
         const QString on = column(j.on);
-        m_tables.push_back({j.alias, &store.table(j.db, j.table)});
-        m_from += QStringLiteral(" JOIN %1 %2 ON %3 = %4")
-                      .arg(m_tables.back().table->qualified(), Engine::quote(j.alias), column(j.alias + QLatin1Char('.') + j.key), on);
+        const auto [onNamed, onField] = resolve(j.on);
+        const TableInfo* onTable = onNamed->table;   // before the list grows
+        const TableInfo& joined = store.table(j.db, j.table);
+        m_tables.push_back({j.alias, &joined});
+        const QString key = j.alias + QLatin1Char('.') + j.key;
+        // A side kept by an index with an empty number as 0 is matched in
+        // that form as well (against the other side plus 0, which is not
+        // read as that side's own lookup), so the index finds its records;
+        // the plain equality keeps the match exact.
+        QStringList match;
+        const bool numbers = joined.holdsNumbers(j.key) && onTable->holdsNumbers(onField);
+        if (numbers && joined.leadsNumberIndex(j.key)) match << ordered(key) + QStringLiteral(" = ") + on + QStringLiteral(" + 0");
+        if (numbers && onTable->leadsNumberIndex(onField)) match << ordered(j.on) + QStringLiteral(" = ") + column(key) + QStringLiteral(" + 0");
+        match << column(key) + QStringLiteral(" = ") + on;
+        m_from += QStringLiteral(" JOIN %1 %2 ON %3")
+                      .arg(joined.qualified(), Engine::quote(j.alias), match.join(QStringLiteral(" AND ")));
     }
 }
 

@@ -27,6 +27,24 @@ int TableInfo::exactIndex(const QString& name) const
     }
 }
 
+bool TableInfo::leadsNumberIndex(const QString& name) const
+{
+    if (name.compare(key, Qt::CaseInsensitive) == 0) return false;
+    const int at = fieldIndex(name);
+    if (at < 0) return false;
+    const FieldInfo& f = fields[size_t(at)];
+    if (f.type == FieldType::AutoInc || !isNumericType(f.type)) return false;
+    for (const IndexInfo& index : indexes)
+        if (!index.fields.isEmpty() && index.fields.first().compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+bool TableInfo::holdsNumbers(const QString& name) const
+{
+    const int at = fieldIndex(name);
+    return at >= 0 && (fields[size_t(at)].type == FieldType::AutoInc || isNumericType(fields[size_t(at)].type));
+}
+
 int TableInfo::fieldIndex(const QString& name) const
 {
     NameSlot& slot = nameSlots[(reinterpret_cast<quintptr>(name.constData()) >> 3) % nameSlots.size()];

@@ -64,6 +64,13 @@ struct TableInfo {
     QString existsById;      // "SELECT 1 FROM qualified WHERE id = ?"
 
     int fieldIndex(const QString& name) const;   // -1 when absent
+    // `name` is a number field one of the table's indexes begins with, kept
+    // there with an empty one as 0 (its order expression); the table's own
+    // key is not. An equality on it finds its rows by that index only when
+    // written in that form.
+    bool leadsNumberIndex(const QString& name) const;
+    // `name` holds numbers (the record code included).
+    bool holdsNumbers(const QString& name) const;
     // Field lookups by a name spelled as declared, remembered by where the
     // name's characters live: the same literal at the same call site keeps
     // its place, so a hit needs neither hashing nor comparing. The slot

@@ -320,8 +320,9 @@ void SqliteEngine::logWrites()
             }
         }
         const QString log = changeLogOf(it.key());
-        Statement& add = cached(QStringLiteral("INSERT INTO ") + log +
-                                QStringLiteral("(seq, copy, tbls) SELECT COALESCE(MAX(seq), 0) + 1, ?, ? FROM ") + log);
+        // The key of a new row is one past the highest, as the log's readers
+        // expect: the trimming below never removes the newest entries.
+        Statement& add = cached(QStringLiteral("INSERT INTO ") + log + QStringLiteral("(copy, tbls) VALUES (?, ?)"));
         add.bind(1, m_copyMark);
         add.bind(2, entry);
         exec(add);
@@ -488,7 +489,34 @@ std::unique_ptr<Statement> SqliteEngine::prepare(const QString& sql)
         throw StoreError(QStringLiteral("Запрос должен состоять из одного оператора"));
     }
     if (!stmt) throw StoreError(QStringLiteral("Пустой запрос"));
+    if (m_planListener) tellPlan(sql, u);
     return std::make_unique<SqliteStatement>(m_db, stmt, sql, this);
+}
+
+void SqliteEngine::setPlanListener(PlanListener listener)
+{
+    m_planListener = std::move(listener);
+    clearCache();
+}
+
+void SqliteEngine::tellPlan(const QString& sql, const QByteArray& utf8)
+{
+    // Statements that read no table (transactions, pragmas) have no plan worth telling.
+    const QByteArray head = utf8.trimmed().left(8).toUpper();
+    if (!head.startsWith("SELECT") && !head.startsWith("WITH") && !head.startsWith("INSERT") && !head.startsWith("UPDATE") &&
+        !head.startsWith("DELETE") && !head.startsWith("REPLACE"))
+        return;
+    sqlite3_stmt* explain = nullptr;
+    const QByteArray text = "EXPLAIN QUERY PLAN " + utf8;
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &explain, nullptr) != SQLITE_OK || !explain) {
+        sqlite3_finalize(explain);
+        return;
+    }
+    QStringList steps;
+    while (sqlite3_step(explain) == SQLITE_ROW)
+        steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(explain, 3)));
+    sqlite3_finalize(explain);
+    m_planListener(sql, steps);
 }
 
 Statement& SqliteEngine::cached(const QString& sql)

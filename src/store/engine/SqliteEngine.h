@@ -100,6 +100,14 @@ public:
     using StatementListener = std::function<void(const QString& sql)>;
     void setStatementListener(StatementListener listener);
 
+    // Told, for every statement this connection compiles from now on (a
+    // cached one once), the engine's plan of it: one line a step, as
+    // "SCAN t", "SEARCH t USING INDEX i (…)". The statements kept compiled
+    // are compiled again. Nothing: no telling. For checking that lookups
+    // stand on indexes; compiling costs a second plan.
+    using PlanListener = std::function<void(const QString& sql, const QStringList& steps)>;
+    void setPlanListener(PlanListener listener);
+
     // ---- the change log between program copies of one file
     // From now on every commit of this connection also leaves, in the
     // file's log, which rows of which tables it wrote; the log is made when
@@ -126,6 +134,7 @@ private:
     }
     void beginWaitingReads();
     [[noreturn]] void fail(const QString& what) const;
+    void tellPlan(const QString& sql, const QByteArray& utf8);
     void clearCache();
     void exec(Statement& st);
     static void noteWrite(void* self, int op, const char* schema, const char* table, long long rowid);
@@ -159,6 +168,7 @@ private:
     quint64 m_writeMark = 0;
     WriteListener m_writeListener;
     StatementListener m_statementListener;
+    PlanListener m_planListener;
     qint64 m_copyMark = 0;               // this connection's entries in the change logs
     QHash<QString, qint64> m_logSeen;    // schema → last log entry taken
     bool m_dropping = false;   // the statement being prepared drops a table or view

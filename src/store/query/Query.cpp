@@ -70,6 +70,10 @@ const TranslatedQuery& Query::translation()
         const TableInfo& info = m_store.table(db, table);
         QueryTable seen{info.qualified(), {}, {QStringLiteral("_ver")}};
         for (const FieldInfo& f : info.fields) (isSecretField(info.name, f.name) ? seen.hidden : seen.fields) << f.name;
+        for (const FieldInfo& f : info.fields) {
+            if (info.holdsNumbers(f.name)) seen.numbers << f.name;
+            if (info.leadsNumberIndex(f.name)) seen.numberKeys << f.name;
+        }
         return seen;
     });
     m_translatedFor = bindings;

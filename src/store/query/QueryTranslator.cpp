@@ -1,5 +1,7 @@
 #include "store/query/QueryTranslator.h"
 
+#include <optional>
+
 #include "store/StoreError.h"
 #include "store/schema/Catalogue.h"
 
@@ -324,6 +326,13 @@ private:
         out += m_t[i].text + QLatin1Char(' ');
         selectList(items, out, scope);
         if (from < end) out += QLatin1Char(' ') + m_t[from].text + QLatin1Char(' ') + tables;
+        if (rest < end && isWord(m_t[rest], "WHERE")) {
+            const size_t after = findTop(rest + 1, end, kClauses);
+            out += m_t[rest].text;
+            conditions(rest + 1, after, out, scope);
+            expression(after, end, out, scope);
+            return;
+        }
         expression(rest, end, out, scope);
     }
 
@@ -439,7 +448,7 @@ private:
                     else if (punctAt(k, end, ",")) stop = k;
                 }
                 out += QStringLiteral("ON ");
-                expression(i + 1, stop, out, scope);
+                conditions(i + 1, stop, out, scope);
                 out += QLatin1Char(' ');
                 i = stop;
             } else {
@@ -511,6 +520,130 @@ private:
                 if (listed(t.table.fields, name)) return;
         if (listed(scope.aliases, name)) return;
         refuse(QStringLiteral("неизвестное поле %1").arg(name));
+    }
+
+    // ------------------------------------------------------------ conditions
+
+    // A WHERE or ON condition. When it is conditions joined by AND alone (no
+    // OR, NOT or CASE at its top), each is taken apart: a bracketed one the same
+    // way, an equality on an indexed number field in the index's form.
+    // There a condition that is false or unknown leaves the row out alike,
+    // which the forms below rely on.
+    void conditions(size_t i, size_t end, QString& out, const Scope& scope)
+    {
+        static const char* const kNotConjunctive[] = {"OR", "NOT", "CASE"};
+        static const char* const kAnd[] = {"AND"};
+        if (findTop(i, end, kNotConjunctive) < end) {
+            expression(i, end, out, scope);
+            return;
+        }
+        for (;;) {
+            const size_t stop = findTop(i, end, kAnd);
+            conjunct(i, stop, out, scope);
+            if (stop == end) return;
+            out += m_t[stop].text;
+            i = stop + 1;
+        }
+    }
+
+    void conjunct(size_t i, size_t end, QString& out, const Scope& scope)
+    {
+        const size_t a = skipSpace(i, end);
+        size_t b = end;
+        while (b > a && m_t[b - 1].kind == T::Space) --b;
+        // The spaces around it as any expression keeps them.
+        const QString before(qsizetype(a - i), QLatin1Char(' ')), after(qsizetype(end - b), QLatin1Char(' '));
+        if (a < b && punctAt(a, b, "(") && m_partner[a] == b - 1) {
+            const size_t inner = skipSpace(a + 1, b - 1);
+            if (inner < b - 1 && !isWord(m_t[inner], "SELECT")) {
+                out += before + QLatin1Char('(');
+                conditions(a + 1, b - 1, out, scope);
+                out += QLatin1Char(')') + after;
+                return;
+            }
+        }
+        QString keyed;
+        if (keyedEquality(a, b, keyed, scope)) out += before + keyed + after;
+        else expression(i, end, out, scope);
+    }
+
+    // One side of an equality: a parameter, a number, or a field, alone or
+    // qualified; [begin, end) of its tokens, and the field's table.
+    struct Operand {
+        size_t begin = 0, end = 0;
+        const Scope::Table* table = nullptr;   // a field's table, when known
+        QString field;                        // empty for a parameter or number
+    };
+
+    std::optional<Operand> operand(size_t i, size_t end, const Scope& scope) const
+    {
+        i = skipSpace(i, end);
+        if (i >= end) return std::nullopt;
+        const QueryToken& t = m_t[i];
+        if (t.kind == T::Param || t.kind == T::Number) return Operand{i, i + 1, nullptr, {}};
+        if (t.kind != T::Word && t.kind != T::Quoted) return std::nullopt;
+        if (t.kind == T::Word && isOneOf(t, kKeywords)) return std::nullopt;
+        const size_t next = skipSpace(i + 1, end);
+        if (punctAt(next, end, "(")) return std::nullopt;
+        if (punctAt(next, end, ".")) {
+            const size_t f = skipSpace(next + 1, end);
+            if (f >= end || (m_t[f].kind != T::Word && m_t[f].kind != T::Quoted)) return std::nullopt;
+            for (const Scope* s = &scope; s; s = s->outer)
+                for (const Scope::Table& table : s->tables)
+                    if (sameName(table.alias, t.kind == T::Quoted && looksLikeFile(t.text) ? splitFile(t.text).second : t.text))
+                        return Operand{i, f + 1, &table, m_t[f].text};
+            return std::nullopt;
+        }
+        // A field named alone: its table, when one table of this SELECT has it.
+        const Scope::Table* owner = nullptr;
+        for (const Scope::Table& table : scope.tables)
+            if (listed(table.table.fields, t.text)) {
+                if (owner) return std::nullopt;
+                owner = &table;
+            }
+        if (!owner || listed(scope.aliases, t.text)) return std::nullopt;
+        return Operand{i, i + 1, owner, t.text};
+    }
+
+    static bool isNumberKey(const Operand& o) { return o.table && listed(o.table->table.numberKeys, o.field); }
+    static bool isNumber(const Operand& o) { return !o.table ? o.field.isEmpty() : listed(o.table->table.numbers, o.field); }
+
+    // "a = b" with a side an indexed number field: "(COALESCE(a,0) = b AND
+    // a IS NOT NULL)" against a parameter or number; against another number
+    // field, each indexed side in its form against the other plus 0 (a bare
+    // key on the other side would be read as that table's own lookup), and
+    // "a = b" itself, which keeps the meaning exact.
+    bool keyedEquality(size_t a, size_t b, QString& out, const Scope& scope)
+    {
+        size_t eq = a;
+        while (eq < b && !punctAt(eq, b, "=")) {
+            if (punctAt(eq, b, "(")) return false;
+            ++eq;
+        }
+        if (eq >= b) return false;
+        const std::optional<Operand> left = operand(a, eq, scope);
+        const std::optional<Operand> right = operand(eq + 1, b, scope);
+        if (!left || !right || skipSpace(left->end, eq) != eq || skipSpace(right->end, b) != b) return false;
+        if (!isNumberKey(*left) && !isNumberKey(*right)) return false;
+        if (!isNumber(*left) || !isNumber(*right)) return false;
+        auto text = [&](const Operand& o) {
+            QString s;
+            expression(o.begin, o.end, s, scope);
+            return s.trimmed();
+        };
+        const QString l = text(*left), r = text(*right);
+        QStringList terms;
+        if (left->field.isEmpty() || right->field.isEmpty()) {
+            const QString& key = left->field.isEmpty() ? r : l;
+            const QString& other = left->field.isEmpty() ? l : r;
+            terms << QStringLiteral("COALESCE(%1,0) = %2").arg(key, other) << key + QStringLiteral(" IS NOT NULL");
+        } else {
+            if (isNumberKey(*left)) terms << QStringLiteral("COALESCE(%1,0) = %2 + 0").arg(l, r);
+            if (isNumberKey(*right)) terms << QStringLiteral("COALESCE(%1,0) = %2 + 0").arg(r, l);
+            terms << l + QStringLiteral(" = ") + r;
+        }
+        out += QLatin1Char('(') + terms.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        return true;
     }
 
     // ------------------------------------------------------------ expressions

@@ -8,7 +8,12 @@
 //   - SUM over no rows reads as 0, never as NULL;
 //   - SUBSTRING(x FROM a FOR b), EXTRACT(YEAR FROM d), TRIM(BOTH ' ' FROM x)
 //     become the engine's functions;
-//   - ":Name" parameters stay named parameters; quoted column names stay.
+//   - ":Name" parameters stay named parameters; quoted column names stay;
+//   - an equality on a number field that an index keeps with an empty one
+//     as 0, standing as one of the conditions a WHERE or ON joins by AND,
+//     is written in the index's form too (with a test that keeps its
+//     meaning exact), so the index finds the rows instead of a pass over
+//     the table.
 // Only single SELECT statements are accepted.
 //
 // Every name is resolved, wherever it stands (subqueries and function
@@ -34,6 +39,11 @@ struct QueryTable {
     QString qualified;    // the engine's name for it
     QStringList fields;   // the fields a query may name, in table order
     QStringList hidden;   // columns a query may not name at all
+    QStringList numbers;  // the fields holding numbers
+    // Number fields an index keeps with an empty one as 0 ("COALESCE(f,0)"),
+    // the table's own key aside: an equality on one is written in that form
+    // as well, so the index serves it.
+    QStringList numberKeys;
 };
 
 class QueryTranslator {
