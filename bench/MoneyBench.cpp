@@ -138,7 +138,8 @@ void BM_PaymentAdd_Bare(benchmark::State& state)
     sqlite3_stmt* read = raw.prepare("SELECT SumSkid, Payment, Kod_Klienta FROM NAKLAD WHERE Kod = ?1");
     sqlite3_stmt* insert = raw.prepare(
         "INSERT INTO HISTORYP (KOD_SHETA, KOD_PLAT, DATA, SUM, Operator, Firm, Otdel, TipPlat) VALUES (?1, ?2, date('now'), ?3, 1, 0, 0, 1)");
-    sqlite3_stmt* total = raw.prepare("SELECT SUM(SUM) FROM HISTORYP WHERE KOD_SHETA = ?1");
+    // On the index of the payments by invoice, which keeps the invoice as COALESCE(KOD_SHETA,0).
+    sqlite3_stmt* total = raw.prepare("SELECT SUM(SUM) FROM HISTORYP WHERE COALESCE(KOD_SHETA,0) = ?1");
     sqlite3_stmt* update = raw.prepare("UPDATE NAKLAD SET Payment = ?2, _ver = _ver + 1 WHERE Kod = ?1");
     qint64 invoice = d.firstInvoice + 50000;
     for (auto _ : state) {

@@ -13,6 +13,7 @@
 #include "sales/LotList.h"
 #include "store/RowWindow.h"
 #include "store/StoreError.h"
+#include "store/SearchedTexts.h"
 #include "store/Store.h"
 #include "store/View.h"
 #include "datamodule/DataModule.h"
@@ -23,6 +24,7 @@
 #include "store/schema/Catalogue.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -636,6 +638,20 @@ void choosePrefixes()
 }
 
 // The store and the bare twins must agree, or the figures compare different work.
+// What the name searches keep, made as the program makes it when a shop is
+// opened (store/SearchedTexts.h), before any case: a data folder made before
+// it existed gets it here, timed apart from the cases.
+void prepareSearches()
+{
+    Store store;
+    lv::bench::bindShop(store, g_shop);
+    QElapsedTimer t;
+    t.start();
+    const int made = lv::store::prepareSearchedTexts(store);
+    benchmark::AddCustomContext("searched_texts_made", std::to_string(made));
+    benchmark::AddCustomContext("searched_texts_made_s", std::to_string(double(t.elapsed()) / 1000));
+}
+
 void crossCheck()
 {
     Store store;
@@ -865,6 +881,7 @@ int main(int argc, char** argv)
         if (g_shop.generated) std::fprintf(stderr, "(the data was generated again in this process)\n");
         choosePrefixes();
         crossCheck();
+        prepareSearches();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Set-up failed: %s\n", e.what());
         return 1;

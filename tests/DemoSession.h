@@ -15,6 +15,13 @@
 
 namespace lv::test {
 
+// The shop in `folder`, installed before, opened again as the program opens it.
+inline std::unique_ptr<app::Session> openDemoShopAgain(const QString& folder, platform::Prompt& prompt,
+                                                       const QString& program = QStringLiteral("test"))
+{
+    return app::openSession(folder, 1, QStringLiteral("Администратор"), QStringLiteral("1"), prompt, program);
+}
+
 inline std::unique_ptr<app::Session> openDemoShop(const QString& folder, platform::Prompt& prompt,
                                                   const QString& program = QStringLiteral("test"))
 {
@@ -24,7 +31,7 @@ inline std::unique_ptr<app::Session> openDemoShop(const QString& folder, platfor
         store::createInstallation(s, paths);
         if (!store::fillDemoShop(s)) throw std::runtime_error("the demo shop was not filled");
     }
-    return app::openSession(folder, 1, QStringLiteral("Администратор"), QStringLiteral("1"), prompt, program);
+    return openDemoShopAgain(folder, prompt, program);
 }
 
 // The code of the first record of `table`, 0 when it has none.

@@ -25,6 +25,8 @@
 #include "print/StateForms.h"
 #include "sales/Invoices.h"
 #include "store/ColumnIndexes.h"
+#include "store/Conditions.h"
+#include "store/SearchedTexts.h"
 #include "store/Store.h"
 #include "store/View.h"
 #include "store/engine/SqliteEngine.h"
@@ -257,4 +259,39 @@ TEST_F(IndexUseTest, AnInvoicesLinesReadWithoutTheirIndexAreAWholePass)
     ASSERT_EQ(watch.passes().size(), 1u) << IndexWatch::describe(watch.passes());
     EXPECT_TRUE(watch.passes().front().step.startsWith(QLatin1String("SCAN")));
     EXPECT_TRUE(watch.passes().front().sql.contains(QLatin1String("Kod_Nakladnoi")));
+}
+
+// The name searches' structures are made when a shop is opened, never at a
+// keystroke: a file that lost one (as a file from before them has none) gets
+// it back at the next opening, which says what it prepares.
+TEST_F(IndexUseTest, NameSearchesAreReadyWhenTheShopOpensAndAnOlderFileGetsThemThen)
+{
+    auto kept = [&](store::Store& s, const store::SearchedText& t) {
+        const QString object = QLatin1Char('_') + t.table.name() + QLatin1Char('_') + t.field.name() + QStringLiteral("_texts");
+        return s.engine().tableExists(s.schema(t.table.db), object);
+    };
+    for (const store::SearchedText& t : store::searchedTexts()) EXPECT_TRUE(kept(session->store(), t)) << t.table.name().toStdString();
+
+    // Made at a search: what the search would build, kept apart from its own work tables.
+    auto searchBuilds = [](store::Store& s) {
+        auto* engine = dynamic_cast<store::SqliteEngine*>(&s.engine());
+        QStringList made;
+        engine->setStatementListener([&](const QString& sql) {
+            if (sql.contains(QLatin1String("CREATE")) && !sql.contains(QLatin1String("temp."), Qt::CaseInsensitive) &&
+                !sql.contains(QLatin1String("CREATE TEMP"), Qt::CaseInsensitive))
+                made << sql;
+        });
+        const store::TableInfo& karta = s.table(store::Db::RedoRazuSpider, QStringLiteral("KARTA"));
+        const store::SqlCondition c = store::where::textContainsSearched(s, karta, QStringLiteral("NAME"), QStringLiteral("мол"));
+        engine->setStatementListener({});
+        EXPECT_FALSE(c.sql.isEmpty());
+        return made.join(QLatin1Char('\n')).toStdString();
+    };
+    EXPECT_EQ(searchBuilds(session->store()), "");
+
+    session->store().engine().exec(QStringLiteral("DROP TRIGGER ") + store::Engine::quote(session->store().schema(store::Db::RedoRazuSpider)) +
+                                   QStringLiteral(".\"_KARTA_NAME_ins\""));
+    session.reset();
+    session = test::openDemoShopAgain(data.path(), prompt);
+    EXPECT_EQ(searchBuilds(session->store()), "");
 }

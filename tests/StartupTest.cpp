@@ -379,8 +379,11 @@ TEST_F(StartupTest, SwitchingPointRebindsAndJournalsAndClosingWithoutChoiceKeeps
     EXPECT_EQ(s->selection().referenceDirectory(), refBefore);   // IP of spaces keeps it
     EXPECT_EQ(countJournal(QStringLiteral("Переход в БД:<C:\\Ziviz.Db\\Point2>{")), 1);
     EXPECT_TRUE(s->dataModule().view(DmView::Naklad).isOpen());
+    // The new point's files, never opened, first get what the name searches
+    // keep, saying so; then its tables open.
     ASSERT_FALSE(ui.status.isEmpty());
-    EXPECT_TRUE(ui.status.first().startsWith(QStringLiteral("Oткрывается таблица ")));
+    EXPECT_TRUE(ui.status.first().startsWith(QStringLiteral("Подготовка поиска по полю "))) << ui.status.first().toStdString();
+    EXPECT_TRUE(ui.status.last().startsWith(QStringLiteral("Oткрывается таблица "))) << ui.status.last().toStdString();
     EXPECT_EQ(s->dataModule().view(DmView::User).recordId(), loggedIn);   // the logged-in user stays current
 
     // Browse to point 1 and close without choosing: point 2 stays, entirely.

@@ -32,6 +32,8 @@
 #include <QGuiApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include "store/SearchedTexts.h"
+
 #include <QLocale>
 #include <QTranslator>
 #include <QTextStream>
@@ -56,6 +58,7 @@ int initOnly(const lv::platform::PathMapper& paths, bool demo)
         else
             out << QStringLiteral("Справочник товаров не пуст: демонстрационные данные не добавлены\n");
     }
+    lv::store::prepareSearchedTexts(store);
     return 0;
 }
 

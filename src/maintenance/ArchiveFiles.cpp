@@ -134,13 +134,20 @@ void syncFile(const QString& path)
         throw ArchiveError(QStringLiteral("Не удалось записать архив <%1> на диск").arg(QDir::toNativeSeparators(path)));
 }
 
+constexpr const char* kCompressionLevel = "1";
+
 void writeTarGz(const QString& target, const std::vector<ArchiveSource>& sources, platform::Progress* progress)
 {
     const auto failed = [&](struct archive* a) {
         return ArchiveError(QStringLiteral("Не удалось записать архив <%1>: %2").arg(QDir::toNativeSeparators(target), archiveError(a)));
     };
     Archive a(archive_write_new(), archive_write_free);
-    if (archive_write_add_filter_gzip(a.get()) != ARCHIVE_OK || archive_write_set_format_gnutar(a.get()) != ARCHIVE_OK ||
+    // Deflate at its fastest level: the archive is written while the point
+    // waits, and its tables compress well at any level; every gzip reader
+    // reads it as before.
+    if (archive_write_add_filter_gzip(a.get()) != ARCHIVE_OK ||
+        archive_write_set_filter_option(a.get(), "gzip", "compression-level", kCompressionLevel) != ARCHIVE_OK ||
+        archive_write_set_format_gnutar(a.get()) != ARCHIVE_OK ||
         archive_write_open_filename(a.get(), QFile::encodeName(target).constData()) != ARCHIVE_OK)
         throw failed(a.get());
     qint64 total = 0, done = 0;

@@ -85,6 +85,12 @@ QString timeText(const QTime& t)
 // "01.01.10000" into the year 1000. A time after a space is allowed.
 QDate parseDate(const QString& s)
 {
+    // A date as stored ("yyyy-MM-dd") is read by its digits: reports read
+    // one a row.
+    if (s.size() == 10 && s[4] == u'-' && s[7] == u'-') {
+        const QDate d = storedDate(s);
+        if (d.isValid()) return d;
+    }
     const QString date = s.trimmed().section(QLatin1Char(' '), 0, 0);
     for (const char* f : {"yyyy-MM-dd", "dd.MM.yyyy", "dd.MM.yy", "dd/MM/yyyy", "dd/MM/yy"}) {
         QDate d = QDate::fromString(date, QLatin1String(f));

@@ -4,6 +4,7 @@
 #include "config/Settings.h"
 #include "store/Installer.h"
 #include "store/Maintenance.h"
+#include "store/SearchedTexts.h"
 #include "store/StoreError.h"
 #include "datamodule/Journal.h"
 #include "store/schema/Catalogue.h"
@@ -299,6 +300,13 @@ bool Startup::openDataModule(bool atStartup, platform::Progress* progress, bool 
     }
     const QString pointDir = pointDirectory();
     int counter = progress ? progress->value() : 0;
+    // What the name searches keep, made before anyone types into one: a file
+    // from before it existed gets it here, once.
+    store::prepareSearchedTexts(m_store, [&](const QString& table, const QString& field) {
+        const QString label = QStringLiteral("Подготовка поиска по полю ") + field + QStringLiteral(" таблицы ") + table;
+        if (atStartup && progress) progress->setLabel(label);
+        else if (!atStartup) m_ui.showStatus(label);
+    });
     m_firstOpenFailure.clear();
     const bool opened = m_dm->openAll(
         [&](const store::ViewDef& def) {

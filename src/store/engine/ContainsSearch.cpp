@@ -73,14 +73,32 @@ struct ContainsSearch::Names {
     QString foundName, idsName;   // the TEMP tables, unquoted
 };
 
-bool ContainsSearch::ensureTracked(const Names& n, const QString& table, const QString& idColumn, const QString& column)
+bool ContainsSearch::tracked(const Names& n)
 {
     Statement& st = m_engine.cached(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE name IN (?, ?, ?, ?, ?, ?, ?, ?)").arg(n.s));
     const char* objects[] = {"_texts", "_gen", "_ins", "_del", "_upd", "_grams", "_gramsin", "_gramsout"};
     for (int i = 0; i < 8; ++i) st.bind(i + 1, n.object(objects[i]));
     const bool complete = st.step() && st.column(0).toInt() == 8;
     st.reset();
-    if (complete) return true;
+    return complete;
+}
+
+bool ContainsSearch::missing(const QString& schema, const QString& table, const QString& column)
+{
+    return !tracked(Names(schema, table, column));
+}
+
+bool ContainsSearch::prepare(const QString& schema, const QString& table, const QString& idColumn, const QString& column)
+{
+    const Names n(schema, table, column);
+    if (tracked(n)) return false;
+    build(n, table, idColumn, column);
+    return true;
+}
+
+bool ContainsSearch::ensureTracked(const Names& n, const QString& table, const QString& idColumn, const QString& column)
+{
+    if (tracked(n)) return true;
     try {
         build(n, table, idColumn, column);
     } catch (const lv::platform::Error&) {

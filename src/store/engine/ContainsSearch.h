@@ -10,9 +10,11 @@
 // row in "_<table>_<column>_gen" (generation, record count). Triggers on the
 // table keep both in step inside the writing transaction, whichever program
 // copy writes; they call no function of ours, so any connection may write.
-// The structure is built on the first search when a trigger is missing: in
-// a file made before it existed, or after the table was dropped and made
-// again (the triggers go with the table).
+// The structure is built before the first search where the program can say
+// so (store/SearchedTexts.h: when an installation is made, filled from an
+// older one, or opened), and otherwise on the first search when a trigger is
+// missing: in a file made before it existed, or after the table was dropped
+// and made again (the triggers go with the table).
 //
 // The distinct texts carry a code, the row of a trigram index of the
 // engine's full-text module over them (kept by triggers on the texts), so a
@@ -38,6 +40,10 @@ public:
     // See Engine::containsCondition.
     SqlCondition condition(const QString& schema, const QString& table, const QString& idColumn,
                            const QString& column, const QString& text);
+    // Builds what the searches of the column keep when it is missing; true
+    // when it was built now.
+    bool prepare(const QString& schema, const QString& table, const QString& idColumn, const QString& column);
+    bool missing(const QString& schema, const QString& table, const QString& column);
     // Forgets every result: the schema is about to name another file.
     void forget();
 
@@ -46,6 +52,7 @@ private:
     // Builds the texts, the generation and the triggers when a trigger is
     // missing. False when the file cannot take them (read-only).
     bool ensureTracked(const Names& n, const QString& table, const QString& idColumn, const QString& column);
+    bool tracked(const Names& n);
     void build(const Names& n, const QString& table, const QString& idColumn, const QString& column);
     void ensureTemp(const Names& n);
     // Whether a sample of the texts shows a large share of the records holding `text`.

@@ -767,4 +767,14 @@ SqlCondition SqliteEngine::containsCondition(const QString& schema, const QStrin
     return m_contains.condition(schema, table, idColumn, column, text);
 }
 
+bool SqliteEngine::containsSearchMissing(const QString& schema, const QString& table, const QString& column)
+{
+    return m_contains.missing(schema, table, column);
+}
+
+bool SqliteEngine::prepareContainsSearch(const QString& schema, const QString& table, const QString& idColumn, const QString& column)
+{
+    return m_contains.prepare(schema, table, idColumn, column);
+}
+
 } // namespace lv::store

@@ -91,6 +91,8 @@ public:
     void pack(const QString& schema, const QString& table) override;
     SqlCondition containsCondition(const QString& schema, const QString& table, const QString& idColumn,
                                    const QString& column, const QString& text) override;
+    bool containsSearchMissing(const QString& schema, const QString& table, const QString& column) override;
+    bool prepareContainsSearch(const QString& schema, const QString& table, const QString& idColumn, const QString& column) override;
 
     sqlite3* handle() const { return m_db; }
 

@@ -2,6 +2,7 @@
 #include "platform/Clock.h"
 
 #include "store/Installer.h"
+#include "store/SearchedTexts.h"
 #include "store/Store.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
@@ -164,6 +165,10 @@ private:
         }
         // The default directories and the marker of a complete installation.
         createInstallation(store, staging);
+        // The name searches' structures, made once over the rows carried over.
+        prepareSearchedTexts(store, [this](const QString& table, const QString& field) {
+            if (m_hooks.progress) m_hooks.progress(QStringLiteral("Подготовка поиска: %1.%2").arg(table, field));
+        });
     }
 
     void importDirectory(Store& store, const QString& dir, const std::set<Db>& dbs)
