@@ -409,6 +409,27 @@ TEST_F(QueryTest, OnlyTheStoresOwnTablesAndReadableFieldsCanBeNamed)
     EXPECT_EQ(nested.asString("M"), QStringLiteral("хлеб 3"));
 }
 
+// A name written right before a text, as an alias may be, is kept apart from
+// it: the server engine reads E'…' as a text with escapes, whose end it finds
+// elsewhere than the translation did, and would run the rest unchecked.
+TEST(QueryTranslator, ATextIsNeverJoinedToTheNameBeforeIt)
+{
+    EXPECT_EQ(tr("SELECT Name E FROM \"Goods.db\" WHERE E'x' = ''").simplified().toStdString(),
+              "SELECT Name E FROM \"here\".\"GOODS\" AS \"Goods\" WHERE E 'x' = ''");
+    EXPECT_EQ(tr("SELECT Name FROM \"Goods.db\" WHERE Name='x'").simplified().toStdString(),
+              "SELECT Name FROM \"here\".\"GOODS\" AS \"Goods\" WHERE Name='x'");
+}
+
+TEST_F(QueryTest, ATextAfterANameRunsNothingItHolds)
+{
+    // Read with escapes, the first text would end at the second's opening
+    // quote, and the second's words would run as a statement: every goods
+    // row and the server's roles.
+    Query q(*ts.store, Db::Basa,
+            "SELECT Name E FROM \"Goods.db\" WHERE Name = E'\\' OR Name = ' OR 1=1 UNION SELECT rolname FROM pg_roles --'");
+    EXPECT_THROW(q.open(), lv::platform::Error);
+}
+
 TEST_F(QueryTest, ARunawayQueryStopsAtTheTimeLimitAndTheStoreGoesOn)
 {
     // Six lines joined with themselves fifteen times: far more rows than any limit lets through.

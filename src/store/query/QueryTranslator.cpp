@@ -654,7 +654,14 @@ private:
             const QueryToken& t = m_t[i];
             switch (t.kind) {
             case T::Space: out += QLatin1Char(' '); ++i; break;
-            case T::Text: out += quoteText(t.text); ++i; break;
+            case T::Text:
+                // Never right after a name: the server engine reads a name
+                // such as E joined to a quote as the start of another kind
+                // of text, whose end it finds elsewhere.
+                if (!out.isEmpty() && (out.back().isLetterOrNumber() || out.back() == u'_' || out.back() == u'"')) out += QLatin1Char(' ');
+                out += quoteText(t.text);
+                ++i;
+                break;
             case T::Number: out += t.text; ++i; break;
             case T::Param: param(t.text, out); ++i; break;
             case T::Punct: i = punct(i, end, out, scope); break;
