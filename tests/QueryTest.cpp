@@ -428,6 +428,18 @@ TEST_F(QueryTest, ATextAfterANameRunsNothingItHolds)
     Query q(*ts.store, Db::Basa,
             "SELECT Name E FROM \"Goods.db\" WHERE Name = E'\\' OR Name = ' OR 1=1 UNION SELECT rolname FROM pg_roles --'");
     EXPECT_THROW(q.open(), lv::platform::Error);
+
+    // A comment between two signs would make them the engine's comment, and
+    // the line after it, inside a text here, its statement.
+    for (const char* joined : {"SELECT Name FROM \"Goods.db\" WHERE Kod = 1 -/**/- '\nUNION SELECT name FROM pragma_database_list --'",
+                               "SELECT Name FROM \"Goods.db\" WHERE Kod = 1 -/**/- '\nUNION SELECT rolname FROM pg_roles --'"}) {
+        Query j(*ts.store, Db::Basa, QString::fromUtf8(joined));
+        try {
+            j.open();
+            EXPECT_LE(j.recordCount(), 1) << joined;
+        } catch (const lv::platform::Error&) {
+        }
+    }
 }
 
 TEST_F(QueryTest, ARunawayQueryStopsAtTheTimeLimitAndTheStoreGoesOn)

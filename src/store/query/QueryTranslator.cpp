@@ -38,11 +38,16 @@ std::vector<QueryToken> lex(const QString& s)
             out.push_back({T::Space, QStringLiteral(" ")});
             i = j;
         } else if (c == QLatin1Char('-') && i + 1 < n && s.at(i + 1) == QLatin1Char('-')) {
+            // A comment stands as a space: taken out whole, it would join what
+            // stood around it ("-/**/-" into "--", "Kod/**/Name" into one name),
+            // which the engine would read otherwise than this translation.
             while (i < n && s.at(i) != QLatin1Char('\n')) ++i;
+            out.push_back({T::Space, QStringLiteral(" ")});
         } else if (c == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')) {
             const int end = int(s.indexOf(QLatin1String("*/"), i + 2));
             if (end < 0) throw StoreError(QStringLiteral("Ошибка в запросе: не закрыт комментарий"));
             i = end + 2;
+            out.push_back({T::Space, QStringLiteral(" ")});
         } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             QString t;
             int j = i + 1;
