@@ -435,7 +435,10 @@ PgEngine::PgEngine(const QString& connection)
 
 void PgEngine::setUpSession()
 {
-    run(QStringLiteral("SET client_encoding TO 'UTF8'; SET DateStyle TO ISO, YMD; SET client_min_messages TO notice"));
+    // Texts as the report dialect writes them: a backslash is a character,
+    // whatever the server's own setting says.
+    run(QStringLiteral("SET client_encoding TO 'UTF8'; SET DateStyle TO ISO, YMD; SET client_min_messages TO notice; "
+                       "SET standard_conforming_strings TO on"));
     prepareServerObjects();
     run(QStringLiteral("SET search_path TO %1, pg_catalog; LISTEN %2").arg(kOwnSchema, QLatin1String(kChangesChannel)));
 }
