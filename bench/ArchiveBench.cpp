@@ -1,8 +1,8 @@
-// The trading point's archive over the big shop, beside `tar` with the same
-// compressor (gzip, its default level, as the archive uses) on the same
-// files. The archive's figure includes what tar does not do: the store's
+// The trading point's archive over the big shop, beside `tar -czf` on the
+// same files (gzip at its default level; the archive deflates at level 1,
+// and either reads the other's output). The archive's figure includes what tar does not do: the store's
 // consistent snapshot and the archive read back before it replaces the
-// old one. Goal: ≤ 1.5 × tar.
+// old one. Goal: ≤ 1 × tar, at least as fast.
 
 #include "BigShop.h"
 
@@ -72,8 +72,8 @@ public:
         const double archive = mean("Archive"), tar = mean("Archive_Tar");
         if (archive <= 0 || tar <= 0) return;
         const double ratio = archive / tar;
-        std::printf("\narchive %.2f s, tar %.2f s (mean of the runs): %.2f × tar — goal ≤ 1.5 ×: %s\n", archive, tar, ratio,
-                    ratio <= 1.5 ? "met" : "MISSED");
+        std::printf("\narchive %.2f s, tar %.2f s (mean of the runs): %.2f × tar — goal ≤ 1 ×: %s\n", archive, tar, ratio,
+                    ratio <= 1 ? "met" : "MISSED");
     }
 
 private:

@@ -28,17 +28,18 @@ int prepareSearchedTexts(Store& store, const std::function<void(const QString& t
     int made = 0;
     for (const SearchedText& s : kSearchedTexts) {
         if (!store.isBound(s.table.db)) continue;
-        const QString schema = store.schema(s.table.db);
-        const QString table = s.table.name();
-        if (!store.engine().tableExists(schema, table)) continue;
-        const TableInfo& info = store.table(s.table.db, s.table);
-        if (!store.engine().containsSearchMissing(schema, info.name, s.field.name())) continue;
-        if (making) making(table, s.field.name());
         try {
+            const QString schema = store.schema(s.table.db);
+            const QString table = s.table.name();
+            if (!store.engine().tableExists(schema, table)) continue;
+            const TableInfo& info = store.table(s.table.db, s.table);
+            if (!store.engine().containsSearchMissing(schema, info.name, s.field.name())) continue;
+            if (making) making(table, s.field.name());
             if (store.engine().prepareContainsSearch(schema, info.name, info.idColumn(), s.field.name())) ++made;
         } catch (const StoreError&) {
-            // A file this copy cannot write to (read-only, busy past the
-            // wait): the search works without it, as before, and the next
+            // A file this copy cannot read or write here (read-only, busy past
+            // the wait, damaged): its searches work as before, testing each
+            // record or making the structure at the first search, and the next
             // opening tries again.
         }
     }
