@@ -231,12 +231,23 @@ TEST_F(QueryTest, AnEqualityOnAnIndexedNumberFindsWhatItSaysAndNoEmptyField)
         int count;
         double kol;
     } expected[] = {{0, 1, 100}, {3, 3, 6}, {7, 0, 0}};
-    for (const auto& e : expected) {
-        q.setParam("H", e.head);
+    // Given as a number, or as the text a person types for it.
+    for (const bool asText : {false, true})
+        for (const auto& e : expected) {
+            q.setParam("H", asText ? QVariant(QString::number(e.head)) : QVariant(e.head));
+            q.open();
+            EXPECT_EQ(q.asInt("N"), e.count) << e.head << (asText ? " as text" : "");
+            EXPECT_DOUBLE_EQ(q.asDouble("K"), e.kol) << e.head << (asText ? " as text" : "");
+            q.close();
+        }
+    // A text that writes no number finds nothing (the server engine refuses it outright).
+    q.setParam("H", QStringLiteral("три"));
+    try {
         q.open();
-        EXPECT_EQ(q.asInt("N"), e.count) << e.head;
-        EXPECT_DOUBLE_EQ(q.asDouble("K"), e.kol) << e.head;
+        EXPECT_EQ(q.asInt("N"), 0);
         q.close();
+    } catch (const lv::platform::Error&) {
+        EXPECT_FALSE(ts.store->engine().keepsFiles());   // the embedded engine answers it
     }
 }
 

@@ -179,8 +179,9 @@ public:
     // Whether what containsCondition keeps for the column is missing, and
     // makes it ready so no search waits for it; true when it was made now.
     // An engine that keeps nothing of its own misses and makes nothing.
-    virtual bool containsSearchMissing(const QString& schema, const QString& table, const QString& column) { return false; }
-    virtual bool prepareContainsSearch(const QString& schema, const QString& table, const QString& idColumn, const QString& column)
+    virtual bool containsSearchMissing(const QString& /*schema*/, const QString& /*table*/, const QString& /*column*/) { return false; }
+    virtual bool prepareContainsSearch(const QString& /*schema*/, const QString& /*table*/, const QString& /*idColumn*/,
+                                       const QString& /*column*/)
     {
         return false;
     }

@@ -97,7 +97,15 @@ Statement& Query::bound()
             st.reset();
             throw StoreError(QStringLiteral("Не задан параметр запроса :%1").arg(st.parameterName(i).mid(1)));
         }
-        st.bind(i, *it);
+        QVariant value = *it;
+        if (value.typeId() == QMetaType::QString && tq.numberParameters.contains(name, Qt::CaseInsensitive)) {
+            bool whole = false, number = false;
+            const qlonglong n = value.toString().trimmed().toLongLong(&whole);
+            const double d = whole ? 0 : value.toString().trimmed().toDouble(&number);
+            if (whole) value = n;
+            else if (number) value = d;
+        }
+        st.bind(i, value);
     }
     return st;
 }

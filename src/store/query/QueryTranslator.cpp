@@ -223,7 +223,7 @@ public:
             throw StoreError(QStringLiteral("Допускаются только запросы SELECT"));
         QString out;
         statement(first, m_t.size(), out, nullptr);
-        return {out.trimmed(), m_params};
+        return {out.trimmed(), m_params, m_numberParams};
     }
 
 private:
@@ -641,6 +641,9 @@ private:
         if (left->field.isEmpty() || right->field.isEmpty()) {
             const QString& key = left->field.isEmpty() ? r : l;
             const QString& other = left->field.isEmpty() ? l : r;
+            const Operand& given = left->field.isEmpty() ? *left : *right;
+            if (m_t[given.begin].kind == T::Param && !listed(m_numberParams, m_t[given.begin].text))
+                m_numberParams << m_t[given.begin].text;
             terms << QStringLiteral("COALESCE(%1,0) = %2").arg(key, other) << key + QStringLiteral(" IS NOT NULL");
         } else {
             if (isNumberKey(*left)) terms << QStringLiteral("COALESCE(%1,0) = %2 + 0").arg(l, r);
@@ -834,6 +837,7 @@ private:
     std::vector<size_t> m_partner;   // for each "(", the index of its ")"
     const QueryTranslator::TableResolver& m_resolve;
     QStringList m_params;
+    QStringList m_numberParams;
 };
 
 } // namespace

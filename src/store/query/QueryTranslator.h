@@ -32,6 +32,10 @@ namespace lv::store {
 struct TranslatedQuery {
     QString sql;
     QStringList parameters;   // names without the colon, in order of first use
+    // Parameters compared with an indexed number field in the index's form:
+    // a text given for one is bound as the number it writes, as the field's
+    // own comparison would have read it.
+    QStringList numberParameters;
 };
 
 // A table as a query sees it.
