@@ -44,12 +44,11 @@ using namespace lv;
 
 namespace {
 
-// The tables that grow with the shop's trade, and the folder each lives in.
-const std::pair<store::Db, const char*> kGrowingTables[] = {
-    {store::Db::RedoRazuSpider, "RASHOD"}, {store::Db::RedoRazuSpider, "NAKLAD"},   {store::Db::RedoRazuSpider, "KARTA"},
-    {store::Db::RedoRazuSpider, "DOK"},    {store::Db::RedoRazuSpider, "DETAIL"},   {store::Db::RedoRazuSpider, "GURNAL"},
-    {store::Db::RedoRazuSpider, "HISTORY"}, {store::Db::RedoRazuSpider, "HISTORYP"}, {store::Db::Basa, "TOVAR"},
-    {store::Db::Basa, "KLIENT_"},
+// The tables that grow with the shop's trade.
+const store::TableKey kGrowingTables[] = {
+    store::keys::Rashod::table, store::keys::Naklad::table,   store::keys::Karta::table, store::keys::Dok::table,
+    store::keys::Detail::table, store::keys::History::table,  store::keys::HistoryP::table, store::keys::DokKassa::table,
+    store::keys::Gurnal::table, store::keys::Tovar::table,    store::keys::Klient::table,
 };
 
 struct WholePass {
@@ -63,10 +62,10 @@ class IndexWatch {
 public:
     explicit IndexWatch(store::Store& store) : m_engine(dynamic_cast<store::SqliteEngine*>(&store.engine()))
     {
-        for (const auto& [db, name] : kGrowingTables) {
-            const QString table = QString::fromLatin1(name);
+        for (const store::TableKey& key : kGrowingTables) {
+            const QString table = key.name();
             std::set<QString>& fields = m_indexed[table];
-            const store::TableInfo& info = store.table(db, table);
+            const store::TableInfo& info = store.table(key.db, key);
             for (const store::IndexInfo& index : info.indexes)
                 if (!index.fields.isEmpty()) fields.insert(index.fields.first().toUpper());
             if (!info.key.isEmpty()) fields.insert(info.key.toUpper());

@@ -14,6 +14,8 @@
 #include "store/schema/Catalogue.h"
 #include "store/View.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QDate>
 
 using lv::store::DmView;
@@ -384,7 +386,15 @@ TEST_F(PostingTest, AnIntentLeftByACrashIsSettledByWhatTheOtherPointHolds)
     EXPECT_FALSE(posting->sendRow(row));
     EXPECT_EQ(intents.recorded(QStringLiteral("SKLAD")).size(), 1u);
     holder.kill();
-    EXPECT_EQ(posting->settleInterrupted(), 1);
+    // The lock goes with the dead copy's connection; a server may take a
+    // moment to notice the connection is gone.
+    const QDeadlineTimer deadline(10000);
+    int settled = posting->settleInterrupted();
+    while (settled == 0 && !deadline.hasExpired()) {
+        QThread::msleep(50);
+        settled = posting->settleInterrupted();
+    }
+    EXPECT_EQ(settled, 1);
     EXPECT_TRUE(intents.recorded(QStringLiteral("SKLAD")).empty());
 }
 

@@ -1,5 +1,7 @@
 #include "print/PeriodForms.h"
 
+#include <QSet>
+
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "forms/FormText.h"
@@ -38,11 +40,25 @@ const ReportDef& movementLayout()
     return layout;
 }
 
-QHash<qint64, QString> clientNames(store::Store& s)
+// The names of the clients `codes` names, each read by its code: a list
+// reads as many as it shows, however many clients the shop has.
+QHash<qint64, QString> clientNames(store::Store& s, const QSet<qint64>& codes)
 {
+    constexpr qsizetype kCodesARead = 500;
+    const store::TableInfo& klient = s.table(Klient::table.db, Klient::table);
     QHash<qint64, QString> out;
-    for (const store::RecordRow& r : store::readRecords(s, {Klient::table.db, Klient::table, {Klient::Kod, Klient::NAME}}))
-        out.insert(store::toInt(r[0]), store::toText(r[1]).trimmed());
+    QVariantList some;
+    const auto read = [&] {
+        for (const store::RecordRow& r :
+             store::readRecords(s, {Klient::table.db, Klient::table, {Klient::Kod, Klient::NAME}, {store::where::keyIn(klient, Klient::Kod, some)}}))
+            out.insert(store::toInt(r[0]), store::toText(r[1]).trimmed());
+        some.clear();
+    };
+    for (const qint64 code : codes) {
+        some << code;
+        if (some.size() == kCodesARead) read();
+    }
+    if (!some.isEmpty()) read();
     return out;
 }
 
@@ -97,9 +113,12 @@ std::optional<PreparedForm> goodsMovements(store::rules::RuleContext& ctx, qint6
                                       {aliased("N", Naklad::Data), aliased("N", Naklad::Kod), Rashod::Kod},
                                       QStringLiteral("R"),
                                       {{Naklad::table.db, Naklad::table, QStringLiteral("N"), Naklad::Kod, Rashod::Kod_Nakladnoi}}};
-    const QHash<qint64, QString> parties = clientNames(s);
+    const std::vector<store::RecordRow> found = store::readRecords(s, read);
+    QSet<qint64> partyCodes;
+    for (const store::RecordRow& c : found) partyCodes.insert(store::toInt(c[3]));
+    const QHash<qint64, QString> parties = clientNames(s, partyCodes);
     std::vector<QVariantList> rows;
-    for (const store::RecordRow& c : store::readRecords(s, read))
+    for (const store::RecordRow& c : found)
         rows.push_back({qint64(rows.size() + 1), store::toDate(c[0]).toString(QStringLiteral("dd.MM.yyyy")), c[1], store::toText(c[2]),
                         parties.value(store::toInt(c[3])), c[4], c[5], c[6]});
     PreparedForm form;
