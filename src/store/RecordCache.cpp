@@ -48,17 +48,12 @@ const RecordCache::Kept* RecordCache::valid(const TableInfo& table, qint64 id)
     return nullptr;
 }
 
-const StoredRecord* RecordCache::find(const TableInfo& table, qint64 id, quint64 serial)
+RecordCache::Known RecordCache::find(const TableInfo& table, qint64 id, quint64 serial)
 {
-    if (const StoredRecord* p = posted(table, id, serial)) return p;
+    if (const StoredRecord* p = posted(table, id, serial)) return {p, false};
     const Kept* k = valid(table, id);
-    return k && !k->absent ? &k->record : nullptr;
-}
-
-bool RecordCache::knownAbsent(const TableInfo& table, qint64 id)
-{
-    const Kept* k = valid(table, id);
-    return k && k->absent;
+    if (!k) return {};
+    return k->absent ? Known{nullptr, true} : Known{&k->record, false};
 }
 
 void RecordCache::keep(const TableInfo& table, StoredRecord record, std::optional<quint64> dataVersion)

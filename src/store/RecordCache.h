@@ -44,17 +44,21 @@ public:
     void setEnabled(bool on);
     bool enabled() const { return m_on; }
 
-    // The image of record `id`, while the rule holds; posts of the open
-    // transaction (serial `serial`, 0 outside one) first.
-    const StoredRecord* find(const TableInfo& table, qint64 id, quint64 serial);
+    // What is known of record `id` while the rule holds: its image (posts of
+    // the open transaction, serial `serial` or 0 outside one, first), that it
+    // is absent, or nothing; one check of the file's data version at most.
+    struct Known {
+        const StoredRecord* record = nullptr;
+        bool absent = false;
+    };
+    Known find(const TableInfo& table, qint64 id, quint64 serial);
     // Only the image of a post of the open transaction.
     const StoredRecord* posted(const TableInfo& table, qint64 id, quint64 serial) const;
 
     // A record just read; `dataVersion` was read before the record was.
     void keep(const TableInfo& table, StoredRecord record, std::optional<quint64> dataVersion);
-    // A record looked for and not found, and whether that still stands.
+    // A record looked for and not found.
     void keepAbsence(const TableInfo& table, qint64 id, std::optional<quint64> dataVersion);
-    bool knownAbsent(const TableInfo& table, qint64 id);
 
     // The answer to `question` about the rows of `table` (a question names
     // all it depends on besides the table), while the rule holds.

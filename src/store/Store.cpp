@@ -577,7 +577,7 @@ const StoredRecord* Store::postedImage(const TableInfo& table, qint64 id) const
     return m_cache.posted(table, id, transactionSerial());
 }
 
-const StoredRecord* Store::keptImage(const TableInfo& table, qint64 id)
+RecordCache::Known Store::keptImage(const TableInfo& table, qint64 id)
 {
     return m_cache.find(table, id, transactionSerial());
 }
@@ -585,11 +585,6 @@ const StoredRecord* Store::keptImage(const TableInfo& table, qint64 id)
 void Store::keepImage(const TableInfo& table, StoredRecord record, std::optional<quint64> dataVersion)
 {
     m_cache.keep(table, std::move(record), dataVersion);
-}
-
-bool Store::knownAbsent(const TableInfo& table, qint64 id)
-{
-    return m_cache.knownAbsent(table, id);
 }
 
 void Store::keepAbsence(const TableInfo& table, qint64 id, std::optional<quint64> dataVersion)

@@ -140,14 +140,14 @@ public:
     // it, while nothing wrote it since or rolled that back: the file holds
     // exactly that, as the transaction keeps every other copy out.
     const StoredRecord* postedImage(const TableInfo& table, qint64 id) const;
-    // The record as this copy last read or wrote it, while that is certainly
-    // what the file holds (invariant 4); posts of the open transaction first.
-    const StoredRecord* keptImage(const TableInfo& table, qint64 id);
+    // The record as this copy last read or wrote it, or that it is absent,
+    // while that is certainly what the file holds (invariant 4); posts of the
+    // open transaction first.
+    RecordCache::Known keptImage(const TableInfo& table, qint64 id);
     // Keeps a record just read; `dataVersion` is the engine's reading taken
     // before the record was read.
     void keepImage(const TableInfo& table, StoredRecord record, std::optional<quint64> dataVersion);
     // The same for a record looked for and not found.
-    bool knownAbsent(const TableInfo& table, qint64 id);
     void keepAbsence(const TableInfo& table, qint64 id, std::optional<quint64> dataVersion);
 
     // Versions this program wrote, so a view holding an older copy of a

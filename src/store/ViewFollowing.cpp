@@ -175,8 +175,9 @@ void View::settle()
 
 std::optional<View::StoredRecord> View::readStored(Store& store, const TableInfo& table, qint64 id)
 {
-    if (const StoredRecord* image = store.keptImage(table, id)) return *image;
-    if (store.knownAbsent(table, id)) return std::nullopt;
+    const RecordCache::Known known = store.keptImage(table, id);
+    if (known.record) return *known.record;
+    if (known.absent) return std::nullopt;
     const std::optional<quint64> version = store.engine().dataVersion(table.schema);
     Statement& st = store.engine().cached(table.selectById);
     st.bind(1, id);

@@ -99,9 +99,10 @@ Statement& Query::bound()
         }
         QVariant value = *it;
         if (value.typeId() == QMetaType::QString && tq.numberParameters.contains(name, Qt::CaseInsensitive)) {
+            const QString text = value.toString().trimmed();
             bool whole = false, number = false;
-            const qlonglong n = value.toString().trimmed().toLongLong(&whole);
-            const double d = whole ? 0 : value.toString().trimmed().toDouble(&number);
+            const qlonglong n = text.toLongLong(&whole);
+            const double d = whole ? 0 : text.toDouble(&number);
             if (whole) value = n;
             else if (number) value = d;
         }
