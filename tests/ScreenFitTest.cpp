@@ -19,6 +19,7 @@
 #include "app/ui/StartupWindows.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "maintenance/ui/MaintenanceDialogs.h"
+#include "clients/ui/ClientCommands.h"
 #include "money/ui/MoneyCommands.h"
 #include "receipts/ui/ReceiptCommands.h"
 #include "stock/ui/CatalogueCommands.h"
@@ -110,6 +111,7 @@ protected:
                                                                                 .registry = nullptr,
                                                                                 .programPath = kProgram});
         money = std::make_unique<app::MoneyCommands>(host, session->rules(), session->access());
+        clients = std::make_unique<app::ClientCommands>(host, session->rules());
         maintenanceDialogs = std::make_unique<app::MaintenanceDialogs>(session->access());
         maintenance = std::make_unique<app::MaintenanceCommands>(host, session->rules(), *maintenanceDialogs);
     }
@@ -161,6 +163,7 @@ protected:
                                   &host.window);
             w.exec();
         }, look);
+        lookAtWindowsOf(QStringLiteral("client card"), [&] { clients->openCard(&host.window); }, look);
         lookAtWindowsOf(QStringLiteral("journal"), [&] {
             app::JournalWindow w(session->rules(), &host.window);
             w.exec();
@@ -185,6 +188,7 @@ protected:
     std::unique_ptr<app::CatalogueCommands> catalogue;
     std::unique_ptr<app::ReceiptCommands> receipts;
     std::unique_ptr<app::MoneyCommands> money;
+    std::unique_ptr<app::ClientCommands> clients;
     std::unique_ptr<app::MaintenanceDialogs> maintenanceDialogs;
     std::unique_ptr<app::MaintenanceCommands> maintenance;
 };
@@ -205,7 +209,8 @@ TEST_F(ScreenFitTest, EveryWindowItsButtonsAndFirstColumnsStandOnTheScreen)
     });
     // The windows the program is known by, each among those looked at.
     for (const char* opened : {"N34Click", "N149Click", "Сервис|Справочники|Товар", "Отчеты|Стандартные|Кассовый|Ордера (прочее)",
-                               "Сервис|Управление Базой Данных|Регламент БД", "settings", "journal", "main window"})
+                               "Сервис|Управление Базой Данных|Регламент БД", "Сервис|Справочники|Клиенты", "client card", "settings",
+                               "journal", "main window"})
         EXPECT_TRUE(looked.contains(QString::fromUtf8(opened))) << opened;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -18,6 +19,9 @@ namespace lv::app {
 // record's Kod, or none. The view's current record is kept.
 std::optional<qint64> chooseRecord(store::View& records, const QString& title, const QString& nameField, qint64 current,
                                    QWidget* parent);
+// The client directory as a window that needs a client opens it: on the
+// client `current`; the chosen client's code, or none.
+using ClientDirectoryChoice = std::function<std::optional<qint64>(qint64 current, QWidget* parent)>;
 // The clients of `clients` by name, opened on `current`; the chosen client's code, or none.
 std::optional<qint64> chooseClient(store::View& clients, qint64 current, QWidget* parent);
 // The goods items of `goods` by name; the chosen item's code, or none.

@@ -1,6 +1,7 @@
 #include "app/ui/ProgramCommands.h"
 
 #include "app/startup/Composition.h"
+#include "clients/ui/ClientCommands.h"
 #include "maintenance/ui/DbUtilWindow.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "maintenance/ui/MaintenanceDialogs.h"
@@ -26,9 +27,16 @@ ProgramCommands::ProgramCommands(Composition& parts, CommandHost& host, Options 
 
     m_sales = std::make_unique<SalesCommands>(host, rules, access, prompt, std::move(options.lots));
     m_referenceBooks = std::make_unique<ReferenceBookCommands>(host, rules);
+    m_clients = std::make_unique<ClientCommands>(host, rules);
+    m_clients->editTypes = [this] { m_referenceBooks->open("Сервис|Справочники|Тип собственности (ЗАО,ЧП...)", QStringLiteral("Вид фирмы:")); };
+    auto chooseClient = [this](bool filterOff) {
+        return [this, filterOff](qint64 current, QWidget* parent) { return m_clients->choose(current, parent, filterOff); };
+    };
+    m_sales->questions().clientDirectory = chooseClient(true);
     m_printing = std::make_unique<PrintCommands>(host, rules, m_sales->questions());
     m_documentPrinting = std::make_unique<DocumentPrintCommands>(host, rules);
     m_money = std::make_unique<MoneyCommands>(host, rules, access);
+    m_money->questions().clientDirectory = chooseClient(false);
     maintenance::MaintenanceQuestions* maintenanceQuestions = options.maintenanceQuestions;
     if (!maintenanceQuestions) {
         m_maintenanceDialogs = std::make_unique<MaintenanceDialogs>(access);
@@ -41,6 +49,7 @@ ProgramCommands::ProgramCommands(Composition& parts, CommandHost& host, Options 
     if (!receiptQuestions) {
         m_receiptDialogs = std::make_unique<ReceiptDialogs>(rules, access);
         m_receiptDialogs->goodsCatalogue = [this](QWidget* parent) { return m_catalogue->choose(parent); };
+        m_receiptDialogs->clientDirectory = chooseClient(false);
         receiptQuestions = m_receiptDialogs.get();
     }
     m_receipts = std::make_unique<ReceiptCommands>(

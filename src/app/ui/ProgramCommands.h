@@ -22,6 +22,7 @@ class LotList;
 namespace lv::app {
 
 class CatalogueCommands;
+class ClientCommands;
 class CommandHost;
 class Composition;
 class DocumentPrintCommands;
@@ -54,11 +55,13 @@ public:
     sales::Invoices& invoices();
     ReferenceBookCommands& referenceBooks() { return *m_referenceBooks; }
     CatalogueCommands& catalogue() { return *m_catalogue; }
+    ClientCommands& clients() { return *m_clients; }
 
 private:
     // In the order they are attached; a later one may use an earlier one.
     std::unique_ptr<SalesCommands> m_sales;
     std::unique_ptr<ReferenceBookCommands> m_referenceBooks;
+    std::unique_ptr<ClientCommands> m_clients;
     std::unique_ptr<PrintCommands> m_printing;
     std::unique_ptr<DocumentPrintCommands> m_documentPrinting;
     std::unique_ptr<MoneyCommands> m_money;

@@ -1,4 +1,5 @@
 #include "app/ui/SettingsWindow.h"
+#include "clients/Phones.h"
 
 #include "widgets/ScreenFit.h"
 #include "platform/PathMapper.h"
@@ -441,15 +442,7 @@ QWidget* SettingsWindow::buildPhoneExtras()
 
 platform::DialSettings SettingsWindow::dialSettings() const
 {
-    platform::DialSettings s;
-    s.useProgram = m_settings.checked(QStringLiteral("CheckBoxSoftDialer"));
-    s.programFolder = m_settings.text(QStringLiteral("EditPathSoftDialer"));
-    s.programFile = m_settings.text(QStringLiteral("EditSoftDialerFile"));
-    s.programParameters = m_settings.text(QStringLiteral("EditSoftDialerParam"));
-    s.comPort = m_settings.number(QStringLiteral("SpinEditCOMPort"));
-    s.dialCommand = m_settings.text(QStringLiteral("EditDialCommand")).trimmed();
-    s.confirm = m_settings.checked(QStringLiteral("CheckBoxConfirm"));
-    return s;
+    return clients::dialSettings(m_settings);
 }
 
 void SettingsWindow::callPhone()

@@ -96,6 +96,8 @@ public:
 private:
     static bool test(View& v, const QString& mode, const QString& text)
     {
+        // An empty text occurs in no name, code or INN: the filter shows nobody.
+        if (text.isEmpty()) return false;
         // The mode label starts as ">>Имя==>".
         if (mode.isEmpty() || mode == QString::fromUtf8(kModeName)) return contains(v.asString(Klient::NAME), text);
         if (mode == QString::fromUtf8(kModeCode)) return QString::number(v.asInt(Klient::Kod)).contains(text);
@@ -238,6 +240,7 @@ View::Prefilter clientPrefilter(RuleContext& ctx, View& v)
 {
     const QString& mode = ctx.windows.clients.mode;
     const QString& text = ctx.windows.clients.text;
+    if (text.isEmpty()) return {QStringLiteral("1 = 0"), {}};
     if (mode.isEmpty() || mode == QString::fromUtf8(kModeName)) return containing(ctx, v, "NAME", text);
     if (mode == QString::fromUtf8(kModeCode)) return digitsOf("Kod", text);
     if (mode == QString::fromUtf8(kModeInn)) return containing(ctx, v, "INN", text);

@@ -35,6 +35,7 @@ CashDeskQuestions::CashDeskQuestions(store::rules::RuleContext& ctx, std::functi
 std::optional<qint64> CashDeskQuestions::chooseClient(qint64 current)
 {
     using C = store::keys::Klient;
+    if (clientDirectory) return clientDirectory(current, m_parent);
     store::View& clients = m_ctx.dm.view(DmView::Klient_);
     if (clients.isOpen()) return app::chooseClient(clients, current, m_parent);
     return chooseFrom(m_ctx.dm.store(), C::table, QStringLiteral("Клиенты"), C::NAME, current, m_parent);

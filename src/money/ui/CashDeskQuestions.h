@@ -4,6 +4,8 @@
 
 #include "money/MoneyQuestions.h"
 
+#include "widgets/Choosers.h"
+
 #include <functional>
 
 class QWidget;
@@ -30,6 +32,8 @@ public:
 
     // Where the choosers open from here on (a window opened over another).
     void setParent(QWidget* parent) { m_parent = parent; }
+    // The client directory as chooser; unset: a plain list of the clients.
+    ClientDirectoryChoice clientDirectory;
 
 private:
     store::rules::RuleContext& m_ctx;

@@ -5,6 +5,8 @@
 
 #include "receipts/ReceiptQuestions.h"
 
+#include "widgets/Choosers.h"
+
 #include <functional>
 
 class QWidget;
@@ -30,6 +32,8 @@ public:
 
     // The goods catalogue as chooser; unset: a plain list of the goods.
     std::function<std::optional<qint64>(QWidget* parent)> goodsCatalogue;
+    // The client directory as chooser; unset: a plain list of the clients.
+    ClientDirectoryChoice clientDirectory;
 
 private:
     static QWidget* parent();

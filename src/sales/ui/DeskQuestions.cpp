@@ -43,6 +43,7 @@ std::optional<sales::SaleEvent> DeskQuestions::editSaleEvent(qint64, const sales
 
 std::optional<qint64> DeskQuestions::chooseClient(qint64 current)
 {
+    if (clientDirectory) return clientDirectory(current, m_parent);
     return app::chooseClient(m_ctx.dm.view(DmView::Klient_), current, m_parent);
 }
 

@@ -4,6 +4,8 @@
 
 #include "sales/SalesQuestions.h"
 
+#include "widgets/Choosers.h"
+
 #include <functional>
 
 class QWidget;
@@ -36,6 +38,8 @@ public:
 
     // The goods catalogue as chooser; unset: a plain list of the goods.
     std::function<std::optional<qint64>(QWidget* parent)> goodsCatalogue;
+    // The client directory as chooser; unset: a plain list of the clients.
+    ClientDirectoryChoice clientDirectory;
 
 private:
     store::rules::RuleContext& m_ctx;
