@@ -3,6 +3,7 @@
 #include "config/Settings.h"
 #include "platform/Money.h"
 #include "sales/InvoiceMath.h"
+#include "sales/InvoiceDiscounts.h"
 #include "sales/InvoiceTotals.h"
 #include "store/StoreError.h"
 #include "store/View.h"
@@ -230,7 +231,22 @@ protected:
         int met = 1;
         double cena = 50;
         double priceList = 0;   // Cena_Prodagi; the price when 0
+        qint64 goods = 0;       // Kod_Tovar1
+        double accounting = 0;  // Cena_Pokup
     };
+
+    // A goods item that allows discounts or not, with its price 3.
+    qint64 addGoods(bool discounts, double cena3 = 0)
+    {
+        View t(store, Db::Basa, "TOVAR");
+        t.open();
+        t.append();
+        t.setValue("Name", QStringLiteral("товар"));
+        t.setValue("Check", discounts);
+        t.setValue("Cena3", cena3);
+        t.post();
+        return t.asInt("Kod");
+    }
 
     qint64 addClient(const QString& name)
     {
@@ -273,6 +289,8 @@ protected:
         r.setValue("CenaSkid", l.price);
         r.setValue("Cena_Prodagi", l.priceList == 0 ? l.price : l.priceList);
         r.setValue("Cena", l.cena);
+        r.setValue("Kod_Tovar1", l.goods);
+        r.setValue("Cena_Pokup", l.accounting);
         r.setValue("Nds", l.nds);
         r.setValue("No", l.no);
         r.setValue("Met", l.met);
@@ -711,4 +729,109 @@ TEST_F(InvoiceTotalsTest, RecalculatingAllInvoicesRepricesAndDatesTheLinesOfTheL
     EXPECT_TRUE(prompt.shown.isEmpty()) << "no low-price warning in the run";
 }
 
+// ====================================================================== whole-invoice prices
+
+TEST_F(InvoiceTotalsTest, ADiscountRepricesTheDiscountableLinesOnceAndAStopPartWayLeavesTheInvoiceAsItWas)
+{
+    const qint64 allowed = addGoods(true);
+    const qint64 fixed = addGoods(false);
+    const qint64 invoice = addInvoice(false, 1);
+    const qint64 a = addLine(invoice, {.kol = 2, .price = 99.99, .goods = allowed});
+    const qint64 b = addLine(invoice, {.kol = 1, .price = 50, .goods = fixed});
+    const qint64 c = addLine(invoice, {.kol = 3, .price = 12.5, .priceList = 20, .goods = allowed});
+
+    // 10 % off the price-list price: 99.99 → 89.991 → 89.99; twice, the same.
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(applyDiscount(*ctx, invoice, QStringLiteral("10"), DiscountBy::Percent, false)) << run;
+        EXPECT_EQ(field("RASHOD", a, "CenaSkid").toDouble(), 89.99) << run;
+        EXPECT_EQ(field("RASHOD", b, "CenaSkid").toDouble(), 50) << run;   // its goods allow no discount
+        EXPECT_EQ(field("RASHOD", c, "CenaSkid").toDouble(), 18) << run;
+    }
+    double lines = 0;
+    for (qint64 l : linesOf(invoice)) lines += field("RASHOD", l, "SumSkid").toDouble();
+    EXPECT_NEAR(header(invoice).value("SumSkid"), lines, 1e-9);
+    EXPECT_NEAR(clientTotal(client), invoicesOf(client), 1e-9);
+
+    // A markup by sum: 10 % of the price-list sum.
+    const double listSum = header(invoice).value("Sum_Prodagi");
+    ASSERT_GT(listSum, 0);
+    ASSERT_TRUE(applyDiscount(*ctx, invoice, QString::number(listSum / 10), DiscountBy::Sum, true));
+    EXPECT_EQ(field("RASHOD", a, "CenaSkid").toDouble(), 109.99);
+
+    // The last line cannot be written after the others were: nothing stays.
+    const QString rashod = store.table(Db::RedoRazuSpider, "RASHOD").qualified();
+    test::refuseWrites(store, QStringLiteral("refuse_last"), QStringLiteral("UPDATE"), rashod,
+                       QStringLiteral("OLD.\"Kod\" = %1").arg(c), QStringLiteral("отказ"));
+    const auto all = everything();
+    EXPECT_THROW(applyDiscount(*ctx, invoice, QStringLiteral("25"), DiscountBy::Percent, false), store::StoreError);
+    EXPECT_EQ(everything(), all);
+    test::allowWrites(store, QStringLiteral("refuse_last"), rashod);
+}
+
+TEST_F(InvoiceTotalsTest, ADiscountThatCannotBeWorkedOutSaysWhyAndChangesNothing)
+{
+    const qint64 allowed = addGoods(true);
+    const qint64 empty = addInvoice(false, 1);
+    const qint64 invoice = addInvoice(false, 1);
+    addLine(invoice, {.kol = 1, .price = 100, .goods = allowed});
+    const double listSum = header(invoice).value("Sum_Prodagi");
+    ASSERT_GT(listSum, 0);
+    const auto all = everything();
+
+    struct Case {
+        qint64 invoice;
+        QString typed;
+        DiscountBy by;
+        QString kind;   // the message's kind, empty: none
+        QString text;
+    };
+    const Case cases[] = {
+        {empty, QStringLiteral("10"), DiscountBy::Sum, QStringLiteral("inform"), QString::fromUtf8(kEmptyInvoiceForSum)},
+        {invoice, QString::number(listSum), DiscountBy::Sum, QStringLiteral("inform"), QString::fromUtf8(kSumNotBelowTotal)},
+        {invoice, QStringLiteral("сто"), DiscountBy::Sum, {}, {}},
+        {invoice, QStringLiteral("  "), DiscountBy::Percent, {}, {}},
+        {invoice, QStringLiteral("десять"), DiscountBy::Percent, QStringLiteral("error"), QStringLiteral("«десять» — не число.")},
+    };
+    for (const Case& c : cases) {
+        prompt.shown.clear();
+        EXPECT_FALSE(applyDiscount(*ctx, c.invoice, c.typed, c.by, false)) << c.typed.toStdString();
+        EXPECT_EQ(everything(), all) << c.typed.toStdString();
+        if (c.kind.isEmpty()) EXPECT_TRUE(prompt.shown.isEmpty()) << c.typed.toStdString();
+        else EXPECT_EQ(prompt.of(c.kind), QStringList{c.text}) << c.typed.toStdString();
+    }
+}
+
+TEST_F(InvoiceTotalsTest, AccountingPricesReplaceTheNoteAndCataloguePricesSkipAGoodsItemWithoutThePrice)
+{
+    const qint64 withPrice = addGoods(true, 77);
+    const qint64 without = addGoods(true, 0);
+    const qint64 invoice = addInvoice(false, 1);
+    const qint64 a = addLine(invoice, {.kol = 2, .price = 100, .priceList = 110, .goods = withPrice, .accounting = 60});
+    const qint64 b = addLine(invoice, {.kol = 3, .price = 40, .priceList = 45, .goods = without, .accounting = 30});
+    saveNote(*ctx, invoice, QStringLiteral("записка оператора"));
+
+    ASSERT_TRUE(priceAtAccounting(*ctx, invoice));
+    EXPECT_EQ(field("RASHOD", a, "CenaSkid").toDouble(), 60);
+    EXPECT_EQ(field("RASHOD", b, "CenaSkid").toDouble(), 30);
+    View notes(store, Db::RedoRazuSpider, "PS");
+    notes.open();
+    ASSERT_EQ(notes.recordCount(), 1);
+    EXPECT_EQ(notes.asString("ps"), QStringLiteral("Сумма по накладной: 320"));
+
+    settings->setNumber("SpinEditCenaProdag", 2);
+    prompt.yesNo = {true};
+    ASSERT_TRUE(priceFromCatalogue(*ctx, invoice, 3));
+    EXPECT_EQ(field("RASHOD", a, "CenaSkid").toDouble(), 77);
+    EXPECT_EQ(field("RASHOD", a, "Cena_Prodagi").toDouble(), 77);
+    EXPECT_EQ(field("RASHOD", b, "CenaSkid").toDouble(), 30);   // no price 3: kept
+    EXPECT_EQ(field("RASHOD", b, "Cena_Prodagi").toDouble(), 45);
+    EXPECT_NEAR(header(invoice).value("Sum_Prodagi"), 2 * 77 + 3 * 45, 1e-9);
+
+    settings->setNumber("SpinEditCenaProdag", 1);
+    prompt.shown.clear();
+    EXPECT_FALSE(priceFromCatalogue(*ctx, invoice, 3));
+    EXPECT_EQ(prompt.of(QStringLiteral("inform")), QStringList{QString::fromUtf8(kCatalogueRepricingOff)});
+}
+
 } // namespace
+

@@ -538,6 +538,41 @@ bool changePriceByPercent(RuleContext& ctx, qint64 lineCode, double percent, boo
     return repriceLine(ctx, lineCode, price);
 }
 
+bool repriceInvoice(RuleContext& ctx, qint64 invoiceCode, const LinePricing& pricing, const QString& journalText, bool listSum,
+                    const std::function<void(int line, int count)>& progress)
+{
+    // Invariants: as repriceLine for each line priced; one transaction for
+    // the whole invoice; a line's Cena_Prodagi is written before its "$".
+    return transact(ctx, [&] {
+        Invoice inv(ctx, invoiceCode);
+        if (!operatorMatches(ctx, inv.header) || !productionAllows(ctx, inv.code)) return false;
+        Reprice r;
+        r.journalText = journalText;
+        r.warnLowPrice = false;
+        const int count = inv.lines.recordCount();
+        int number = 0;
+        double listTotal = 0;
+        for (inv.lines.first(); !inv.lines.eof(); inv.lines.next()) {
+            if (const std::optional<LinePrice> p = pricing(inv.lines)) {
+                if (p->listPrice && inv.lines.asDouble(keys::Rashod::Cena_Prodagi) != *p->listPrice) {
+                    View& w = inv.lineWriter.edit(inv.lines.asInt(keys::Rashod::Kod));
+                    w.setValue(keys::Rashod::Cena_Prodagi, *p->listPrice);
+                    w.post();
+                }
+                r.price = p->price;
+                repriceIn(ctx, inv, r);
+                listTotal += p->listPrice.value_or(inv.lines.asDouble(keys::Rashod::Cena_Prodagi)) * inv.lines.asDouble(keys::Rashod::Kol);
+            } else {
+                listTotal += inv.lines.asDouble(keys::Rashod::Cena_Prodagi) * inv.lines.asDouble(keys::Rashod::Kol);
+            }
+            if (progress) progress(++number, count);
+        }
+        if (listSum && inv.header.asDouble(keys::Naklad::Sum_Prodagi) != listTotal)
+            postHeader(ctx, inv.header, journalText, [listTotal](View& h) { h.setValue(keys::Naklad::Sum_Prodagi, listTotal); });
+        return true;
+    });
+}
+
 bool recalculateInvoice(RuleContext& ctx, qint64 invoiceCode, Recalc how)
 {
     // Invariants:

@@ -107,6 +107,26 @@ bool repriceEditedLine(store::rules::RuleContext& ctx, store::View& line);
 // then "$". A negative percent changes nothing.
 bool changePriceByPercent(store::rules::RuleContext& ctx, qint64 lineCode, double percent, bool increase);
 
+// A new price for one line of an invoice re-priced as a whole: CenaSkid,
+// and the price-list price Cena_Prodagi when given.
+struct LinePrice {
+    double price = 0;
+    std::optional<double> listPrice;
+};
+// The new price of the line a view stands on; none: the line stays as it is.
+using LinePricing = std::function<std::optional<LinePrice>(store::View& line)>;
+
+// Every line `pricing` prices is re-priced as "$" does (without the
+// low-price warning), journalled under `journalText`, all in one
+// transaction: a failure or a stop part way leaves the invoice, its lines
+// and its client as they were. With `listSum` the header's Sum_Prodagi
+// becomes the sum of every line's Cena_Prodagi × Kol. Refused with its
+// message and nothing changed for another operator's invoice or an invoice
+// whose production is posted. `progress` gets the line's number and the
+// line count after each line.
+bool repriceInvoice(store::rules::RuleContext& ctx, qint64 invoiceCode, const LinePricing& pricing, const QString& journalText,
+                    bool listSum = false, const std::function<void(int line, int count)>& progress = {});
+
 enum class Recalc {
     Switch,       // "в/+" clicked: the sales tax mode is inverted
     BeforePrint,  // a printing command: the mode stays, the production lock applies

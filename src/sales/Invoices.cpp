@@ -519,6 +519,17 @@ bool Invoices::chooseShippingDate(qint64 kod)
     return runUnit({}, [&] { saveHeader(kod, false, {}, [&](View& v) { v.setValue(keys::Naklad::DateReal, *date); }); });
 }
 
+bool Invoices::chooseConsignee(qint64 kod, bool consignor)
+{
+    // Invariant: only the header's consignee or consignor changes.
+    if (!m_ctx.checkModule(kInvoiceRight)) return false;
+    if (kod == 0 || !checkOperator(m_ctx, kod)) return false;
+    const store::FieldKey field = consignor ? keys::Naklad::Kod_GruzOut : keys::Naklad::Kod_GruzPol;
+    const std::optional<qint64> chosen = m_questions.chooseClient(store::toInt(headerValue(kod, field)));
+    if (!chosen) return false;
+    return runUnit({}, [&] { saveHeader(kod, false, {}, [&](View& v) { v.setValue(field, *chosen); }); });
+}
+
 bool Invoices::shippingDateFromInvoiceDate(qint64 kod)
 {
     // Invariant: only DateReal of the header changes, to the invoice date.

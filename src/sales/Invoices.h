@@ -129,6 +129,11 @@ public:
     // The payment-type box: Met of the header (journalled with the operation
     // text of the previous journalled change) and of every line.
     bool changePaymentType(qint64 invoice, qint64 met);
+    // "Грузополучатель<=" / "Грузоотправитель=>" of the invoice note window
+    // (right 11, own invoice): the client chosen through chooseClient, opened
+    // on the one the invoice holds, becomes its consignee (Kod_GruzPol) or
+    // its consignor (Kod_GruzOut).
+    bool chooseConsignee(qint64 invoice, bool consignor);
     // "Р&еализация до" (right 11): chooseDate set to DateReal.
     bool chooseShippingDate(qint64 invoice);
     // Double-click on the invoice date (right 11): DateReal = Data, then

@@ -1,4 +1,7 @@
 #include "sales/ui/SalesCommands.h"
+#include "sales/InvoiceDiscounts.h"
+#include "sales/ui/DiscountWindow.h"
+#include "sales/ui/InvoiceNoteWindow.h"
 
 #include "datamodule/rules/RuleContext.h"
 #include "sales/DeskHelpers.h"
@@ -74,6 +77,18 @@ void SalesCommands::attachInvoiceCommands()
     h.setCommand(QStringLiteral("SpeedButton1Click"), [this] {
         postDeskEdits(m_rules.dm, DeskLine::Leave);   // the line's typed price is the re-pricing's own
         sales::repriceEditedLine(m_rules, m_rules.dm.view(DmView::Rashod));
+    });
+    h.setCommand(QStringLiteral("N183Click"), [this] {
+        const qint64 kod = currentInvoice();
+        if (!kod || !sales::mayChangePrices(m_rules, kod)) return;
+        DiscountWindow window(m_rules, kod, m_host.commandWindow());
+        window.exec();
+    });
+    h.setCommand(QStringLiteral("Button23Click"), [this] {
+        const qint64 kod = currentInvoice();
+        if (!kod || sales::lockOf(m_rules, kod) != sales::InvoiceLock::None) return;
+        InvoiceNoteWindow window(m_rules, m_invoices, kod, m_host.commandWindow());
+        window.exec();
     });
     h.setCommand(QStringLiteral("Button25Click"), [this] { m_invoices.toggleStatus(currentInvoice()); });
     // "&№/[...]": a fresh number of the current invoice from its counter.
