@@ -199,7 +199,7 @@ void InvoiceNoteWindow::showState()
     const double list = header.asDouble(keys::Naklad::Sum_Prodagi);
     const double sale = header.asDouble(keys::Naklad::SumSkid);
     m_sums->setText(QStringLiteral("Сумма по прайсу: %1    Сумма продажи: %2    Сумма +/-: %3")
-                        .arg(platform::moneyText(list), platform::moneyText(sale), platform::moneyText(sale - list)));
+                        .arg(platform::moneyText(list), platform::moneyText(sale), platform::moneyText(list - sale)));
 }
 
 void InvoiceNoteWindow::progress(int line, int count)
