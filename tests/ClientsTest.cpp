@@ -5,16 +5,27 @@
 #include "DemoSession.h"
 #include "ScriptedPrompt.h"
 #include "TestSupport.h"
+#include "PdfText.h"
 
 #include "clients/ClientSearch.h"
 #include "clients/Phones.h"
+#include "print/ClientCards.h"
+#include "report/Render.h"
 #include "clients/ui/ClientCard.h"
 #include "clients/ui/ClientDirectory.h"
+#include "clients/ui/ClientTab.h"
+#include "clients/ClientLink.h"
+#include "money/Payments.h"
+#include "money/ui/CashDeskQuestions.h"
+#include "platform/Clock.h"
+#include "store/StoredRow.h"
 #include "store/View.h"
 #include "store/schema/Keys.h"
 #include "widgets/PagedViewModel.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -238,4 +249,156 @@ TEST_F(ClientsTest, ARefusedStoreKeepsTheCardOnTheClientWithWhatWasTyped)
     card.reject();
 }
 
+// ---------------------------------------------------------------- the client tab
+
+class ClientTabTest : public ClientsTest {
+protected:
+    // An invoice of the first new client, of payment type `met`, for `sum`, dated `day`.
+    qint64 addInvoice(int met, double sum, const QDate& day, qint64 client = 0)
+    {
+        store::View n(session->store(), store::keys::Naklad::table.db, store::keys::Naklad::table);
+        n.open();
+        n.append();
+        n.setValue(store::keys::Naklad::Kod_Klienta, client ? client : codes[0]);
+        n.setValue(store::keys::Naklad::Met, met);
+        n.setValue(store::keys::Naklad::SumSkid, sum);
+        n.setValue(store::keys::Naklad::Data, day);
+        n.setValue(store::keys::Naklad::Operator, ctx().userCode());
+        n.post();
+        return n.asInt(store::keys::Naklad::Kod);
+    }
+
+    // The payments of an invoice: their sums.
+    QList<double> paymentsOf(qint64 invoice)
+    {
+        QList<double> sums;
+        store::View p(session->store(), store::keys::HistoryP::table.db, store::keys::HistoryP::table);
+        p.open();
+        for (p.first(); !p.eof(); p.next())
+            if (p.asInt(store::keys::HistoryP::KOD_SHETA) == invoice) sums << p.asDouble(store::keys::HistoryP::SUM);
+        return sums;
+    }
+
+    double paid(qint64 invoice)
+    {
+        const store::StoredRow n(session->store(), store::keys::Naklad::table.db, store::keys::Naklad::table, invoice);
+        return n.asDouble(store::keys::Naklad::Payment);
+    }
+
+    test::ClockAt clock{QDate(2026, 6, 15)};
+};
+
+TEST_F(ClientTabTest, PaidInCashMarksOnlyCashInvoicesWithoutPaymentsWithOnePaymentOfTheirWholeSum)
+{
+    const qint64 cash = addInvoice(1, 120.5, QDate(2026, 6, 10));
+    const qint64 card = addInvoice(2, 80, QDate(2026, 6, 11));
+    const qint64 part = addInvoice(1, 300, QDate(2026, 6, 12));
+    app::CashDeskQuestions questions(ctx(), [] { return true; }, nullptr);
+    money::Payments payments(ctx(), money::PaymentSide::Sales, questions);
+    ASSERT_NE(payments.add(part), 0);
+    payments.setSum(payments.paymentsOf(part).first(), 100);
+
+    const std::vector<qint64> all{cash, card, part};
+    EXPECT_EQ(payments.markPaidInCash(all), 1);
+    EXPECT_EQ(paymentsOf(cash), QList<double>{120.5});
+    EXPECT_EQ(paid(cash), 120.5);   // its debt is now 0
+    EXPECT_TRUE(paymentsOf(card).isEmpty());
+    EXPECT_EQ(paymentsOf(part), QList<double>{100});
+    EXPECT_EQ(paid(part), 100);
+    // Marked once: a second run adds nothing.
+    EXPECT_EQ(payments.markPaidInCash(all), 0);
+    EXPECT_EQ(paymentsOf(cash).size(), 1);
+}
+
+TEST_F(ClientTabTest, TheLinkFromTheInvoiceShowsItsClientAndThePeriodKeepsTheInvoicesOfItsDays)
+{
+    const qint64 early = addInvoice(1, 10, QDate(2026, 5, 31));
+    const qint64 inside = addInvoice(1, 20, QDate(2026, 6, 1));
+    const qint64 last = addInvoice(1, 30, QDate(2026, 6, 15));
+    const qint64 other = addInvoice(1, 40, QDate(2026, 6, 2), codes[2]);
+
+    app::ClientTab tab(ctx());
+    tab.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(clients().locate(Klient::Kod, codes[0]));
+    store::View& invoices = session->dataModule().viewNamed(QStringLiteral("Naklad_K"));
+    auto listed = [&] {
+        QList<qint64> out;
+        for (qint64 id : invoices.shownIds()) out << id;
+        return out;
+    };
+    EXPECT_EQ(listed(), (QList<qint64>{early, inside, last}));
+
+    tab.setPeriod(QDate(2026, 6, 1), QDate(2026, 6, 15));
+    tab.setPeriodFilter(true);
+    EXPECT_EQ(listed(), (QList<qint64>{inside, last}));
+    tab.setPeriodFilter(false);
+
+    // From the invoice: every invoice, and the client list shows its client.
+    EXPECT_EQ(tab.linkButton()->text(), QStringLiteral("от клиента>>"));
+    tab.switchLink();
+    EXPECT_EQ(tab.linkButton()->text(), QStringLiteral("<<от накладной"));
+    EXPECT_GE(invoices.recordCount(), 4);
+    ASSERT_TRUE(invoices.locate(store::keys::Naklad::Kod, other));
+    EXPECT_EQ(clients().asInt(Klient::Kod), codes[2]);
+    tab.switchLink();
+    EXPECT_EQ(clients::currentLink(ctx()), clients::ClientLink::FromClient);
+    EXPECT_TRUE(clients().master() == nullptr);
+}
+
+TEST_F(ClientTabTest, Shots)
+{
+    const QString folder = qEnvironmentVariable("LAVENTA_SHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "LAVENTA_SHOTS not set";
+    QDir().mkpath(folder);
+    addInvoice(1, 120.5, QDate(2026, 6, 10));
+    addInvoice(2, 80, QDate(2026, 6, 11));
+    ASSERT_TRUE(clients().locate(Klient::Kod, codes[0]));
+    app::ClientTab tab(ctx());
+    for (const QSize size : {QSize(1280, 1024), QSize(1024, 768)}) {
+        tab.resize(size);
+        tab.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(tab.grab().save(QStringLiteral("%1/client-tab-%2x%3.png").arg(folder).arg(size.width()).arg(size.height())));
+    }
+    app::ClientDirectory directory(ctx());
+    directory.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(directory.grab().save(folder + QStringLiteral("/client-directory.png")));
+    directory.reject();
+    app::ClientCard card(ctx());
+    card.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(card.grab().save(folder + QStringLiteral("/client-card.png")));
+    card.reject();
+}
+
+TEST_F(ClientsTest, TheClientCardPrintsEveryDetailOfOneClientAndTheListEveryClient)
+{
+    clients().locate(Klient::Kod, codes[0]);
+    clients().edit();
+    clients().setValue(Klient::ADRES, QStringLiteral("г. Тверь, ул. Советская, 1"));
+    clients().setValue(Klient::BANK, QStringLiteral("ПАО «Верхневолжский банк»"));
+    clients().setValue(Klient::KPP, QStringLiteral("695001001"));
+    clients().setValue(Klient::PRICE, QStringLiteral("Оптовый покупатель с 2020 года"));
+    clients().post();
+    QTemporaryDir out;
+    auto text = [&](qint64 client, const char* name) {
+        print::PreparedForm form = print::clientCards(session->store(), client);
+        const QString file = out.filePath(QLatin1String(name));
+        report::renderToPdf(form.reports, file);
+        if (qEnvironmentVariableIsSet("LAVENTA_SHOTS"))
+            QFile::copy(file, qEnvironmentVariable("LAVENTA_SHOTS") + QLatin1Char('/') + QLatin1String(name));
+        return test::pdfPages(file).join(QLatin1Char('\n'));
+    };
+    const QString one = text(codes[0], "client-card.pdf");
+    for (const char* shown : {"Карта клиента", "Альфа Торг", "ИНН 7701000011", "КПП 695001001", "Верхневолжский", "Оптовый покупатель"})
+        EXPECT_TRUE(one.contains(QString::fromUtf8(shown))) << shown;
+    EXPECT_FALSE(one.contains(QStringLiteral("Бета Снаб")));
+    const QString all = text(0, "client-cards.pdf");
+    for (const char* shown : {"Список карт клиентов", "Альфа Торг", "Бета Снаб", "альфа мелкий"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(shown))) << shown;
+}
+
 } // namespace
+

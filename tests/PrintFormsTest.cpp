@@ -281,7 +281,9 @@ TEST_F(PrintFormsTest, AFormShowingANumberTheInvoiceLacksPrintsOneGivenFromItsCo
         EXPECT_EQ(counter("N_po"), c.invoiceCounter);
         EXPECT_EQ(counter("N_SHET"), c.taxCounter);
         EXPECT_EQ(said.contains(QStringLiteral("присвоен")), *c.given != 0) << said.toStdString();
-        if (*c.given) EXPECT_TRUE(said.contains(QString::fromUtf8(c.given))) << said.toStdString();
+        if (*c.given) {
+            EXPECT_TRUE(said.contains(QString::fromUtf8(c.given))) << said.toStdString();
+        }
     }
     EXPECT_EQ(invoiceField(invoice, "N_nakladnoi").toLongLong(), 541);
     EXPECT_EQ(invoiceField(invoice, "N_SHET").toLongLong(), 77);

@@ -22,7 +22,8 @@
 #include "stock/ui/CatalogueWindow.h"
 #include "store/Value.h"
 #include "store/View.h"
-#include "widgets/NameChooser.h"
+#include "clients/ui/ClientDirectory.h"
+#include "widgets/PagedViewModel.h"
 #include "widgets/NumberWindow.h"
 #include "widgets/PagedViewModel.h"
 
@@ -209,11 +210,11 @@ TEST(ShopDayTest, ReceiveSellReturnPrintPayAndTheCashBookAgreeWithTheFiguresWork
     backToMain();
     prompt.yesNo = {true};   // "Добавить накладную?"
     {
-        // The client: Down from the search onto the list, Enter on its first client.
+        // The client: Enter from the directory's search onto its list, Enter on the client it stands on.
         ModalScript script;
-        script.when<app::NameChooser>("the client chooser", [](app::NameChooser& chooser) {
-            QTest::keyClick(chooser.search(), Qt::Key_Down);
-            QTest::keyClick(chooser.list(), Qt::Key_Return);
+        script.when<app::ClientDirectory>("the client directory", [](app::ClientDirectory& directory) {
+            QTest::keyClick(directory.searchBox(), Qt::Key_Return);
+            QTest::keyClick(directory.grid(), Qt::Key_Return);
         });
         QTest::keyClick(&main, Qt::Key_F2);
     }
@@ -225,7 +226,7 @@ TEST(ShopDayTest, ReceiveSellReturnPrintPayAndTheCashBookAgreeWithTheFiguresWork
     invoices.last();
     const qint64 invoice = invoices.recordId();
     // The desk stands on the new invoice once the change has reached its lists.
-    QTest::qWaitFor([&] { return desk->invoiceGrid()->currentId() == invoice; }, 2000);
+    (void)QTest::qWaitFor([&] { return desk->invoiceGrid()->currentId() == invoice; }, 2000);
     ASSERT_EQ(desk->invoiceGrid()->currentId(), invoice) << prompt.shown.join('\n').toStdString();
 
     // The goods code typed into the code search (F6) moves the lot list to the
@@ -250,7 +251,7 @@ TEST(ShopDayTest, ReceiveSellReturnPrintPayAndTheCashBookAgreeWithTheFiguresWork
         QTest::keyClick(&main, Qt::Key_F4);   // "Добавить товар"
         QApplication::processEvents();
         backToMain();
-        QTest::qWaitFor([&] { return desk->lineGrid()->currentId() != linesBefore; }, 2000);
+        (void)QTest::qWaitFor([&] { return desk->lineGrid()->currentId() != linesBefore; }, 2000);
         const qint64 line = desk->lineGrid()->currentId();
         EXPECT_NE(line, linesBefore) << prompt.shown.join('\n').toStdString();
         return line;

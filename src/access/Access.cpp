@@ -127,6 +127,17 @@ bool Access::login(qint64 userCode, const QString& typed, const QDateTime& now)
     return tryLogin(typed, now);
 }
 
+bool Access::hasModule(int module)
+{
+    if (m_loggedIn == 0) return false;
+    try {
+        const store::StoredRow u(m_dm.store(), store::Db::Account, QStringLiteral("USER"), m_loggedIn);
+        return u.found() && allows(u.asString(QStringLiteral("XFile")), module);
+    } catch (const lv::platform::Error&) {
+        return false;
+    }
+}
+
 bool Access::checkModule(int module)
 {
     if (m_loggedIn == 0) {

@@ -58,6 +58,8 @@ public:
     // --- module rights
     // True when the current user may run module N; otherwise shows the refusal.
     bool checkModule(int module);
+    // The same without a word: whether the logged-in user has the right.
+    bool hasModule(int module);
     static bool allows(const QString& accessString, int module);
     static QString withRight(QString accessString, int module, bool allowed);
     static QString fullAccess(QString accessString);

@@ -11,6 +11,7 @@
 #include "widgets/PagedViewModel.h"
 #include "widgets/WindowMemory.h"
 #include "sales/ui/SalesDesk.h"
+#include "clients/ui/ClientTab.h"
 #include "app/ui/StartupWindows.h"
 #include "access/Access.h"
 #include "access/UserChange.h"
@@ -335,7 +336,11 @@ void MainWindow::buildPages()
     m_startPage = buildStartPage();
     m_pages->addTab(m_startPage, kTitle);
     buildDesk();
-    for (const char* caption : {"Рас&ход - Счета - Авто", "Гра&фик", "АГЕНТ", "Запрос/Закупка"})
+    m_salesPages = new QTabWidget(m_pages);
+    m_salesPages->setObjectName(QStringLiteral("PageControl2"));
+    m_pages->addTab(m_salesPages, QStringLiteral("Рас&ход - Счета - Авто"));
+    buildClientTab();
+    for (const char* caption : {"Гра&фик", "АГЕНТ", "Запрос/Закупка"})
         m_pages->addTab(comingPage(QString::fromUtf8(caption), m_pages), QString::fromUtf8(caption));
     m_pages->setCurrentWidget(m_desk);
     setCentralWidget(m_pages);
@@ -400,6 +405,18 @@ void MainWindow::buildDesk()
         connect(grid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
             if (!m_restoringLayouts) exchangeGridLayouts(false);
         });
+}
+
+void MainWindow::buildClientTab()
+{
+    delete m_clientTab;
+    m_clientTab = new ClientTab(m_rules, m_salesPages);
+    m_salesPages->insertTab(0, m_clientTab, QStringLiteral("Клиент=>"));
+    m_clientTab->showOnDesk = [this](qint64 invoice) {
+        m_pages->setCurrentWidget(m_desk);
+        m_desk->showInvoice(invoice);
+    };
+    if (clientTabMade) clientTabMade(*m_clientTab);
 }
 
 void MainWindow::toggleCalendar()
@@ -513,10 +530,13 @@ void MainWindow::switchPoint()
     delete m_desk;
     m_desk = nullptr;
     m_lots = std::make_unique<sales::LotList>(m_rules);
+    delete m_clientTab;
+    m_clientTab = nullptr;
     m_startup.switchPoint();
     setWindowTitle(kTitle);
     showPoint();
     buildDesk();
+    buildClientTab();
     m_desk->applySettings();
     m_pages->setCurrentWidget(m_desk);
 }

@@ -49,6 +49,7 @@ namespace lv::app {
 
 class Composition;
 class SalesDesk;
+class ClientTab;
 class Startup;
 class StartupWindows;
 
@@ -97,6 +98,10 @@ public:
 
     // ---- what the desk operations use
     SalesDesk* desk() const { return m_desk; }
+    // The tab "Клиент=>" of the page "Рас&ход - Счета - Авто"; made anew with
+    // the desk when the trading point changes (clientTabMade tells).
+    ClientTab* clientTab() const { return m_clientTab; }
+    std::function<void(ClientTab&)> clientTabMade;
     sales::LotList& lotList() { return *m_lots; }
     sales::PeriodPickers& periodPickers() { return m_periods; }
     QTabWidget* pages() const { return m_pages; }
@@ -116,6 +121,7 @@ private:
     void buildPages();
     QWidget* buildStartPage();
     void buildDesk();
+    void buildClientTab();
     void registerOwnCommands();
     void runDef(const sales::CommandDef& def);
     void popupMenu(sales::CommandPlace place, const QPoint& at);
@@ -156,6 +162,8 @@ private:
     QLabel* m_firmName = nullptr;
     QCalendarWidget* m_calendar = nullptr;
     SalesDesk* m_desk = nullptr;
+    QTabWidget* m_salesPages = nullptr;
+    ClientTab* m_clientTab = nullptr;
     sales::Invoices* m_invoices = nullptr;
     QLabel* m_info = nullptr;
     QLabel* m_operator = nullptr;

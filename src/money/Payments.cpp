@@ -106,6 +106,43 @@ qint64 Payments::add(qint64 document)
     }
 }
 
+int Payments::markPaidInCash(std::span<const qint64> invoices)
+{
+    const Side& side = kSides[int(PaymentSide::Sales)];
+    if (m_side != PaymentSide::Sales) return 0;
+    if (!m_ctx.hasModule(side.right) && !m_ctx.checkModule(side.methodRights[0])) return 0;
+    store::Store& s = m_ctx.dm.store();
+    store::Transaction tx(s);
+    try {
+        int marked = 0;
+        for (const qint64 document : invoices) {
+            RecordByCode doc(s, side.document, side.documentCode, document);
+            if (!doc.found() || doc.view.asInt(keys::Naklad::Met) != 1 || !paymentsOf(document).isEmpty()) continue;
+            store::View pay(s, side.payments.db, side.payments);
+            pay.setIndexFieldNames(P::KOD);
+            pay.setRange({qint64(-1)}, {qint64(-1)});
+            pay.open();
+            pay.append();
+            store::rules::applyPaymentDefaults(m_ctx, pay, true);
+            const QDateTime now = platform::Clock::now();
+            pay.setValue(P::KOD_SHETA, document);
+            pay.setValue(P::KOD_PLAT, doc.view.asInt(side.documentClient));
+            pay.setValue(P::DATA, now.date());
+            pay.setValue(P::TIME, now.time());
+            pay.setValue(P::SUM, doc.view.asDouble(keys::Naklad::SumSkid));
+            pay.post();
+            store::rules::recomputeDocumentPayment(m_ctx, true, document);
+            ++marked;
+        }
+        tx.commit();
+        return marked;
+    } catch (const platform::Error& e) {
+        tx.rollback();
+        m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
+        return 0;
+    }
+}
+
 bool Payments::recalculate(qint64 document)
 {
     const Side& side = kSides[int(m_side)];

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <span>
 
 namespace lv::store::rules {
 class RuleContext;
@@ -64,6 +65,13 @@ public:
     // the document's client; its code, or 0 when refused or failed. Refused
     // when nothing is due (a payment of 0 or below).
     qint64 add(qint64 document);
+
+    // "Оплачено" and "В С Е" of the client tab (sales side; right 75 or 202):
+    // every invoice of `invoices` paid in cash (Met 1) that has no payment
+    // yet gets one payment of its whole SumSkid, by its client, dated now,
+    // and its Payment follows; the others are left alone without a word.
+    // One transaction for them all. Returns how many were marked.
+    int markPaidInCash(std::span<const qint64> invoices);
 
     // Sets Payment of `document` from its payments ("$"). On the sales side
     // the invoice's DateReal takes the date of its last payment unless the

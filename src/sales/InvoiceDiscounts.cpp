@@ -92,7 +92,12 @@ bool changeByPercent(RuleContext& ctx, qint64 invoice, double percent, bool mark
 
 bool mayChangePrices(RuleContext& ctx, qint64 invoice)
 {
-    return checkOperator(ctx, invoice) && !locked(ctx, invoice);
+    return ctx.checkModule(kPriceChangeRight) && checkOperator(ctx, invoice) && !locked(ctx, invoice);
+}
+
+bool mayOpenNote(RuleContext& ctx, qint64 invoice)
+{
+    return ctx.checkModule(kPriceChangeRight) && !locked(ctx, invoice);
 }
 
 bool applyDiscount(RuleContext& ctx, qint64 invoice, const QString& typed, DiscountBy by, bool markup, const LineProgress& progress)

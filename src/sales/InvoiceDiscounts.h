@@ -29,9 +29,13 @@ inline constexpr const char* kEmptyInvoiceForSum = "В накладной нет
 inline constexpr const char* kSumNotBelowTotal = "Сумма скидки должна быть меньше суммы по прайсу!";
 inline constexpr const char* kCatalogueRepricingOff = "Пересчет по прайсу отключен в [Параметрах системы]!";
 
-// The discount window may open on `invoice`: its operator is the user (else
-// the message) and it is not locked (silently).
+inline constexpr int kPriceChangeRight = 11;
+
+// The discount window may open on `invoice`: the user has right 11 and is
+// its operator (else their messages) and it is not locked (silently).
 bool mayChangePrices(RuleContext& ctx, qint64 invoice);
+// The note window may open on `invoice`: right 11 and an invoice not locked (silently).
+bool mayOpenNote(RuleContext& ctx, qint64 invoice);
 
 enum class DiscountBy { Percent, Sum };
 

@@ -28,6 +28,7 @@ Composition::Composition(platform::PathMapper paths, platform::Prompt& prompt, c
         m_rules->pointCode = [this] { return m_startup->pointCode(); };
         // Until a point has opened and a user has logged in, every module is refused.
         m_rules->checkModule = [this](int module) { return m_access && m_access->checkModule(module); };
+        m_rules->hasModule = [this](int module) { return m_access && m_access->hasModule(module); };
         bindRecordRules(*m_rules);
     });
     m_startup->setOnPointOpened([this] { settleInterrupted(*m_rules, m_paths); });

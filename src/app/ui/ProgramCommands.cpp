@@ -2,6 +2,9 @@
 
 #include "app/startup/Composition.h"
 #include "clients/ui/ClientCommands.h"
+#include "clients/ui/ClientTab.h"
+#include "print/ClientCards.h"
+#include "report/ui/PreviewWindow.h"
 #include "maintenance/ui/DbUtilWindow.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "maintenance/ui/MaintenanceDialogs.h"
@@ -33,6 +36,10 @@ ProgramCommands::ProgramCommands(Composition& parts, CommandHost& host, Options 
         return [this, filterOff](qint64 current, QWidget* parent) { return m_clients->choose(current, parent, filterOff); };
     };
     m_sales->questions().clientDirectory = chooseClient(true);
+    m_clients->printCards = [&parts, &host](qint64 client) {
+        print::PreparedForm form = print::clientCards(parts.store(), client);
+        report::PreviewWindow::showModal(form.reports, host.commandWindow());
+    };
     m_printing = std::make_unique<PrintCommands>(host, rules, m_sales->questions());
     m_documentPrinting = std::make_unique<DocumentPrintCommands>(host, rules);
     m_money = std::make_unique<MoneyCommands>(host, rules, access);
@@ -67,6 +74,12 @@ ProgramCommands::ProgramCommands(Composition& parts, CommandHost& host, Options 
 }
 
 ProgramCommands::~ProgramCommands() = default;
+
+void ProgramCommands::attachClientTab(ClientTab& tab)
+{
+    tab.openDirectory = [this, &tab] { m_clients->openDirectory(&tab); };
+    m_money->attachClientTab(tab);
+}
 
 sales::Invoices& ProgramCommands::invoices()
 {

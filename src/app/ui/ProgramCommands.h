@@ -23,6 +23,7 @@ namespace lv::app {
 
 class CatalogueCommands;
 class ClientCommands;
+class ClientTab;
 class CommandHost;
 class Composition;
 class DocumentPrintCommands;
@@ -56,6 +57,8 @@ public:
     ReferenceBookCommands& referenceBooks() { return *m_referenceBooks; }
     CatalogueCommands& catalogue() { return *m_catalogue; }
     ClientCommands& clients() { return *m_clients; }
+    // The client tab's buttons: the directory, payments and cash marks.
+    void attachClientTab(ClientTab& tab);
 
 private:
     // In the order they are attached; a later one may use an earlier one.

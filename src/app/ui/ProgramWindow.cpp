@@ -18,6 +18,8 @@ ProgramWindow::ProgramWindow(Composition& parts, StartupWindows& ui)
     m_window.openSettingsWindow = [this] { openSettings(); };
     m_window.openJournalWindow = [this] { openJournal(); };
     m_window.setInvoices(&m_commands.invoices());
+    m_window.clientTabMade = [this](ClientTab& tab) { m_commands.attachClientTab(tab); };
+    if (ClientTab* tab = m_window.clientTab()) m_commands.attachClientTab(*tab);
 }
 
 ProgramWindow::~ProgramWindow() = default;

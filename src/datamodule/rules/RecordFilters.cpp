@@ -297,6 +297,10 @@ void bindRecordFilters(RuleContext& ctx)
 
     // Switched on and off by their windows.
     bind(ctx, DmView::Klient_, ClientSearch(ctx, w->clients));
+    bind(ctx, DmView::Naklad_K, [p = &w->clientInvoices](View& v) {
+        const QDate day = v.asDate(keys::Naklad::Data);
+        return day >= p->from && day <= p->to;
+    });
     bind(ctx, DmView::Tovar, [s = &w->catalogue](View& v) { return tovarRule(*s, v); });
     bind(ctx, DmView::Detail, [s = &w->receiptLines](View& v) { return detailRule(*s, v); });
     bind(ctx, DmView::Produkt, [s = &w->products](View& v) { return contains(v.asString(keys::Produkt::NAME), s->text); });
@@ -320,6 +324,9 @@ void bindRecordFilters(RuleContext& ctx)
         return s->on ? containing(*c, v, "Name", s->text) : View::Prefilter{};
     });
     prefilterBy(ctx, DmView::Klient_, [c](View& v) { return clientPrefilter(*c, v); });
+    prefilterBy(ctx, DmView::Naklad_K, [p = &w->clientInvoices](View&) {
+        return View::Prefilter{QStringLiteral("\"Data\" >= ? AND \"Data\" <= ?"), {p->from, p->to}};
+    });
     prefilterBy(ctx, DmView::Detail, [c](View& v) { return detailPrefilter(*c, v); });
     prefilterBy(ctx, DmView::Produkt, [c, s = &w->products](View& v) { return containing(*c, v, "NAME", s->text); });
     prefilterBy(ctx, DmView::Gurnal, [c, s = &w->journal](View& v) { return containing(*c, v, "InfoOld", s->text.trimmed()); });

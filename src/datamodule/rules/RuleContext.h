@@ -36,6 +36,8 @@ public:
     // The module-access check of the current user (shows its own refusal).
     // Until a check is wired, every module is refused.
     std::function<bool(int module)> checkModule = [](int) { return false; };
+    // The same without a word (for a command that either of two rights opens).
+    std::function<bool(int module)> hasModule = [](int) { return false; };
     // Who answers the rules' questions. A rule that asks before one is set
     // throws: an unanswered question is a wiring fault, not a "cancel".
     void setQuestions(RuleQuestions& questions) { m_questions = &questions; }

@@ -8,6 +8,7 @@
 
 #include "datamodule/DmView.h"
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <array>
@@ -86,12 +87,20 @@ struct VehicleFilter {
     int volumeMin = 0, volumeMinHundredths = 0, volumeMax = 0, volumeMaxHundredths = 0;
 };
 
+// The client tab's "Фильтр по дате": the invoices dated from `from` to `to`,
+// both days included, while the client invoice list is filtered.
+struct DatePeriod {
+    QDate from;
+    QDate to;
+};
+
 // Everything windows set and rules read, one member per window.
 struct WindowState {
     InvoiceListFilter invoiceList;
     LotListFilter lotList;
     DeskButtons desk;
     ModeSearch clients;             // Klient_: the client and supplier search
+    DatePeriod clientInvoices;      // Naklad_K: the client tab's period
     ModeSearch receiptLines;        // Detail: the receipt window's line search (name or code)
     CatalogueState catalogue;
     TextSearch orderLines;          // ZDetail: the main window's order-line search

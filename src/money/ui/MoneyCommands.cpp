@@ -1,4 +1,5 @@
 #include "money/ui/MoneyCommands.h"
+#include "clients/ui/ClientTab.h"
 #include "platform/Clock.h"
 
 #include "access/Access.h"
@@ -34,27 +35,8 @@ qint64 deskInvoice(store::rules::RuleContext& rules)
 MoneyCommands::MoneyCommands(CommandHost& host, store::rules::RuleContext& rules, access::Access& access)
     : m_host(host), m_rules(rules), m_questions(rules, [&access] { return access.askSupervisor(); }, host.commandWindow())
 {
-    const PaymentWindowSetup sales{m_rules, money::PaymentSide::Sales, m_questions};
-    m_host.setCommand(QStringLiteral("Button22Click"), [this, sales] {
-        const qint64 invoice = deskInvoice(m_rules);
-        if (!invoice) return;
-        if (const qint64 payment = money::Payments(m_rules, money::PaymentSide::Sales, m_questions).add(invoice)) {
-            PaymentWindow window(sales, payment, m_host.commandWindow());
-            window.exec();
-        }
-    });
-    m_host.setCommand(QStringLiteral("Button24Click"), [this, sales] {
-        const qint64 invoice = deskInvoice(m_rules);
-        if (!invoice) return;
-        const std::optional<QList<qint64>> listed = money::Payments(m_rules, money::PaymentSide::Sales, m_questions).listOf(invoice);
-        if (!listed) return;
-        if (listed->isEmpty()) {
-            m_rules.prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("По накладной нет оплат."));
-            return;
-        }
-        PaymentListWindow window(sales, invoice, m_host.commandWindow());
-        window.exec();
-    });
+    m_host.setCommand(QStringLiteral("Button22Click"), [this] { newPayment(deskInvoice(m_rules)); });
+    m_host.setCommand(QStringLiteral("Button24Click"), [this] { paymentList(deskInvoice(m_rules)); });
     m_host.setCommand(QStringLiteral("N149Click"), [this] {
         if (!money::admitCashDesk(m_rules)) return;
         // The day's cash payments taken at the desks are in the cash book before it is shown.
@@ -76,6 +58,37 @@ MoneyCommands::MoneyCommands(CommandHost& host, store::rules::RuleContext& rules
         if (!money::admitBanknoteCount(m_rules)) return;
         banknotes().exec();
     });
+}
+
+void MoneyCommands::newPayment(qint64 invoice)
+{
+    if (!invoice) return;
+    if (const qint64 payment = money::Payments(m_rules, money::PaymentSide::Sales, m_questions).add(invoice)) {
+        PaymentWindow window(PaymentWindowSetup{m_rules, money::PaymentSide::Sales, m_questions}, payment, m_host.commandWindow());
+        window.exec();
+    }
+}
+
+void MoneyCommands::paymentList(qint64 invoice)
+{
+    if (!invoice) return;
+    const std::optional<QList<qint64>> listed = money::Payments(m_rules, money::PaymentSide::Sales, m_questions).listOf(invoice);
+    if (!listed) return;
+    if (listed->isEmpty()) {
+        m_rules.prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("По накладной нет оплат."));
+        return;
+    }
+    PaymentListWindow window(PaymentWindowSetup{m_rules, money::PaymentSide::Sales, m_questions}, invoice, m_host.commandWindow());
+    window.exec();
+}
+
+void MoneyCommands::attachClientTab(ClientTab& tab)
+{
+    tab.newPayment = [this](qint64 invoice) { newPayment(invoice); };
+    tab.paymentList = [this](qint64 invoice) { paymentList(invoice); };
+    tab.markPaid = [this](const std::vector<qint64>& invoices) {
+        money::Payments(m_rules, money::PaymentSide::Sales, m_questions).markPaidInCash(invoices);
+    };
 }
 
 MoneyCommands::~MoneyCommands() = default;

@@ -19,6 +19,8 @@ class BanknoteWindow;
 
 namespace lv::app {
 
+class ClientTab;
+
 class CommandHost;
 
 class MoneyCommands {
@@ -30,6 +32,11 @@ public:
     // "Купюры", made on first use and kept, so its counts stay while the program runs.
     money::BanknoteWindow& banknotes();
     CashDeskQuestions& questions() { return m_questions; }
+    // The client tab's "Новая оплата", "Список оплат", "Оплачено" and "В С Е".
+    void attachClientTab(ClientTab& tab);
+    // "Новая оплата" and "Список оплат" of a sales invoice.
+    void newPayment(qint64 invoice);
+    void paymentList(qint64 invoice);
 
 private:
     CommandHost& m_host;

@@ -86,7 +86,7 @@ void SalesCommands::attachInvoiceCommands()
     });
     h.setCommand(QStringLiteral("Button23Click"), [this] {
         const qint64 kod = currentInvoice();
-        if (!kod || sales::lockOf(m_rules, kod) != sales::InvoiceLock::None) return;
+        if (!kod || !sales::mayOpenNote(m_rules, kod)) return;
         InvoiceNoteWindow window(m_rules, m_invoices, kod, m_host.commandWindow());
         window.exec();
     });

@@ -1235,6 +1235,14 @@ void SalesDesk::onArticleFind()
     }
 }
 
+void SalesDesk::showInvoice(qint64 invoice)
+{
+    const int code = m_invoiceSearchKind->findData(int(sales::InvoiceSearch::Code));
+    if (code >= 0) m_invoiceSearchKind->setCurrentIndex(code);
+    m_invoiceSearch->setText(QString::number(invoice));
+    onInvoiceSearch();
+}
+
 void SalesDesk::onInvoiceSearch()
 {
     const auto search = sales::InvoiceSearch(m_invoiceSearchKind->currentData().toInt());

@@ -75,6 +75,8 @@ public:
 
     // FocusSearchBox: the search box chosen by SpinEditSeek.
     void focusSearchBox();
+    // The invoice of code `invoice` found as the document search by code finds it.
+    void showInvoice(qint64 invoice);
     void focusCodeSearch();
     void focusNameSearch();
     void focusCategories();
