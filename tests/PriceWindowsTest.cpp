@@ -4,8 +4,12 @@
 
 #include "DemoSession.h"
 #include "ScriptedPrompt.h"
+#include "BareCommandHost.h"
 
 #include "sales/Invoices.h"
+#include "sales/LotList.h"
+#include "sales/ui/SalesCommands.h"
+#include "store/StoredRow.h"
 #include "sales/ui/DeskQuestions.h"
 #include "sales/ui/DiscountWindow.h"
 #include "sales/ui/InvoiceNoteWindow.h"
@@ -120,4 +124,25 @@ TEST_F(PriceWindowsTest, Shots)
     }
 }
 
+TEST_F(PriceWindowsTest, RecalculationOfSalesFromTheMenuDatesEveryLineOfTheListedInvoicesAsItsInvoice)
+{
+    // A line dated apart from its invoice.
+    store::View lines(session->store(), keys::Rashod::table.db, keys::Rashod::table);
+    lines.open();
+    ASSERT_TRUE(lines.locate(keys::Rashod::Kod_Nakladnoi, invoice));
+    const qint64 line = lines.asInt(keys::Rashod::Kod);
+    lines.edit();
+    lines.setValue(keys::Rashod::Data, QDate(2001, 1, 1));
+    lines.post();
+    test::BareCommandHost host;
+    sales::LotList lots(ctx());
+    app::SalesCommands commands(host, ctx(), session->access(), prompt, [&]() -> sales::LotList& { return lots; });
+    host.commands.value(QStringLiteral("Сервис|Управление Базой Данных|Пересчет расхода"))();
+    const store::StoredRow header(session->store(), keys::Naklad::table.db, keys::Naklad::table, invoice);
+    const store::StoredRow stored(session->store(), keys::Rashod::table.db, keys::Rashod::table, line);
+    EXPECT_EQ(stored.asDate(keys::Rashod::Data), header.asDate(keys::Naklad::Data));
+    EXPECT_TRUE(prompt.of(QStringLiteral("error")).isEmpty()) << prompt.shown.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace
+

@@ -60,7 +60,8 @@ protected:
                                     .questions = *dialogs,
                                     .openBook = {},
                                     .registry = &session->registry(),
-                                    .programPath = QStringLiteral("/opt/laventa/laventa")});
+                                    .programPath = QStringLiteral("/opt/laventa/laventa"),
+                                    .changePassword = [this] { return session->access().changeSupervisor(); }});
     }
 
     store::View& view(const char* name) { return session->dataModule().viewNamed(QLatin1String(name)); }
@@ -347,4 +348,15 @@ TEST_F(ReceiptWindowTest, DocumentsFollowTheSupplierOrStandAloneByDateAndTheirCr
     EXPECT_NE(view("Dok").master(), nullptr);
 }
 
+TEST_F(ReceiptWindowTest, PasswordOfTheServiceMenuChangesTheSupervisorPasswordAfterTheCurrentOne)
+{
+    // The demo firm's supervisor password is 1111.
+    prompt.texts = {QStringLiteral("1111"), QStringLiteral("2468"), QStringLiteral("2468")};
+    whileShown([](app::ReceiptWindow& w) { EXPECT_TRUE(w.runCommand(QStringLiteral("Пароль"))); });
+    EXPECT_TRUE(prompt.texts.empty());
+    EXPECT_TRUE(session->access().verifySupervisor(QStringLiteral("2468")));
+    EXPECT_FALSE(session->access().verifySupervisor(QStringLiteral("1111")));
+}
+
 } // namespace
+

@@ -259,6 +259,17 @@ void MainWindow::registerOwnCommands()
     own("FocusNameSearch", [this] { m_pages->setCurrentWidget(m_desk); m_desk->focusNameSearch(); });
     own("FocusCategories", [this] { m_pages->setCurrentWidget(m_desk); m_desk->focusCategories(); });
     own("ToggleNameFilter", [this] { m_pages->setCurrentWidget(m_desk); m_desk->toggleNameFilter(); });
+    own("FocusLinePrice", [this] {
+        m_pages->setCurrentWidget(m_desk);
+        m_desk->focusLinePrice();
+    });
+    // Menu entries that press a button of the desk.
+    for (const auto& [entry, button] : {std::pair{"N173Click", "Button4Click"}, std::pair{"N164Click", "LabelFilterClick"},
+                                        std::pair{"PS1Click", "Button23Click"}})
+        own(entry, [this, button] {
+            m_pages->setCurrentWidget(m_desk);
+            runCommand(QString::fromLatin1(button));
+        });
     own("WriteOffMenu", [this] {
         QWidget* list = m_desk->lotGrid();
         popupMenu(sales::CommandPlace::MoveMenu, list->mapToGlobal(QPoint(list->width() / 2, 0)));

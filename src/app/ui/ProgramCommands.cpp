@@ -65,7 +65,8 @@ ProgramCommands::ProgramCommands(Composition& parts, CommandHost& host, Options 
                            .questions = *receiptQuestions,
                            .openBook = [this](const char* book, const QString& caption) { m_referenceBooks->open(book, caption); },
                            .registry = &parts.registry(),
-                           .programPath = parts.programPath()});
+                           .programPath = parts.programPath(),
+                           .changePassword = [&access] { return access.changeSupervisor(); }});
     // "Создание БД" is "Работа с БД" of the selection window: the same password, the same utility.
     host.setCommand(QStringLiteral("Сервис|Управление Базой Данных|Создание БД"), [&parts, &host] {
         if (!parts.startup().selection().askAdminPassword()) return;

@@ -197,7 +197,7 @@ ReceiptWindow::ReceiptWindow(ReceiptSetup setup, QWidget* parent)
     for (const char* c : {"В буффер", "Пересчет документов"})
         exchange->addAction(QString::fromUtf8(c), this, [this, c] { runCommand(QString::fromUtf8(c)); });
     QMenu* service = bar->addMenu(QStringLiteral("Сервис"));
-    for (const char* c : {"Пересчет нового прихода=>расхода", "Пересчет старого прихода=>расхода"})
+    for (const char* c : {"Пересчет нового прихода=>расхода", "Пересчет старого прихода=>расхода", "Пароль"})
         service->addAction(QString::fromUtf8(c), this, [this, c] { runCommand(QString::fromUtf8(c)); });
 
     m_pages = new QTabWidget(this);
@@ -719,6 +719,10 @@ void ReceiptWindow::buildCommands()
     });
     addCommand(QStringLiteral("В буффер"), {}, [this] {
         m_ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Обмен документами прихода будет доступен в следующей версии программы."));
+    });
+    addCommand(QStringLiteral("Пароль"), {}, [this] {
+        if (!m_ctx.checkModule(198)) return;
+        if (m_setup.changePassword) m_setup.changePassword();
     });
     addCommand(QStringLiteral("Пересчет документов"), {}, [this] {
         if (!m_documents->admitSumsRecalculation()) return;

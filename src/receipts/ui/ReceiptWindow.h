@@ -61,6 +61,8 @@ struct ReceiptSetup {
     // Where the grids' column layouts are kept (none: not kept).
     platform::SettingsStore* registry = nullptr;
     QString programPath;
+    // "Пароль" of "Сервис": the change of the supervisor password (after right 198).
+    std::function<bool()> changePassword;
 };
 
 class ReceiptWindow : public QDialog {

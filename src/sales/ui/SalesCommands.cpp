@@ -14,8 +14,10 @@
 #include "store/StoredRow.h"
 #include "store/View.h"
 #include "widgets/CommandHost.h"
+#include "platform/Error.h"
 
 #include <QCursor>
+#include <QProgressDialog>
 #include <QMenu>
 
 using lv::store::DmView;
@@ -89,6 +91,20 @@ void SalesCommands::attachInvoiceCommands()
         if (!kod || !sales::mayOpenNote(m_rules, kod)) return;
         InvoiceNoteWindow window(m_rules, m_invoices, kod, m_host.commandWindow());
         window.exec();
+    });
+    h.setCommand(QStringLiteral("Сервис|Управление Базой Данных|Пересчет расхода"), [this] {
+        store::View& listed = m_rules.dm.view(DmView::Naklad);
+        if (!m_rules.checkModule(231) || !listed.isOpen()) return;
+        const std::vector<qint64> codes = listed.shownIds();
+        QProgressDialog progress(QStringLiteral("Пересчет расхода..."), QString(), 0, int(codes.size()), m_host.commandWindow());
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(300);
+        try {
+            const int done = sales::recalculateAllInvoices(m_rules, codes, [&](int number, int) { progress.setValue(number); });
+            m_host.showNote(QStringLiteral("Пересчитано накладных: %1").arg(done));
+        } catch (const platform::Error& e) {
+            m_rules.prompt.error(QStringLiteral("Ошибка"), e.message());
+        }
     });
     h.setCommand(QStringLiteral("Button25Click"), [this] { m_invoices.toggleStatus(currentInvoice()); });
     // "&№/[...]": a fresh number of the current invoice from its counter.

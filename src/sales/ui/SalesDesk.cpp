@@ -1356,6 +1356,15 @@ void SalesDesk::focusCategories()
     m_categoryGrid->setFocus();
 }
 
+bool SalesDesk::focusLinePrice()
+{
+    View& lines = view("Rashod");
+    if (!lines.isOpen() || lines.isEmpty() || !m_linePrice->isEnabled()) return false;
+    m_linePrice->setFocus();
+    m_linePrice->selectAll();
+    return true;
+}
+
 void SalesDesk::focusSearchBox()
 {
     auto usable = [](QWidget* w) { return w->isVisible() && w->isEnabled(); };

@@ -75,6 +75,9 @@ public:
 
     // FocusSearchBox: the search box chosen by SpinEditSeek.
     void focusSearchBox();
+    // "Переход в скидку по строке": the line price box takes the focus when
+    // the invoice has lines and is not locked; false when it cannot.
+    bool focusLinePrice();
     // The invoice of code `invoice` found as the document search by code finds it.
     void showInvoice(qint64 invoice);
     void focusCodeSearch();

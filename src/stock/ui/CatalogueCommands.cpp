@@ -1,4 +1,7 @@
 #include "stock/ui/CatalogueCommands.h"
+#include "stock/GoodsPictures.h"
+#include "stock/ui/PictureWindow.h"
+#include "store/schema/Keys.h"
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
@@ -16,6 +19,20 @@ CatalogueCommands::CatalogueCommands(CommandHost& host, store::rules::RuleContex
     : m_host(host), m_rules(rules), m_books(books), m_registry(registry), m_programPath(std::move(programPath))
 {
     m_host.setCommand(QStringLiteral("Сервис|Справочники|Товар"), [this] { choose(m_host.commandWindow()); });
+    // "Изображение товара" (Ctrl+I): the picture and description of the goods of the desk's current lot.
+    m_host.setCommand(QStringLiteral("GoodsPicture"), [this] {
+        if (!stock::admitPictures(m_rules)) return;
+        store::View& lots = m_rules.dm.view(DmView::KartaOborot);
+        if (!lots.isOpen() || lots.isEmpty()) return;
+        store::View& goods = m_rules.dm.view(DmView::Tovar);
+        if (!goods.isOpen()) goods.open();
+        if (!goods.locate(store::keys::Tovar::Kod, lots.asInt(store::keys::Karta::Kod_Tovar))) {
+            m_rules.prompt.inform(QStringLiteral("Сообщение"), QStringLiteral("Товар остатка не найден в справочнике товара."));
+            return;
+        }
+        PictureWindow window(m_rules, m_host.commandWindow());
+        window.exec();
+    });
 }
 
 CatalogueSetup CatalogueCommands::setup()
