@@ -1,6 +1,7 @@
 #include "app/ui/ProgramCommands.h"
 
 #include "app/startup/Composition.h"
+#include "firm/ui/FirmCommands.h"
 #include "maintenance/ui/DbUtilWindow.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "maintenance/ui/MaintenanceDialogs.h"
@@ -26,6 +27,10 @@ ProgramCommands::ProgramCommands(Composition& parts, CommandHost& host, Options 
 
     m_sales = std::make_unique<SalesCommands>(host, rules, access, prompt, std::move(options.lots));
     m_referenceBooks = std::make_unique<ReferenceBookCommands>(host, rules);
+    m_firm = std::make_unique<FirmCommands>(
+        host, FirmSetup{.rules = rules,
+                        .openBook = [this](const char* book, const QString& caption) { m_referenceBooks->open(book, caption); },
+                        .pictureFolder = parts.paths().map(QStringLiteral("C:\\Ziviz.db"))});
     m_printing = std::make_unique<PrintCommands>(host, rules, m_sales->questions());
     m_documentPrinting = std::make_unique<DocumentPrintCommands>(host, rules);
     m_money = std::make_unique<MoneyCommands>(host, rules, access);

@@ -25,6 +25,7 @@ class CatalogueCommands;
 class CommandHost;
 class Composition;
 class DocumentPrintCommands;
+class FirmCommands;
 class MaintenanceCommands;
 class MaintenanceDialogs;
 class MoneyCommands;
@@ -59,6 +60,7 @@ private:
     // In the order they are attached; a later one may use an earlier one.
     std::unique_ptr<SalesCommands> m_sales;
     std::unique_ptr<ReferenceBookCommands> m_referenceBooks;
+    std::unique_ptr<FirmCommands> m_firm;
     std::unique_ptr<PrintCommands> m_printing;
     std::unique_ptr<DocumentPrintCommands> m_documentPrinting;
     std::unique_ptr<MoneyCommands> m_money;
