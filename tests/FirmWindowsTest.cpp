@@ -8,6 +8,7 @@
 #include "DemoSession.h"
 #include "ScriptedFirmQuestions.h"
 #include "ScriptedPrompt.h"
+#include "TestSupport.h"
 
 #include "app/startup/Session.h"
 #include "firm/FirmDetails.h"
@@ -52,6 +53,7 @@ namespace {
 
 class FirmWindowsTest : public ::testing::Test {
 protected:
+    test::ClockAt clock{test::kTestDay};   // the demo shop's dates
     void SetUp() override
     {
         session = test::openDemoShop(data.path(), prompt);

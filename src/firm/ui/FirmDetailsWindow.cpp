@@ -128,6 +128,7 @@ FirmDetailsWindow::FirmDetailsWindow(store::rules::RuleContext& rules, firm::Fir
     for (QPushButton* b : {chooseFirm, logo, text, warranty}) buttons->addWidget(b);
     buttons->addStretch(1);
     root->addLayout(buttons);
+    root->addStretch(1);
 
     connect(choose, &QPushButton::clicked, this, &FirmDetailsWindow::chooseConsignor);
     connect(chooseFirm, &QPushButton::clicked, this, &FirmDetailsWindow::choose);
@@ -136,7 +137,8 @@ FirmDetailsWindow::FirmDetailsWindow(store::rules::RuleContext& rules, firm::Fir
     connect(warranty, &QPushButton::clicked, this, &FirmDetailsWindow::openWarranty);
 
     showFirm();
-    fitToScreen(*this, {820, 520});
+    m_form->edit(R::NAME)->setFocus();
+    fitToScreen(*this, {820, 0});
 }
 
 qint64 FirmDetailsWindow::firm()
