@@ -14,6 +14,7 @@ FirmDialogs::FirmDialogs(store::rules::RuleContext& ctx, QWidget* parent) : m_ct
 
 std::optional<qint64> FirmDialogs::chooseClient(qint64 current)
 {
+    if (clientDirectory) return clientDirectory(current, m_parent);
     store::View& clients = m_ctx.dm.view(store::DmView::Klient_);
     if (clients.isOpen()) return app::chooseClient(clients, current, m_parent);
     using C = store::keys::Klient;

@@ -4,6 +4,9 @@
 
 #include "firm/FirmQuestions.h"
 
+#include <functional>
+#include <optional>
+
 class QWidget;
 
 namespace lv::store::rules {
@@ -21,6 +24,9 @@ public:
 
     // Where the windows open from here on (a window opened over another).
     void setParent(QWidget* parent) { m_parent = parent; }
+    // The client directory as the program composes it, opened on `current`;
+    // unset: the plain list of the clients (app::chooseClient).
+    std::function<std::optional<qint64>(qint64 current, QWidget* parent)> clientDirectory;
 
 private:
     store::rules::RuleContext& m_ctx;
