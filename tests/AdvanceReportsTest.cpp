@@ -2,6 +2,7 @@
 // movement once, the totals moving with every change, the refusals leaving
 // every table as it was, the deletion all or nothing, the printed АО-1.
 
+#include "ChartChooser.h"
 #include "DemoSession.h"
 #include "PdfText.h"
 #include "ScriptedMoneyQuestions.h"
@@ -12,6 +13,7 @@
 #include "money/AdvanceReportForm.h"
 #include "money/AdvanceReports.h"
 #include "money/CashOrders.h"
+#include "firm/ui/AccountCodeBox.h"
 #include "money/ui/AdvanceWindow.h"
 #include "forms/AmountInWords.h"
 #include "report/Render.h"
@@ -22,6 +24,8 @@
 #include "store/query/Query.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -440,6 +444,39 @@ TEST_F(AdvanceReportsTest, TheWindowShowsThePersonsReportAndItsBalance)
     EXPECT_EQ(w.currentReport(), r);
     EXPECT_EQ(w.shownTotals(), (QStringList{"1000.00", "300.00", "700.00"}));
     EXPECT_EQ(w.openOrderCount(), 1);
+}
+
+// A line's DT and KT: chosen in the chart of accounts by "DT[9]" and
+// "KT[10]" and stored at once, or typed and stored by "Записать".
+TEST_F(AdvanceReportsTest, TheLinesAccountsAreChosenInTheChartOrTyped)
+{
+    reportWith(platform::Clock::today(), {300});
+    const qint64 line = test::firstCode(*session, store::Db::Account, "DOCUMENT");
+    money::AdvanceWindow w(session->rules(), questions);
+    w.show();
+    w.showPerson(person);
+    w.findChild<QTabWidget*>(QStringLiteral("pages"))->setCurrentIndex(1);
+    w.findChild<QTabWidget*>(QStringLiteral("sides"))->setCurrentIndex(1);
+    auto button = [&](const QString& caption) {
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            if (b->text() == caption) return b;
+        ADD_FAILURE() << caption.toStdString();
+        return static_cast<QPushButton*>(nullptr);
+    };
+    EXPECT_EQ(test::chooseInChart(QStringLiteral("71"), [&] { button(QStringLiteral("DT[9]"))->click(); }), 1);
+    EXPECT_EQ(get(store::Db::Account, "DOCUMENT", line, "DT").toString(), QStringLiteral("71"));
+    EXPECT_EQ(test::chooseInChart(QStringLiteral("60.2"), [&] { button(QStringLiteral("KT[10]"))->click(); }), 1);
+    EXPECT_EQ(get(store::Db::Account, "DOCUMENT", line, "KT").toString(), QStringLiteral("60.2"));
+    auto* credit = w.findChild<app::AccountCodeBox*>(QStringLiteral("KT"));
+    ASSERT_NE(credit, nullptr);
+    EXPECT_EQ(credit->edit()->text(), QStringLiteral("60.2"));
+    credit->edit()->setText(QStringLiteral("50"));
+    // The line's own "Записать", beside its boxes.
+    for (QPushButton* b : credit->parentWidget()->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Записать")) b->click();
+    EXPECT_EQ(get(store::Db::Account, "DOCUMENT", line, "KT").toString(), QStringLiteral("50"));
+    EXPECT_EQ(get(store::Db::Account, "DOCUMENT", line, "DT").toString(), QStringLiteral("71"));
+    EXPECT_TRUE(prompt.of("error").isEmpty()) << prompt.shown.join('\n').toStdString();
 }
 
 // The window at both screen sizes, each page and side, and the printed АО-1.

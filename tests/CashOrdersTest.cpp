@@ -2,6 +2,7 @@
 // a client's documents, deleting it with its payments, closing by hand —
 // each refusal leaving every table as it was.
 
+#include "ChartChooser.h"
 #include "DemoSession.h"
 #include "PdfText.h"
 #include "ScriptedMoneyQuestions.h"
@@ -13,6 +14,7 @@
 #include "money/CashLists.h"
 #include "money/CashOrders.h"
 #include "money/Payments.h"
+#include "firm/ui/AccountCodeBox.h"
 #include "money/ui/CashWindow.h"
 #include "platform/Money.h"
 #include "report/Render.h"
@@ -783,3 +785,28 @@ TEST_F(CashOrdersTest, TheWindowPaysTheInvoiceChosenInTheClientsDocuments)
 }
 
 } // namespace
+
+// DT and KT: typed, or chosen in the chart of accounts, which opens standing
+// on the code typed and puts the chosen one in.
+TEST_F(CashOrdersTest, TheOrdersAccountsAreTypedOrChosenInTheChart)
+{
+    const qint64 o = order(100);
+    app::CashWindow window(session->rules(), questions);
+    window.show();
+    ASSERT_EQ(window.currentOrder(), o);
+    auto* debit = window.findChild<app::AccountCodeBox*>(QStringLiteral("DT"));
+    auto* credit = window.findChild<app::AccountCodeBox*>(QStringLiteral("KT"));
+    ASSERT_TRUE(debit && credit);
+
+    EXPECT_EQ(test::chooseInChart(QStringLiteral("50"), [&] { debit->button()->click(); }), 1);
+    EXPECT_EQ(debit->edit()->text(), QStringLiteral("50"));
+    EXPECT_EQ(orderField(o, "DT").toString(), QStringLiteral("50"));
+    // A double click on the box, the sub-account of a folder.
+    EXPECT_EQ(test::chooseInChart(QStringLiteral("60.1"), [&] { QTest::mouseDClick(credit->edit(), Qt::LeftButton); }), 1);
+    EXPECT_EQ(orderField(o, "KT").toString(), QStringLiteral("60.1"));
+    // Typing stays.
+    credit->edit()->setText(QStringLiteral("62"));
+    emit credit->edit()->editingFinished();
+    EXPECT_EQ(orderField(o, "KT").toString(), QStringLiteral("62"));
+    EXPECT_TRUE(prompt.of("error").isEmpty()) << prompt.shown.join('\n').toStdString();
+}

@@ -15,6 +15,11 @@
 #include "access/UserChange.h"
 #include "app/startup/Session.h"
 #include "datamodule/JournalBrowse.h"
+#include "ScriptedFirmQuestions.h"
+#include "firm/ChartOfAccounts.h"
+#include "firm/FirmDetails.h"
+#include "firm/FirmRights.h"
+#include "firm/ui/FirmCommands.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "money/ui/MoneyCommands.h"
 #include "print/InvoiceForms.h"
@@ -80,6 +85,7 @@ TEST(CommandRights, EveryCommandOfEverySubsystemRefusesAUserWithoutItsRightAndWr
     test::ScriptedMaintenanceQuestions maintenanceQuestions;
     app::SalesCommands sales(host, rules, session->access(), prompt, [&]() -> sales::LotList& { return lots; });
     app::ReferenceBookCommands books(host, rules);
+    app::FirmCommands firmCommands(host, app::FirmSetup{.rules = rules, .openBook = {}, .pictureFolder = data.path()});
     app::PrintCommands printing(host, rules, sales.questions());
     app::DocumentPrintCommands documentPrinting(host, rules);
     app::MoneyCommands money(host, rules, session->access());
@@ -115,7 +121,8 @@ TEST(CommandRights, EveryCommandOfEverySubsystemRefusesAUserWithoutItsRightAndWr
     // The subsystems attached their guarded commands: the desk's, the money's,
     // the printed forms', the books', maintenance's and the receipts'.
     for (const char* handler : {"ButtonAddClick", "N149Click", "N54Click", "N131Click", "N137Click", "Сервис|Справочники|Ед.Изм.",
-                                "Сервис|Управление Базой Данных|Архив", "N34Click", "Сервис|Купюры"}) {
+                                "Сервис|Управление Базой Данных|Архив", "N34Click", "Сервис|Купюры", "N222Click",
+                                "Сервис|Справочники|Реквизиты фирмы", "Сервис|Справочники|Расчетные счета фирмы"}) {
         const QString h = QString::fromUtf8(handler);
         EXPECT_TRUE(host.commands.contains(h) && !rights.value(h).empty()) << handler;
     }
@@ -192,8 +199,33 @@ TEST(CommandRights, ThePrintedListsCertificatesAndPicturesRefuseByThemselves)
                                  return false;
                              }});
 
+    // The chart of accounts' changes and the firm's details, asking nothing
+    // (the scripted questions have no answers) and writing nothing.
+    test::ScriptedFirmQuestions firmQuestions;
+    firm::ChartOfAccounts chart(ctx, firmQuestions);
+    firm::FirmDetails details(ctx, firmQuestions);
+    const qint64 firmCode = ctx.firmCode();
+    ASSERT_GT(firmCode, 0);
+    const QString sixty = QStringLiteral("60");
+    cases.push_back({QStringLiteral("new account, accplan"), firm::kChartRight, [&] { return chart.addAccount({}).has_value(); }});
+    cases.push_back({QStringLiteral("new sub-account, accplan"), firm::kChartRight, [&] { return chart.addSubAccount(sixty).has_value(); }});
+    cases.push_back({QStringLiteral("edit an account, accplan"), firm::kChartRight, [&] { return chart.edit(sixty).has_value(); }});
+    cases.push_back({QStringLiteral("delete an account, accplan"), firm::kChartRight, [&] { return chart.remove(sixty); }});
+    cases.push_back({QStringLiteral("add 59, accplan"), firm::kChartRight, [&] { return chart.add({}, QStringLiteral("59"), {}); }});
+    cases.push_back({QStringLiteral("recode 60, accplan"), firm::kChartRight, [&] { return chart.change(sixty, QStringLiteral("61"), {}); }});
+    cases.push_back({QStringLiteral("delete 60 at once, accplan"), firm::kChartRight, [&] { return chart.removeWithDescendants(sixty); }});
+    cases.push_back({QStringLiteral("the consignor, REKVIZ"), firm::kFirmDetailsRight, [&] { return details.chooseConsignor(firmCode); }});
+    cases.push_back({QStringLiteral("the logo, PICT"), firm::kFirmDetailsRight, [&] { return details.loadLogo(firmCode, picture); }});
+    cases.push_back({QStringLiteral("the bill text, REKVIZ"), firm::kFirmDetailsRight, [&] { return details.setBillText(firmCode, QStringLiteral("x")); }});
+    cases.push_back({QStringLiteral("the warranty texts, garant"), firm::kFirmDetailsRight,
+                     [&] { return details.setWarrantyTexts(firmCode, {QStringLiteral("x"), {}, {}, {}}); }});
+    cases.push_back({QStringLiteral("the warranty picture, garant"), firm::kFirmDetailsRight,
+                     [&] { return details.loadWarrantyPicture(firmCode, picture); }});
+
     test::Refusals refusals(*session, prompt);
     for (const Case& c : cases) refusals.expectRefused(c.what, c.right, [&] { EXPECT_FALSE(c.act()); });
+    EXPECT_TRUE(firmQuestions.accounts.asked().empty());
+    EXPECT_TRUE(firmQuestions.clients.asked().empty());
 
     // With the right, the same calls do their work: the refusals above were the rights'.
     prompt.yesNo = {true};

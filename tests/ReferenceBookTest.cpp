@@ -112,7 +112,8 @@ const QString kBooksMenu = QStringLiteral("Сервис|Справочники|"
 TEST_F(ReferenceBookTest, EveryBookEntryOfTheMenuHasItsBookUnderTheEntrysRight)
 {
     // The entries of the books menu that open windows of their own.
-    const QStringList ownWindows{kBooksMenu + "Реквизиты фирмы", kBooksMenu + "Клиенты", kBooksMenu + "Товар"};
+    const QStringList ownWindows{kBooksMenu + "Реквизиты фирмы", kBooksMenu + "Расчетные счета фирмы", kBooksMenu + "Клиенты",
+                                 kBooksMenu + "Товар"};
     QStringList expected;
     for (const sales::CommandDef& d : sales::commandCatalogue()) {
         const QString handler = text(d.handler);

@@ -17,6 +17,12 @@
 #include "app/ui/JournalWindow.h"
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/StartupWindows.h"
+#include "firm/FirmDetails.h"
+#include "firm/ui/AccountInputWindow.h"
+#include "firm/ui/BillTextWindow.h"
+#include "firm/ui/FirmCommands.h"
+#include "firm/ui/FirmPictureWindow.h"
+#include "firm/ui/WarrantyWindow.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "maintenance/ui/MaintenanceDialogs.h"
 #include "clients/ui/ClientCommands.h"
@@ -24,6 +30,8 @@
 #include "receipts/ui/ReceiptCommands.h"
 #include "stock/ui/CatalogueCommands.h"
 #include "stock/ui/ReferenceBookCommands.h"
+#include "store/View.h"
+#include "store/schema/Keys.h"
 #include "widgets/ScreenFit.h"
 
 #include <QApplication>
@@ -48,6 +56,12 @@ using namespace lv;
 namespace {
 
 const QString kProgram = QStringLiteral("/opt/laventa/laventa");
+
+qint64 firmOf(app::Session& session)
+{
+    store::View& firms = session.dataModule().view(store::DmView::REKVIZ);
+    return firms.isOpen() && !firms.isEmpty() ? firms.asInt(store::keys::Rekviz::KOD) : 0;
+}
 
 QString text(const QRect& r)
 {
@@ -114,6 +128,8 @@ protected:
         clients = std::make_unique<app::ClientCommands>(host, session->rules());
         maintenanceDialogs = std::make_unique<app::MaintenanceDialogs>(session->access());
         maintenance = std::make_unique<app::MaintenanceCommands>(host, session->rules(), *maintenanceDialogs);
+        firmCommands = std::make_unique<app::FirmCommands>(
+            host, app::FirmSetup{.rules = session->rules(), .openBook = {}, .pictureFolder = session->paths().map(QStringLiteral("C:\\Ziviz.db"))});
     }
 
     using Look = std::function<void(const QString& opened, QWidget& window)>;
@@ -168,6 +184,28 @@ protected:
             app::JournalWindow w(session->rules(), &host.window);
             w.exec();
         }, look);
+        // The windows the firm window's buttons open, and the account's input window.
+        lv::firm::FirmDetails details(session->rules(), firmCommands->questions());
+        const qint64 firmCode = firmOf(*session);
+        const QString pictures = session->paths().map(QStringLiteral("C:\\Ziviz.db"));
+        lookAtWindowsOf(QStringLiteral("firm logo"), [&] {
+            app::FirmPictureWindow w(session->rules(), details, firmCode, pictures, &host.window);
+            w.exec();
+        }, look);
+        lookAtWindowsOf(QStringLiteral("firm bill text"), [&] {
+            app::BillTextWindow w(session->rules(), details, &host.window);
+            w.exec();
+        }, look);
+        lookAtWindowsOf(QStringLiteral("firm warranty"), [&] {
+            app::WarrantyWindow w(session->rules(), details, firmCode, &host.window);
+            w.exec();
+        }, look);
+        lookAtWindowsOf(QStringLiteral("account input"), [&] {
+            app::AccountInputWindow w({.caption = QStringLiteral("Новый счет"), .owner = QStringLiteral("60"),
+                                       .ownerName = QStringLiteral("Расчеты с поставщиками и подрядчиками")},
+                                      &host.window);
+            w.exec();
+        }, look);
 
         app::StartupWindows windows(prompt, session->registry(), session->paths());
         app::MainWindow main(session->composition(), windows);
@@ -191,6 +229,7 @@ protected:
     std::unique_ptr<app::ClientCommands> clients;
     std::unique_ptr<app::MaintenanceDialogs> maintenanceDialogs;
     std::unique_ptr<app::MaintenanceCommands> maintenance;
+    std::unique_ptr<app::FirmCommands> firmCommands;
 };
 
 } // namespace
@@ -210,7 +249,9 @@ TEST_F(ScreenFitTest, EveryWindowItsButtonsAndFirstColumnsStandOnTheScreen)
     // The windows the program is known by, each among those looked at.
     for (const char* opened : {"N34Click", "N149Click", "Сервис|Справочники|Товар", "Отчеты|Стандартные|Кассовый|Ордера (прочее)",
                                "Сервис|Управление Базой Данных|Регламент БД", "Сервис|Справочники|Клиенты", "client card", "settings",
-                               "journal", "main window"})
+                               "journal", "main window", "N222Click", "Сервис|Справочники|Реквизиты фирмы",
+                               "Сервис|Справочники|Расчетные счета фирмы", "firm logo", "firm bill text", "firm warranty",
+                               "account input"})
         EXPECT_TRUE(looked.contains(QString::fromUtf8(opened))) << opened;
 }
 

@@ -162,6 +162,24 @@ struct Sale {
     std::vector<SaleLine> lines;
 };
 
+// A few accounts of the chart, a folder among them; the parent's code
+// before its sub-accounts.
+struct ChartAccount {
+    const char* code;
+    const char* name;
+    const char* parent;
+};
+const ChartAccount kChart[] = {
+    {"50", "Касса", ""},
+    {"51", "Расчетные счета", ""},
+    {"60", "Расчеты с поставщиками и подрядчиками", ""},
+    {"60.1", "Расчеты с поставщиками в рублях", "60"},
+    {"60.2", "Авансы выданные", "60"},
+    {"62", "Расчеты с покупателями и заказчиками", ""},
+    {"71", "Расчеты с подотчетными лицами", ""},
+    {"600", "Прочие расчеты с контрагентами", ""},
+};
+
 // ---------------------------------------------------------------- helpers
 
 using Field = std::pair<const char*, QVariant>;
@@ -317,6 +335,53 @@ bool fillDemoShop(Store& store)
         {"Sum_Kontrol", 100000.0},       // cash limit; 0 would warn on every invoice
         {"Sum_User", 0.0},
     });
+
+    // ---- the firm's bank, its second account and the chart of accounts
+    {
+        View bank(store, Db::Account, QStringLiteral("BANK"));
+        bank.open();
+        const qint64 bankKod = add(bank, {
+            {"BANK", QStringLiteral("ПАО «Верхневолжский банк», г. Тверь")},
+            {"BIK", QStringLiteral("042809901")},
+            {"KS", QStringLiteral("30101810900000000901")},
+            {"INN_BANK", QStringLiteral("6901000123")},
+            {"ADRES", QStringLiteral("170100, г. Тверь, ул. Советская, д. 5")},
+        });
+        View kind(store, Db::Account, QStringLiteral("TIPSHET"));
+        kind.open();
+        const qint64 roubles = add(kind, {{"Name", QStringLiteral("Рублевый")}, {"Kurs", 1.0}, {"Data", today}});
+        View accounts(store, Db::Account, QStringLiteral("RS"));
+        accounts.open();
+        add(accounts, {
+            {"RS", QStringLiteral("40702810563000007733")},
+            {"Name", QStringLiteral("Счет для расчетов с поставщиками")},
+            {"Kod_Klienta", firm},
+            {"Kod_Bank", bankKod},
+            {"Tip", roubles},
+            {"Data", today},
+            {"Ost_Sum", 0.0},
+        });
+        View chart(store, Db::BuhOVR, QStringLiteral("accplan"));
+        chart.open();
+        for (const ChartAccount& a : kChart) {
+            const QString code = text(a.code);
+            const QString parent = text(a.parent);
+            QString grandParent;
+            bool folder = false;
+            for (const ChartAccount& other : kChart) {
+                if (text(other.code) == parent) grandParent = text(other.parent);
+                folder = folder || text(other.parent) == code;
+            }
+            chart.append();
+            chart.setValue("AccCode", code);
+            chart.setValue("AccName", text(a.name));
+            chart.setValue("AccParent", parent);
+            chart.setValue("AccGrandParent", grandParent);
+            chart.setValue("AccIsFolder", folder ? 1 : 0);
+            for (const char* zero : {"AccType", "AccInBal", "AccVal"}) chart.setValue(QString::fromLatin1(zero), 0);
+            chart.post();
+        }
+    }
 
     // ---- small reference books
     {

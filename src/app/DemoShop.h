@@ -1,7 +1,8 @@
 #pragma once
 // A small demo shop for a fresh installation: reference books, goods,
-// clients and suppliers, the own firm with its counters, an administrator,
-// three posted receipts and three sales invoices written off the lots, so
+// clients and suppliers, the own firm with its counters, its bank and a
+// second bank account, a few accounts of the chart, an administrator, three
+// posted receipts and three sales invoices written off the lots, so
 // that a newcomer opens a working sales desk instead of empty tables.
 
 namespace lv::store {

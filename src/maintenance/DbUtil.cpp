@@ -96,7 +96,10 @@ TableDescription describeInstallationTable(store::Store& store, const QString& d
         // An order declared by its fields alone is named as the store names it:
         // an empty name is the primary index's.
         const QString name = i.name.isEmpty() ? QStringLiteral("by_") + i.fields.join(QLatin1Char('_')) : i.name;
-        d.indexes.push_back({name, i.fields.join(QLatin1Char(';')), text ? QStringLiteral("ixCaseInsensitive") : QString()});
+        QStringList options;
+        if (i.unique) options << QStringLiteral("ixUnique");
+        if (text) options << QStringLiteral("ixCaseInsensitive");
+        d.indexes.push_back({name, i.fields.join(QLatin1Char(';')), options.join(QStringLiteral(", "))});
     }
     return d;
 }

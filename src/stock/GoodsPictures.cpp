@@ -69,6 +69,28 @@ QSize pictureSize(const QByteArray& bytes)
     return reader.canRead() ? reader.size() : QSize();
 }
 
+std::optional<QByteArray> readPictureFile(platform::Prompt& prompt, const QString& path, const QString& unchanged)
+{
+    const QString caption = QStringLiteral("Сообщение");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        prompt.error(caption, QStringLiteral("Не удалось открыть файл «%1»: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    // The bytes are kept as the file has them; they are stored only when
+    // they read as a whole image.
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (reader.read().isNull()) {
+        prompt.error(caption, QStringLiteral("Файл «%1» не читается как картинка (JPEG или PNG): %2.\n%3")
+                                  .arg(QFileInfo(path).fileName(), reader.errorString(), unchanged));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 bool admitPictures(store::rules::RuleContext& ctx)
 {
     return ctx.checkModule(kPicturesRight);
@@ -83,26 +105,11 @@ bool loadPictureFile(store::rules::RuleContext& ctx, const QString& path)
         ctx.prompt.inform(caption, QStringLiteral("Выберите товар!"));
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ctx.prompt.error(caption, QStringLiteral("Не удалось открыть файл «%1»: %2").arg(path, file.errorString()));
-        return false;
-    }
-    QByteArray bytes = file.readAll();
-    // The bytes are kept as the file has them; they are stored only when
-    // they read as a whole image.
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (reader.read().isNull()) {
-        ctx.prompt.error(caption, QStringLiteral("Файл «%1» не читается как картинка (JPEG или PNG): %2.\n"
-                                                 "Картинка товара не изменена.")
-                                      .arg(QFileInfo(path).fileName(), reader.errorString()));
-        return false;
-    }
+    const std::optional<QByteArray> bytes = readPictureFile(ctx.prompt, path, QStringLiteral("Картинка товара не изменена."));
+    if (!bytes) return false;
     View& pictures = pictureView(ctx);
     try {
-        storePicture(pictures, [&](View& v) { v.setValue(kPict, bytes); });
+        storePicture(pictures, [&](View& v) { v.setValue(kPict, *bytes); });
         return true;
     } catch (const platform::Error& e) {
         ctx.prompt.error(caption, e.message());

@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <optional>
 
 namespace lv::stock {
 
@@ -29,6 +30,12 @@ bool admitPictures(store::rules::RuleContext& ctx);
 QString pictureSizeText(QSize size);
 // The size of stored picture bytes; invalid when they are no readable image.
 QSize pictureSize(const QByteArray& bytes);
+
+// The bytes of the picture file `path` as the file holds them, when they
+// read as a whole image (JPEG, PNG and the other formats Qt reads); none
+// otherwise, the reason said as an error captioned "Сообщение" and ended by
+// `unchanged` ("Картинка товара не изменена.").
+std::optional<QByteArray> readPictureFile(platform::Prompt& prompt, const QString& path, const QString& unchanged);
 
 // Reads `path` into the picture of the current goods item (its picture
 // record is made when it has none) and stores it. False when refused.

@@ -3,6 +3,7 @@
 #include "store/ColumnIndexes.h"
 #include "store/StoreError.h"
 #include "store/Value.h"
+#include "store/schema/Catalogue.h"
 #include "platform/Utf8.h"
 
 namespace lv::store {
@@ -132,6 +133,20 @@ namespace tablefile {
 
 namespace {
 
+// True when a catalogue table of this name declares this index (its name
+// and fields) as unique: the one place that says so.
+bool declaredUnique(const QString& table, const IndexInfo& index)
+{
+    for (const TableDef& def : catalogue()) {
+        if (platform::utf8Text(def.name).compare(table, Qt::CaseInsensitive) != 0) continue;
+        for (const IndexDef& i : def.indexes)
+            if (i.unique && platform::utf8Text(i.name).compare(index.name, Qt::CaseInsensitive) == 0 &&
+                platform::utf8Text(i.fields).compare(index.fields.join(QLatin1Char(';')), Qt::CaseInsensitive) == 0)
+                return true;
+    }
+    return false;
+}
+
 QString autoIndexName(const QStringList& fields)
 {
     return QStringLiteral("by_") + fields.join(QLatin1Char('_'));
@@ -153,7 +168,7 @@ void createIndexes(Engine& engine, const QString& schema, const QString& table,
         // Two names for one order share one index.
         if (made.contains(exprs)) continue;
         made << exprs;
-        engine.createIndex(schema, table, idx.name.isEmpty() ? autoIndexName(idx.fields) : idx.name, exprs);
+        engine.createIndex(schema, table, idx.name.isEmpty() ? autoIndexName(idx.fields) : idx.name, exprs, idx.unique);
     }
 }
 
@@ -226,7 +241,7 @@ void create(Engine& engine, const QString& schema, const TableDef& def)
     }
     std::vector<IndexInfo> indexes;
     for (const IndexDef& i : def.indexes)
-        indexes.push_back({platform::utf8Text(i.name), platform::utf8Text(i.fields).split(QLatin1Char(';'), Qt::SkipEmptyParts)});
+        indexes.push_back({platform::utf8Text(i.name), platform::utf8Text(i.fields).split(QLatin1Char(';'), Qt::SkipEmptyParts), i.unique});
     const QString table = platform::utf8Text(def.name);
     engine.createTable(schema, table, platform::utf8Text(def.key), cols);
     createIndexes(engine, schema, table, fields, indexes);
@@ -298,6 +313,7 @@ bool load(Engine& engine, const QString& schema, const QString& table, TableInfo
     while (i.step())
         out.indexes.push_back({i.column(0).toString(), i.column(1).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts)});
     i.reset();
+    for (IndexInfo& index : out.indexes) index.unique = declaredUnique(out.name, index);
 
     const int k = out.key.isEmpty() ? -1 : out.fieldIndex(out.key);
     out.autoKey = k >= 0 && out.fields[k].type == FieldType::AutoInc;

@@ -31,6 +31,10 @@ struct FieldInfo {
 struct IndexInfo {
     QString name;        // empty for an order declared by field list
     QStringList fields;
+    // Holds each value once. The catalogue declares it (IndexDef::unique);
+    // a file's structure record names the index, and reading the structure
+    // takes the mark from the catalogue's table of that name.
+    bool unique = false;
 };
 
 // A field as a view lists it: the table's fields, then the view's own.

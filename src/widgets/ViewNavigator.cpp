@@ -63,6 +63,7 @@ ViewNavigator::ViewNavigator(store::View& view, ViewTableModel& model, platform:
 
 bool ViewNavigator::run(Action action)
 {
+    if (beforeAction && !beforeAction(action)) return false;
     bool ok = true;
     try {
         switch (action) {

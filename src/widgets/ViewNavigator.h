@@ -6,6 +6,7 @@
 // and acted() tells the owner, which refreshes what it shows of the record.
 
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QPushButton;
@@ -33,6 +34,9 @@ public:
 
     // Runs one action as its button does; false when the store refused it.
     bool run(Action action);
+    // Asked before each action runs; false leaves it undone (the owner said
+    // why). A window whose boxes hold typed texts stores them here.
+    std::function<bool(Action action)> beforeAction;
     // The button of an action; nullptr when it is not shown.
     QPushButton* button(Action action) const { return m_buttons[size_t(action)]; }
 

@@ -5,6 +5,7 @@
 #include "clients/ui/ClientTab.h"
 #include "print/ClientCards.h"
 #include "report/ui/PreviewWindow.h"
+#include "firm/ui/FirmCommands.h"
 #include "maintenance/ui/DbUtilWindow.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "maintenance/ui/MaintenanceDialogs.h"
@@ -40,6 +41,11 @@ ProgramCommands::ProgramCommands(Composition& parts, CommandHost& host, Options 
         print::PreparedForm form = print::clientCards(parts.store(), client);
         report::PreviewWindow::showModal(form.reports, host.commandWindow());
     };
+    m_firm = std::make_unique<FirmCommands>(
+        host, FirmSetup{.rules = rules,
+                        .openBook = [this](const char* book, const QString& caption) { m_referenceBooks->open(book, caption); },
+                        .pictureFolder = parts.paths().map(QStringLiteral("C:\\Ziviz.db"))});
+    m_firm->questions().clientDirectory = chooseClient(true);
     m_printing = std::make_unique<PrintCommands>(host, rules, m_sales->questions());
     m_documentPrinting = std::make_unique<DocumentPrintCommands>(host, rules);
     m_money = std::make_unique<MoneyCommands>(host, rules, access);

@@ -27,6 +27,7 @@ class ClientTab;
 class CommandHost;
 class Composition;
 class DocumentPrintCommands;
+class FirmCommands;
 class MaintenanceCommands;
 class MaintenanceDialogs;
 class MoneyCommands;
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<SalesCommands> m_sales;
     std::unique_ptr<ReferenceBookCommands> m_referenceBooks;
     std::unique_ptr<ClientCommands> m_clients;
+    std::unique_ptr<FirmCommands> m_firm;
     std::unique_ptr<PrintCommands> m_printing;
     std::unique_ptr<DocumentPrintCommands> m_documentPrinting;
     std::unique_ptr<MoneyCommands> m_money;

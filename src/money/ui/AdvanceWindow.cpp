@@ -1,5 +1,6 @@
 #include "money/AdvanceReports.h"
 #include "money/ui/AdvanceWindow.h"
+#include "firm/ui/AccountCodeBox.h"
 
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
@@ -32,6 +33,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace lv::money {
 
@@ -386,11 +388,21 @@ QWidget* AdvanceWindow::buildBack()
     auto* control = new QPushButton(QStringLiteral("Дата контроля"), m_lineEdits);
     auto* save = new QPushButton(QStringLiteral("Записать"), m_lineEdits);
     int col = 0;
-    for (QPushButton* b : {client, dt, kt, from, to, control, save}) grid->addWidget(b, 2, col++);
+    // DT and KT: typed and stored by "Записать", or chosen in the chart of
+    // accounts by "DT[9]" and "KT[10]" (or a double click) and stored at once.
+    m_debit = new app::AccountCodeBox(m_rules, false, m_lineEdits);
+    m_debit->setObjectName(QStringLiteral("DT"));
+    m_credit = new app::AccountCodeBox(m_rules, false, m_lineEdits);
+    m_credit->setObjectName(QStringLiteral("KT"));
+    grid->addWidget(new QLabel(QStringLiteral("DT:"), m_lineEdits), 2, 0);
+    grid->addWidget(m_debit, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("KT:"), m_lineEdits), 2, 2);
+    grid->addWidget(m_credit, 2, 3);
+    for (QPushButton* b : {client, dt, kt, from, to, control, save}) grid->addWidget(b, 3, col++);
     // The posting mark: a posted line is not deleted until it is cleared.
     m_posted = new QCheckBox(QStringLiteral("Разнесена"), m_lineEdits);
-    grid->addWidget(m_posted, 3, 0);
-    grid->addWidget(m_lineInfo, 3, 1, 1, 7);
+    grid->addWidget(m_posted, 4, 0);
+    grid->addWidget(m_lineInfo, 4, 1, 1, 7);
     grid->setColumnStretch(3, 1);
     v->addWidget(m_lineEdits);
 
@@ -429,12 +441,12 @@ QWidget* AdvanceWindow::buildBack()
     connect(client, &QPushButton::clicked, this, [this] {
         if (const qint64 l = currentLine(); l && m_reports.chooseLineClient(l)) loadReports(currentReport());
     });
-    for (auto [button, field] : {std::pair{dt, D::DT}, std::pair{kt, D::KT}})
-        connect(button, &QPushButton::clicked, this, [this, field] {
-            if (!currentLine()) return;
-            if (const auto code = m_rules.prompt.askText(QStringLiteral("План счетов"), QStringLiteral("Счет:")))
-                setLine({{field.name(), code->trimmed()}});
+    for (auto [button, box, field] : {std::tuple{dt, m_debit, D::DT}, std::tuple{kt, m_credit, D::KT}}) {
+        connect(button, &QPushButton::clicked, box, &app::AccountCodeBox::choose);
+        connect(box, &app::AccountCodeBox::accountChosen, this, [this, field](const QString& code) {
+            if (currentLine()) setLine({{field.name(), code}});
         });
+    }
     using When = AdvanceReports::LineDate;
     for (auto [button, which] : {std::pair{from, When::From}, std::pair{to, When::To}, std::pair{control, When::Control}})
         connect(button, &QPushButton::clicked, this, [this, which] {
@@ -632,6 +644,8 @@ void AdvanceWindow::lineChanged()
     m_sumAvans->setValue(found ? l.asDouble(D::SumAvans) : 0);
     m_vat->setValue(found ? l.asDouble(D::SumNDS) : 0);
     m_rate->setValue(found ? l.asDouble(D::Currency) : 0);
+    m_debit->edit()->setText(found ? l.asString(D::DT) : QString());
+    m_credit->edit()->setText(found ? l.asString(D::KT) : QString());
     m_posted->setChecked(found && l.asBool(D::MetMark));
     m_lineInfo->setText(found ? QStringLiteral("Клиент: %1   Дата контроля: %2   В валюте: %3")
                                     .arg(l.asInt(D::KodKlienta))
@@ -658,6 +672,8 @@ void AdvanceWindow::saveLine()
              {D::SumAvans.name(), platform::roundMoney(m_sumAvans->value())},
              {D::SumNDS.name(), platform::roundMoney(m_vat->value())},
              {D::Currency.name(), m_rate->value()},
+             {D::DT.name(), m_debit->edit()->text().trimmed()},
+             {D::KT.name(), m_credit->edit()->text().trimmed()},
              {D::MetMark.name(), m_posted->isChecked()}});
 }
 

@@ -23,6 +23,9 @@ class QWidget;
 namespace lv::store::rules {
 class RuleContext;
 }
+namespace lv::app {
+class AccountCodeBox;
+}
 
 namespace lv::money {
 
@@ -104,6 +107,8 @@ private:
     QDoubleSpinBox* m_rate = nullptr;
     QLabel* m_lineInfo = nullptr;
     QCheckBox* m_posted = nullptr;
+    app::AccountCodeBox* m_debit = nullptr;
+    app::AccountCodeBox* m_credit = nullptr;
     // Orders.
     QTableWidget* m_orders = nullptr;
     // Balance panel.

@@ -11,6 +11,7 @@
 #include "datamodule/rules/RuleContext.h"
 #include "money/CashBook.h"
 #include "money/CashLists.h"
+#include "firm/ui/AccountCodeBox.h"
 #include "money/ui/AdvanceWindow.h"
 #include "print/CashOrderForms.h"
 #include "report/ui/PreviewWindow.h"
@@ -163,8 +164,13 @@ CashWindow::CashWindow(store::rules::RuleContext& rules, money::MoneyQuestions& 
     m_attachment = new QLineEdit(m_panel);
     m_analytic = new QLineEdit(m_panel);
     m_purpose = new QLineEdit(m_panel);
-    m_debit = new QLineEdit(m_panel);
-    m_credit = new QLineEdit(m_panel);
+    // DT and KT: typed, or chosen in the chart of accounts.
+    auto* debit = new AccountCodeBox(rules, true, m_panel);
+    debit->setObjectName(QStringLiteral("DT"));
+    auto* credit = new AccountCodeBox(rules, true, m_panel);
+    credit->setObjectName(QStringLiteral("KT"));
+    m_debit = debit->edit();
+    m_credit = credit->edit();
     auto* form = new QFormLayout(m_panel);
     form->addRow(QStringLiteral("Сумма"), m_sum);
     form->addRow(QStringLiteral("Основание"), m_ground);
@@ -173,9 +179,13 @@ CashWindow::CashWindow(store::rules::RuleContext& rules, money::MoneyQuestions& 
     form->addRow(QStringLiteral("Код целевого назначения"), m_purpose);
     auto* accounts = new QHBoxLayout;
     accounts->addWidget(new QLabel(QStringLiteral("DT"), m_panel));
-    accounts->addWidget(m_debit);
+    accounts->addWidget(debit);
     accounts->addWidget(new QLabel(QStringLiteral("KT"), m_panel));
-    accounts->addWidget(m_credit);
+    accounts->addWidget(credit);
+    for (AccountCodeBox* box : {debit, credit})
+        connect(box, &AccountCodeBox::accountChosen, this, [this] {
+            if (saveDetails()) showOrder();
+        });
     form->addRow(QStringLiteral("[ Бухгалтерские проводки ]"), accounts);
     for (QLineEdit* e : {m_sum, m_attachment, m_analytic, m_purpose, m_debit, m_credit})
         connect(e, &QLineEdit::editingFinished, this, [this] {

@@ -1,5 +1,6 @@
 #include "stock/ui/PictureWindow.h"
 
+#include "widgets/PictureCanvas.h"
 #include "widgets/ScreenFit.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
@@ -27,45 +28,6 @@ using lv::store::DmView;
 namespace lv::app {
 
 using Goods = stock::keys::Goods;
-
-// The picture, drawn at its own size from the top left, or centred, or
-// stretched over the whole area.
-class PictureCanvas : public QWidget {
-public:
-    explicit PictureCanvas(QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("Image1"));
-        setMinimumSize(320, 240);
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, Qt::white);
-        setPalette(p);
-    }
-    void setImage(const QImage& image) { m_image = image; update(); }
-    const QImage& image() const { return m_image; }
-    void setCentred(bool on) { m_centred = on; update(); }
-    void setStretched(bool on) { m_stretched = on; update(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (m_image.isNull()) return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (m_stretched) {
-            painter.drawImage(rect(), m_image);
-            return;
-        }
-        QRect at(QPoint(0, 0), m_image.size());
-        if (m_centred) at.moveCenter(rect().center());
-        painter.drawImage(at, m_image);
-    }
-
-private:
-    QImage m_image;
-    bool m_centred = false;
-    bool m_stretched = false;
-};
 
 namespace {
 

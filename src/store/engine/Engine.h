@@ -159,8 +159,9 @@ public:
     virtual QStringList tables(const QString& schema) = 0;
     virtual void createTable(const QString& schema, const QString& table, const QString& key,
                              const std::vector<ColumnSpec>& columns) = 0;
+    // A unique index refuses a second row with the same values of its expressions.
     virtual void createIndex(const QString& schema, const QString& table, const QString& indexName,
-                             const QStringList& orderExpressions) = 0;
+                             const QStringList& orderExpressions, bool unique = false) = 0;
     virtual void rebuildIndexes(const QString& schema, const QString& table) = 0;
     virtual void pack(const QString& schema, const QString& table) = 0;
 

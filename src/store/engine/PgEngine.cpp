@@ -1040,13 +1040,13 @@ void PgEngine::createTable(const QString& schema, const QString& table, const QS
 }
 
 void PgEngine::createIndex(const QString& schema, const QString& table, const QString& indexName,
-                           const QStringList& orderExpressions)
+                           const QStringList& orderExpressions, bool unique)
 {
     QStringList exprs;
     for (const QString& e : orderExpressions) exprs << QLatin1Char('(') + translate(e).sql + QLatin1Char(')');
     const QString name = fitIdentifier(canonicalTable(table) + QStringLiteral("__") + indexName);
-    run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-            .arg(quote(name), qualified(schema, table), exprs.join(QStringLiteral(", "))));
+    run(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+            .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quote(name), qualified(schema, table), exprs.join(QStringLiteral(", "))));
 }
 
 void PgEngine::rebuildIndexes(const QString& schema, const QString& table)

@@ -129,7 +129,7 @@ public:
     void createTable(const QString& schema, const QString& table, const QString& key,
                      const std::vector<ColumnSpec>& columns) override;
     void createIndex(const QString& schema, const QString& table, const QString& indexName,
-                     const QStringList& orderExpressions) override;
+                     const QStringList& orderExpressions, bool unique = false) override;
     void rebuildIndexes(const QString& schema, const QString& table) override;
     void pack(const QString& schema, const QString& table) override;
     SqlCondition containsCondition(const QString& schema, const QString& table, const QString& idColumn,

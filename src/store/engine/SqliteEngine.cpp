@@ -740,10 +740,10 @@ void SqliteEngine::createTable(const QString& schema, const QString& table, cons
 }
 
 void SqliteEngine::createIndex(const QString& schema, const QString& table, const QString& indexName,
-                               const QStringList& orderExpressions)
+                               const QStringList& orderExpressions, bool unique)
 {
-    exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (%4)")
-             .arg(quote(schema), quote(table + QStringLiteral("__") + indexName), quote(table),
+    exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2.%3 ON %4 (%5)")
+             .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quote(schema), quote(table + QStringLiteral("__") + indexName), quote(table),
                   orderExpressions.join(QStringLiteral(", "))));
 }
 

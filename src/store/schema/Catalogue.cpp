@@ -11,7 +11,7 @@ namespace {
 
 // One line of the table lists, as constant data: the lists compile to a
 // table the catalogue is built from when first asked for.
-enum class Line : std::uint8_t { Table, Field, Index, Copy };
+enum class Line : std::uint8_t { Table, Field, Index, UniqueIndex, Copy };
 
 struct ListLine {
     Line line;
@@ -28,6 +28,7 @@ constexpr ListLine kLines[] = {
 #define LV_FIELD(field, fieldType, width, label) {Line::Field, #field, label, Db::Fixed, F::fieldType, width},
 #define LV_FIELD_AS(keyName, field, fieldType, width, label) LV_FIELD(field, fieldType, width, label)
 #define LV_INDEX(name, fields) {Line::Index, name, fields},
+#define LV_UNIQUE_INDEX(name, fields) {Line::UniqueIndex, name, fields},
 #define LV_TABLE_END()
 #define LV_TABLE_COPY(type, source, database) {Line::Copy, {}, {}, Db::database, F::AutoInc, 0, keys::source::table},
 #include "store/schema/AllTables.inc"
@@ -35,6 +36,7 @@ constexpr ListLine kLines[] = {
 #undef LV_FIELD
 #undef LV_FIELD_AS
 #undef LV_INDEX
+#undef LV_UNIQUE_INDEX
 #undef LV_TABLE_END
 #undef LV_TABLE_COPY
 };
@@ -59,6 +61,7 @@ std::vector<TableDef> buildCatalogue()
         case Line::Table: v.push_back(TableDef{l.name, l.db, l.text, {}, {}}); break;
         case Line::Field: v.back().fields.push_back(FieldDef{l.name, l.type, l.width, l.text}); break;
         case Line::Index: v.back().indexes.push_back(IndexDef{l.name, l.text}); break;
+        case Line::UniqueIndex: v.back().indexes.push_back(IndexDef{l.name, l.text, true}); break;
         case Line::Copy: v.push_back(copyOf(v, l.source, l.db)); break;
         }
     }

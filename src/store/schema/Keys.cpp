@@ -30,6 +30,7 @@ std::vector<DeclaredTable> declaredKeys()
 #define LV_FIELD(field, fieldType, width, label) d.fields.push_back(T::field);
 #define LV_FIELD_AS(keyName, field, fieldType, width, label) d.fields.push_back(T::keyName);
 #define LV_INDEX(name, fields)
+#define LV_UNIQUE_INDEX(name, fields)
 #define LV_TABLE_END() }
 #define LV_TABLE_COPY(type, source, database) v.push_back(copyOf(v, source::table, type::table));
 #include "store/schema/AllTables.inc"
@@ -37,6 +38,7 @@ std::vector<DeclaredTable> declaredKeys()
 #undef LV_FIELD
 #undef LV_FIELD_AS
 #undef LV_INDEX
+#undef LV_UNIQUE_INDEX
 #undef LV_TABLE_END
 #undef LV_TABLE_COPY
     return v;

@@ -17,6 +17,7 @@ namespace lv::store::keys {
 #define LV_FIELD(field, fieldType, width, label) static constexpr FieldKey field{u"" #field};
 #define LV_FIELD_AS(keyName, field, fieldType, width, label) static constexpr FieldKey keyName{u"" #field};
 #define LV_INDEX(name, fields)
+#define LV_UNIQUE_INDEX(name, fields)
 #define LV_TABLE_END() };
 #define LV_TABLE_COPY(type, source, database)                                                                         \
     struct type : source {                                                                                            \
@@ -27,6 +28,7 @@ namespace lv::store::keys {
 #undef LV_FIELD
 #undef LV_FIELD_AS
 #undef LV_INDEX
+#undef LV_UNIQUE_INDEX
 #undef LV_TABLE_END
 #undef LV_TABLE_COPY
 

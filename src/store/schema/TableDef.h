@@ -38,9 +38,12 @@ struct FieldDef {
 // A secondary index. `fields` lists the ordering fields separated by ';'.
 // An empty `name` declares an order by a field list that operations ask for
 // directly ("Kateg_Tovara;Name"); the store names such an index itself.
+// A unique index refuses a second record with the same values, compared as
+// the index orders them (text without regard to case).
 struct IndexDef {
     std::string_view name;
     std::string_view fields;
+    bool unique = false;
 };
 
 struct TableDef {
