@@ -14,6 +14,7 @@
 #include "clients/ui/ClientCard.h"
 #include "clients/ui/ClientDirectory.h"
 #include "clients/ui/ClientTab.h"
+#include "clients/ui/CompactClientChooser.h"
 #include "clients/ClientLink.h"
 #include "money/Payments.h"
 #include "money/ui/CashDeskQuestions.h"
@@ -398,6 +399,25 @@ TEST_F(ClientsTest, TheClientCardPrintsEveryDetailOfOneClientAndTheListEveryClie
     const QString all = text(0, "client-cards.pdf");
     for (const char* shown : {"Список карт клиентов", "Альфа Торг", "Бета Снаб", "альфа мелкий"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(shown))) << shown;
+}
+
+TEST_F(ClientsTest, TheCompactChooserSearchesItsOwnListAndNeverMovesTheMainOne)
+{
+    ASSERT_TRUE(clients().locate(Klient::Kod, codes[2]));
+    store::rules::ModeSearch own;
+    app::CompactClientChooser chooser(ctx(), own, nullptr);
+    chooser.show();
+    QApplication::processEvents();
+    chooser.cycleMode();   // by code
+    chooser.searchBox()->setText(QString::number(codes[1]));
+    emit chooser.searchBox()->textEdited(chooser.searchBox()->text());
+    chooser.choose();
+    EXPECT_EQ(chooser.tag(), 1);
+    EXPECT_EQ(session->dataModule().viewNamed(QStringLiteral("Klient_S")).asInt(Klient::Kod), codes[1]);
+    EXPECT_EQ(clients().asInt(Klient::Kod), codes[2]);
+    // Its mode is its own: the shared search still searches by name.
+    EXPECT_EQ(clients::ClientSearch(ctx()).mode(), clients::SearchMode::Name);
+    EXPECT_EQ(clients::modeOf(own.mode), clients::SearchMode::Code);
 }
 
 } // namespace

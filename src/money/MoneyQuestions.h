@@ -16,6 +16,8 @@ public:
 
     // The client directory "Клиенты" standing on `current` (0: none): the chosen Kod.
     virtual std::optional<qint64> chooseClient(qint64 current) = 0;
+    // The payer of a payment: the compact client chooser standing on `current`.
+    virtual std::optional<qint64> choosePayer(qint64 current) { return chooseClient(current); }
     // The employees (SPRCIVIL) under "Через кого", standing on `current`.
     virtual std::optional<qint64> choosePerson(qint64 current) = 0;
     // The cash-flow articles (FLOW) under "Основание", standing on `current`.

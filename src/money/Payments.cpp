@@ -290,7 +290,7 @@ bool Payments::choosePerson(qint64 payment)
 bool Payments::choosePayer(qint64 payment)
 {
     if (!mayOpen(payment)) return false;
-    const std::optional<qint64> chosen = m_questions.chooseClient(info(payment).payer);
+    const std::optional<qint64> chosen = m_questions.choosePayer(info(payment).payer);
     return chosen && setPayer(payment, *chosen);
 }
 

@@ -50,6 +50,8 @@ ProgramCommands::ProgramCommands(Composition& parts, CommandHost& host, Options 
     m_documentPrinting = std::make_unique<DocumentPrintCommands>(host, rules);
     m_money = std::make_unique<MoneyCommands>(host, rules, access);
     m_money->questions().clientDirectory = chooseClient(false);
+    auto chooseCompact = [this](qint64 current, QWidget* parent) { return m_clients->chooseCompact(current, parent); };
+    m_money->questions().compactClients = chooseCompact;
     maintenance::MaintenanceQuestions* maintenanceQuestions = options.maintenanceQuestions;
     if (!maintenanceQuestions) {
         m_maintenanceDialogs = std::make_unique<MaintenanceDialogs>(access);
@@ -63,6 +65,7 @@ ProgramCommands::ProgramCommands(Composition& parts, CommandHost& host, Options 
         m_receiptDialogs = std::make_unique<ReceiptDialogs>(rules, access);
         m_receiptDialogs->goodsCatalogue = [this](QWidget* parent) { return m_catalogue->choose(parent); };
         m_receiptDialogs->clientDirectory = chooseClient(false);
+        m_receiptDialogs->compactClients = chooseCompact;
         receiptQuestions = m_receiptDialogs.get();
     }
     m_receipts = std::make_unique<ReceiptCommands>(
@@ -72,7 +75,9 @@ ProgramCommands::ProgramCommands(Composition& parts, CommandHost& host, Options 
                            .openBook = [this](const char* book, const QString& caption) { m_referenceBooks->open(book, caption); },
                            .registry = &parts.registry(),
                            .programPath = parts.programPath(),
-                           .changePassword = [&access] { return access.changeSupervisor(); }});
+                           .changePassword = [&access] { return access.changeSupervisor(); },
+                           .clientDirectory = chooseClient(false),
+                           .compactClients = chooseCompact});
     // "Создание БД" is "Работа с БД" of the selection window: the same password, the same utility.
     host.setCommand(QStringLiteral("Сервис|Управление Базой Данных|Создание БД"), [&parts, &host] {
         if (!parts.startup().selection().askAdminPassword()) return;

@@ -3,6 +3,7 @@
 #include "clients/ClientSearch.h"
 #include "clients/ui/ClientCard.h"
 #include "clients/ui/ClientDirectory.h"
+#include "clients/ui/CompactClientChooser.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
@@ -36,6 +37,17 @@ std::optional<qint64> ClientCommands::choose(qint64 current, QWidget* parent, bo
     prepare(d);
     d.exec();
     if (d.tag() != 1 || clients.isEmpty()) return std::nullopt;
+    return clients.asInt(store::keys::Klient::Kod);
+}
+
+std::optional<qint64> ClientCommands::chooseCompact(qint64 current, QWidget* parent)
+{
+    store::View& clients = m_rules.dm.view(DmView::Klient_S);
+    if (!clients.isOpen()) clients.open();
+    if (current) clients.locate(store::keys::Klient::Kod, current);
+    CompactClientChooser chooser(m_rules, m_compactSearch, parent);
+    chooser.exec();
+    if (chooser.tag() != 1 || clients.isEmpty()) return std::nullopt;
     return clients.asInt(store::keys::Klient::Kod);
 }
 

@@ -4,6 +4,8 @@
 // chooses it through choose(): the directory, opened modally on the client
 // the caller holds; the chosen client is then the main list's current record.
 
+#include "datamodule/rules/WindowState.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -27,6 +29,9 @@ public:
     // `filterOff`: the name filter is switched off first (the sales desk).
     // The chosen client's code, or none when the window was left.
     std::optional<qint64> choose(qint64 current, QWidget* parent, bool filterOff = false);
+    // The compact chooser over its own list of the clients, opened on `current`;
+    // the chosen client's code, or none.
+    std::optional<qint64> chooseCompact(qint64 current, QWidget* parent);
     // "Клиенты" from the menu.
     void openDirectory(QWidget* parent);
     // "&Подробнее" (right 20): the client card over the main list.
@@ -46,6 +51,7 @@ private:
 
     CommandHost& m_host;
     store::rules::RuleContext& m_rules;
+    store::rules::ModeSearch m_compactSearch;   // the compact chooser's own mode and text
 };
 
 } // namespace lv::app

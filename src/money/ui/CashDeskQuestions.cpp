@@ -41,6 +41,12 @@ std::optional<qint64> CashDeskQuestions::chooseClient(qint64 current)
     return chooseFrom(m_ctx.dm.store(), C::table, QStringLiteral("Клиенты"), C::NAME, current, m_parent);
 }
 
+std::optional<qint64> CashDeskQuestions::choosePayer(qint64 current)
+{
+    if (compactClients) return compactClients(current, m_parent);
+    return chooseClient(current);
+}
+
 std::optional<qint64> CashDeskQuestions::choosePerson(qint64 current)
 {
     using S = store::keys::SprCivil;

@@ -23,6 +23,7 @@ public:
     CashDeskQuestions(store::rules::RuleContext& ctx, std::function<bool()> checkSupervisor, QWidget* parent);
 
     std::optional<qint64> chooseClient(qint64 current) override;
+    std::optional<qint64> choosePayer(qint64 current) override;
     std::optional<qint64> choosePerson(qint64 current) override;
     std::optional<qint64> chooseArticle(qint64 current) override;
     std::optional<qint64> chooseMethod(qint64 current) override;
@@ -34,6 +35,8 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
     // The client directory as chooser; unset: a plain list of the clients.
     ClientDirectoryChoice clientDirectory;
+    // The compact client chooser, for the payer of a payment; unset: the directory.
+    ClientDirectoryChoice compactClients;
 
 private:
     store::rules::RuleContext& m_ctx;

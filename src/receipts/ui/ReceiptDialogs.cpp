@@ -29,6 +29,7 @@ std::optional<qint64> ReceiptDialogs::chooseGoods()
 
 std::optional<qint64> ReceiptDialogs::chooseSupplier(qint64 current)
 {
+    if (compactClients) return compactClients(current, parent());
     if (clientDirectory) return clientDirectory(current, parent());
     return app::chooseClient(m_ctx.dm.view(DmView::Klient_), current, parent());
 }

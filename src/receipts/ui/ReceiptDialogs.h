@@ -34,6 +34,8 @@ public:
     std::function<std::optional<qint64>(QWidget* parent)> goodsCatalogue;
     // The client directory as chooser; unset: a plain list of the clients.
     ClientDirectoryChoice clientDirectory;
+    // The compact client chooser, for the supplier; unset: the directory.
+    ClientDirectoryChoice compactClients;
 
 private:
     static QWidget* parent();

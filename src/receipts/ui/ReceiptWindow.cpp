@@ -695,6 +695,8 @@ void ReceiptWindow::buildCommands()
                }));
     // The payments' questions, answered over this window.
     const auto moneyQuestions = std::make_shared<CashDeskQuestions>(m_ctx, [this] { return m_setup.questions.supervisorPassword(); }, this);
+    moneyQuestions->clientDirectory = m_setup.clientDirectory;
+    moneyQuestions->compactClients = m_setup.compactClients;
     const PaymentWindowSetup payments{m_ctx, money::PaymentSide::Receipts, *moneyQuestions};
     addCommand(QStringLiteral("Новая оплата"), {}, [this, payments, moneyQuestions] {
         store::View& dok = view("Dok");

@@ -12,6 +12,8 @@
 //     field is left; the recalculation then runs on the stored line.
 //  3. A distributed line's fields are read-only.
 
+#include "widgets/Choosers.h"
+
 #include <QDialog>
 #include <functional>
 #include <map>
@@ -63,6 +65,9 @@ struct ReceiptSetup {
     QString programPath;
     // "Пароль" of "Сервис": the change of the supervisor password (after right 198).
     std::function<bool()> changePassword;
+    // The client directory and the compact chooser, for the payments' clients and payers.
+    ClientDirectoryChoice clientDirectory;
+    ClientDirectoryChoice compactClients;
 };
 
 class ReceiptWindow : public QDialog {
