@@ -31,12 +31,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace lv;
 using Klient = store::keys::Klient;
 
 namespace {
+
+// Types `text` key by key into `w`, Cyrillic letters included.
+void typeInto(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
 
 class ClientsTest : public ::testing::Test {
 protected:
@@ -418,6 +425,41 @@ TEST_F(ClientsTest, TheCompactChooserSearchesItsOwnListAndNeverMovesTheMainOne)
     // Its mode is its own: the shared search still searches by name.
     EXPECT_EQ(clients::ClientSearch(ctx()).mode(), clients::SearchMode::Name);
     EXPECT_EQ(clients::modeOf(own.mode), clients::SearchMode::Code);
+}
+
+TEST_F(ClientsTest, ByKeyboardAloneAClientIsMadeInTheCardAndChosenInTheDirectoryByItsInn)
+{
+    {
+        app::ClientCard card(ctx());
+        card.show();
+        QApplication::setActiveWindow(&card);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+        QTest::keyClick(&card, Qt::Key_Insert);   // a new client; its name takes the focus
+        QApplication::processEvents();
+        typeInto(QApplication::focusWidget(), QStringLiteral("Омега Сервис"));
+        card.field(QStringLiteral("INN"))->setFocus();
+        QTest::keyClicks(card.field(QStringLiteral("INN")), QStringLiteral("3301555777"));
+        QTest::keyClick(card.field(QStringLiteral("INN")), Qt::Key_F2);   // stored
+        card.reject();
+    }
+    store::View stored(session->store(), Klient::table.db, Klient::table);
+    stored.open();
+    ASSERT_TRUE(stored.locate(Klient::INN, QStringLiteral("3301555777"))) << prompt.shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored.asString(Klient::NAME), QStringLiteral("Омега Сервис"));
+
+    app::ClientDirectory directory(ctx());
+    directory.show();
+    QApplication::setActiveWindow(&directory);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&directory));
+    QTest::keyClick(directory.searchBox(), Qt::Key_F3);   // by code
+    QTest::keyClick(directory.searchBox(), Qt::Key_F3);   // by INN
+    EXPECT_EQ(directory.modeLabel()->text(), QStringLiteral(">>ИНН==>"));
+    QTest::keyClicks(directory.searchBox(), QStringLiteral("33015"));
+    QTest::keyClick(directory.searchBox(), Qt::Key_Return);   // onto the list
+    EXPECT_TRUE(directory.grid()->hasFocus());
+    QTest::keyClick(directory.grid(), Qt::Key_Return);        // chosen
+    EXPECT_EQ(directory.tag(), 1);
+    EXPECT_EQ(clients().asString(Klient::NAME), QStringLiteral("Омега Сервис"));
 }
 
 } // namespace

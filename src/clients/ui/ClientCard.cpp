@@ -13,6 +13,7 @@
 #include "widgets/PagedViewModel.h"
 #include "widgets/ScreenFit.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QGridLayout>
@@ -54,12 +55,17 @@ struct CardNav {
     ClientCard::NavAction action;
     const char* text;
     const char* hint;
+    QKeyCombination key{};   // its key anywhere in the card
 };
 constexpr CardNav kCardNav[] = {
-    {ClientCard::First, "|◀", "Первая запись"},   {ClientCard::Prior, "◀", "Предыдущая запись"},
-    {ClientCard::Next, "▶", "Следующая запись"},  {ClientCard::Last, "▶|", "Последняя запись"},
-    {ClientCard::Insert, "+", "Вставить запись"}, {ClientCard::Edit, "✎", "Редактировать"},
-    {ClientCard::Post, "✓", "Сохранить"},         {ClientCard::Cancel, "✗", "Отменить"},
+    {ClientCard::First, "|◀", "Первая запись"},
+    {ClientCard::Prior, "◀", "Предыдущая запись", QKeyCombination(Qt::CTRL, Qt::Key_PageUp)},
+    {ClientCard::Next, "▶", "Следующая запись", QKeyCombination(Qt::CTRL, Qt::Key_PageDown)},
+    {ClientCard::Last, "▶|", "Последняя запись"},
+    {ClientCard::Insert, "+", "Вставить запись", QKeyCombination(Qt::Key_Insert)},
+    {ClientCard::Edit, "✎", "Редактировать"},
+    {ClientCard::Post, "✓", "Сохранить", QKeyCombination(Qt::Key_F2)},
+    {ClientCard::Cancel, "✗", "Отменить"},
     {ClientCard::Refresh, "⟳", "Обновить"},
 };
 
@@ -205,6 +211,13 @@ ClientCard::ClientCard(store::rules::RuleContext& ctx, platform::Dialler dialler
         b->setFixedWidth(34);
         connect(b, &QPushButton::clicked, this, [this, a = n.action] { navigate(a); });
         buttons->addWidget(b);
+        if (n.key.key() != Qt::Key(0)) {
+            auto* key = new QAction(this);
+            key->setShortcut(QKeySequence(n.key));
+            connect(key, &QAction::triggered, this, [this, a = n.action] { navigate(a); });
+            addAction(key);
+            b->setToolTip(b->toolTip() + QStringLiteral(" (") + QKeySequence(n.key).toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        }
     }
     buttons->addStretch(1);
     auto* choice = cardButton(QStringLiteral("&Выбор"), this);

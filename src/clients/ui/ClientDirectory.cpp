@@ -10,6 +10,7 @@
 #include "widgets/PagedViewModel.h"
 #include "widgets/ScreenFit.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -52,7 +53,7 @@ ClientDirectory::ClientDirectory(store::rules::RuleContext& ctx, QWidget* parent
     m_mode = new QLabel(this);
     m_mode->setObjectName(QStringLiteral("LabelSeek"));
     m_mode->setCursor(Qt::PointingHandCursor);
-    m_mode->setToolTip(QStringLiteral("Щелчок: искать по имени, коду или ИНН"));
+    m_mode->setToolTip(QStringLiteral("Щелчок или F3: искать по имени, коду или ИНН"));
     m_mode->installEventFilter(this);
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("E_Locate"));
@@ -116,6 +117,10 @@ ClientDirectory::ClientDirectory(store::rules::RuleContext& ctx, QWidget* parent
     m_popup->addAction(QStringLiteral("Фильтр"), this, &ClientDirectory::toggleFilter);
     m_popup->addAction(QStringLiteral("Выход"), this, &QDialog::reject);
 
+    auto* modeKey = new QAction(this);
+    modeKey->setShortcut(QKeySequence(Qt::Key_F3));
+    connect(modeKey, &QAction::triggered, this, &ClientDirectory::cycleMode);
+    addAction(modeKey);
     connect(choice, &QPushButton::clicked, this, &ClientDirectory::choose);
     connect(more, &QPushButton::clicked, this, &ClientDirectory::details);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);

@@ -11,6 +11,7 @@
 #include "store/schema/Keys.h"
 #include "widgets/PagedViewModel.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -145,6 +146,13 @@ ClientTab::ClientTab(store::rules::RuleContext& ctx, QWidget* parent) : QWidget(
     bottom->addStretch(1);
     root->addLayout(bottom);
 
+    auto* modeKey = new QAction(this);
+    // The window's function keys are the desk's: the mode takes Ctrl+R here.
+    modeKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    modeKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(modeKey, &QAction::triggered, this, &ClientTab::cycleMode);
+    addAction(modeKey);
+    m_mode->setToolTip(QStringLiteral("Щелчок или Ctrl+R: искать по имени, коду или ИНН"));
     connect(about, &QPushButton::clicked, this, [this] {
         if (openDirectory) openDirectory();
         showState();

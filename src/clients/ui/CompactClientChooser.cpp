@@ -10,6 +10,7 @@
 #include "widgets/PagedViewModel.h"
 #include "widgets/ScreenFit.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -46,7 +47,11 @@ CompactClientChooser::CompactClientChooser(store::rules::RuleContext& ctx, store
     auto* row = new QHBoxLayout;
     m_mode = new QLabel(this);
     m_mode->setCursor(Qt::PointingHandCursor);
-    m_mode->setToolTip(QStringLiteral("Щелчок: искать по имени, коду или ИНН"));
+    m_mode->setToolTip(QStringLiteral("Щелчок или F3: искать по имени, коду или ИНН"));
+    auto* modeKey = new QAction(this);
+    modeKey->setShortcut(QKeySequence(Qt::Key_F3));
+    connect(modeKey, &QAction::triggered, this, &CompactClientChooser::cycleMode);
+    addAction(modeKey);
     m_mode->installEventFilter(this);
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("E_Locate"));
