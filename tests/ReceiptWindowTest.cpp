@@ -4,6 +4,7 @@
 
 #include "BareCommandHost.h"
 #include "DemoSession.h"
+#include "print/ReceiptForms.h"
 #include "ScriptedPrompt.h"
 
 #include "app/startup/Session.h"
@@ -61,10 +62,15 @@ protected:
                                     .openBook = {},
                                     .registry = &session->registry(),
                                     .programPath = QStringLiteral("/opt/laventa/laventa"),
-                                    .changePassword = [this] { return session->access().changeSupervisor(); }});
+                                    .changePassword = [this] { return session->access().changeSupervisor(); },
+                                    .clientDirectory = {},
+                                    .compactClients = {},
+                                    .printList = [this](int list) { printed << list; },
+                                    .printJournal = [this] { printed << -1; }});
     }
 
     store::View& view(const char* name) { return session->dataModule().viewNamed(QLatin1String(name)); }
+    QList<int> printed;   // the lists the window's reports asked for; -1: the journal
 
     void whileShown(const std::function<void(app::ReceiptWindow&)>& act)
     {
@@ -356,6 +362,22 @@ TEST_F(ReceiptWindowTest, PasswordOfTheServiceMenuChangesTheSupervisorPasswordAf
     EXPECT_TRUE(prompt.texts.empty());
     EXPECT_TRUE(session->access().verifySupervisor(QStringLiteral("2468")));
     EXPECT_FALSE(session->access().verifySupervisor(QStringLiteral("1111")));
+}
+
+TEST_F(ReceiptWindowTest, TheReportsMenuPrintsTheDocumentsListsAndTheJournal)
+{
+    const std::pair<const char*, int> reports[] = {
+        {"База", int(print::ReceiptList::ControlList)}, {"Склад", int(print::ReceiptList::BySale)},
+        {"Общая", int(print::ReceiptList::AllPoints)},  {"По складу №", int(print::ReceiptList::OnePoint)},
+        {"Расход товара", int(print::ReceiptList::Sales)}, {"Журнал прихода", -1}};
+    whileShown([&](app::ReceiptWindow& w) {
+        for (const auto& [caption, list] : reports) {
+            printed.clear();
+            EXPECT_TRUE(w.runCommand(QString::fromUtf8(caption))) << caption;
+            EXPECT_EQ(printed, QList<int>{list}) << caption;
+        }
+    });
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

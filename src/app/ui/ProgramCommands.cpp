@@ -60,6 +60,7 @@ ProgramCommands::ProgramCommands(Composition& parts, CommandHost& host, Options 
     m_maintenance = std::make_unique<MaintenanceCommands>(host, rules, *maintenanceQuestions);
     m_catalogue = std::make_unique<CatalogueCommands>(host, rules, *m_referenceBooks, &parts.registry(), parts.programPath());
     m_sales->questions().goodsCatalogue = [this](QWidget* parent) { return m_catalogue->choose(parent); };
+    m_catalogue->printMovements = [this](qint64 goods, int movement) { m_documentPrinting->goodsMovementsOf(movement, goods); };
     receipts::ReceiptQuestions* receiptQuestions = options.receiptQuestions;
     if (!receiptQuestions) {
         m_receiptDialogs = std::make_unique<ReceiptDialogs>(rules, access);
@@ -77,7 +78,9 @@ ProgramCommands::ProgramCommands(Composition& parts, CommandHost& host, Options 
                            .programPath = parts.programPath(),
                            .changePassword = [&access] { return access.changeSupervisor(); },
                            .clientDirectory = chooseClient(false),
-                           .compactClients = chooseCompact});
+                           .compactClients = chooseCompact,
+                           .printList = [this](int list) { m_documentPrinting->receiptList(list); },
+                           .printJournal = [this] { m_documentPrinting->receiptJournal(); }});
     // "Создание БД" is "Работа с БД" of the selection window: the same password, the same utility.
     host.setCommand(QStringLiteral("Сервис|Управление Базой Данных|Создание БД"), [&parts, &host] {
         if (!parts.startup().selection().askAdminPassword()) return;

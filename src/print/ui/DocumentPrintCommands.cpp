@@ -37,13 +37,20 @@ DocumentPrintCommands::DocumentPrintCommands(CommandHost& host, store::rules::Ru
     askDate = [this](const QString& title) { return chooseDate(platform::Clock::today(), m_host.commandWindow(), title); };
     for (const ReceiptEntry& e : kReceiptEntries)
         m_host.setCommand(QLatin1String(e.handler), [this, &e] { receiptList(int(e.kind)); });
-    m_host.setCommand(QStringLiteral("N148Click"), [this] {
-        if (std::optional<print::PreparedForm> form = print::receiptJournal(m_rules))
-            report::PreviewWindow::showModal(form->reports, m_host.commandWindow());
-    });
+    m_host.setCommand(QStringLiteral("N148Click"), [this] { receiptJournal(); });
     m_host.setCommand(QStringLiteral("N137Click"), [this] { goodsMovements(int(print::Movement::Received)); });
     m_host.setCommand(QStringLiteral("N138Click"), [this] { goodsMovements(int(print::Movement::Sold)); });
     m_host.setCommand(QStringLiteral("N243Click"), [this] { documentRegister(); });
+}
+
+void DocumentPrintCommands::receiptJournal()
+{
+    try {
+        if (std::optional<print::PreparedForm> form = print::receiptJournal(m_rules))
+            report::PreviewWindow::showModal(form->reports, m_host.commandWindow());
+    } catch (const platform::Error& e) {
+        m_rules.prompt.error(QStringLiteral("Ошибка"), e.message());
+    }
 }
 
 void DocumentPrintCommands::receiptList(int kind)
@@ -95,6 +102,12 @@ void DocumentPrintCommands::goodsMovements(int movement)
         m_rules.prompt.warn(platform::kMessageCaption, QStringLiteral("Код товара должен быть целым числом больше 0."));
         return;
     }
+    goodsMovementsOf(movement, goods);
+}
+
+void DocumentPrintCommands::goodsMovementsOf(int movement, qint64 goods)
+{
+    if (!print::admitGoodsMovements(m_rules, print::Movement(movement))) return;
     const std::optional<std::pair<QDate, QDate>> period = askPeriod();
     if (!period) return;
     try {

@@ -24,8 +24,14 @@ public:
     // The calendar titled `title`; none when cancelled. Replaceable (tests).
     std::function<std::optional<QDate>(const QString& title)> askDate;
 
-private:
+    // The receipt lists of the current receipt document (print::ReceiptList
+    // as a number) and the receipts' journal, as their menu entries print them.
     void receiptList(int kind);
+    void receiptJournal();
+    // The movements of goods item `goods` (print::Movement as a number) over a period asked.
+    void goodsMovementsOf(int movement, qint64 goods);
+
+private:
     void goodsMovements(int movement);
     void documentRegister();
     std::optional<std::pair<QDate, QDate>> askPeriod();

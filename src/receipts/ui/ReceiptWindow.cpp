@@ -1,4 +1,5 @@
 #include "receipts/ui/ReceiptWindow.h"
+#include "print/ReceiptForms.h"
 
 #include "widgets/ScreenFit.h"
 #include "money/Payments.h"
@@ -666,8 +667,21 @@ void ReceiptWindow::buildCommands()
     addCommand(QStringLiteral("Приход (...)"), {}, withLine([this](qint64 line) { m_posting->returnLine(line); }));
     addCommand(QStringLiteral("Приход"), {}, withDocument([this](qint64 doc) { m_posting->returnDocument(doc); }));
     addCommand(QStringLiteral("Редактировать товар"), K(Qt::Key_F9), withLine([this](qint64 line) { m_posting->reopenLine(line); }));
-    for (const char* report : {"База", "Склад", "Общая", "По складу №", "Стикер", "Оборот", "Оборот по клиенту", "Журнал прихода",
-                               "Расход товара"}) {
+    // The document's lists and the journal; the sticker and the turnovers are printed by reports not built yet.
+    const std::pair<const char*, print::ReceiptList> lists[] = {
+        {"База", print::ReceiptList::ControlList}, {"Склад", print::ReceiptList::BySale},
+        {"Общая", print::ReceiptList::AllPoints},  {"По складу №", print::ReceiptList::OnePoint},
+        {"Расход товара", print::ReceiptList::Sales}};
+    for (const auto& [report, list] : lists)
+        addCommand(QString::fromUtf8(report), {}, [this, kind = int(list), caption = QString::fromUtf8(report)] {
+            if (m_setup.printList) m_setup.printList(kind);
+            else notYet(caption);
+        });
+    addCommand(QStringLiteral("Журнал прихода"), {}, [this] {
+        if (m_setup.printJournal) m_setup.printJournal();
+        else notYet(QStringLiteral("Журнал прихода"));
+    });
+    for (const char* report : {"Стикер", "Оборот", "Оборот по клиенту"}) {
         const QString caption = QString::fromUtf8(report);
         addCommand(caption, {}, [this, caption] { notYet(caption); });
     }

@@ -68,6 +68,10 @@ struct ReceiptSetup {
     // The client directory and the compact chooser, for the payments' clients and payers.
     ClientDirectoryChoice clientDirectory;
     ClientDirectoryChoice compactClients;
+    // The reports of "Отчёты" that print the current document's lists
+    // (print::ReceiptList as a number) and the receipts' journal.
+    std::function<void(int list)> printList;
+    std::function<void()> printJournal;
 };
 
 class ReceiptWindow : public QDialog {

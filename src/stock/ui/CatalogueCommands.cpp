@@ -41,6 +41,7 @@ CatalogueSetup CatalogueCommands::setup()
     s.registry = m_registry;
     s.programPath = m_programPath;
     s.openBook = [this](std::string_view book, const QString& caption) { m_books.open(book, caption); };
+    s.printMovements = printMovements;
     return s;
 }
 

@@ -23,6 +23,8 @@ public:
 
     // Called with each window just before it is shown.
     std::function<void(CatalogueWindow&)> beforeShow;
+    // The goods movement lists the catalogue's reports print (CatalogueSetup::printMovements).
+    std::function<void(qint64 goods, int movement)> printMovements;
 
 private:
     CatalogueSetup setup();

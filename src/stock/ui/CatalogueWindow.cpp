@@ -564,7 +564,18 @@ void CatalogueWindow::buildMenus(QMenuBar* bar)
 {
     QMenu* reports = bar->addMenu(QStringLiteral("[Отчёты]"));
     for (const stock::CatalogueReport& r : stock::catalogueReports())
-        addCommand(reports, QString::fromUtf8(r.caption), {}, [this, &r] { stock::printCatalogueReport(m_ctx, r); });
+        addCommand(reports, QString::fromUtf8(r.caption), {}, [this, &r] {
+            // The movements of the item shown are printed by the program's lists.
+            const QString caption = QString::fromUtf8(r.caption);
+            const int movement = caption == QStringLiteral("Приход") ? 0 : caption == QStringLiteral("Расход") ? 1 : -1;
+            if (movement >= 0 && m_setup.printMovements) {
+                settleEdit();
+                store::View& goods = m_links.goods();
+                if (goods.isOpen() && !goods.isEmpty()) m_setup.printMovements(goods.asInt(store::kCodeField), movement);
+                return;
+            }
+            stock::printCatalogueReport(m_ctx, r);
+        });
 
     QMenu* ops = bar->addMenu(QStringLiteral("[Операции]"));
     auto operation = [this](const QString& what, std::function<stock::OperationResult(platform::Progress*)> run) {

@@ -53,6 +53,9 @@ struct CatalogueSetup {
     QString programPath;
     // Opens a reference book by its id under a caption (the labels).
     std::function<void(std::string_view book, const QString& caption)> openBook;
+    // "Приход" and "Расход" of the reports: the movements of goods item
+    // `goods` (0: received, 1: sold) over a period asked; none: not printed.
+    std::function<void(qint64 goods, int movement)> printMovements;
 };
 
 class CatalogueWindow : public QDialog {
