@@ -44,8 +44,6 @@ print::PreparedForm cashList(store::rules::RuleContext& ctx, CashList kind, cons
     static const ReportDef byClient = print::listLayout(QStringLiteral("Отчет по кассе"), Orientation::Portrait, kByClient);
     static const ReportDef byPerson = print::listLayout(QStringLiteral("Отчет по подотчетным лицам"), Orientation::Portrait, kByPerson);
     store::Store& s = ctx.dm.store();
-    const QHash<qint64, QString> clients = namesByCode(s, C::table, C::Kod, {C::NAME});
-    const QHash<qint64, QString> people = namesByCode(s, S::table, S::Kod, {S::Surname_Fam, S::Name, S::Patronymic_Otch});
     store::Query q(s, K::table.db,
                    QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM \"%8.DB\" "
                                   "WHERE (%2>=:B) and (%2<=:E) ORDER BY %2, %5 DESC, %1")
@@ -54,6 +52,15 @@ print::PreparedForm cashList(store::rules::RuleContext& ctx, CashList kind, cons
     q.setParam(QStringLiteral("B"), from);
     q.setParam(QStringLiteral("E"), to);
     q.open();
+    // Only the names of the clients and people the orders name are read.
+    QSet<qint64> clientCodes, personCodes;
+    for (q.first(); !q.eof(); q.next()) {
+        clientCodes.insert(q.asInt(K::Kod_Klient));
+        personCodes.insert(q.asInt(K::FromFIO));
+    }
+    const QHash<qint64, QString> clients = store::namesOfCodes(s, C::table, C::Kod, {C::NAME}, clientCodes);
+    const QHash<qint64, QString> people =
+        store::namesOfCodes(s, S::table, S::Kod, {S::Surname_Fam, S::Name, S::Patronymic_Otch}, personCodes);
     std::vector<QVariantList> rows;
     if (kind == CashList::ByClient) {
         // Summed by the client's name, incoming before outgoing.

@@ -625,8 +625,6 @@ std::vector<OrderRow> CashOrders::list(bool byDate, const QDate& from, const QDa
     store::Store& s = m_ctx.dm.store();
     using C = store::keys::Klient;
     using S = store::keys::SprCivil;
-    const QHash<qint64, QString> clients = namesByCode(s, C::table, C::Kod, {C::NAME});
-    const QHash<qint64, QString> people = namesByCode(s, S::table, S::Kod, {S::Surname_Fam, S::Name, S::Patronymic_Otch});
     store::Query q(s, K::table.db,
                    QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM \"%9.DB\"")
                        .arg(K::Kod.name(), K::PlusMinus.name(), K::N_Dok.name(), K::Data.name(), K::Summa.name(), K::TipFirmPiepl.name(),
@@ -638,6 +636,15 @@ std::vector<OrderRow> CashOrders::list(bool byDate, const QDate& from, const QDa
         q.setParam(QStringLiteral("E"), to);
     }
     q.open();
+    // Only the names of the clients and people the orders name are read.
+    QSet<qint64> clientCodes, personCodes;
+    for (q.first(); !q.eof(); q.next()) {
+        if (q.asBool(K::TipFirmPiepl)) clientCodes.insert(q.asInt(K::Kod_Klient));
+        else personCodes.insert(q.asInt(K::FromFIO));
+    }
+    const QHash<qint64, QString> clients = store::namesOfCodes(s, C::table, C::Kod, {C::NAME}, clientCodes);
+    const QHash<qint64, QString> people =
+        store::namesOfCodes(s, S::table, S::Kod, {S::Surname_Fam, S::Name, S::Patronymic_Otch}, personCodes);
     std::vector<OrderRow> out;
     for (q.first(); !q.eof(); q.next())
         out.push_back({.code = q.asInt(K::Kod),

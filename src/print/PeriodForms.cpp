@@ -40,27 +40,6 @@ const ReportDef& movementLayout()
     return layout;
 }
 
-// The names of the clients `codes` names, each read by its code: a list
-// reads as many as it shows, however many clients the shop has.
-QHash<qint64, QString> clientNames(store::Store& s, const QSet<qint64>& codes)
-{
-    constexpr qsizetype kCodesARead = 500;
-    const store::TableInfo& klient = s.table(Klient::table.db, Klient::table);
-    QHash<qint64, QString> out;
-    QVariantList some;
-    const auto read = [&] {
-        for (const store::RecordRow& r :
-             store::readRecords(s, {Klient::table.db, Klient::table, {Klient::Kod, Klient::NAME}, {store::where::keyIn(klient, Klient::Kod, some)}}))
-            out.insert(store::toInt(r[0]), store::toText(r[1]).trimmed());
-        some.clear();
-    };
-    for (const qint64 code : codes) {
-        some << code;
-        if (some.size() == kCodesARead) read();
-    }
-    if (!some.isEmpty()) read();
-    return out;
-}
 
 // "Alias.Field"
 QString aliased(const char* alias, store::FieldKey field)
@@ -116,7 +95,7 @@ std::optional<PreparedForm> goodsMovements(store::rules::RuleContext& ctx, qint6
     const std::vector<store::RecordRow> found = store::readRecords(s, read);
     QSet<qint64> partyCodes;
     for (const store::RecordRow& c : found) partyCodes.insert(store::toInt(c[3]));
-    const QHash<qint64, QString> parties = clientNames(s, partyCodes);
+    const QHash<qint64, QString> parties = store::namesOfCodes(s, Klient::table, Klient::Kod, {Klient::NAME}, partyCodes);
     std::vector<QVariantList> rows;
     for (const store::RecordRow& c : found)
         rows.push_back({qint64(rows.size() + 1), store::toDate(c[0]).toString(QStringLiteral("dd.MM.yyyy")), c[1], store::toText(c[2]),

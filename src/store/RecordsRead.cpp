@@ -1,6 +1,8 @@
 #include "store/RecordsRead.h"
 
 #include "store/StoreError.h"
+#include "store/Conditions.h"
+#include "store/Value.h"
 
 namespace lv::store {
 
@@ -21,6 +23,32 @@ std::vector<RecordRow> readRecords(Store& store, const RecordsRead& read)
         for (int i = 0; i < n; ++i) row.push_back(st.column(i));
         out.push_back(std::move(row));
     });
+    return out;
+}
+
+QHash<qint64, QString> namesOfCodes(Store& store, TableKey table, FieldKey code, std::initializer_list<FieldKey> columns,
+                                    const QSet<qint64>& codes)
+{
+    constexpr qsizetype kCodesARead = 500;
+    QHash<qint64, QString> out;
+    if (codes.isEmpty() || !store.tableExists(table.db, table)) return out;
+    const TableInfo& info = store.table(table.db, table);
+    Names fields{code};
+    for (FieldKey c : columns) fields.append(c.name());
+    QVariantList some;
+    const auto read = [&] {
+        for (const RecordRow& r : readRecords(store, {table.db, table, fields, {where::keyIn(info, code, some)}})) {
+            QStringList parts;
+            for (size_t i = 1; i < r.size(); ++i) parts << toText(r[i]).trimmed();
+            out.insert(toInt(r[0]), parts.join(QLatin1Char(' ')).simplified());
+        }
+        some.clear();
+    };
+    for (const qint64 c : codes) {
+        some << c;
+        if (some.size() == kCodesARead) read();
+    }
+    if (!some.isEmpty()) read();
     return out;
 }
 

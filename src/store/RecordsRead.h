@@ -6,6 +6,8 @@
 
 #include "store/Join.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -27,5 +29,13 @@ struct RecordsRead {
 using RecordRow = std::vector<QVariant>;
 
 std::vector<RecordRow> readRecords(Store& store, const RecordsRead& read);
+
+// The records of `table` whose `code` is among `codes`: `code` → the texts
+// of `columns` joined by spaces (a surname, a name and a patronymic give a
+// person's full name). Read by their codes, a few hundred at a time, so a
+// list reads as many names as it shows, however many the directory holds;
+// empty when the table is missing.
+QHash<qint64, QString> namesOfCodes(Store& store, TableKey table, FieldKey code, std::initializer_list<FieldKey> columns,
+                                    const QSet<qint64>& codes);
 
 } // namespace lv::store
