@@ -243,15 +243,19 @@ std::optional<PreparedForm> receiptJournal(store::rules::RuleContext& ctx)
             out.insert(store::toInt(r[0]), store::toText(r[1]).trimmed());
         return out;
     };
-    const QHash<qint64, QString> suppliers = names(Klient::table, Klient::Kod, Klient::NAME);
     const QHash<qint64, QString> methods = names(Met::table, Met::Kod, Met::Name);
     const QHash<qint64, QString> notes = names(PsDok::table, PsDok::kod_shet, PsDok::ps);
+    const std::vector<store::RecordRow> receipts =
+        store::readRecords(s, {Dok::table.db, Dok::table,
+                               {Dok::Kod_Klienta, Dok::Kod, Dok::N_nakladnoi, Dok::Data, Dok::SUM_Sertifikat, Dok::Sum_Prodagi, Dok::Met},
+                               {},
+                               {Dok::Data, Dok::Kod}});
+    // Only the suppliers the receipts name, however many clients the shop has.
+    QSet<qint64> supplierCodes;
+    for (const store::RecordRow& c : receipts) supplierCodes.insert(store::toInt(c[0]));
+    const QHash<qint64, QString> suppliers = store::namesOfCodes(s, Klient::table, Klient::Kod, {Klient::NAME}, supplierCodes);
     std::vector<QVariantList> rows;
-    for (const store::RecordRow& c : store::readRecords(s, {Dok::table.db, Dok::table,
-                                                            {Dok::Kod_Klienta, Dok::Kod, Dok::N_nakladnoi, Dok::Data, Dok::SUM_Sertifikat,
-                                                             Dok::Sum_Prodagi, Dok::Met},
-                                                            {},
-                                                            {Dok::Data, Dok::Kod}})) {
+    for (const store::RecordRow& c : receipts) {
         const double paid = store::toDouble(c[4]), sales = store::toDouble(c[5]);
         const qint64 kod = store::toInt(c[1]);
         rows.push_back({qint64(rows.size() + 1), suppliers.value(store::toInt(c[0])), kod, store::toText(c[2]),
