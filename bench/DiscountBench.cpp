@@ -17,7 +17,8 @@
 // Goal: ≤ 2 × bare.
 //
 // The invoice is the bench's own: 200 lines copied from the first line of
-// each of 200 goods items, VAT from the goods, added with plain SQL and its
+// each of 200 goods items among the shop's first 5,000 lines (a read of
+// them, not of every line, at any size), VAT from the goods, added with plain SQL and its
 // totals made by the full recalculation before anything is timed. The
 // goods' discount flags, the client's total and the rows added are put back
 // when a case ends.
@@ -92,7 +93,7 @@ struct DiscountInvoice {
         Raw raw(shop.tablesFile);
         client = raw.scalar("SELECT Kod FROM KLIENT_ ORDER BY Kod LIMIT 1");
         lastJournal = raw.scalar("SELECT COALESCE(MAX(Kod),0) FROM GURNAL");
-        const std::string chosen = "SELECT MIN(Kod) FROM RASHOD GROUP BY Kod_Tovar1 ORDER BY Kod_Tovar1 LIMIT " + std::to_string(kLines);
+        const std::string chosen = "SELECT MIN(Kod) FROM RASHOD WHERE Kod <= 5000 GROUP BY Kod_Tovar1 ORDER BY Kod_Tovar1 LIMIT " + std::to_string(kLines);
         restoreGoods = "UPDATE TOVAR SET \"Check\" = CASE Kod";
         {
             sqlite3_stmt* st = raw.prepare("SELECT Kod, quote(\"Check\") FROM TOVAR WHERE Kod IN (SELECT Kod_Tovar1 FROM RASHOD WHERE Kod IN (" +

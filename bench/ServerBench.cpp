@@ -539,9 +539,10 @@ struct Desk {
 };
 
 // The bench's invoice on the server, as store_bench's DiscountBench makes
-// it: 200 lines copied from the first line of each of 200 goods items, VAT
-// from the goods, every item allowing discounts, the totals made by the
-// full recalculation; all put back at the end.
+// it: 200 lines copied from the first line of each of 200 goods items
+// among the shop's first 5,000 lines, VAT from the goods, every item
+// allowing discounts, the totals made by the full recalculation; all put
+// back at the end.
 struct DiscountStage {
     std::string s = tradeSchema();
     qint64 invoice = 0;
@@ -560,11 +561,11 @@ struct DiscountStage {
         Pg pg(database());
         client = pg.number("SELECT kod FROM " + s + ".klient_ ORDER BY kod LIMIT 1");
         lastJournal = pg.number("SELECT COALESCE(MAX(kod),0) FROM " + s + ".gurnal");
-        const std::string chosen = "SELECT MIN(kod) FROM " + s + ".rashod GROUP BY kod_tovar1 ORDER BY kod_tovar1 LIMIT " +
+        const std::string chosen = "SELECT MIN(kod) FROM " + s + ".rashod WHERE kod <= 5000 GROUP BY kod_tovar1 ORDER BY kod_tovar1 LIMIT " +
                                    std::to_string(kDiscountLines);
         const std::string goods = "SELECT kod_tovar1 FROM " + s + ".rashod WHERE kod IN (" + chosen + ")";
-        restoreGoods = pg.value("SELECT 'UPDATE " + s + ".tovar SET \"check\" = CASE kod' || string_agg(' WHEN ' || kod || ' THEN ' || "
-                                "quote_nullable(\"check\"), '') || ' END WHERE kod IN (' || string_agg(kod::text, ', ') || ')' FROM " +
+        restoreGoods = pg.value("SELECT 'UPDATE " + s + ".tovar SET \"check\" = (CASE kod' || string_agg(' WHEN ' || kod || ' THEN ' || "
+                                "COALESCE(\"check\"::text, 'NULL'), '') || ' END)::bigint WHERE kod IN (' || string_agg(kod::text, ', ') || ')' FROM " +
                                 s + ".tovar WHERE kod IN (" + goods + ")");
         restoreClient = pg.value("SELECT 'UPDATE " + s + ".klient_ SET rashod = ' || quote_nullable(rashod) || ' WHERE kod = " +
                                  std::to_string(client) + "' FROM " + s + ".klient_ WHERE kod = " + std::to_string(client));
