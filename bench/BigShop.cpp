@@ -25,6 +25,7 @@ namespace {
 
 constexpr Db kAllDbs[] = {Db::Fixed, Db::Basa, Db::RedoRazuSpider, Db::BuhOVR, Db::Account};
 constexpr std::uint32_t kSeed = 20240501;
+constexpr std::uint32_t kClientSeed = 20240502;   // the client-heavy folder's
 const QDate kFirstDay {2023, 1, 1};
 constexpr int kDays = 730;
 
@@ -83,6 +84,18 @@ QString goodsName(Random& r)
     n += QLatin1Char(' ');
     n += packs[r.between(0, int(packs.size()) - 1)];
     return n;
+}
+
+// A firm ("ООО «Кетожи»") or a person ("Бабеов К."), three draws or more.
+QString clientName(Random& r)
+{
+    QString name = r.chance(0.3) ? QStringLiteral("ООО «%1»").arg(word(r, 2, 4, true)) : word(r, 2, 3, true) + QStringLiteral("ов");
+    if (!name.startsWith(QLatin1String("ООО"))) {
+        name += QLatin1Char(' ');
+        name += word(r, 1, 1, true).left(1);
+        name += QLatin1Char('.');
+    }
+    return name;
 }
 
 struct Goods {
@@ -193,6 +206,19 @@ void fill(Store& store, Db db, const QString& table, const QStringList& columns,
     std::fprintf(stderr, "  %-8s %9d rows  %6.1f s\n", qPrintable(table), rows, double(timer.elapsed()) / 1000.0);
 }
 
+// The client table holds `clients`, with an address, a telephone, an INN and a type each.
+void fillClients(Store& store, const std::vector<QString>& clients)
+{
+    const int n = int(clients.size());
+    fill(store, Db::Basa, QStringLiteral("KLIENT_"),
+         {QStringLiteral("NAME"), QStringLiteral("ADRES"), QStringLiteral("FHONE"), QStringLiteral("INN"), QStringLiteral("Tip")},
+         n, [&](int i, QVariantList& v) {
+             v << clients[size_t(i)] << QStringLiteral("г. Город, ул. %1, д. %2").arg(clients[size_t((i * 7) % n)].left(6)).arg(1 + i % 90)
+               << QStringLiteral("+7 900 %1").arg(1000000 + i * 37 % 9000000) << QStringLiteral("77%1").arg(10000000 + i, 8, 10, QLatin1Char('0'))
+               << (i % 3);
+         });
+}
+
 bool hasShop(Store& store, const BigShopSize& size, const QString& expectedFirstName)
 {
     struct Want {
@@ -225,13 +251,7 @@ void generate(Store& store, const BigShopSize& size)
     std::vector<QString> clients;
     std::vector<double> discount;
     for (int i = 0; i < size.clients; ++i) {
-        QString name = r.chance(0.3) ? QStringLiteral("ООО «%1»").arg(word(r, 2, 4, true)) : word(r, 2, 3, true) + QStringLiteral("ов");
-        if (!name.startsWith(QLatin1String("ООО"))) {
-            name += QLatin1Char(' ');
-            name += word(r, 1, 1, true).left(1);
-            name += QLatin1Char('.');
-        }
-        clients.push_back(name);
+        clients.push_back(clientName(r));
         const int d = r.between(0, 9);
         discount.push_back(d < 6 ? 0.0 : d < 9 ? 0.03 : 0.05);
     }
@@ -295,13 +315,7 @@ void generate(Store& store, const BigShopSize& size)
                << double(1 + i % 24);
          });
 
-    fill(store, Db::Basa, QStringLiteral("KLIENT_"),
-         {QStringLiteral("NAME"), QStringLiteral("ADRES"), QStringLiteral("FHONE"), QStringLiteral("INN"), QStringLiteral("Tip")},
-         size.clients, [&](int i, QVariantList& v) {
-             v << clients[size_t(i)] << QStringLiteral("г. Город, ул. %1, д. %2").arg(clients[size_t((i * 7) % size.clients)].left(6)).arg(1 + i % 90)
-               << QStringLiteral("+7 900 %1").arg(1000000 + i * 37 % 9000000) << QStringLiteral("77%1").arg(10000000 + i, 8, 10, QLatin1Char('0'))
-               << (i % 3);
-         });
+    fillClients(store, clients);
 
     fill(store, Db::RedoRazuSpider, QStringLiteral("KARTA"),
          {QStringLiteral("Kod_Kategorii"), QStringLiteral("Kod_Tovar"), QStringLiteral("Nakladnaj"), QStringLiteral("Kod_Postavshika"),
@@ -384,6 +398,60 @@ QString benchDataFolder()
     if (!env.isEmpty()) return env;
     const int k = benchScale();
     return k == 1 ? QStringLiteral("/tmp/laventa-bench-bigshop") : QStringLiteral("/tmp/laventa-bench-bigshop-x%1").arg(k);
+}
+
+QString clientShopFolder(int clients)
+{
+    const QString env = qEnvironmentVariable("LAVENTA_BENCH_CLIENTS_DATA");
+    if (!env.isEmpty()) return env;
+    return QStringLiteral("/tmp/laventa-bench-clients-%1").arg(clients);
+}
+
+BigShop prepareClientShop(int clients, const QString& folder)
+{
+    const QString dataFolder = folder.isEmpty() ? clientShopFolder(clients) : folder;
+    BigShop shop;
+    QDir().mkpath(dataFolder);
+    shop.dataFolder = QFileInfo(dataFolder).canonicalFilePath();
+    shop.size = BigShopSize {.categories = 0, .goods = 0, .clients = clients, .lots = 0, .invoices = 0, .lines = 0};
+    shop.firstDay = kFirstDay;
+    shop.lastDay = kFirstDay.addDays(kDays);
+
+    Store store;
+    const platform::PathMapper paths(shop.dataFolder);
+    createInstallation(store, paths);
+    const QString file = store.engine().fileNameInDirectory();
+    shop.tablesFile = QDir(store.directory(Db::Basa)).filePath(file);
+    QSet<QString> seen;
+    for (Db db : kAllDbs) {
+        const QString f = QDir(store.directory(db)).filePath(file);
+        if (!seen.contains(f)) {
+            seen.insert(f);
+            shop.allFiles << f;
+        }
+    }
+
+    Random r(kClientSeed);
+    std::vector<QString> names;
+    names.reserve(size_t(clients));
+    for (int i = 0; i < clients; ++i) names.push_back(clientName(r));
+    auto firstName = [&store] {
+        auto st = store.engine().prepare(
+            QStringLiteral("SELECT \"NAME\" FROM %1 WHERE \"Kod\" = 1").arg(store.table(Db::Basa, QStringLiteral("KLIENT_")).qualified()));
+        return st->step() ? st->column(0).toString() : QString();
+    };
+    if (countRows(store, Db::Basa, QStringLiteral("KLIENT_")) == clients && firstName() == names.front()) return shop;
+
+    QElapsedTimer timer;
+    timer.start();
+    std::fprintf(stderr, "Filling %d clients (seed %u) in %s:\n", clients, kClientSeed, qPrintable(shop.dataFolder));
+    fillClients(store, names);
+    store.engine().exec(QStringLiteral("PRAGMA %1.wal_checkpoint(TRUNCATE)").arg(Engine::quote(store.schema(Db::Basa))));
+    shop.generated = true;
+    shop.generateSeconds = double(timer.elapsed()) / 1000.0;
+    if (countRows(store, Db::Basa, QStringLiteral("KLIENT_")) != clients || firstName() != names.front())
+        throw StoreError(QStringLiteral("bench: the client folder does not hold the expected clients"));
+    return shop;
 }
 
 void bindShop(Store& store, const BigShop& shop)

@@ -48,6 +48,16 @@ QString benchDataFolder();
 // installation is missing or its row counts differ. Throws on failure.
 BigShop prepareBigShop(const QString& dataFolder = benchDataFolder(), const BigShopSize& size = benchShopSize());
 
+// A client directory larger than the big shop's, for the cases whose goal
+// is stated at a number of clients: a fresh installation in a folder of its
+// own whose KLIENT_ holds `clients` clients named as the big shop's are
+// (a seed of its own), every other table as the installation makes it.
+// Made once and reused while the count and the first name match. The
+// result's size names the clients alone.
+// $LAVENTA_BENCH_CLIENTS_DATA, else /tmp/laventa-bench-clients-<count>.
+QString clientShopFolder(int clients);
+BigShop prepareClientShop(int clients, const QString& dataFolder = {});
+
 // Binds every logical database of `store` to the shop's folder, as the
 // program does at start.
 void bindShop(store::Store& store, const BigShop& shop);

@@ -8,6 +8,15 @@
 //   OpenDataModule_Server                  DataModule::openAll. Goal ≤ 1 s.
 //   StockSearchKeystroke_Server/N          one keystroke of the lot list's
 //       name search (N=1: name filter on). Goal ≤ 30 ms.
+//   ClientSearchKeystroke_Server/N         one keystroke of the client
+//       directory's search (bench/ClientKeystroke.h; N=1: name filter on)
+//       on the big shop's clients, and ClientSearchKeystroke100k_Server/N
+//       on the 100,000 clients of the client-heavy folder, copied into a
+//       second database of the same server. Goal ≤ 30 ms.
+//   InvoiceDiscount_Server / InvoiceDiscount_BareLibpq   a discount of 10 %
+//       and 20 % in turn over an invoice of 200 lines (as InvoiceDiscount of
+//       store_bench), beside a bare libpq transaction writing the same rows
+//       with one prepared statement a step. Goal ≤ 2 × bare.
 //
 // LAVENTA_BENCH_PG_ANALYZE=1: the copied tables analyzed before the cases.
 // LAVENTA_BENCH_PG_LOG=<file>: every statement the server runs after the
@@ -15,12 +24,16 @@
 // those over 50 ms too, and the server's log is copied to <file> at the end.
 // The logging slows the server: figures of such a run are not the bench's.
 
+#include "BareDiscount.h"
 #include "BenchRules.h"
 #include "BigShop.h"
+#include "ClientKeystroke.h"
 
 #include "../tests/PgServer.h"
 
 #include "platform/PathMapper.h"
+#include "sales/InvoiceDiscounts.h"
+#include "sales/InvoiceTotals.h"
 #include "sales/LotList.h"
 #include "sales/WriteOff.h"
 #include "store/CopyInstallation.h"
@@ -95,6 +108,36 @@ std::unique_ptr<store::Store> storeOnServer()
 {
     auto s = std::make_unique<store::Store>(std::make_unique<store::PgEngine>(database()));
     bench::bindShop(*s, shop());
+    return s;
+}
+
+// The client-heavy folder (100,000 clients), copied on first use into a
+// second database of the server.
+constexpr int kHeavyClients = 100'000;
+
+const bench::BigShop& clientShop()
+{
+    static const bench::BigShop s = bench::prepareClientShop(kHeavyClients);
+    return s;
+}
+
+const QString& clientDatabase()
+{
+    static const QString address = [] {
+        const QString a = server().createDatabase(QStringLiteral("serverclients"));
+        std::fprintf(stderr, "Copying the %d clients to the server...\n", kHeavyClients);
+        const auto copied = store::copyInstallation(platform::PathMapper(clientShop().dataFolder), a);
+        std::fprintf(stderr, "%lld records copied\n", static_cast<long long>(copied.records));
+        if (std::getenv("LAVENTA_BENCH_PG_ANALYZE")) server().run(QStringLiteral("serverclients"), QStringLiteral("ANALYZE"));
+        return a;
+    }();
+    return address;
+}
+
+std::unique_ptr<store::Store> storeOnClientServer()
+{
+    auto s = std::make_unique<store::Store>(std::make_unique<store::PgEngine>(clientDatabase()));
+    bench::bindShop(*s, clientShop());
     return s;
 }
 
@@ -457,6 +500,231 @@ void StockSearchKeystroke_Server(benchmark::State& state)
     }
 }
 
+// ---- the client directory's search box
+
+void ClientSearchKeystroke_Server(benchmark::State& state)
+{
+    static const bench::ClientTexts texts = bench::clientTexts(shop());
+    auto store = storeOnServer();
+    bench::runClientKeystrokes(state, *store, texts, shop().size.clients);
+}
+
+void ClientSearchKeystroke100k_Server(benchmark::State& state)
+{
+    static const bench::ClientTexts texts = bench::clientTexts(clientShop());
+    auto store = storeOnClientServer();
+    bench::runClientKeystrokes(state, *store, texts, clientShop().size.clients);
+}
+
+// ---- a discount over an invoice of 200 lines
+
+constexpr int kDiscountLines = 200;
+
+const char* percentOf(qint64 iteration)
+{
+    return iteration % 2 == 0 ? "10" : "20";
+}
+
+// The desk on the server: the data module open, the record rules bound.
+struct Desk {
+    std::unique_ptr<store::Store> store = storeOnServer();
+    QTemporaryDir registryFolder;
+    bench::BenchRules rules;
+    Desk()
+    {
+        rules.open(*store, registryFolder.path(), [](const store::ViewDef& d, const QString& e) -> bool {
+            throw StoreError(QStringLiteral("bench: view %1: %2").arg(QString::fromUtf8(d.name.data(), qsizetype(d.name.size())), e));
+        });
+    }
+};
+
+// The bench's invoice on the server, as store_bench's DiscountBench makes
+// it: 200 lines copied from the first line of each of 200 goods items
+// among the shop's first 5,000 lines, VAT from the goods, every item
+// allowing discounts, the totals made by the full recalculation; all put
+// back at the end.
+struct DiscountStage {
+    std::string s = tradeSchema();
+    qint64 invoice = 0;
+    qint64 client = 0;
+    qint64 lastJournal = 0;
+    std::string restoreGoods;
+    std::string restoreClient;
+
+    DiscountStage()
+    {
+        qint64 user = 0;
+        {
+            Desk desk;
+            user = desk.rules.ctx->userCode();
+        }
+        Pg pg(database());
+        client = pg.number("SELECT kod FROM " + s + ".klient_ ORDER BY kod LIMIT 1");
+        lastJournal = pg.number("SELECT COALESCE(MAX(kod),0) FROM " + s + ".gurnal");
+        const std::string chosen = "SELECT MIN(kod) FROM " + s + ".rashod WHERE kod <= 5000 GROUP BY kod_tovar1 ORDER BY kod_tovar1 LIMIT " +
+                                   std::to_string(kDiscountLines);
+        const std::string goods = "SELECT kod_tovar1 FROM " + s + ".rashod WHERE kod IN (" + chosen + ")";
+        restoreGoods = pg.value("SELECT 'UPDATE " + s + ".tovar SET \"check\" = (CASE kod' || string_agg(' WHEN ' || kod || ' THEN ' || "
+                                "COALESCE(\"check\"::text, 'NULL'), '') || ' END)::bigint WHERE kod IN (' || string_agg(kod::text, ', ') || ')' FROM " +
+                                s + ".tovar WHERE kod IN (" + goods + ")");
+        restoreClient = pg.value("SELECT 'UPDATE " + s + ".klient_ SET rashod = ' || quote_nullable(rashod) || ' WHERE kod = " +
+                                 std::to_string(client) + "' FROM " + s + ".klient_ WHERE kod = " + std::to_string(client));
+        pg.exec("BEGIN");
+        invoice = pg.number("INSERT INTO " + s + ".naklad (data, kod_klienta, met, oplata, payment, n_nakladnoi, legal, operator) "
+                            "VALUES ('2025-01-10', " + std::to_string(client) + ", 1, 0, 0, 779, 1, " + std::to_string(user) + ") RETURNING kod");
+        pg.exec("INSERT INTO " + s + ".rashod (data, kod_nakladnoi, kod_klienta, kod_tovar, kod_tovar1, kod_kateg, name, ci, cena_pokup, "
+                "cena_prodagi, cena, nds, no, kol, sum, sum_pokup, sum_prodag, cenaskid, sumskid, sumno, met, oplata) "
+                "SELECT '2025-01-10', " + std::to_string(invoice) + ", " + std::to_string(client) +
+                ", r.kod_tovar, r.kod_tovar1, r.kod_kateg, r.name, r.ci, r.cena_pokup, r.cena_prodagi, r.cena, t.nds, 0, r.kol, r.sum, "
+                "r.sum_pokup, r.sum_prodag, r.cena_prodagi, round((r.kol * r.cena_prodagi)::numeric, 2), 0, 1, 0 FROM " + s +
+                ".rashod r JOIN " + s + ".tovar t ON t.kod = r.kod_tovar1 WHERE r.kod IN (" + chosen + ") ORDER BY r.kod");
+        pg.exec("UPDATE " + s + ".tovar SET \"check\" = 1 WHERE kod IN (" + goods + ")");
+        pg.exec("COMMIT");
+        Desk desk;
+        if (!sales::recalculateInvoice(*desk.rules.ctx, invoice, sales::Recalc::Keep))
+            throw StoreError(QStringLiteral("bench: the invoice's totals were refused: %1").arg(desk.rules.prompt.last));
+    }
+    ~DiscountStage()
+    {
+        try {
+            Pg pg(database());
+            pg.exec("BEGIN");
+            pg.exec("DELETE FROM " + s + ".rashod WHERE COALESCE(kod_nakladnoi,0) = " + std::to_string(invoice));
+            pg.exec("DELETE FROM " + s + ".naklad WHERE kod = " + std::to_string(invoice));
+            pg.exec("DELETE FROM " + s + ".gurnal WHERE kod > " + std::to_string(lastJournal));
+            pg.exec(restoreGoods);
+            pg.exec(restoreClient);
+            pg.exec("COMMIT");
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "could not put the server's shop back after the discount: %s\n", e.what());
+        }
+    }
+    // Empty when the header's SumSkid is its lines' sum.
+    std::string inconsistency() const
+    {
+        Pg pg(database());
+        const std::string diff = pg.value("SELECT abs((SELECT sumskid FROM " + s + ".naklad WHERE kod = " + std::to_string(invoice) +
+                                          ") - SUM(sumskid)) FROM " + s + ".rashod WHERE COALESCE(kod_nakladnoi,0) = " +
+                                          std::to_string(invoice));
+        return std::stod(diff) > 0.01 ? "the header's sum differs from its lines' by " + diff : std::string();
+    }
+};
+
+void InvoiceDiscount_Server(benchmark::State& state)
+{
+    try {
+        DiscountStage stage;
+        {
+            Desk desk;
+            qint64 k = 0;
+            for (auto _ : state) {
+                if (!sales::applyDiscount(*desk.rules.ctx, stage.invoice, QString::fromLatin1(percentOf(k++)), sales::DiscountBy::Percent,
+                                          false)) {
+                    state.SkipWithError(("the discount was refused: " + desk.rules.prompt.last.toStdString()).c_str());
+                    break;
+                }
+            }
+        }
+        if (const std::string wrong = stage.inconsistency(); !wrong.empty()) state.SkipWithError(("after the runs " + wrong).c_str());
+    } catch (const platform::Error& e) {
+        state.SkipWithError(e.message().toStdString().c_str());
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+    state.counters["lines"] = kDiscountLines;
+}
+
+// The same in one plain transaction: the header and its payment type read,
+// the lines with their goods' discount flag, the lines' distribution rows,
+// each line written by its code, then the header's totals and the client's
+// total once. One prepared statement a step.
+void InvoiceDiscount_BareLibpq(benchmark::State& state)
+{
+    try {
+        DiscountStage stage;
+        const std::string& s = stage.s;
+        Pg pg(database());
+        std::string totals, sets;
+        int p = 2;
+        for (const sales::TotalField& f : sales::totalFields()) {
+            const std::string name = QString(f.name).toLower().toStdString();
+            totals += ", h." + name;
+            sets += name + " = $" + std::to_string(p++) + ", ";
+        }
+        pg.prepare("header", "SELECT h.oplata, h.kod_klienta, m.m" + totals + " FROM " + s + ".naklad h LEFT JOIN " + s +
+                                 ".met m ON m.kod = h.met WHERE h.kod = $1");
+        pg.prepare("lines", "SELECT r.kod, r.kol, r.cena_prodagi, r.cenaskid, r.cena, r.nds, r.no, r.met, r.sumskid, r.sumno, "
+                            "r.sum_pokup, r.sum_prodag, t.\"check\" FROM " + s + ".rashod r LEFT JOIN " + s +
+                            ".tovar t ON t.kod = r.kod_tovar1 WHERE COALESCE(r.kod_nakladnoi,0) = $1 ORDER BY r.kod");
+        pg.prepare("sent", "SELECT COALESCE(d.kodprihoda,0), MAX(COALESCE(d.move_,0)) FROM " + s + ".sklad_r d WHERE "
+                           "COALESCE(d.kodprihoda,0) IN (SELECT kod FROM " + s + ".rashod WHERE COALESCE(kod_nakladnoi,0) = $1) GROUP BY 1");
+        pg.prepare("unsent", "DELETE FROM " + s + ".sklad_r WHERE COALESCE(kodprihoda,0) = $1");
+        pg.prepare("line", "UPDATE " + s + ".rashod SET cenaskid = $2, sumskid = $3, sumno = $4, _ver = _ver + 1 WHERE kod = $1");
+        pg.prepare("totals", "UPDATE " + s + ".naklad SET " + sets + "_ver = _ver + 1 WHERE kod = $1");
+        pg.prepare("client", "UPDATE " + s + ".klient_ SET rashod = COALESCE(rashod,0) + $2, _ver = _ver + 1 WHERE kod = $1");
+        const std::string invoice = std::to_string(stage.invoice);
+        qint64 k = 0;
+        for (auto _ : state) {
+            const double percent = std::atof(percentOf(k++));
+            pg.exec("BEGIN");
+            PGresult* h = pg.run("header", {invoice.c_str()});
+            if (PQntuples(h) != 1) throw std::runtime_error("bare: the invoice is missing");
+            sales::TaxMode mode;
+            mode.oplata = number(h, 0) != 0;
+            const std::string client = PQgetvalue(h, 0, 1);
+            mode.paymentTypeT = !PQgetisnull(h, 0, 2) && std::string(PQgetvalue(h, 0, 2)) == "T";
+            sales::Totals t;
+            int c = 3;
+            for (const sales::TotalField& f : sales::totalFields()) t.*f.member = number(h, c++);
+            std::vector<qint64> sent;
+            PGresult* d = pg.run("sent", {invoice.c_str()});
+            for (int i = 0; i < PQntuples(d); ++i) {
+                if (std::strtod(PQgetvalue(d, i, 1), nullptr) != 0) sent.push_back(std::stoll(PQgetvalue(d, i, 0)));
+                else pg.run("unsent", {PQgetvalue(d, i, 0)});
+            }
+            PGresult* l = pg.run("lines", {invoice.c_str()});
+            std::vector<bench::BareLine> lines;
+            for (int i = 0; i < PQntuples(l); ++i) {
+                auto at = [l, i](int col) { return PQgetisnull(l, i, col) ? 0.0 : std::strtod(PQgetvalue(l, i, col), nullptr); };
+                bench::BareLine x;
+                x.code = std::stoll(PQgetvalue(l, i, 0));
+                x.allowed = at(12) != 0 && std::find(sent.begin(), sent.end(), x.code) == sent.end();
+                x.figures.kol = at(1);
+                x.listPrice = at(2);
+                x.figures.cenaSkid = at(3);
+                x.figures.cena = at(4);
+                x.figures.nds = at(5);
+                x.figures.no = at(6);
+                x.figures.met = int(at(7));
+                x.figures.sumSkid = at(8);
+                x.figures.sumNo = at(9);
+                x.figures.sumPokup = at(10);
+                x.figures.sumProdag = at(11);
+                lines.push_back(x);
+            }
+            double moved = 0;
+            for (const bench::BareLineWrite& w : bench::discountLines(lines, percent, mode, t, moved)) {
+                const std::string code = std::to_string(w.code), price = text(w.cenaSkid), sum = text(w.sumSkid), tax = text(w.sumNo);
+                pg.run("line", {code.c_str(), price.c_str(), sum.c_str(), tax.c_str()});
+            }
+            std::vector<std::string> values;
+            for (const sales::TotalField& f : sales::totalFields()) values.push_back(text(t.*f.member));
+            std::vector<const char*> params {invoice.c_str()};
+            for (const std::string& v : values) params.push_back(v.c_str());
+            pg.run("totals", params);
+            const std::string delta = text(moved);
+            pg.run("client", {client.c_str(), delta.c_str()});
+            pg.exec("COMMIT");
+        }
+        if (const std::string wrong = stage.inconsistency(); !wrong.empty()) state.SkipWithError(("after the runs " + wrong).c_str());
+    } catch (const platform::Error& e) {
+        state.SkipWithError(e.message().toStdString().c_str());
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+    state.counters["lines"] = kDiscountLines;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -464,7 +732,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     try {
-        database();   // the copy, before any case is timed
+        database();         // the copies, before any case is timed
+        clientDatabase();
     } catch (const platform::Error& e) {
         std::fprintf(stderr, "Set-up failed: %s\n", qPrintable(e.message()));
         return 1;
@@ -479,6 +748,16 @@ int main(int argc, char** argv)
         ->DenseRange(0, 1)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    benchmark::RegisterBenchmark("ClientSearchKeystroke_Server", ClientSearchKeystroke_Server)
+        ->DenseRange(0, 1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("ClientSearchKeystroke100k_Server", ClientSearchKeystroke100k_Server)
+        ->DenseRange(0, 1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("InvoiceDiscount_Server", InvoiceDiscount_Server)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("InvoiceDiscount_BareLibpq", InvoiceDiscount_BareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (const char* logCopy = std::getenv("LAVENTA_BENCH_PG_LOG")) {

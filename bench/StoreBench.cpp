@@ -742,6 +742,8 @@ constexpr Goal kGoals[] = {
     {"CashSheetMonth", true, 1.3, 0, "<= 1.3 x bare"},
     {"CatalogueNameFilterKeystroke", false, 30, 0, "<= 30 ms"},
     {"Torg12OfInvoice", false, 300, 0, "<= 300 ms"},
+    {"ClientSearchKeystroke", false, 30, 0, "<= 30 ms"},
+    {"InvoiceDiscount", true, 2, 0, "<= 2 x bare"},
 };
 
 const Goal* goalOf(const std::string& name)
@@ -869,6 +871,12 @@ void registerReceiptBenchmarks(const lv::bench::BigShop& shop);
 void registerMoneyBenchmarks(const lv::bench::BigShop& shop);
 void registerInvoiceListBenchmarks(const lv::bench::BigShop& shop);
 void registerPrintBenchmarks(const lv::bench::BigShop& shop);
+// The client directory's search box, on the shop and on 100,000 clients (ClientBench.cpp).
+void prepareClientBenchmarks(const lv::bench::BigShop& shop);
+void registerClientBenchmarks();
+// A discount over a 200-line invoice (DiscountBench.cpp).
+void checkDiscountTwin(const lv::bench::BigShop& shop);
+void registerDiscountBenchmarks(const lv::bench::BigShop& shop);
 
 int main(int argc, char** argv)
 {
@@ -882,6 +890,8 @@ int main(int argc, char** argv)
         choosePrefixes();
         crossCheck();
         prepareSearches();
+        prepareClientBenchmarks(g_shop);
+        checkDiscountTwin(g_shop);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Set-up failed: %s\n", e.what());
         return 1;
@@ -922,6 +932,8 @@ int main(int argc, char** argv)
     registerMoneyBenchmarks(g_shop);
     registerInvoiceListBenchmarks(g_shop);
     registerPrintBenchmarks(g_shop);
+    registerClientBenchmarks();
+    registerDiscountBenchmarks(g_shop);
 
     PairedReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -10,6 +10,7 @@
 #include "datamodule/rules/RecordFilters.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -766,6 +767,100 @@ TEST_F(InvoiceTotalsTest, ADiscountRepricesTheDiscountableLinesOnceAndAStopPartW
     EXPECT_THROW(applyDiscount(*ctx, invoice, QStringLiteral("25"), DiscountBy::Percent, false), store::StoreError);
     EXPECT_EQ(everything(), all);
     test::allowWrites(store, QStringLiteral("refuse_last"), rashod);
+}
+
+// The whole-invoice run keeps the header's and the client's totals while it
+// re-prices the lines and stores them once at the end; what it leaves must
+// be what "$" on each line leaves: the same doubles, the same journal.
+TEST_F(InvoiceTotalsTest, ADiscountLeavesWhatRepricingEachLineByItselfLeavesJournalIncluded)
+{
+    const qint64 allowed = addGoods(true);
+    const qint64 fixed = addGoods(false);
+    const qint64 second = addClient(QStringLiteral("Второй"));
+    const std::vector<Line> lines{
+        {.kol = 2, .price = 118, .nds = 18, .no = 5, .priceList = 121.37, .goods = allowed},
+        {.kol = 1.5, .price = 99.99, .nds = 10, .no = 3, .goods = allowed},
+        {.kol = 7, .price = 0.37, .nds = 0, .no = 5, .met = 2, .goods = allowed},
+        {.kol = 1, .price = 50, .nds = 20, .goods = fixed},                          // its goods allow no discount
+        {.kol = 3, .price = 12.5, .nds = 20, .priceList = 20, .goods = allowed},    // an unsent distribution row: it goes
+        {.kol = 4, .price = 33.33, .nds = 10, .no = 5, .goods = allowed},           // a sent one: the line stays
+        {.kol = 0.25, .price = 1000.01, .nds = 18, .no = 3, .goods = allowed},
+    };
+    // The journal's images name the invoice and its client: the rest must agree.
+    const auto entries = [this](int from) {
+        QStringList out;
+        View g(store, Db::Basa, "GURNAL");
+        g.open();
+        int n = 0;
+        for (g.first(); !g.eof(); g.next(), ++n) {
+            if (n < from) continue;
+            QString e = g.asString("InfoOld") + QStringLiteral(" | ") + g.asString("InfoNew");
+            e.replace(QRegularExpression(QStringLiteral("(Код док\\.расх\\.|Клиент)=[^ ]*")), QStringLiteral("\\1=?"));
+            out << e;
+        }
+        return out;
+    };
+    struct Mode {
+        bool oplata;
+        int met;
+    };
+    for (const Mode mode : {Mode{false, 1}, Mode{true, 2}}) {
+        SCOPED_TRACE(mode.oplata ? "tax on top, plain payment" : "tax included, payment type T");
+        settings->setChecked("CheckBoxGurnal", false);
+        const qint64 whole = addInvoice(mode.oplata, mode.met, client);
+        const qint64 byLine = addInvoice(mode.oplata, mode.met, second);
+        for (qint64 invoice : {whole, byLine}) {
+            for (const Line& l : lines) addLine(invoice, l);
+            const QList<qint64> added = linesOf(invoice);
+            addDistribution(added[4], false);
+            addDistribution(added[5], true);
+        }
+        ASSERT_EQ(clientTotal(client), clientTotal(second));
+        settings->setChecked("CheckBoxGurnal", true);
+        prompt.shown.clear();
+
+        const int journalled = count(Db::Basa, "GURNAL");
+        ASSERT_TRUE(applyDiscount(*ctx, whole, QStringLiteral("10"), DiscountBy::Percent, false));
+        const QStringList wholeEntries = entries(journalled);
+        const QStringList wholeMessages = prompt.of("inform");
+
+        prompt.shown.clear();
+        const int before = count(Db::Basa, "GURNAL");
+        const QList<qint64> repriced = linesOf(byLine);
+        for (int i = 0; i < repriced.size(); ++i)
+            if (lines[size_t(i)].goods == allowed) changePriceByPercent(*ctx, repriced[i], 10, false);
+        const QStringList byLineEntries = entries(before);
+
+        EXPECT_EQ(wholeEntries.size(), 5) << "one entry a line re-priced";
+        EXPECT_EQ(wholeEntries.join('\n').toStdString(), byLineEntries.join('\n').toStdString());
+        EXPECT_EQ(wholeMessages.join('\n').toStdString(), prompt.of("inform").join('\n').toStdString()) << "the sent line's message, once";
+        EXPECT_EQ(header(whole), header(byLine));
+        EXPECT_EQ(clientTotal(client), clientTotal(second));
+        const QList<qint64> wholeLines = linesOf(whole);
+        for (int i = 0; i < wholeLines.size(); ++i)
+            for (const char* f : {"CenaSkid", "SumSkid", "SumNo"})
+                EXPECT_EQ(field("RASHOD", wholeLines[i], f), field("RASHOD", repriced[i], f)) << "line " << i << " " << f;
+        for (int i : {4, 5})
+            EXPECT_EQ(count(Db::RedoRazuSpider, "SKLAD_R", QStringLiteral("KodPrihoda = %1").arg(wholeLines[i])),
+                      count(Db::RedoRazuSpider, "SKLAD_R", QStringLiteral("KodPrihoda = %1").arg(repriced[i])))
+                << "line " << i;
+        EXPECT_EQ(field("RASHOD", wholeLines[3], "CenaSkid").toDouble(), 50);
+        EXPECT_EQ(field("RASHOD", wholeLines[5], "CenaSkid").toDouble(), 33.33);
+        EXPECT_NEAR(clientTotal(client), invoicesOf(client), 1e-9);
+    }
+
+    // The client's total is stored last: refused there, nothing of the run stays.
+    const qint64 last = addInvoice(false, 1);
+    addLine(last, lines[0]);
+    addLine(last, lines[1]);
+    const QString clients = store.table(Db::Basa, "KLIENT_").qualified();
+    test::refuseWrites(store, QStringLiteral("refuse_client"), QStringLiteral("UPDATE"), clients, {}, QStringLiteral("отказ"));
+    const auto all = everything();
+    EXPECT_THROW(applyDiscount(*ctx, last, QStringLiteral("20"), DiscountBy::Percent, false), store::StoreError);
+    EXPECT_EQ(everything(), all);
+    EXPECT_EQ(view("Gurnal").state(), ViewState::Browse);
+    EXPECT_EQ(ctx->journalFlag(DmView::Naklad), 0);
+    test::allowWrites(store, QStringLiteral("refuse_client"), clients);
 }
 
 TEST_F(InvoiceTotalsTest, ADiscountThatCannotBeWorkedOutSaysWhyAndChangesNothing)

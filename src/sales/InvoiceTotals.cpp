@@ -163,7 +163,12 @@ bool productionAllows(RuleContext& ctx, qint64 invoiceCode)
 // back with the message shown, as a return refuses.
 bool clearDistribution(RuleContext& ctx, qint64 lineCode)
 {
-    View rows(ctx.dm.store(), keys::SkladR::table.db, keys::SkladR::table);
+    // Most lines have no row (every row has a code above 0): asked of the
+    // index, the answer kept while the table stays as it is.
+    store::Store& s = ctx.dm.store();
+    if (!s.anyFlagged(s.table(keys::SkladR::table.db, keys::SkladR::table), keys::SkladR::KodPrihoda, lineCode, keys::SkladR::Kod))
+        return true;
+    View rows(s, keys::SkladR::table.db, keys::SkladR::table);
     rows.setIndexName(QStringLiteral("Kpd_Prihoda"));
     rows.setRange({lineCode}, {lineCode});
     rows.open();
@@ -192,40 +197,138 @@ void moveClientTotal(RuleContext& ctx, qint64 clientCode, double amount, const Q
 
 // ------------------------------------------------------------------ journal and transaction
 
-// Stores a change of the header. With `text` the journal flag of Naklad is
-// raised under that operation text for the change and lowered after it;
-// while the flag is up the old and new header images go to the journal, as
-// the data module's journal rules do for the desk's own view.
+// One change of the header in the journal: with `text` the journal flag of
+// Naklad is raised under that operation text for the change and lowered
+// after it; while the flag is up (and the journal kept) the old and new
+// header images go to the journal, as the data module's journal rules do
+// for the desk's own view. An entry a failure left open goes with the
+// failed change.
+class HeaderJournal {
+public:
+    HeaderJournal(RuleContext& ctx, const QString& text) : m_ctx(ctx)
+    {
+        if (!text.isEmpty()) {
+            ctx.operationText = text;
+            ctx.journalFlags[kJournalView] = 1;
+            m_raised = true;
+        }
+        m_on = ctx.journalFlag(kJournalView) == 1 && store::rules::journalOn(ctx);
+    }
+    ~HeaderJournal()
+    {
+        if (m_raised) m_ctx.journalFlags[kJournalView] = 0;
+        if (!m_on) return;
+        View& g = m_ctx.dm.view(DmView::Gurnal);
+        try {
+            if (g.isOpen() && g.state() == ViewState::Insert) g.cancel();
+        } catch (...) {
+        }
+    }
+    HeaderJournal(const HeaderJournal&) = delete;
+    HeaderJournal& operator=(const HeaderJournal&) = delete;
+
+    bool on() const { return m_on; }
+    void open(const QString& image) { store::rules::gurnalOpen(m_ctx, image, 1, m_ctx.pointCode(), 1, 1); }
+    void close(const QString& image) { store::rules::gurnalClose(m_ctx, image); }
+
+private:
+    RuleContext& m_ctx;
+    bool m_raised = false;
+    bool m_on = false;
+};
+
+// Stores a change of the header, journalled under `text` (HeaderJournal).
 void postHeader(RuleContext& ctx, View& header, const QString& text, const std::function<void(View&)>& change)
 {
-    struct Lower {
-        RuleContext& ctx;
-        bool raised = false;
-        bool journalled = false;
-        ~Lower()
-        {
-            if (raised) ctx.journalFlags[kJournalView] = 0;
-            if (!journalled) return;
-            // An entry a failure left open goes with the failed change.
-            View& g = ctx.dm.view(DmView::Gurnal);
-            try {
-                if (g.isOpen() && g.state() == ViewState::Insert) g.cancel();
-            } catch (...) {
-            }
-        }
-    } lower{ctx};
-    if (!text.isEmpty()) {
-        ctx.operationText = text;
-        ctx.journalFlags[kJournalView] = 1;
-        lower.raised = true;
-    }
-    lower.journalled = ctx.journalFlag(kJournalView) == 1 && store::rules::journalOn(ctx);
-    if (lower.journalled)
-        store::rules::gurnalOpen(ctx, store::rules::salesHeaderImage(header), 1, ctx.pointCode(), 1, 1);
+    HeaderJournal journal(ctx, text);
+    if (journal.on()) journal.open(store::rules::salesHeaderImage(header));
     header.edit();
     change(header);
-    if (lower.journalled) store::rules::gurnalClose(ctx, store::rules::salesHeaderImage(header));
+    if (journal.on()) journal.close(store::rules::salesHeaderImage(header));
     header.post();
+}
+
+// What a run over the lines of a whole invoice moves: the header's totals
+// and the client's sales total, kept here while the lines are re-priced and
+// stored once after the last (finishRun). Each line moves them as its own
+// "$" does, by the same additions in the same order, and its header change
+// is journalled as "$" journals it: what is stored, and the journal, are
+// what re-pricing the lines one by one leaves.
+struct RunTotals {
+    Totals totals;                  // the header's, as the lines so far leave them
+    bool moved = false;             // a line moved them (the header is stored at the end)
+    bool clientRead = false;
+    std::optional<double> client;   // the client's sales total as moved so far; none: not kept
+    // The lines' new price and sums, written by the line's code with one
+    // prepared statement (refused as a view's post would be).
+    std::optional<store::RecordUpdate> lines;
+
+    store::RecordUpdate& lineWriter(RuleContext& ctx)
+    {
+        if (!lines) {
+            store::Store& s = ctx.dm.store();
+            const store::TableInfo& t = s.table(keys::Rashod::table.db, keys::Rashod::table);
+            lines.emplace(s, t, store::RecordUpdate::allFields(t),
+                          QStringList{QString(keys::Rashod::CenaSkid), QString(keys::Rashod::SumSkid), QString(keys::Rashod::SumNo)});
+        }
+        return *lines;
+    }
+};
+
+// The contribution of one line moving from `old` to `now`, inside a run.
+void moveInRun(RuleContext& ctx, Invoice& inv, RunTotals& run, const LineFigures& old, const LineFigures& now, const QString& text)
+{
+    const Totals before = run.totals;
+    addContribution(run.totals, old, inv.mode, -1, Share::PriceDependent);
+    addContribution(run.totals, now, inv.mode, +1, Share::PriceDependent);
+    // The header as "$" would show it: as stored before the run's first
+    // change, then with the totals of the lines before this one.
+    const bool storedBefore = !run.moved;
+    auto image = [&inv](const Totals* totals) {
+        return store::rules::salesHeaderImage([&inv, totals](const QString& field) -> QVariant {
+            if (totals)
+                for (const TotalField& f : kTotalFields)
+                    if (field == f.name.name()) return (*totals).*f.member;
+            return inv.header.value(field);
+        });
+    };
+    {
+        HeaderJournal journal(ctx, text);
+        if (journal.on()) {
+            journal.open(image(storedBefore ? nullptr : &before));
+            journal.close(image(&run.totals));
+        }
+    }
+    run.moved = true;
+
+    // The client's total, as moveClientTotal moves it: less the old sum, plus the new.
+    if (!run.clientRead) {
+        run.clientRead = true;
+        const qint64 client = inv.client();
+        if (client != 0 && ctx.settings.checked(QStringLiteral("CheckBoxNakladSumKlient"))) {
+            store::RecordByCode k(ctx.dm.store(), keys::Klient::table, client);
+            if (k.found()) run.client = k.view.asDouble(keys::Klient::Rashod);
+        }
+    }
+    if (run.client) {
+        *run.client = *run.client - old.sumSkid;
+        *run.client = *run.client + now.sumSkid;
+    }
+}
+
+// Stores what the run moved: the header's totals, then the client's total.
+void finishRun(RuleContext& ctx, Invoice& inv, const RunTotals& run)
+{
+    if (!run.moved) return;
+    inv.header.edit();
+    writeTotals(inv.header, run.totals);
+    inv.header.post();
+    if (!run.client) return;
+    store::RecordByCode k(ctx.dm.store(), keys::Klient::table, inv.client());
+    if (!k.found()) return;
+    k.view.edit();
+    k.view.setValue(keys::Klient::Rashod, *run.client);
+    k.view.post();
 }
 
 // Runs `work` as one transaction of the store; commits what it did unless
@@ -246,6 +349,7 @@ struct Reprice {
     QString journalText = QStringLiteral("Смена цены продажи");
     bool warnLowPrice = true;
     QVariant date;                                             // the line's new Data, when valid
+    RunTotals* run = nullptr;                                  // a whole invoice's: totals stored after its last line
 };
 
 // "$" on the line `inv.lines` stands on, inside an open transaction.
@@ -281,13 +385,24 @@ bool repriceIn(RuleContext& ctx, Invoice& inv, const Reprice& r)
         return true;
     }
 
-    Totals t = readTotals(inv.header);
-    addContribution(t, old, inv.mode, -1, Share::PriceDependent);
-    addContribution(t, now, inv.mode, +1, Share::PriceDependent);
-    postHeader(ctx, inv.header, r.journalText, [&t](View& h) { writeTotals(h, t); });
-    moveClientTotal(ctx, inv.client(), old.sumSkid, QStringLiteral("-"));
-    moveClientTotal(ctx, inv.client(), now.sumSkid, QStringLiteral("+"));
+    if (r.run) {
+        moveInRun(ctx, inv, *r.run, old, now, r.journalText);
+    } else {
+        Totals t = readTotals(inv.header);
+        addContribution(t, old, inv.mode, -1, Share::PriceDependent);
+        addContribution(t, now, inv.mode, +1, Share::PriceDependent);
+        postHeader(ctx, inv.header, r.journalText, [&t](View& h) { writeTotals(h, t); });
+        moveClientTotal(ctx, inv.client(), old.sumSkid, QStringLiteral("-"));
+        moveClientTotal(ctx, inv.client(), now.sumSkid, QStringLiteral("+"));
+    }
 
+    if (r.run && !dateChanges) {
+        // The same values a post of the three fields stores.
+        store::RecordUpdate& w = r.run->lineWriter(ctx);
+        if (!w.read(code)) throw StoreError(QStringLiteral("Строка накладной с кодом %1 не найдена").arg(code));
+        w.write({now.cenaSkid, now.sumSkid, now.sumNo});
+        return true;
+    }
     View& w = inv.lineWriter.edit(code);
     setIfDifferent(w, keys::Rashod::CenaSkid, now.cenaSkid);
     setIfDifferent(w, keys::Rashod::SumSkid, now.sumSkid);
@@ -412,32 +527,16 @@ void SaleTotals::add(const LineFigures& line)
     for (const TotalField& f : kTotalFields) values << t.*f.member;
 
     // The journal, as postHeader keeps it for a header posted through a view.
-    struct Lower {
-        RuleContext& ctx;
-        bool journalled = false;
-        ~Lower()
-        {
-            ctx.journalFlags[kJournalView] = 0;
-            if (!journalled) return;
-            View& g = ctx.dm.view(DmView::Gurnal);
-            try {
-                if (g.isOpen() && g.state() == ViewState::Insert) g.cancel();
-            } catch (...) {
-            }
-        }
-    } lower{ctx};
-    ctx.operationText = QStringLiteral("Добавление товара");
-    ctx.journalFlags[kJournalView] = 1;
-    lower.journalled = store::rules::journalOn(ctx);
-    if (lower.journalled) {
+    HeaderJournal journal(ctx, QStringLiteral("Добавление товара"));
+    if (journal.on()) {
         const auto stored = [&h](const QString& field) { return h.value(field); };
-        store::rules::gurnalOpen(ctx, store::rules::salesHeaderImage(stored), 1, ctx.pointCode(), 1, 1);
+        journal.open(store::rules::salesHeaderImage(stored));
         const auto written = [&](const QString& field) -> QVariant {
             for (const TotalField& f : kTotalFields)
                 if (field == QString(f.name)) return t.*f.member;
             return h.value(field);
         };
-        store::rules::gurnalClose(ctx, store::rules::salesHeaderImage(written));
+        journal.close(store::rules::salesHeaderImage(written));
     }
     h.write(values);
 
@@ -546,9 +645,12 @@ bool repriceInvoice(RuleContext& ctx, qint64 invoiceCode, const LinePricing& pri
     return transact(ctx, [&] {
         Invoice inv(ctx, invoiceCode);
         if (!operatorMatches(ctx, inv.header) || !productionAllows(ctx, inv.code)) return false;
+        RunTotals run;
+        run.totals = readTotals(inv.header);
         Reprice r;
         r.journalText = journalText;
         r.warnLowPrice = false;
+        r.run = &run;
         const int count = inv.lines.recordCount();
         int number = 0;
         double listTotal = 0;
@@ -567,6 +669,7 @@ bool repriceInvoice(RuleContext& ctx, qint64 invoiceCode, const LinePricing& pri
             }
             if (progress) progress(++number, count);
         }
+        finishRun(ctx, inv, run);
         if (listSum && inv.header.asDouble(keys::Naklad::Sum_Prodagi) != listTotal)
             postHeader(ctx, inv.header, journalText, [listTotal](View& h) { h.setValue(keys::Naklad::Sum_Prodagi, listTotal); });
         return true;
