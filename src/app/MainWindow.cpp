@@ -285,6 +285,18 @@ void MainWindow::registerOwnCommands()
     m_commands.insert(QStringLiteral("Сервис|Калькулятор Windows"), [this] { platform::startCalculator(m_prompt); });
 }
 
+void MainWindow::showOnDesk(qint64 invoice, qint64 line)
+{
+    if (!m_desk) return;
+    m_pages->setCurrentWidget(m_desk);
+    m_desk->showInvoice(invoice, line);
+}
+
+void MainWindow::invoiceListChanged()
+{
+    if (m_desk) m_desk->refreshAll();
+}
+
 void MainWindow::buildMenus()
 {
     QHash<QString, QMenu*> menus;

@@ -2,6 +2,8 @@
 #include "sales/InvoiceDiscounts.h"
 #include "sales/ui/DiscountWindow.h"
 #include "sales/ui/InvoiceNoteWindow.h"
+#include "sales/SoldItems.h"
+#include "report/ui/PreviewWindow.h"
 
 #include "datamodule/rules/RuleContext.h"
 #include "sales/DeskHelpers.h"
@@ -33,6 +35,7 @@ SalesCommands::SalesCommands(CommandHost& host, store::rules::RuleContext& rules
     m_rules.setQuestions(m_questions);
     attachInvoiceCommands();
     attachStockCommands();
+    attachSoldItemCommands();
 }
 
 qint64 SalesCommands::currentInvoice()
@@ -121,6 +124,34 @@ void SalesCommands::attachInvoiceCommands()
         FilterBuilderDialog dialog(m_filterBuilder, m_host.commandWindow());
         dialog.exec();
         if (m_filterBuilder.boxOpen()) m_filterBuilder.toggleBox();
+        listChanged();   // the desk's list shows what the expression lets through
+    });
+}
+
+void SalesCommands::listChanged()
+{
+    if (invoiceListChanged) invoiceListChanged();
+}
+
+void SalesCommands::showSoldLine(qint64 invoice, qint64 line)
+{
+    if (showOnDesk) showOnDesk(invoice, line);
+}
+
+void SalesCommands::attachSoldItemCommands()
+{
+    CommandHost& h = m_host;
+    h.setCommand(QStringLiteral("N162Click"), [this] {
+        if (const std::optional<sales::SoldLine> found = sales::SoldItemSearch(m_rules, m_questions).bySticker())
+            showSoldLine(found->invoice, found->line);
+    });
+    h.setCommand(QStringLiteral("sn1Click"), [this] {
+        sales::SoldItemSearch search(m_rules, m_questions);
+        const std::optional<sales::SoldItemSearch::SerialFound> found = search.bySerial();
+        if (!found) return;
+        if (found->line) showSoldLine(found->line->invoice, found->line->line);
+        if (std::optional<print::PreparedForm> history = search.history(found->serial))
+            report::PreviewWindow::showModal(history->reports, m_host.commandWindow());
     });
 }
 

@@ -1,0 +1,317 @@
+// The desk's remaining commands through the program's own wiring on the demo
+// shop: the sticker and serial-number searches put the invoice and the line
+// that sold an item on the desk, and the serial number's history is printed.
+
+#include "DemoSession.h"
+#include "PdfText.h"
+#include "ScriptedPrompt.h"
+#include "TestSupport.h"
+
+#include "app/MainWindow.h"
+#include "app/startup/Session.h"
+#include "app/ui/ProgramWindow.h"
+#include "app/ui/StartupWindows.h"
+#include "report/Render.h"
+#include "report/ui/PreviewWindow.h"
+#include "sales/Invoices.h"
+#include "sales/SoldItems.h"
+#include "sales/ui/SalesCommands.h"
+#include "sales/ui/SalesDesk.h"
+#include "sales/ui/SoldInvoicesWindow.h"
+#include "store/RecordByCode.h"
+#include "store/Value.h"
+#include "store/View.h"
+#include "store/schema/Keys.h"
+#include "widgets/PagedViewModel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QSet>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <deque>
+#include <functional>
+#include <map>
+
+using namespace lv;
+using lv::store::DmView;
+namespace keys = lv::store::keys;
+
+namespace {
+
+using Fields = std::initializer_list<std::pair<const char*, QVariant>>;
+
+// Acts on the modal windows of type W as they open, one action each, in order.
+class WhenModal {
+public:
+    using Act = std::function<void(QWidget&)>;
+    WhenModal()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || m_acts.empty() || m_done.contains(modal) || !m_acts.front().first(*modal)) return;
+            m_done << modal;
+            Act act = std::move(m_acts.front().second);
+            m_acts.pop_front();
+            QTimer::singleShot(0, modal, [modal, act = std::move(act)] { act(*modal); });
+        });
+        m_timer.start();
+    }
+    ~WhenModal() { EXPECT_TRUE(m_acts.empty()) << m_acts.size() << " window(s) never opened"; }
+    template <class W>
+    void then(std::function<void(W&)> act)
+    {
+        m_acts.emplace_back([](QWidget& w) { return dynamic_cast<W*>(&w) != nullptr; },
+                            [act = std::move(act)](QWidget& w) { act(*dynamic_cast<W*>(&w)); });
+    }
+
+private:
+    QTimer m_timer;
+    std::deque<std::pair<std::function<bool(QWidget&)>, Act>> m_acts;
+    QSet<QWidget*> m_done;
+};
+
+class DeskSearchWindowsTest : public ::testing::Test {
+protected:
+    test::ClockAt clock{test::kTestDay};
+
+    void SetUp() override
+    {
+        session = test::openDemoShop(data.path(), prompt);
+        startup = std::make_unique<app::StartupWindows>(prompt, session->registry(), session->paths());
+        program = std::make_unique<app::ProgramWindow>(session->composition(), *startup);
+        main().acceptLogin(QStringLiteral("1"));
+        main().resize(1280, 900);
+        main().show();
+        QApplication::processEvents();
+        prompt.shown.clear();
+    }
+    void TearDown() override
+    {
+        prompt.yesNo = {true, true};
+        main().close();
+    }
+
+    app::MainWindow& main() { return program->window(); }
+    store::rules::RuleContext& rules() { return session->rules(); }
+    store::Store& store() { return session->store(); }
+
+    qint64 put(store::Db db, const char* table, Fields fields)
+    {
+        store::View v(store(), db, QString::fromLatin1(table));
+        v.open();
+        v.append();
+        for (const auto& [name, value] : fields) v.setValue(QString::fromLatin1(name), value);
+        v.post();
+        return v.recordId();
+    }
+    void change(store::TableKey table, qint64 code, Fields fields)
+    {
+        store::RecordByCode r(store(), table, code);
+        ASSERT_TRUE(r.found()) << code;
+        r.view.edit();
+        for (const auto& [name, value] : fields) r.view.setValue(QString::fromLatin1(name), value);
+        r.view.post();
+    }
+    qint64 event(const QString& serial, const QDate& day, const QTime& entered, const QString& note, Fields more = {})
+    {
+        store::View v(store(), store::Db::Basa, QStringLiteral("LOVE"));
+        v.open();
+        v.append();
+        v.setValue("Sn1", serial);
+        v.setValue("DateHistory", day);
+        v.setValue("Time", entered);
+        v.setValue("TimeHistory", entered);
+        v.setValue("HistoryPS", note);
+        v.setValue("KodSklad", 1);
+        for (const auto& [name, value] : more) v.setValue(QString::fromLatin1(name), value);
+        v.post();
+        return v.recordId();
+    }
+
+    // The demo's sales lines: (code, invoice, lot number), by code.
+    struct Line {
+        qint64 kod, invoice, lot;
+    };
+    std::vector<Line> lines()
+    {
+        store::View v(store(), store::Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+        v.open();
+        std::vector<Line> out;
+        for (v.first(); !v.eof(); v.next()) out.push_back({v.asInt("Kod"), v.asInt("Kod_Nakladnoi"), v.asInt("KodPrihoda")});
+        return out;
+    }
+
+    // The invoices the desk's list shows.
+    QSet<qint64> listed()
+    {
+        app::PagedViewModel* m = main().desk()->invoiceGrid()->pagedModel();
+        while (m->canFetchMore({})) m->fetchMore({});
+        QSet<qint64> out;
+        for (int r = 0; r < m->rowCount(); ++r) out << m->idAt(r);
+        return out;
+    }
+    QSet<qint64> allInvoices()
+    {
+        QSet<qint64> out;
+        for (const Line& l : lines()) out << l.invoice;
+        return out;
+    }
+
+    QTemporaryDir data;
+    test::ScriptedPrompt prompt;
+    std::unique_ptr<app::Session> session;
+    std::unique_ptr<app::StartupWindows> startup;
+    std::unique_ptr<app::ProgramWindow> program;
+};
+
+} // namespace
+
+TEST_F(DeskSearchWindowsTest, TheStickerSearchPutsTheFirstInvoiceAndLineSoldFromTheLotOnTheDesk)
+{
+    // A lot sold in two invoices: its first line is the one found.
+    std::map<qint64, std::vector<Line>> byLot;
+    for (const Line& l : lines()) byLot[l.lot].push_back(l);
+    const Line* sold = nullptr;
+    for (const auto& [lot, ls] : byLot)
+        if (lot != 0 && ls.size() > 1 && ls.front().invoice != ls.back().invoice) sold = &ls.front();
+    ASSERT_NE(sold, nullptr) << "the demo sells one lot in two invoices";
+    // The list shows today's invoices only, and the first sale is older.
+    sales::applyListSwitches(rules(), {.legal = false, .today = true, .byOperator = true});
+    main().invoiceListChanged();
+    ASSERT_FALSE(listed().contains(sold->invoice));
+
+    prompt.texts = {QString::number(sold->lot)};
+    main().runCommand(QStringLiteral("N162Click"));
+    EXPECT_TRUE(prompt.of("inform").isEmpty()) << prompt.shown.join('\n').toStdString();
+    app::SalesDesk* desk = main().desk();
+    EXPECT_EQ(main().pages()->currentWidget(), desk);
+    EXPECT_EQ(rules().dm.view(DmView::Naklad).asInt("Kod"), sold->invoice);
+    EXPECT_EQ(desk->invoiceGrid()->currentId(), sold->invoice);
+    EXPECT_EQ(rules().dm.view(DmView::Rashod).asInt("Kod"), sold->kod);
+    EXPECT_EQ(desk->lineGrid()->currentId(), sold->kod);
+    EXPECT_EQ(listed(), allInvoices()) << "the list's filter is off";
+
+    // An unknown sticker is said; the desk stays where it is.
+    prompt.shown.clear();
+    prompt.texts = {QStringLiteral("987654")};
+    main().runCommand(QStringLiteral("N162Click"));
+    EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("Стикер № 987654 не найден ни в одной накладной.")});
+    EXPECT_EQ(desk->invoiceGrid()->currentId(), sold->invoice);
+    EXPECT_EQ(desk->lineGrid()->currentId(), sold->kod);
+}
+
+TEST_F(DeskSearchWindowsTest, TheSerialSearchListsItsInvoicesPutsTheChosenLineOnTheDeskAndPreviewsTheHistory)
+{
+    // The same serial sold in two invoices (a sale returned and sold again).
+    std::vector<Line> sales = lines();
+    const Line first = sales.front();
+    const Line* last = nullptr;
+    for (const Line& l : sales)
+        if (l.invoice != first.invoice) last = &l;
+    ASSERT_NE(last, nullptr);
+    change(keys::Rashod::table, first.kod, {{"Artikul", QStringLiteral("SN-77")}});
+    change(keys::Rashod::table, last->kod, {{"Artikul", QStringLiteral("SN-77")}});
+    event(QStringLiteral("SN-77"), QDate(2026, 6, 11), QTime(10, 0), QStringLiteral("Продан"));
+
+    int listedRows = 0;
+    bool previewed = false;
+    {
+        WhenModal modal;
+        modal.then<app::SoldInvoicesWindow>([&](app::SoldInvoicesWindow& w) {
+            EXPECT_EQ(w.windowTitle(), QStringLiteral("Поиск по SN"));
+            listedRows = w.grid()->rowCount();
+            const QList<QTableWidgetItem*> found = w.grid()->findItems(QString::number(last->invoice), Qt::MatchExactly);
+            ASSERT_FALSE(found.isEmpty());
+            w.grid()->setCurrentCell(found.front()->row(), 0);
+            w.findChild<QPushButton*>(QStringLiteral("ButtonChoice"))->click();
+        });
+        modal.then<report::PreviewWindow>([&](report::PreviewWindow& w) {
+            previewed = true;
+            w.reject();
+        });
+        prompt.texts = {QStringLiteral("SN-77")};
+        prompt.yesNo = {true};
+        main().runCommand(QStringLiteral("sn1Click"));
+    }
+    EXPECT_EQ(prompt.initials, QStringList{QStringLiteral("STLB-MMYY-777777")}) << "the setting's serial mask is offered";
+    EXPECT_EQ(listedRows, 2);
+    EXPECT_EQ(main().desk()->invoiceGrid()->currentId(), last->invoice);
+    EXPECT_EQ(main().desk()->lineGrid()->currentId(), last->kod);
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(prompt.of("ask"), QStringList{QStringLiteral("Показать историю движения изделия?")});
+}
+
+TEST_F(DeskSearchWindowsTest, TheHistoryPrintsTheItemsEventsAtEveryPointByDateThenTimeOfEntry)
+{
+    const qint64 anna = put(store::Db::Basa, "KLIENT_", {{"NAME", QStringLiteral("Анна Петрова")}});
+    const qint64 sale = put(store::Db::Basa, "S_love", {{"Name", QStringLiteral("Продажа")}});
+    const qint64 repair = put(store::Db::Basa, "S_love", {{"Name", QStringLiteral("Ремонт")}});
+    const qint64 lenina = put(store::Db::Fixed, "BOX", {{"Name", QStringLiteral("Склад на Ленина")}});
+    // Entered out of order; the other point's event belongs to the history too.
+    event(QStringLiteral("SN-1"), QDate(2026, 6, 10), QTime(9, 30), QStringLiteral("Принят в ремонт"), {{"Tip_History", repair}});
+    event(QStringLiteral("SN-1"), QDate(2026, 6, 1), QTime(15, 0), QStringLiteral("Продан покупателю"),
+          {{"Tip_History", sale}, {"KodKlienta", anna}});
+    event(QStringLiteral("SN-1"), QDate(2026, 6, 10), QTime(8, 5), QStringLiteral("Осмотрен мастером"), {{"KodSklad", lenina}});
+    event(QStringLiteral("SN-10"), QDate(2026, 6, 5), QTime(10, 0), QStringLiteral("Чужое изделие"));
+
+    const QString file = data.filePath(QStringLiteral("history.pdf"));
+    report::renderToPdf(sales::serialHistory(rules(), QStringLiteral("SN-1")).reports, file);
+    const QStringList pages = test::pdfPages(file);
+    ASSERT_EQ(pages.size(), 1);
+    const QString text = pages[0];
+    EXPECT_TRUE(text.contains(QStringLiteral("История движения изделия")));
+    EXPECT_TRUE(text.contains(QStringLiteral("SN: SN-1")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Чужое изделие")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Событий: 3")));
+    // One printed line per event, in order, each with its date and time, kind, client and point by name.
+    auto lineOf = [&](const QString& note) {
+        const qsizetype at = text.indexOf(note);
+        return at < 0 ? QString() : text.mid(text.lastIndexOf(QLatin1Char('\n'), at) + 1).section(QLatin1Char('\n'), 0, 0).simplified();
+    };
+    EXPECT_LT(text.indexOf(QStringLiteral("Продан покупателю")), text.indexOf(QStringLiteral("Осмотрен мастером")));
+    EXPECT_LT(text.indexOf(QStringLiteral("Осмотрен мастером")), text.indexOf(QStringLiteral("Принят в ремонт")));
+    EXPECT_TRUE(lineOf(QStringLiteral("Продан покупателю")).startsWith(QStringLiteral("01.06.2026 15:00 Продажа Продан покупателю Анна Петрова")))
+        << lineOf(QStringLiteral("Продан покупателю")).toStdString();
+    EXPECT_TRUE(lineOf(QStringLiteral("Осмотрен мастером")).startsWith(QStringLiteral("10.06.2026 08:05")));
+    EXPECT_TRUE(lineOf(QStringLiteral("Осмотрен мастером")).endsWith(QStringLiteral("Склад на Ленина")))
+        << lineOf(QStringLiteral("Осмотрен мастером")).toStdString();
+    EXPECT_TRUE(lineOf(QStringLiteral("Принят в ремонт")).startsWith(QStringLiteral("10.06.2026 09:30 Ремонт Принят в ремонт")));
+
+    // No: nothing; a serial without events: said, no form.
+    sales::SoldItemSearch search(rules(), program->commands().sales().questions());
+    prompt.yesNo = {false, true};
+    EXPECT_FALSE(search.history(QStringLiteral("SN-1")).has_value());
+    EXPECT_FALSE(search.history(QStringLiteral("SN-404")).has_value());
+    EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("У изделия с SN «SN-404» нет событий.")});
+}
+
+// Pictures of the windows and the history form, for a person to look at.
+TEST_F(DeskSearchWindowsTest, Shots)
+{
+    const QString folder = qEnvironmentVariable("LAVENTA_SHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "LAVENTA_SHOTS not set";
+    QDir().mkpath(folder);
+    const qint64 repair = put(store::Db::Basa, "S_love", {{"Name", QStringLiteral("Ремонт в сервисном центре")}});
+    for (int i = 0; i < 24; ++i)
+        event(QStringLiteral("STLB-0626-%1").arg(100 + i / 3), QDate(2026, 6, 1 + i), QTime(9 + i % 8, 15),
+              i % 3 == 1 ? QStringLiteral("Принят в ремонт: не включается, следы вскрытия корпуса, гарантийная пломба повреждена")
+                         : QStringLiteral("Событие %1").arg(i),
+              {{"Tip_History", i % 3 == 1 ? repair : 0}});
+    report::renderToPdf(sales::serialHistory(rules(), QStringLiteral("STLB-0626-101")).reports, folder + QStringLiteral("/serial-history.pdf"));
+    app::SoldInvoicesWindow sold(QStringLiteral("STLB-0626-101"),
+                                 sales::invoicesWithSerial(rules(), QStringLiteral("STLB-0626-101")) +
+                                     QList<sales::SoldInvoice>{{1, 2, test::kTestDay, QStringLiteral("17"),
+                                                                QStringLiteral("ООО «Кафе Уют»"), QStringLiteral("Дрель ударная")}});
+    for (auto [w, file] : {std::pair<QWidget*, const char*>{&sold, "sold-invoices.png"}}) {
+        w->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(w->grab().save(folder + QLatin1Char('/') + QLatin1String(file)));
+        w->hide();
+    }
+}
