@@ -1,6 +1,7 @@
 // The desk's remaining commands through the program's own wiring on the demo
 // shop: the sticker and serial-number searches put the invoice and the line
-// that sold an item on the desk, and the serial number's history is printed.
+// that sold an item on the desk, the serial number's history is printed, and
+// the window "Сервис" keeps its counters and switches the invoice list.
 
 #include "DemoSession.h"
 #include "PdfText.h"
@@ -13,10 +14,12 @@
 #include "app/ui/StartupWindows.h"
 #include "report/Render.h"
 #include "report/ui/PreviewWindow.h"
+#include "sales/InvoiceFilterBuilder.h"
 #include "sales/Invoices.h"
 #include "sales/SoldItems.h"
 #include "sales/ui/SalesCommands.h"
 #include "sales/ui/SalesDesk.h"
+#include "sales/ui/ServiceWindow.h"
 #include "sales/ui/SoldInvoicesWindow.h"
 #include "store/RecordByCode.h"
 #include "store/Value.h"
@@ -25,7 +28,9 @@
 #include "widgets/PagedViewModel.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTableWidget>
@@ -291,6 +296,124 @@ TEST_F(DeskSearchWindowsTest, TheHistoryPrintsTheItemsEventsAtEveryPointByDateTh
     EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("У изделия с SN «SN-404» нет событий.")});
 }
 
+TEST_F(DeskSearchWindowsTest, TheServiceWindowStoresATypedCounterAndRefusesABadOneKeepingItsText)
+{
+    auto storedCounter = [&] {
+        store::RecordByCode counters(store(), keys::System::table, keys::System::KOdProdavca, rules().firmCode());
+        return counters.view.asInt(keys::System::N_po);
+    };
+    auto enter = [](QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    bool stayedOpen = false;
+    {
+        WhenModal modal;
+        modal.then<app::ServiceWindow>([&](app::ServiceWindow& w) {
+            EXPECT_EQ(w.windowTitle(), QStringLiteral("Сервис"));
+            QLineEdit* box = w.valueBox(sales::ServiceValue::ReceiptOrderNumber);
+            EXPECT_EQ(box->toolTip(), QStringLiteral("предыдущий № "));
+            EXPECT_EQ(box->text(), QString::number(storedCounter()));
+            enter(box, QStringLiteral("345"));
+            EXPECT_EQ(storedCounter(), 345);
+            enter(box, QStringLiteral("3x5"));
+            EXPECT_EQ(prompt.of("inform"), QStringList{QStringLiteral("«№ Прих.ордера»: «3x5» — не номер. Введите целое число не меньше 0.")});
+            EXPECT_EQ(box->text(), QStringLiteral("3x5"));
+            EXPECT_EQ(storedCounter(), 345);
+            // Closing with the refused text keeps the window open and says so again.
+            w.findChild<QPushButton*>(QStringLiteral("ButtonExit"))->click();
+            stayedOpen = w.isVisible();
+            EXPECT_EQ(prompt.of("inform").size(), 2);
+            // A value typed and left there (no Enter) is stored as the window closes.
+            box->setText(QStringLiteral("346"));
+            w.findChild<QPushButton*>(QStringLiteral("ButtonExit"))->click();
+        });
+        main().runCommand(QStringLiteral("Button4Click"));
+    }
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(storedCounter(), 346);
+    EXPECT_EQ(rules().dm.view(DmView::system).asInt("N_po"), 346) << "closing reads the counters again";
+
+    // "Настройка › № и фильтр" opens the same window; its buttons draw the
+    // current invoice's numbers from the counters shown.
+    {
+        WhenModal modal;
+        modal.then<app::ServiceWindow>([&](app::ServiceWindow& w) {
+            QPushButton* taxNumber = w.numberButton(1);
+            EXPECT_EQ(taxNumber->text(), QStringLiteral("№с/факт."));
+            const QString before = w.valueBox(sales::ServiceValue::TaxInvoiceNumber)->text();
+            taxNumber->click();
+            EXPECT_EQ(w.valueBox(sales::ServiceValue::TaxInvoiceNumber)->text(), QString::number(before.toLongLong() + 1));
+            w.accept();
+        });
+        main().runCommand(QStringLiteral("N173Click"));
+    }
+}
+
+TEST_F(DeskSearchWindowsTest, TheServiceWindowsSwitchesChangeWhatTheDesksInvoiceListShows)
+{
+    // The demo's invoices are the administrator's and external; one made
+    // internal, and one of another operator today.
+    const QSet<qint64> demo = allInvoices();
+    std::vector<qint64> byDate;
+    {
+        store::View n(store(), store::Db::RedoRazuSpider, QStringLiteral("NAKLAD"));
+        n.setIndexFieldNames(QStringLiteral("Data"));
+        n.open();
+        for (n.first(); !n.eof(); n.next()) byDate.push_back(n.asInt("Kod"));
+    }
+    ASSERT_EQ(byDate.size(), 3u);
+    const qint64 oldest = byDate[0], yesterdays = byDate[1], todays = byDate[2];
+    change(keys::Naklad::table, oldest, {{"Legal", false}});
+    const qint64 others = put(store::Db::RedoRazuSpider, "NAKLAD", {{"Data", test::kTestDay}, {"Operator", 999}, {"Legal", true}});
+    const QSet<qint64> every = demo + QSet<qint64>{others};
+    main().invoiceListChanged();
+    ASSERT_EQ(listed(), every);
+
+    {
+        WhenModal modal;
+        modal.then<app::ServiceWindow>([&](app::ServiceWindow& w) {
+            EXPECT_FALSE(w.legalBox()->isChecked());
+            EXPECT_FALSE(w.todayBox()->isChecked());
+            EXPECT_TRUE(w.filterBox()->isChecked());
+            w.todayBox()->click();
+            EXPECT_EQ(listed(), (QSet<qint64>{todays, others}));
+            w.operatorBox()->click();
+            EXPECT_EQ(listed(), QSet<qint64>{todays});
+            w.todayBox()->click();   // the operator alone filters nothing
+            EXPECT_EQ(listed(), every);
+            w.legalBox()->click();
+            EXPECT_EQ(listed(), (QSet<qint64>{yesterdays, todays}));
+            w.filterBox()->click();
+            EXPECT_EQ(listed(), every);
+            w.filterBox()->click();
+            EXPECT_EQ(listed(), (QSet<qint64>{yesterdays, todays}));
+            w.accept();
+        });
+        main().runCommand(QStringLiteral("Button4Click"));
+    }
+    // The window opens again on the switches as they stand.
+    {
+        WhenModal modal;
+        modal.then<app::ServiceWindow>([&](app::ServiceWindow& w) {
+            EXPECT_TRUE(w.legalBox()->isChecked());
+            EXPECT_FALSE(w.todayBox()->isChecked());
+            EXPECT_TRUE(w.operatorBox()->isChecked());
+            EXPECT_TRUE(w.filterBox()->isChecked());
+            w.accept();
+        });
+        main().runCommand(QStringLiteral("N173Click"));
+    }
+    // The filter builder's expression narrows the desk's list too.
+    sales::InvoiceFilterBuilder builder(rules());
+    builder.setExpression(QStringLiteral("Kod=%1").arg(todays));
+    ASSERT_TRUE(builder.apply());
+    main().invoiceListChanged();
+    EXPECT_EQ(listed(), QSet<qint64>{todays});
+}
+
 // Pictures of the windows and the history form, for a person to look at.
 TEST_F(DeskSearchWindowsTest, Shots)
 {
@@ -304,11 +427,12 @@ TEST_F(DeskSearchWindowsTest, Shots)
                          : QStringLiteral("Событие %1").arg(i),
               {{"Tip_History", i % 3 == 1 ? repair : 0}});
     report::renderToPdf(sales::serialHistory(rules(), QStringLiteral("STLB-0626-101")).reports, folder + QStringLiteral("/serial-history.pdf"));
+    app::ServiceWindow service(rules(), program->commands().invoices(), [] { return qint64(0); });
     app::SoldInvoicesWindow sold(QStringLiteral("STLB-0626-101"),
                                  sales::invoicesWithSerial(rules(), QStringLiteral("STLB-0626-101")) +
                                      QList<sales::SoldInvoice>{{1, 2, test::kTestDay, QStringLiteral("17"),
                                                                 QStringLiteral("ООО «Кафе Уют»"), QStringLiteral("Дрель ударная")}});
-    for (auto [w, file] : {std::pair<QWidget*, const char*>{&sold, "sold-invoices.png"}}) {
+    for (auto [w, file] : {std::pair<QWidget*, const char*>{&service, "service.png"}, {&sold, "sold-invoices.png"}}) {
         w->show();
         QApplication::processEvents();
         EXPECT_TRUE(w->grab().save(folder + QLatin1Char('/') + QLatin1String(file)));

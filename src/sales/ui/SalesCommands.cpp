@@ -2,6 +2,7 @@
 #include "sales/InvoiceDiscounts.h"
 #include "sales/ui/DiscountWindow.h"
 #include "sales/ui/InvoiceNoteWindow.h"
+#include "sales/ui/ServiceWindow.h"
 #include "sales/SoldItems.h"
 #include "report/ui/PreviewWindow.h"
 
@@ -18,9 +19,7 @@
 #include "widgets/CommandHost.h"
 #include "platform/Error.h"
 
-#include <QCursor>
 #include <QProgressDialog>
-#include <QMenu>
 
 using lv::store::DmView;
 
@@ -110,14 +109,14 @@ void SalesCommands::attachInvoiceCommands()
         }
     });
     h.setCommand(QStringLiteral("Button25Click"), [this] { m_invoices.toggleStatus(currentInvoice()); });
-    // "&№/[...]": a fresh number of the current invoice from its counter.
+    // "&№/[...]": the window "Сервис" with the counters, the list's switches
+    // and fresh numbers of the current invoice from its counters.
     h.setCommand(QStringLiteral("Button4Click"), [this] {
         if (!m_invoices.mayChangeNumbers()) return;
-        QMenu menu(m_host.commandWindow());
-        menu.addAction(QStringLiteral("№наклад."), [this] { m_invoices.enterInvoiceNumber(currentInvoice()); });
-        menu.addAction(QStringLiteral("№с/факт."), [this] { m_invoices.enterTaxInvoiceNumber(currentInvoice()); });
-        menu.addAction(QStringLiteral("№ ПО за сертификат"), [this] { m_invoices.enterCertificateOrderNumber(currentInvoice()); });
-        menu.exec(QCursor::pos());
+        ServiceWindow window(m_rules, m_invoices, [this] { return currentInvoice(); }, m_host.commandWindow());
+        window.listChanged = [this] { listChanged(); };
+        window.exec();
+        listChanged();
     });
     h.setCommand(QStringLiteral("LabelFilterClick"), [this] {
         if (!m_filterBuilder.toggleBox()) return;   // refused, or the box was closed
