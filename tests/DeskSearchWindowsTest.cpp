@@ -1,7 +1,8 @@
 // The desk's remaining commands through the program's own wiring on the demo
 // shop: the sticker and serial-number searches put the invoice and the line
-// that sold an item on the desk, the serial number's history is printed, and
-// the window "Сервис" keeps its counters and switches the invoice list.
+// that sold an item on the desk, the serial number's history is printed,
+// the window "Сервис" keeps its counters and switches the invoice list, and
+// the event administrator shows and corrects this point's events.
 
 #include "DemoSession.h"
 #include "PdfText.h"
@@ -16,12 +17,15 @@
 #include "report/ui/PreviewWindow.h"
 #include "sales/InvoiceFilterBuilder.h"
 #include "sales/Invoices.h"
+#include "sales/SerialEvents.h"
 #include "sales/SoldItems.h"
+#include "sales/ui/EventAdminWindow.h"
 #include "sales/ui/SalesCommands.h"
 #include "sales/ui/SalesDesk.h"
 #include "sales/ui/ServiceWindow.h"
 #include "sales/ui/SoldInvoicesWindow.h"
 #include "store/RecordByCode.h"
+#include "store/StoredRow.h"
 #include "store/Value.h"
 #include "store/View.h"
 #include "store/schema/Keys.h"
@@ -414,6 +418,69 @@ TEST_F(DeskSearchWindowsTest, TheServiceWindowsSwitchesChangeWhatTheDesksInvoice
     EXPECT_EQ(listed(), QSet<qint64>{todays});
 }
 
+TEST_F(DeskSearchWindowsTest, TheEventAdministratorShowsThisPointsEventsCorrectsThemAndAddsOnesOfAnItem)
+{
+    event(QStringLiteral("SN-B"), QDate(2026, 6, 3), QTime(9, 0), QStringLiteral("Продан"));
+    const qint64 aLater = event(QStringLiteral("SN-A"), QDate(2026, 6, 5), QTime(9, 0), QStringLiteral("Ремонт"));
+    const qint64 aFirst = event(QStringLiteral("SN-A"), QDate(2026, 6, 1), QTime(9, 0), QStringLiteral("Продан"));
+    const qint64 elsewhere = event(QStringLiteral("SN-A"), QDate(2026, 6, 2), QTime(9, 0), QStringLiteral("Не наш"), {{"KodSklad", 2}});
+
+    std::vector<QString> shown;
+    qint64 added = 0;
+    {
+        WhenModal modal;
+        modal.then<app::EventAdminWindow>([&](app::EventAdminWindow& w) {
+            EXPECT_EQ(w.windowTitle(), QStringLiteral("Администратор событий"));
+            app::PagedViewModel* m = w.grid()->pagedModel();
+            for (int r = 0; r < m->rowCount(); ++r)
+                shown.push_back(store::toText(m->fieldValue(r, QStringLiteral("Sn1"))) + QLatin1Char(' ') +
+                                store::toText(m->fieldValue(r, QStringLiteral("HistoryPS"))));
+            // Found by the beginning of its serial, in any case.
+            QTest::keyClicks(w.searchBox(), QStringLiteral("sn-a"));
+            EXPECT_EQ(w.events().recordId(), aFirst);
+            EXPECT_EQ(w.grid()->currentId(), aFirst);
+            // The note corrected in the grid; a date that is none refused.
+            const int row = m->rowOf(aLater);
+            int note = -1, day = -1;
+            for (int c = 0; c < m->columnCount(); ++c) {
+                if (m->columns()[size_t(c)].field == QLatin1String("HistoryPS")) note = c;
+                if (m->columns()[size_t(c)].field == QLatin1String("DateHistory")) day = c;
+            }
+            EXPECT_TRUE(m->setData(m->index(row, note), QStringLiteral("Ремонт: замена щёток"), Qt::EditRole));
+            prompt.shown.clear();
+            EXPECT_FALSE(m->setData(m->index(row, day), QStringLiteral("31.02.2026"), Qt::EditRole));
+            EXPECT_EQ(prompt.of("error").size(), 1) << prompt.shown.join('\n').toStdString();
+            // "+": a new event of the item the grid stands on; no button deletes.
+            w.grid()->showRecord(aLater);
+            w.events().locate("Kod", aLater);
+            w.addButton()->click();
+            added = w.events().asInt("Kod");
+            for (QPushButton* b : w.findChildren<QPushButton*>())
+                EXPECT_NE(b->text(), QStringLiteral("-")) << "a delete button";
+            w.accept();
+        });
+        main().runCommand(QStringLiteral("N160Click"));
+    }
+    EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("SN-A Продан"), QStringLiteral("SN-A Ремонт"), QStringLiteral("SN-B Продан")}));
+    const store::StoredRow later(store(), keys::Love::table.db, keys::Love::table, aLater);
+    EXPECT_EQ(later.asString(keys::Love::HistoryPS), QStringLiteral("Ремонт: замена щёток"));
+    EXPECT_EQ(later.asDate(keys::Love::DateHistory), QDate(2026, 6, 5));
+    const store::StoredRow fresh(store(), keys::Love::table.db, keys::Love::table, added);
+    ASSERT_TRUE(fresh.found());
+    EXPECT_NE(added, aLater);
+    EXPECT_EQ(fresh.asString(keys::Love::Sn1), QStringLiteral("SN-A"));
+    EXPECT_EQ(fresh.asInt(keys::Love::KodSklad), 1);
+    EXPECT_EQ(fresh.asDate(keys::Love::DateHistory), test::kTestDay);
+    EXPECT_EQ(fresh.asInt(keys::Love::Operator), rules().userCode());
+
+    // Another point's event is not this window's to change.
+    prompt.shown.clear();
+    EXPECT_FALSE(sales::changeEvent(rules(), elsewhere, QStringLiteral("HistoryPS"), QStringLiteral("x")));
+    EXPECT_EQ(prompt.of("inform").size(), 1);
+    EXPECT_EQ(store::StoredRow(store(), keys::Love::table.db, keys::Love::table, elsewhere).asString(keys::Love::HistoryPS),
+              QStringLiteral("Не наш"));
+}
+
 // Pictures of the windows and the history form, for a person to look at.
 TEST_F(DeskSearchWindowsTest, Shots)
 {
@@ -428,11 +495,12 @@ TEST_F(DeskSearchWindowsTest, Shots)
               {{"Tip_History", i % 3 == 1 ? repair : 0}});
     report::renderToPdf(sales::serialHistory(rules(), QStringLiteral("STLB-0626-101")).reports, folder + QStringLiteral("/serial-history.pdf"));
     app::ServiceWindow service(rules(), program->commands().invoices(), [] { return qint64(0); });
+    app::EventAdminWindow events(rules());
     app::SoldInvoicesWindow sold(QStringLiteral("STLB-0626-101"),
                                  sales::invoicesWithSerial(rules(), QStringLiteral("STLB-0626-101")) +
                                      QList<sales::SoldInvoice>{{1, 2, test::kTestDay, QStringLiteral("17"),
                                                                 QStringLiteral("ООО «Кафе Уют»"), QStringLiteral("Дрель ударная")}});
-    for (auto [w, file] : {std::pair<QWidget*, const char*>{&service, "service.png"}, {&sold, "sold-invoices.png"}}) {
+    for (auto [w, file] : {std::pair<QWidget*, const char*>{&service, "service.png"}, {&events, "event-admin.png"}, {&sold, "sold-invoices.png"}}) {
         w->show();
         QApplication::processEvents();
         EXPECT_TRUE(w->grab().save(folder + QLatin1Char('/') + QLatin1String(file)));

@@ -172,8 +172,8 @@ protected:
             }
     }
 
-    // The windows of the desk's commands: "Сервис", and the serial-number
-    // search's list and the history's preview.
+    // The windows of the desk's commands: "Сервис", the event administrator,
+    // and the serial-number search's list and the history's preview.
     void lookAtDeskWindows(const Look& look)
     {
         store::View lines(session->store(), store::Db::RedoRazuSpider, QStringLiteral("RASHOD"));
@@ -189,7 +189,8 @@ protected:
         events.setValue("HistoryPS", QStringLiteral("Продан"));
         events.setValue("KodSklad", 1);
         events.post();
-        lookAtWindowsOf(QStringLiteral("Button4Click"), deskHost.commands.value(QStringLiteral("Button4Click")), look);
+        for (const char* handler : {"Button4Click", "N160Click"})
+            lookAtWindowsOf(QString::fromLatin1(handler), deskHost.commands.value(QString::fromLatin1(handler)), look);
         // The list closed without a choice, the history is asked for and previewed.
         prompt.texts = {QStringLiteral("STLB-0626-000001")};
         prompt.yesNo = {true};
@@ -287,7 +288,7 @@ TEST_F(ScreenFitTest, EveryWindowItsButtonsAndFirstColumnsStandOnTheScreen)
                                "Сервис|Управление Базой Данных|Регламент БД", "Сервис|Справочники|Клиенты", "client card", "settings",
                                "journal", "main window", "N222Click", "Сервис|Справочники|Реквизиты фирмы",
                                "Сервис|Справочники|Расчетные счета фирмы", "firm logo", "firm bill text", "firm warranty",
-                               "account input", "Button4Click", "sn1Click"})
+                               "account input", "Button4Click", "N160Click", "sn1Click"})
         EXPECT_TRUE(looked.contains(QString::fromUtf8(opened))) << opened;
     EXPECT_EQ(looked.count(QStringLiteral("sn1Click")), 2) << "the serial's invoices and the history's preview";
 }

@@ -2,7 +2,9 @@
 #include "sales/InvoiceDiscounts.h"
 #include "sales/ui/DiscountWindow.h"
 #include "sales/ui/InvoiceNoteWindow.h"
+#include "sales/ui/EventAdminWindow.h"
 #include "sales/ui/ServiceWindow.h"
+#include "sales/SerialEvents.h"
 #include "sales/SoldItems.h"
 #include "report/ui/PreviewWindow.h"
 
@@ -151,6 +153,11 @@ void SalesCommands::attachSoldItemCommands()
         if (found->line) showSoldLine(found->line->invoice, found->line->line);
         if (std::optional<print::PreparedForm> history = search.history(found->serial))
             report::PreviewWindow::showModal(history->reports, m_host.commandWindow());
+    });
+    h.setCommand(QStringLiteral("N160Click"), [this] {
+        if (!sales::mayBrowseEvents(m_rules)) return;
+        EventAdminWindow window(m_rules, m_host.commandWindow());
+        window.exec();
     });
 }
 

@@ -36,7 +36,7 @@ public:
 private:
     void attachInvoiceCommands();
     void attachStockCommands();
-    // "Поиск по стикеру", "Поиск по sn(артикулу)".
+    // "Поиск по стикеру", "Поиск по sn(артикулу)", "Просмотр событий".
     void attachSoldItemCommands();
     void showSoldLine(qint64 invoice, qint64 line);
     void listChanged();
