@@ -21,6 +21,7 @@ public:
     std::optional<QDate> chooseDate(const QDate&) override { unexpected("chooseDate"); }
     void showPayments(const QString&, const QList<sales::PaymentRow>&) override { unexpected("showPayments"); }
     std::optional<qint64> invoiceNumber(qint64) override { unexpected("invoiceNumber"); }
+    std::optional<qint64> chooseSoldInvoice(const QString&, const QList<sales::SoldInvoice>&) override { unexpected("chooseSoldInvoice"); }
     bool supervisorPassword() override { unexpected("supervisorPassword"); }
 
 private:

@@ -28,6 +28,8 @@
 #include "clients/ui/ClientCommands.h"
 #include "money/ui/MoneyCommands.h"
 #include "receipts/ui/ReceiptCommands.h"
+#include "sales/LotList.h"
+#include "sales/ui/SalesCommands.h"
 #include "stock/ui/CatalogueCommands.h"
 #include "stock/ui/ReferenceBookCommands.h"
 #include "store/View.h"
@@ -130,6 +132,11 @@ protected:
         maintenance = std::make_unique<app::MaintenanceCommands>(host, session->rules(), *maintenanceDialogs);
         firmCommands = std::make_unique<app::FirmCommands>(
             host, app::FirmSetup{.rules = session->rules(), .openBook = {}, .pictureFolder = session->paths().map(QStringLiteral("C:\\Ziviz.db"))});
+        // The desk's commands on a host of their own: most of them ask before
+        // any window opens, and only those that open windows are looked at.
+        lots = std::make_unique<sales::LotList>(session->rules());
+        desk = std::make_unique<app::SalesCommands>(deskHost, session->rules(), session->access(), prompt,
+                                                    [this]() -> sales::LotList& { return *lots; });
     }
 
     using Look = std::function<void(const QString& opened, QWidget& window)>;
@@ -163,6 +170,31 @@ protected:
                 look(name, *w);
                 close(*w);
             }
+    }
+
+    // The windows of the desk's commands: "Сервис", the event administrator,
+    // and the serial-number search's list and the history's preview.
+    void lookAtDeskWindows(const Look& look)
+    {
+        store::View lines(session->store(), store::Db::RedoRazuSpider, QStringLiteral("RASHOD"));
+        lines.open();
+        ASSERT_FALSE(lines.isEmpty());
+        lines.edit();
+        lines.setValue("Artikul", QStringLiteral("STLB-0626-000001"));
+        lines.post();
+        store::View events(session->store(), store::Db::Basa, QStringLiteral("LOVE"));
+        events.open();
+        events.append();
+        events.setValue("Sn1", QStringLiteral("STLB-0626-000001"));
+        events.setValue("HistoryPS", QStringLiteral("Продан"));
+        events.setValue("KodSklad", 1);
+        events.post();
+        for (const char* handler : {"Button4Click", "N160Click"})
+            lookAtWindowsOf(QString::fromLatin1(handler), deskHost.commands.value(QString::fromLatin1(handler)), look);
+        // The list closed without a choice, the history is asked for and previewed.
+        prompt.texts = {QStringLiteral("STLB-0626-000001")};
+        prompt.yesNo = {true};
+        lookAtWindowsOf(QStringLiteral("sn1Click"), deskHost.commands.value(QStringLiteral("sn1Click")), look);
     }
 
     // Every window the subsystems' commands open, the settings and the
@@ -207,6 +239,8 @@ protected:
             w.exec();
         }, look);
 
+        lookAtDeskWindows(look);
+
         app::StartupWindows windows(prompt, session->registry(), session->paths());
         app::MainWindow main(session->composition(), windows);
         main.acceptLogin(QStringLiteral("1"));
@@ -230,6 +264,9 @@ protected:
     std::unique_ptr<app::MaintenanceDialogs> maintenanceDialogs;
     std::unique_ptr<app::MaintenanceCommands> maintenance;
     std::unique_ptr<app::FirmCommands> firmCommands;
+    test::BareCommandHost deskHost;
+    std::unique_ptr<sales::LotList> lots;
+    std::unique_ptr<app::SalesCommands> desk;
 };
 
 } // namespace
@@ -251,8 +288,9 @@ TEST_F(ScreenFitTest, EveryWindowItsButtonsAndFirstColumnsStandOnTheScreen)
                                "Сервис|Управление Базой Данных|Регламент БД", "Сервис|Справочники|Клиенты", "client card", "settings",
                                "journal", "main window", "N222Click", "Сервис|Справочники|Реквизиты фирмы",
                                "Сервис|Справочники|Расчетные счета фирмы", "firm logo", "firm bill text", "firm warranty",
-                               "account input"})
+                               "account input", "Button4Click", "N160Click", "sn1Click"})
         EXPECT_TRUE(looked.contains(QString::fromUtf8(opened))) << opened;
+    EXPECT_EQ(looked.count(QStringLiteral("sn1Click")), 2) << "the serial's invoices and the history's preview";
 }
 
 TEST_F(ScreenFitTest, TheDeskKeepsItsInvoiceListAndCategoriesAFewRowsHigh)

@@ -21,9 +21,11 @@ public:
     void inform(const QString& c, const QString& t) override { shown << QStringLiteral("inform|%1|%2").arg(c, t); }
     void warn(const QString& c, const QString& t) override { shown << QStringLiteral("warn|%1|%2").arg(c, t); }
     void error(const QString& c, const QString& t) override { shown << QStringLiteral("error|%1|%2").arg(c, t); }
-    std::optional<QString> askText(const QString& caption, const QString& label, const QString&, bool masked) override
+    QStringList initials;                          // the initial text of each askText, in order
+    std::optional<QString> askText(const QString& caption, const QString& label, const QString& initial, bool masked) override
     {
         shown << QStringLiteral("text|%1|%2").arg(caption, label);
+        initials << initial;
         if (masked) maskedAsked << label;
         if (texts.empty()) throw std::runtime_error("unexpected input request: " + label.toStdString());
         auto a = texts.front();

@@ -66,6 +66,10 @@ struct SaleEventAsk {
     qint64 event = 0;
     sales::SaleEvent current;
 };
+struct SoldInvoicesAsk {
+    QString serial;
+    QList<sales::SoldInvoice> rows;
+};
 struct PaymentsShown {
     QString caption;
     QList<sales::PaymentRow> rows;
@@ -88,6 +92,8 @@ public:
     QuestionScript<QDate, QDate> dates{"chooseDate", [](const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }};
     QuestionScript<NoArguments, bool> passwords{"supervisorPassword", [](const NoArguments&) { return QString(); }};
     QuestionScript<qint64, qint64> invoiceNumbers{"invoiceNumber", [](const qint64& kod) { return QString::number(kod); }};
+    QuestionScript<SoldInvoicesAsk, qint64> soldInvoices{
+        "chooseSoldInvoice", [](const SoldInvoicesAsk& a) { return QStringLiteral("SN %1, %2 invoices").arg(a.serial).arg(a.rows.size()); }};
     std::vector<PaymentsShown> paymentsShown;
 
     // The lot dialog answers `kol` in the price group it opened with.
@@ -110,6 +116,10 @@ public:
         paymentsShown.push_back({caption, rows});
     }
     std::optional<qint64> invoiceNumber(qint64 invoice) override { return invoiceNumbers.ask(invoice); }
+    std::optional<qint64> chooseSoldInvoice(const QString& serial, const QList<sales::SoldInvoice>& rows) override
+    {
+        return soldInvoices.ask({serial, rows});
+    }
     bool supervisorPassword() override { return passwords.ask({}).value_or(false); }
 };
 

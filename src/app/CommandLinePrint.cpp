@@ -65,6 +65,7 @@ public:
     std::optional<qint64> chooseClient(qint64) override { return std::nullopt; }
     std::optional<QDate> chooseDate(const QDate&) override { return std::nullopt; }
     void showPayments(const QString&, const QList<sales::PaymentRow>&) override {}
+    std::optional<qint64> chooseSoldInvoice(const QString&, const QList<sales::SoldInvoice>&) override { return std::nullopt; }
     bool supervisorPassword() override { return false; }
 
 private:

@@ -17,6 +17,7 @@
 #include "access/UserChange.h"
 #include "config/Settings.h"
 #include "platform/SettingsStore.h"
+#include "platform/Calculator.h"
 #include "platform/Clock.h"
 #include "sales/CommandCatalogue.h"
 #include "sales/LotList.h"
@@ -281,6 +282,19 @@ void MainWindow::registerOwnCommands()
         m_desk->cycleListLayout();
     });
     own("N1210Click", [this] { m_desk->toggleSetupBox(); });
+    m_commands.insert(QStringLiteral("Сервис|Калькулятор Windows"), [this] { platform::startCalculator(m_prompt); });
+}
+
+void MainWindow::showOnDesk(qint64 invoice, qint64 line)
+{
+    if (!m_desk) return;
+    m_pages->setCurrentWidget(m_desk);
+    m_desk->showInvoice(invoice, line);
+}
+
+void MainWindow::invoiceListChanged()
+{
+    if (m_desk) m_desk->refreshAll();
 }
 
 void MainWindow::buildMenus()

@@ -98,6 +98,10 @@ public:
 
     // ---- what the desk operations use
     SalesDesk* desk() const { return m_desk; }
+    // The desk page with invoice `invoice` current and its line `line` (0: none) selected.
+    void showOnDesk(qint64 invoice, qint64 line);
+    // The desk's invoice list read again, after its switches changed.
+    void invoiceListChanged();
     // The tab "Клиент=>" of the page "Рас&ход - Счета - Авто"; made anew with
     // the desk when the trading point changes (clientTabMade tells).
     ClientTab* clientTab() const { return m_clientTab; }

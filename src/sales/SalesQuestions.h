@@ -64,6 +64,16 @@ struct PaymentRow {
     QString note;
 };
 
+// One invoice that sold an item, as the list "Поиск по SN" shows it.
+struct SoldInvoice {
+    qint64 invoice = 0;
+    qint64 line = 0;      // its first line holding the article
+    QDate date;
+    QString number;       // N_nakladnoi
+    QString client;       // the client's name
+    QString goods;        // the line's name
+};
+
 class SalesQuestions : public store::rules::RuleQuestions {
 public:
     // The lot quantity dialog; none when cancelled.
@@ -85,6 +95,9 @@ public:
     // which is about to be printed on a form that shows its number and has
     // none: the typed number, none when cancelled.
     virtual std::optional<qint64> invoiceNumber(qint64 invoice) = 0;
+    // The list "Поиск по SN" of the invoices `rows` that sold the article
+    // `serial`: the invoice chosen, none when it is closed without a choice.
+    virtual std::optional<qint64> chooseSoldInvoice(const QString& serial, const QList<SoldInvoice>& rows) = 0;
     // supervisorPassword(): the password window, as every subsystem asks it.
 };
 

@@ -55,6 +55,7 @@ public:
 
     // The invoice operations the desk's own controls call.
     sales::Invoices& invoices();
+    SalesCommands& sales() { return *m_sales; }
     ReferenceBookCommands& referenceBooks() { return *m_referenceBooks; }
     CatalogueCommands& catalogue() { return *m_catalogue; }
     ClientCommands& clients() { return *m_clients; }

@@ -6,6 +6,7 @@
 #include "app/ui/StartupWindows.h"
 #include "datamodule/JournalBrowse.h"
 #include "sales/LotList.h"
+#include "sales/ui/SalesCommands.h"
 #include "store/View.h"
 
 namespace lv::app {
@@ -18,6 +19,8 @@ ProgramWindow::ProgramWindow(Composition& parts, StartupWindows& ui)
     m_window.openSettingsWindow = [this] { openSettings(); };
     m_window.openJournalWindow = [this] { openJournal(); };
     m_window.setInvoices(&m_commands.invoices());
+    m_commands.sales().showOnDesk = [this](qint64 invoice, qint64 line) { m_window.showOnDesk(invoice, line); };
+    m_commands.sales().invoiceListChanged = [this] { m_window.invoiceListChanged(); };
     m_window.clientTabMade = [this](ClientTab& tab) { m_commands.attachClientTab(tab); };
     if (ClientTab* tab = m_window.clientTab()) m_commands.attachClientTab(*tab);
 }

@@ -5,6 +5,7 @@
 #include "sales/WriteOff.h"
 #include "sales/ui/PaymentsWindow.h"
 #include "sales/ui/QuantityDialogs.h"
+#include "sales/ui/SoldInvoicesWindow.h"
 #include "widgets/Choosers.h"
 #include "widgets/NumberWindow.h"
 
@@ -61,6 +62,11 @@ std::optional<qint64> DeskQuestions::invoiceNumber(qint64 invoice)
 {
     return askNumber(0, m_prompt, m_parent,
                      QStringLiteral("У внутренней накладной %1 нет номера. Введите номер, с которым её напечатать.").arg(invoice));
+}
+
+std::optional<qint64> DeskQuestions::chooseSoldInvoice(const QString& serial, const QList<sales::SoldInvoice>& rows)
+{
+    return app::chooseSoldInvoice(serial, rows, m_parent);
 }
 
 bool DeskQuestions::supervisorPassword()

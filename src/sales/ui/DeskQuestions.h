@@ -34,6 +34,7 @@ public:
     std::optional<QDate> chooseDate(const QDate& initial) override;
     void showPayments(const QString& caption, const QList<sales::PaymentRow>& rows) override;
     std::optional<qint64> invoiceNumber(qint64 invoice) override;
+    std::optional<qint64> chooseSoldInvoice(const QString& serial, const QList<sales::SoldInvoice>& rows) override;
     bool supervisorPassword() override;
 
     // The goods catalogue as chooser; unset: a plain list of the goods.

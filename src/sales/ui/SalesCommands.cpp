@@ -2,6 +2,11 @@
 #include "sales/InvoiceDiscounts.h"
 #include "sales/ui/DiscountWindow.h"
 #include "sales/ui/InvoiceNoteWindow.h"
+#include "sales/ui/EventAdminWindow.h"
+#include "sales/ui/ServiceWindow.h"
+#include "sales/SerialEvents.h"
+#include "sales/SoldItems.h"
+#include "report/ui/PreviewWindow.h"
 
 #include "datamodule/rules/RuleContext.h"
 #include "sales/DeskHelpers.h"
@@ -16,9 +21,7 @@
 #include "widgets/CommandHost.h"
 #include "platform/Error.h"
 
-#include <QCursor>
 #include <QProgressDialog>
-#include <QMenu>
 
 using lv::store::DmView;
 
@@ -33,6 +36,7 @@ SalesCommands::SalesCommands(CommandHost& host, store::rules::RuleContext& rules
     m_rules.setQuestions(m_questions);
     attachInvoiceCommands();
     attachStockCommands();
+    attachSoldItemCommands();
 }
 
 qint64 SalesCommands::currentInvoice()
@@ -107,20 +111,53 @@ void SalesCommands::attachInvoiceCommands()
         }
     });
     h.setCommand(QStringLiteral("Button25Click"), [this] { m_invoices.toggleStatus(currentInvoice()); });
-    // "&№/[...]": a fresh number of the current invoice from its counter.
+    // "&№/[...]": the window "Сервис" with the counters, the list's switches
+    // and fresh numbers of the current invoice from its counters.
     h.setCommand(QStringLiteral("Button4Click"), [this] {
         if (!m_invoices.mayChangeNumbers()) return;
-        QMenu menu(m_host.commandWindow());
-        menu.addAction(QStringLiteral("№наклад."), [this] { m_invoices.enterInvoiceNumber(currentInvoice()); });
-        menu.addAction(QStringLiteral("№с/факт."), [this] { m_invoices.enterTaxInvoiceNumber(currentInvoice()); });
-        menu.addAction(QStringLiteral("№ ПО за сертификат"), [this] { m_invoices.enterCertificateOrderNumber(currentInvoice()); });
-        menu.exec(QCursor::pos());
+        ServiceWindow window(m_rules, m_invoices, [this] { return currentInvoice(); }, m_host.commandWindow());
+        window.listChanged = [this] { listChanged(); };
+        window.exec();
+        listChanged();
     });
     h.setCommand(QStringLiteral("LabelFilterClick"), [this] {
         if (!m_filterBuilder.toggleBox()) return;   // refused, or the box was closed
         FilterBuilderDialog dialog(m_filterBuilder, m_host.commandWindow());
         dialog.exec();
         if (m_filterBuilder.boxOpen()) m_filterBuilder.toggleBox();
+        listChanged();   // the desk's list shows what the expression lets through
+    });
+}
+
+void SalesCommands::listChanged()
+{
+    if (invoiceListChanged) invoiceListChanged();
+}
+
+void SalesCommands::showSoldLine(qint64 invoice, qint64 line)
+{
+    if (showOnDesk) showOnDesk(invoice, line);
+}
+
+void SalesCommands::attachSoldItemCommands()
+{
+    CommandHost& h = m_host;
+    h.setCommand(QStringLiteral("N162Click"), [this] {
+        if (const std::optional<sales::SoldLine> found = sales::SoldItemSearch(m_rules, m_questions).bySticker())
+            showSoldLine(found->invoice, found->line);
+    });
+    h.setCommand(QStringLiteral("sn1Click"), [this] {
+        sales::SoldItemSearch search(m_rules, m_questions);
+        const std::optional<sales::SoldItemSearch::SerialFound> found = search.bySerial();
+        if (!found) return;
+        if (found->line) showSoldLine(found->line->invoice, found->line->line);
+        if (std::optional<print::PreparedForm> history = search.history(found->serial))
+            report::PreviewWindow::showModal(history->reports, m_host.commandWindow());
+    });
+    h.setCommand(QStringLiteral("N160Click"), [this] {
+        if (!sales::mayBrowseEvents(m_rules)) return;
+        EventAdminWindow window(m_rules, m_host.commandWindow());
+        window.exec();
     });
 }
 

@@ -27,9 +27,19 @@ public:
     sales::Invoices& invoices() { return m_invoices; }
     DeskQuestions& questions() { return m_questions; }
 
+    // What the window that shows the desk does for these commands; unset,
+    // nothing. A search's invoice and line become the desk's current ones;
+    // a change of the invoice list's switches has the desk read it again.
+    std::function<void(qint64 invoice, qint64 line)> showOnDesk;
+    std::function<void()> invoiceListChanged;
+
 private:
     void attachInvoiceCommands();
     void attachStockCommands();
+    // "Поиск по стикеру", "Поиск по sn(артикулу)", "Просмотр событий".
+    void attachSoldItemCommands();
+    void showSoldLine(qint64 invoice, qint64 line);
+    void listChanged();
     // What the desk stands on (0 when nothing): the codes it passes to an operation.
     qint64 currentInvoice();
     qint64 currentLine();

@@ -895,6 +895,7 @@ void SalesDesk::applySettings()
 void SalesDesk::refreshAll()
 {
     m_reloadChoices = true;
+    followListFilter();
     m_invoiceGrid->reload(view("Naklad").recordId());
     m_sectionGrid->reload(view("SECT").recordId());
     m_categoryGrid->reload(view("Kateg").recordId());
@@ -1235,19 +1236,42 @@ void SalesDesk::onArticleFind()
     }
 }
 
-void SalesDesk::showInvoice(qint64 invoice)
+void SalesDesk::showInvoice(qint64 invoice, qint64 line)
 {
     const int code = m_invoiceSearchKind->findData(int(sales::InvoiceSearch::Code));
     if (code >= 0) m_invoiceSearchKind->setCurrentIndex(code);
     m_invoiceSearch->setText(QString::number(invoice));
     onInvoiceSearch();
+    View& rashod = view("Rashod");
+    if (line == 0 || view("Naklad").recordId() == 0 || view("Naklad").asInt(QStringLiteral("Kod")) != invoice) return;
+    if (rashod.state() != store::ViewState::Browse || !rashod.locate(QStringLiteral("Kod"), line)) return;
+    showLinesEditing();
+    m_lineGrid->showRecord(rashod.recordId());
+    onLineChosen(rashod.recordId());
+}
+
+bool SalesDesk::followListFilter()
+{
+    View& naklad = view("Naklad");
+    View& reader = m_invoiceGrid->pagedModel()->reader();
+    bool changed = false;
+    if (reader.filter() != naklad.filter()) {
+        reader.setFilter(naklad.filter());
+        changed = true;
+    }
+    if (reader.filtered() != naklad.filtered()) {
+        reader.setFiltered(naklad.filtered());
+        changed = true;
+    }
+    return changed;
 }
 
 void SalesDesk::onInvoiceSearch()
 {
     const auto search = sales::InvoiceSearch(m_invoiceSearchKind->currentData().toInt());
     if (!sales::findInvoice(m_ctx, search, m_invoiceSearch->text())) return;
-    m_invoiceGrid->showRecord(view("Naklad").recordId());
+    if (followListFilter()) m_invoiceGrid->reload(view("Naklad").recordId());
+    else m_invoiceGrid->showRecord(view("Naklad").recordId());
     refreshLines();
     if (search == sales::InvoiceSearch::Date && onInvoiceDateFound) onInvoiceDateFound(view("Naklad").asDate(QStringLiteral("Data")));
 }

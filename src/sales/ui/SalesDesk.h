@@ -78,8 +78,9 @@ public:
     // "Переход в скидку по строке": the line price box takes the focus when
     // the invoice has lines and is not locked; false when it cannot.
     bool focusLinePrice();
-    // The invoice of code `invoice` found as the document search by code finds it.
-    void showInvoice(qint64 invoice);
+    // The invoice of code `invoice` found as the document search by code
+    // finds it; with `line`, that line of it becomes the current line.
+    void showInvoice(qint64 invoice, qint64 line = 0);
     void focusCodeSearch();
     void focusNameSearch();
     void focusCategories();
@@ -151,6 +152,10 @@ private:
     void onPercentChange();
     void onLinesPage(int page);
     void showLinesView();
+    // The invoice grid reads the list as its view filters it now (the
+    // switches of "Сервис", the filter builder's expression); true when
+    // that changed what it reads.
+    bool followListFilter();
     void onLinesViewChosen(int row);
     void updateLotColumns();
     void toggleCategoryOrder(int section);
