@@ -120,6 +120,14 @@ public:
         ++m_count[text];
         return result;
     }
+    // How many texts took longer than `ms` a keystroke on average.
+    int over(double ms) const
+    {
+        int n = 0;
+        for (size_t i = 0; i < m_spent.size(); ++i)
+            if (m_count[i] && m_spent[i] / m_count[i] > ms) ++n;
+        return n;
+    }
     // The text whose keystrokes took longest on average, and that average.
     std::pair<size_t, double> slowest() const
     {
@@ -134,11 +142,13 @@ private:
     std::vector<qint64> m_count;
 };
 
-// Counters and label of a run over `typed`: the slowest text's mean time a keystroke.
+// Counters and label of a run over `typed`: the slowest text's mean time a
+// keystroke, and how many texts took longer than the goal of 30 ms.
 inline void reportSlowest(benchmark::State& state, const PerText& perText, const std::vector<QString>& typed, bool filterOn)
 {
     const auto [text, ms] = perText.slowest();
     state.counters["slowest_ms"] = ms;
+    state.counters["texts_over_30ms"] = perText.over(30);
     state.SetLabel(std::to_string(typed.size()) + (filterOn ? " texts, filter on" : " texts, filter off") + ", slowest \"" +
                    typed[text].toStdString() + "\"");
 }
@@ -146,7 +156,8 @@ inline void reportSlowest(benchmark::State& state, const PerText& perText, const
 // The timed loop: arg 0 the filter off, 1 on. Each batch types every text
 // once, so the mean a keystroke weighs every text alike whatever the number
 // of iterations. Counters: clients found and rows shown a keystroke, and
-// the slowest text's mean (slowest_ms).
+// the slowest text's mean (slowest_ms) and the number of texts whose mean
+// is over 30 ms (texts_over_30ms).
 inline void runClientKeystrokes(benchmark::State& state, store::Store& s, const ClientTexts& texts, int clientCount)
 {
     const bool filterOn = state.range(0) == 1;
