@@ -96,8 +96,15 @@ bool ClientSearch::find(const QString& typed)
         found = m_clients.locate(Klient::NAME, text, store::LocateOptions{.partialKey = true});
         break;
     }
-    m_clients.refresh();
+    // The filter reads the text: only a filtered list shows otherwise now.
+    if (m_clients.filtered()) m_clients.refresh();
     return found;
+}
+
+bool ClientSearch::toggleFilter(const QString& text)
+{
+    setFilter(!filterOn(), text);
+    return filterOn();
 }
 
 bool ClientSearch::filterOn() const

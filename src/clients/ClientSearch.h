@@ -49,8 +49,8 @@ public:
     // number; by INN, the INN begins with the trimmed text. A code search of
     // a text that is not a number shows "Неправильное значение параметра
     // поиска!" and moves nothing; an empty code text moves nothing and says
-    // nothing. The list is then read again (a running filter takes the new
-    // text). True when a client was found.
+    // nothing. A filtered list is then read again (the running filter takes
+    // the new text). True when a client was found.
     bool find(const QString& typed);
 
     // The name filter of the main list: on, only the clients whose field of
@@ -59,6 +59,8 @@ public:
     // the filter goes off).
     bool filterOn() const;
     void setFilter(bool on, const QString& text);
+    // The filter switched the other way with `text`; true when it is now on.
+    bool toggleFilter(const QString& text);
 
 private:
     RuleContext& m_ctx;

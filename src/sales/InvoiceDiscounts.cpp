@@ -5,6 +5,7 @@
 #include "sales/DeskHelpers.h"
 #include "sales/InvoiceMath.h"
 #include "sales/InvoiceTotals.h"
+#include "sales/Invoices.h"
 #include "store/RecordInsert.h"
 #include "store/StoredRow.h"
 #include "store/Transaction.h"
@@ -32,11 +33,6 @@ std::optional<double> typedNumber(const QString& typed)
     return ok ? std::optional<double>(v) : std::nullopt;
 }
 
-bool locked(RuleContext& ctx, qint64 invoice)
-{
-    const store::StoredRow header(ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table, invoice);
-    return header.found() && header.asDouble(keys::Naklad::KodPoruch) > 0;
-}
 
 // Whether each goods item allows discounts (TOVAR.Check), read once per item.
 class DiscountsAllowed {
@@ -92,12 +88,12 @@ bool changeByPercent(RuleContext& ctx, qint64 invoice, double percent, bool mark
 
 bool mayChangePrices(RuleContext& ctx, qint64 invoice)
 {
-    return ctx.checkModule(kPriceChangeRight) && checkOperator(ctx, invoice) && !locked(ctx, invoice);
+    return ctx.checkModule(kPriceChangeRight) && checkOperator(ctx, invoice) && lockOf(ctx, invoice) != InvoiceLock::Commission;
 }
 
 bool mayOpenNote(RuleContext& ctx, qint64 invoice)
 {
-    return ctx.checkModule(kPriceChangeRight) && !locked(ctx, invoice);
+    return ctx.checkModule(kPriceChangeRight) && lockOf(ctx, invoice) != InvoiceLock::Commission;
 }
 
 bool applyDiscount(RuleContext& ctx, qint64 invoice, const QString& typed, DiscountBy by, bool markup, const LineProgress& progress)

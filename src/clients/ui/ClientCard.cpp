@@ -1,6 +1,7 @@
 #include "clients/ui/ClientCard.h"
 
 #include "clients/Phones.h"
+#include "clients/ui/ClientListParts.h"
 #include "clients/ui/PhoneChoice.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/CalcFormulas.h"
@@ -396,12 +397,7 @@ void ClientCard::done(int result)
     // Leaving stores what was typed; a refused store keeps the card open.
     if (!store()) return;
     QDialog::done(result);
-    store::View& clients = m_ctx.dm.view(DmView::Klient_);
-    try {
-        if (clients.isOpen()) clients.refresh();
-    } catch (const platform::Error& e) {
-        m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
-    }
+    refreshOnClose(m_ctx, m_ctx.dm.view(DmView::Klient_));
 }
 
 } // namespace lv::app

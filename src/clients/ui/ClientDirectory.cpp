@@ -1,6 +1,7 @@
 #include "clients/ui/ClientDirectory.h"
 
 #include "clients/ClientSearch.h"
+#include "clients/ui/ClientListParts.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
@@ -153,8 +154,7 @@ void ClientDirectory::showSearchState()
     clients::ClientSearch search(m_ctx);
     m_mode->setText(search.caption());
     const bool on = search.filterOn();
-    m_filter->setText(on ? QStringLiteral("Вкл.") : QStringLiteral("Выкл."));
-    m_filter->setStyleSheet(on ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
+    showFilterSwitch(*m_filter, on);
 }
 
 void ClientDirectory::showCurrent()
@@ -183,13 +183,11 @@ void ClientDirectory::cycleMode()
 
 void ClientDirectory::toggleFilter()
 {
-    clients::ClientSearch search(m_ctx);
     try {
-        search.setFilter(!search.filterOn(), m_search->text());
+        if (!clients::ClientSearch(m_ctx).toggleFilter(m_search->text())) m_search->clear();
     } catch (const platform::Error& e) {
         m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
     }
-    if (!search.filterOn()) m_search->clear();
     showSearchState();
     showCurrent();
     m_search->setFocus();
@@ -234,12 +232,7 @@ void ClientDirectory::contextMenuEvent(QContextMenuEvent* event)
 void ClientDirectory::done(int result)
 {
     QDialog::done(result);
-    store::View& clients = m_ctx.dm.view(DmView::Klient_);
-    try {
-        if (clients.isOpen()) clients.refresh();
-    } catch (const platform::Error& e) {
-        m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
-    }
+    refreshOnClose(m_ctx, m_ctx.dm.view(DmView::Klient_));
 }
 
 } // namespace lv::app

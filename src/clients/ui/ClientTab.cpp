@@ -2,6 +2,7 @@
 
 #include "clients/ClientLink.h"
 #include "clients/ClientSearch.h"
+#include "clients/ui/ClientListParts.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Clock.h"
@@ -245,6 +246,11 @@ void ClientTab::reloadFollowers()
     // What follows the list a person moved in is read again around its view's record.
     if (byInvoice) m_clients->reload(m_ctx.dm.view(DmView::Klient_).recordId());
     else m_invoices->reload(m_ctx.dm.view(DmView::Naklad_K).recordId());
+    reloadDetails();
+}
+
+void ClientTab::reloadDetails()
+{
     const qint64 line = m_ctx.dm.view(DmView::RASHOD_K).recordId();
     m_lines->reload(line);
     m_contentLines->reload(line);
@@ -256,8 +262,7 @@ void ClientTab::showState()
     clients::ClientSearch search(m_ctx);
     m_mode->setText(search.caption());
     const bool on = search.filterOn();
-    m_filter->setText(on ? QStringLiteral("Вкл.") : QStringLiteral("Выкл."));
-    m_filter->setStyleSheet(on ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
+    showFilterSwitch(*m_filter, on);
     if (m_search->text() != search.text() && !m_search->hasFocus()) m_search->setText(search.text());
     m_link->setText(clients::linkCaption(clients::currentLink(m_ctx)));
     store::View& clientView = m_ctx.dm.view(DmView::Klient_);
@@ -265,7 +270,7 @@ void ClientTab::showState()
     m_clients->reload(clientView.recordId());
     m_invoices->pagedModel()->reader().setFiltered(m_ctx.dm.view(DmView::Naklad_K).filtered());
     m_invoices->reload(m_ctx.dm.view(DmView::Naklad_K).recordId());
-    reloadFollowers();
+    reloadDetails();   // both lists are read above
 }
 
 void ClientTab::showEvent(QShowEvent* event)
@@ -291,19 +296,16 @@ void ClientTab::searchTyped(const QString& text)
 void ClientTab::cycleMode()
 {
     clients::ClientSearch(m_ctx).cycleMode();
-    showState();
-    searchTyped(m_search->text());
+    searchTyped(m_search->text());   // shows the new mode with what it finds
 }
 
 void ClientTab::toggleFilter()
 {
-    clients::ClientSearch search(m_ctx);
     try {
-        search.setFilter(!search.filterOn(), m_search->text());
+        if (!clients::ClientSearch(m_ctx).toggleFilter(m_search->text())) m_search->clear();
     } catch (const platform::Error& e) {
         m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
     }
-    if (!search.filterOn()) m_search->clear();
     showState();
     m_search->setFocus();
 }

@@ -75,7 +75,10 @@ private:
     void buildGrids();
     qint64 currentInvoice();
     void searchTyped(const QString& text);
+    // The list that follows the one a person moved in, then the details.
     void reloadFollowers();
+    // The current invoice's lines and the client's payments.
+    void reloadDetails();
     void showPayment(qint64 payment);
 
     store::rules::RuleContext& m_ctx;

@@ -1,6 +1,7 @@
 #include "clients/ui/CompactClientChooser.h"
 
 #include "clients/ClientSearch.h"
+#include "clients/ui/ClientListParts.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
@@ -142,11 +143,7 @@ bool CompactClientChooser::eventFilter(QObject* watched, QEvent* event)
 void CompactClientChooser::done(int result)
 {
     QDialog::done(result);
-    try {
-        compactList(m_ctx).refresh();
-    } catch (const platform::Error& e) {
-        m_ctx.prompt.error(QStringLiteral("Ошибка"), e.message());
-    }
+    refreshOnClose(m_ctx, compactList(m_ctx));
 }
 
 } // namespace lv::app
