@@ -1,0 +1,10 @@
+#include "reports/ReportGroups.h"
+
+namespace lv::reports {
+
+std::span<const ReportEntry> goodsReports()
+{
+    return {};
+}
+
+} // namespace lv::reports
