@@ -28,6 +28,7 @@
 #include "clients/ui/ClientCommands.h"
 #include "money/ui/MoneyCommands.h"
 #include "receipts/ui/ReceiptCommands.h"
+#include "reports/ui/ReportCommands.h"
 #include "sales/LotList.h"
 #include "sales/ui/SalesCommands.h"
 #include "stock/ui/CatalogueCommands.h"
@@ -130,6 +131,8 @@ protected:
         clients = std::make_unique<app::ClientCommands>(host, session->rules());
         maintenanceDialogs = std::make_unique<app::MaintenanceDialogs>(session->access());
         maintenance = std::make_unique<app::MaintenanceCommands>(host, session->rules(), *maintenanceDialogs);
+        reports = std::make_unique<reports::ui::ReportCommands>(host, session->rules());
+        reports->chooseClient = [this](qint64 current, QWidget* parent) { return clients->choose(current, parent); };
         firmCommands = std::make_unique<app::FirmCommands>(
             host, app::FirmSetup{.rules = session->rules(), .openBook = {}, .pictureFolder = session->paths().map(QStringLiteral("C:\\Ziviz.db"))});
         // The desk's commands on a host of their own: most of them ask before
@@ -201,7 +204,8 @@ protected:
     // journal as the program opens them, and the main window with its desk.
     void lookAtEveryWindow(const Look& look)
     {
-        const QSet<QString> notWindows{QStringLiteral("ArchiveAtExit"), QStringLiteral("Сервис|Управление Базой Данных|Архив")};
+        const QSet<QString> notWindows{QStringLiteral("ArchiveAtExit"), QStringLiteral("Сервис|Управление Базой Данных|Архив"),
+                                       QStringLiteral("OpenDayAtStart"), QStringLiteral("CloseDayAtExit")};
         prompt.texts = {std::nullopt, std::nullopt, std::nullopt};   // passwords asked on the way: cancelled
         for (auto c = host.commands.cbegin(); c != host.commands.cend(); ++c)
             if (!notWindows.contains(c.key())) lookAtWindowsOf(c.key(), c.value(), look);
@@ -264,6 +268,7 @@ protected:
     std::unique_ptr<app::MaintenanceDialogs> maintenanceDialogs;
     std::unique_ptr<app::MaintenanceCommands> maintenance;
     std::unique_ptr<app::FirmCommands> firmCommands;
+    std::unique_ptr<reports::ui::ReportCommands> reports;
     test::BareCommandHost deskHost;
     std::unique_ptr<sales::LotList> lots;
     std::unique_ptr<app::SalesCommands> desk;
@@ -285,6 +290,7 @@ TEST_F(ScreenFitTest, EveryWindowItsButtonsAndFirstColumnsStandOnTheScreen)
     });
     // The windows the program is known by, each among those looked at.
     for (const char* opened : {"N34Click", "N149Click", "Сервис|Справочники|Товар", "Отчеты|Стандартные|Кассовый|Ордера (прочее)",
+                               "Отчеты|Модуль аналитических отчетов",
                                "Сервис|Управление Базой Данных|Регламент БД", "Сервис|Справочники|Клиенты", "client card", "settings",
                                "journal", "main window", "N222Click", "Сервис|Справочники|Реквизиты фирмы",
                                "Сервис|Справочники|Расчетные счета фирмы", "firm logo", "firm bill text", "firm warranty",

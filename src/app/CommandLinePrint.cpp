@@ -1,5 +1,6 @@
 #include "app/CommandLinePrint.h"
 
+#include "app/ConsolePrompt.h"
 #include "app/startup/Session.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Error.h"
@@ -20,29 +21,6 @@
 namespace lv::app {
 
 namespace {
-
-// What the program would show in message boxes goes to standard error;
-// nobody answers questions.
-class ConsolePrompt : public platform::Prompt {
-public:
-    explicit ConsolePrompt(QTextStream& out) : m_out(out) {}
-    void inform(const QString&, const QString& t) override { say(t); }
-    void warn(const QString&, const QString& t) override { say(t); }
-    void error(const QString&, const QString& t) override { say(t); }
-    std::optional<QString> askText(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
-    bool said = false;
-
-protected:
-    bool answerYesNo(const QString&, const QString&, Answer) override { return false; }
-
-private:
-    void say(const QString& t)
-    {
-        said = true;
-        m_out << QString(t).replace(QLatin1Char('\r'), QLatin1Char(' ')) << Qt::endl;
-    }
-    QTextStream& m_out;
-};
 
 // Printing without a window has nobody to type a number or choose
 // anything: the one question printing can ask (the number of an internal
@@ -72,12 +50,6 @@ private:
     QTextStream& m_out;
 };
 
-QString argument(const QStringList& args, const QString& name)
-{
-    const int i = args.indexOf(name);
-    return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
-}
-
 } // namespace
 
 QStringList printableForms()
@@ -92,10 +64,10 @@ QStringList printableForms()
 
 int printFromCommandLine(const QStringList& args, const platform::PathMapper& paths, QTextStream& input, QTextStream& errors)
 {
-    const QString formName = argument(args, QStringLiteral("--print"));
-    const QString invoiceText = argument(args, QStringLiteral("--invoice"));
-    const QString file = argument(args, QStringLiteral("--pdf"));
-    const QString user = argument(args, QStringLiteral("--user"));
+    const QString formName = argumentAfter(args, QStringLiteral("--print"));
+    const QString invoiceText = argumentAfter(args, QStringLiteral("--invoice"));
+    const QString file = argumentAfter(args, QStringLiteral("--pdf"));
+    const QString user = argumentAfter(args, QStringLiteral("--user"));
     bool invoiceOk = false;
     const qint64 invoice = invoiceText.toLongLong(&invoiceOk);
     if (formName.isEmpty() || !invoiceOk || file.isEmpty() || user.isEmpty()) {
@@ -125,7 +97,7 @@ int printFromCommandLine(const QStringList& args, const platform::PathMapper& pa
         errors << Qt::endl;
         return kPrintFailed;
     }
-    const QString pointText = argument(args, QStringLiteral("--point"));
+    const QString pointText = argumentAfter(args, QStringLiteral("--point"));
     const int point = pointText.isEmpty() ? 1 : pointText.toInt();
     const QString password = input.readLine();
     ConsolePrompt prompt(errors);

@@ -498,6 +498,14 @@ bool MainWindow::firstLogin()
     if (!login.admitted()) return false;
     const QLineEdit* password = login.findChild<QLineEdit*>();
     acceptLogin(password ? password->text() : QString());
+    // After the login: "Открыть режим "ОТЧЕТЫ" для регламента" opens the
+    // reports window, then the day opens when the settings say so.
+    guarded(0, [this] {
+        if (m_startup.selection().reportsMode && hasCommand(QStringLiteral("Отчеты|Модуль аналитических отчетов")))
+            m_commands.value(QStringLiteral("Отчеты|Модуль аналитических отчетов"))();
+        if (m_settings.checked(QStringLiteral("CheckBoxOpenDay")) && hasCommand(QStringLiteral("OpenDayAtStart")))
+            m_commands.value(QStringLiteral("OpenDayAtStart"))();
+    });
     return true;
 }
 

@@ -4,12 +4,14 @@
 //   laventa --init          create (or complete) the installation and exit
 //   laventa --init --demo   the same, and fill a fresh installation with a demo shop
 //   laventa --print FORM …  one printed form of an invoice to PDF (see --help)
+//   laventa --report NAME … one report over a period to PDF (see --help)
 //   laventa --import DIR    move an older installation's Paradox tables into an empty data folder
 //   laventa --copy-to TARGET copy the whole installation into an empty server database or data folder
 //   laventa --backup FILE [--force]  back the whole installation up into one file, read back before it is kept
 //   laventa --restore FILE  restore such a file into an empty data folder
 
 #include "app/CommandLinePrint.h"
+#include "app/CommandLineReport.h"
 #include "app/DemoShop.h"
 #include "app/MainWindow.h"
 #include "app/startup/Composition.h"
@@ -159,17 +161,22 @@ int main(int argc, char** argv)
                               "laventa --print ФОРМА --invoice КОД --pdf ФАЙЛ --user ИМЯ [--point N] [--force]\n"
                               "                        форма накладной в PDF; пароль — первая строка стандартного ввода;\n"
                               "                        существующий файл заменяется только с --force, ссылка — никогда\n"
+                              "laventa --report ОТЧЕТ --from ДАТА --to ДАТА --pdf ФАЙЛ --user ИМЯ [--client КОД] [--point N] [--force]\n"
+                              "                        отчет за период в PDF; даты — ГГГГ-ММ-ДД или ДД.ММ.ГГГГ;\n"
+                              "                        пароль — первая строка стандартного ввода\n"
                               "Формы:\n  ")
-            << lv::app::printableForms().join(QStringLiteral("\n  ")) << Qt::endl;
+            << lv::app::printableForms().join(QStringLiteral("\n  ")) << Qt::endl
+            << QStringLiteral("Отчеты:\n  ") << lv::app::reportNames().join(QStringLiteral("\n  ")) << Qt::endl;
         return 0;
     }
-    if (args.contains(QStringLiteral("--print"))) {
+    if (args.contains(QStringLiteral("--print")) || args.contains(QStringLiteral("--report"))) {
         // Drawing needs no screen.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication gui(argc, argv);
         QTextStream input(stdin);
         QTextStream errors(stderr);
+        if (args.contains(QStringLiteral("--report"))) return lv::app::reportFromCommandLine(args, paths, input, errors);
         return lv::app::printFromCommandLine(args, paths, input, errors);
     }
     if (const qsizetype at = args.indexOf(QStringLiteral("--import")); at >= 0) {

@@ -708,7 +708,7 @@ bool removeVat(RuleContext& ctx, qint64 invoiceCode)
     return transact(ctx, [&] {
         Invoice inv(ctx, invoiceCode);
         if (!operatorMatches(ctx, inv.header)) return false;
-        if (inv.header.asDouble(keys::Naklad::KodPoruch) > 0) return false;
+        if (inv.header.asDouble(keys::Naklad::KodPoruch) != 0) return false;   // a commission or the manual lock
         for (inv.lines.first(); !inv.lines.eof(); inv.lines.next()) {
             if (inv.lines.asDouble(keys::Rashod::Nds) == 0 && !inv.lines.isNull(keys::Rashod::Nds)) continue;
             View& w = inv.lineWriter.edit(inv.lines.asInt(keys::Rashod::Kod));

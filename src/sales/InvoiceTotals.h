@@ -136,7 +136,7 @@ enum class Recalc {
 bool recalculateInvoice(store::rules::RuleContext& ctx, qint64 invoiceCode, Recalc how);
 
 // "Убрать НДС": every line's VAT to 0, then the full recalculation.
-// Refused silently for a locked invoice (KodPoruch above 0).
+// Refused silently for a locked invoice (a commission or the manual lock).
 bool removeVat(store::rules::RuleContext& ctx, qint64 invoiceCode);
 
 // "Пересчет расхода": every line of every invoice of `invoices` (those the

@@ -708,6 +708,23 @@ bool Invoices::toggleManualLock(qint64 kod)
     return done;
 }
 
+int lockFreeInvoicesDated(RuleContext& ctx, const QDate& from, const QDate& to)
+{
+    int locked = 0;
+    View period(ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table);
+    period.setIndexFieldNames(keys::Naklad::Data);
+    period.setRange({from}, {to});
+    period.open();
+    for (period.first(); !period.eof(); period.next()) {
+        if (period.asDouble(keys::Naklad::KodPoruch) != 0) continue;
+        period.edit();
+        period.setValue(keys::Naklad::KodPoruch, kManualLock);
+        period.post();
+        ++locked;
+    }
+    return locked;
+}
+
 int Invoices::lockPeriod(const QDate& from, const QDate& to)
 {
     // Invariants: every free invoice dated within the period is locked,
@@ -716,19 +733,7 @@ int Invoices::lockPeriod(const QDate& from, const QDate& to)
     // their KodPoruch.
     if (!m_periodLock) return -1;
     int locked = 0;
-    const bool done = runUnit({}, [&] {
-        View period(m_ctx.dm.store(), keys::Naklad::table.db, keys::Naklad::table);
-        period.setIndexFieldNames(keys::Naklad::Data);
-        period.setRange({from}, {to});
-        period.open();
-        for (period.first(); !period.eof(); period.next()) {
-            if (period.asDouble(keys::Naklad::KodPoruch) != 0) continue;
-            period.edit();
-            period.setValue(keys::Naklad::KodPoruch, kManualLock);
-            period.post();
-            ++locked;
-        }
-    });
+    const bool done = runUnit({}, [&] { locked = lockFreeInvoicesDated(m_ctx, from, to); });
     if (!done) return -1;
     return locked;
 }

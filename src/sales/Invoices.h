@@ -65,6 +65,11 @@ inline bool isLocked(store::View& naklad) { return lockOf(naklad) != InvoiceLock
 // commission, "Код поручения [1]" for the manual lock (as the desk has always
 // shown it), empty when unlocked.
 QString lockText(store::View& naklad);
+// Puts the manual lock on every free invoice dated from `from` to `to` (by
+// date and key, whatever a list shows); invoices of a commission and those
+// already locked keep their KodPoruch. Runs inside the caller's write
+// transaction; returns how many it locked.
+int lockFreeInvoicesDated(RuleContext& ctx, const QDate& from, const QDate& to);
 
 // ---- the client's sales total
 

@@ -15,6 +15,7 @@
 #include "receipts/ui/ReceiptCommands.h"
 #include "receipts/ui/ReceiptDialogs.h"
 #include "receipts/ui/ReceiptWindow.h"
+#include "reports/ui/ReportCommands.h"
 #include "sales/ui/SalesCommands.h"
 #include "stock/ui/CatalogueCommands.h"
 #include "stock/ui/ReferenceBookCommands.h"
@@ -81,6 +82,8 @@ ProgramCommands::ProgramCommands(Composition& parts, CommandHost& host, Options 
                            .compactClients = chooseCompact,
                            .printList = [this](int list) { m_documentPrinting->receiptList(list); },
                            .printJournal = [this] { m_documentPrinting->receiptJournal(); }});
+    m_reports = std::make_unique<reports::ui::ReportCommands>(host, rules);
+    m_reports->chooseClient = chooseClient(false);
     // "Создание БД" is "Работа с БД" of the selection window: the same password, the same utility.
     host.setCommand(QStringLiteral("Сервис|Управление Базой Данных|Создание БД"), [&parts, &host] {
         if (!parts.startup().selection().askAdminPassword()) return;

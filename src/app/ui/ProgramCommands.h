@@ -19,6 +19,10 @@ class Invoices;
 class LotList;
 }
 
+namespace lv::reports::ui {
+class ReportCommands;
+}
+
 namespace lv::app {
 
 class CatalogueCommands;
@@ -56,6 +60,7 @@ public:
     // The invoice operations the desk's own controls call.
     sales::Invoices& invoices();
     SalesCommands& sales() { return *m_sales; }
+    reports::ui::ReportCommands& reports() { return *m_reports; }
     ReferenceBookCommands& referenceBooks() { return *m_referenceBooks; }
     CatalogueCommands& catalogue() { return *m_catalogue; }
     ClientCommands& clients() { return *m_clients; }
@@ -76,6 +81,7 @@ private:
     std::unique_ptr<CatalogueCommands> m_catalogue;
     std::unique_ptr<ReceiptDialogs> m_receiptDialogs;
     std::unique_ptr<ReceiptCommands> m_receipts;
+    std::unique_ptr<reports::ui::ReportCommands> m_reports;
 };
 
 } // namespace lv::app

@@ -5,6 +5,7 @@
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/StartupWindows.h"
 #include "datamodule/JournalBrowse.h"
+#include "reports/ui/ReportCommands.h"
 #include "sales/LotList.h"
 #include "sales/ui/SalesCommands.h"
 #include "store/View.h"
@@ -23,6 +24,8 @@ ProgramWindow::ProgramWindow(Composition& parts, StartupWindows& ui)
     m_commands.sales().invoiceListChanged = [this] { m_window.invoiceListChanged(); };
     m_window.clientTabMade = [this](ClientTab& tab) { m_commands.attachClientTab(tab); };
     if (ClientTab* tab = m_window.clientTab()) m_commands.attachClientTab(*tab);
+    m_commands.reports().periods = &m_window.periodPickers();
+    m_commands.reports().openJournal = [this] { openJournal(); };
 }
 
 ProgramWindow::~ProgramWindow() = default;

@@ -1,0 +1,102 @@
+#include "reports/ui/ReportButtons.h"
+
+#include "datamodule/rules/RuleContext.h"
+#include "platform/Prompt.h"
+#include "reports/DayRecords.h"
+#include "reports/ReportCatalogue.h"
+
+namespace lv::reports::ui {
+
+namespace {
+
+using B = ReportButtons;
+constexpr auto kMenu = ReportButtons::Place::Menu;
+
+void dayOperation(B& b, DayResult (*operation)(store::rules::RuleContext&))
+{
+    operation(b.rules());
+    if (b.dayChanged) b.dayChanged();
+}
+
+} // namespace
+
+QString notBuiltYet(const QString& caption)
+{
+    return QStringLiteral("Функция «%1» будет доступна в следующей версии программы.")
+        .arg(QString(caption).section(QLatin1Char('|'), -1).remove(QLatin1Char('&')));
+}
+
+const std::vector<ReportButtons::Button>& ReportButtons::table()
+{
+    static const std::vector<Button> buttons{
+        {QStringLiteral("&Прайс из цен остатков"), 21},
+        {QStringLiteral("&Остатки по складу"), 22},
+        {QStringLiteral("ДТ-КТ без вх.остатков"), 80},
+        {QStringLiteral("&Открыть день"), kOpenDayRight, Place::Button, [](B& b) { dayOperation(b, &openDay); }},
+        {QStringLiteral("&Закрыть день"), kCloseDayRight, Place::Button, [](B& b) { dayOperation(b, &closeDay); }},
+        {QStringLiteral("Бланк остатков"), 81},
+        {QStringLiteral("&Расход по видам"), 85},
+        {QStringLiteral("&Приход товара"), 89},
+        {QStringLiteral("&Объём продаж и ОП"), 90},
+        {QStringLiteral("&Расход - отчёты"), 91},
+        {QStringLiteral("&Книга продаж РСП"), 93},
+        {QStringLiteral("&Отчёт по торговле"), 94},
+        {QStringLiteral("Расход &товара"), 95},
+        {QStringLiteral("Просроченный резерв"), 82},
+        {QStringLiteral("Оборот товара"), 87},
+        {QStringLiteral("Количество товара"), 76},
+        {QStringLiteral("Долг &по товару"), 96},
+        {QStringLiteral("Оборот по артикулу"), 97},
+        {QStringLiteral("Отчеты по документам"), 83},
+        {QStringLiteral("Журнал событий"), 84, Place::Button, [](B& b) {
+             if (b.openJournal) b.openJournal();
+         }},
+        {QStringLiteral("] ДТ-КТ развернутый ["), 88},
+        {QStringLiteral("[ ДТ-КТ свернутый ]"), 77},
+        {QStringLiteral("&Кассовый отчет"), 6},
+        {QStringLiteral("ВХОД В МАГАЗИН =>"), 0, Place::Button, [](B& b) {
+             if (b.closeWindow) b.closeWindow();
+         }},
+        {QStringLiteral("Свод по складам/торговым точкам|] ДТ-КТ развернутый ["), 88, kMenu},
+        {QStringLiteral("Упрощенные|Касса без входящего остатка"), 55, kMenu},
+    };
+    return buttons;
+}
+
+ReportButtons::ReportButtons(store::rules::RuleContext& rules, QWidget* parent, std::function<ReportChoices()> choices)
+    : m_rules(rules), m_parent(parent), m_choices(std::move(choices)), m_runner(rules, parent)
+{
+}
+
+bool ReportButtons::press(const QString& caption)
+{
+    for (const Button& b : table()) {
+        if (b.caption != caption) continue;
+        if (!b.press) {
+            m_rules.prompt.inform(platform::kMessageCaption, notBuiltYet(caption));
+            return true;
+        }
+        // Each command checks its right first and does nothing without it.
+        if (b.right > 0 && !m_rules.checkModule(b.right)) return true;
+        b.press(*this);
+        return true;
+    }
+    return false;
+}
+
+bool ReportButtons::runReport(const char* name)
+{
+    return runReport(name, choices());
+}
+
+bool ReportButtons::runReport(const char* name, const ReportChoices& c)
+{
+    const ReportEntry* entry = reportByName(QString::fromUtf8(name));
+    if (!entry) {
+        m_rules.prompt.inform(platform::kMessageCaption, notBuiltYet(QString::fromUtf8(name)));
+        return false;
+    }
+    return m_runner.run(*entry, c);
+}
+
+} // namespace lv::reports::ui

@@ -1,0 +1,101 @@
+#include "reports/ui/ReportCommands.h"
+
+#include "config/Settings.h"
+#include "datamodule/rules/RuleContext.h"
+#include "platform/Clock.h"
+#include "reports/DayRecords.h"
+#include "reports/ui/ReportButtons.h"
+#include "reports/ui/ReportsWindow.h"
+#include "sales/DeskHelpers.h"
+#include "widgets/Choosers.h"
+#include "widgets/CommandHost.h"
+
+namespace lv::reports::ui {
+
+namespace {
+
+// Main-menu entries that press a reports window's button after the period prompts.
+struct PressEntry {
+    const char* handler;
+    const char* button;
+};
+constexpr PressEntry kPressEntries[] = {
+    {"Отчеты|Стандартные|Кассовый|Сборный (все вместе)", "&Кассовый отчет"},
+    {"Отчеты|Стандартные|Оборот товара (в ценах закупки)", "Оборот товара"},
+    {"Отчеты|Стандартные|Товарный (Отчет по торговле)", "&Отчёт по торговле"},
+    {"Отчеты|Дебиторы-Кредиторы|Без вх. остатков", "ДТ-КТ без вх.остатков"},
+};
+
+// Main-menu entries that run their report directly after the period prompts.
+struct ReportEntryOfMenu {
+    const char* handler;
+    const char* report;
+};
+constexpr ReportEntryOfMenu kReportEntries[] = {
+    {"Отчеты|Дебиторы-Кредиторы|Дебиторы (ДТ)", "debtors"},
+    {"Отчеты|Дебиторы-Кредиторы|Кредиторы (КД)", "creditors"},
+    {"Отчеты|Дебиторы-Кредиторы|Полный (ДТ-КД)", "debtors-creditors"},
+};
+
+} // namespace
+
+ReportCommands::ReportCommands(app::CommandHost& host, store::rules::RuleContext& rules) : m_host(host), m_rules(rules)
+{
+    askDate = [this](const QString& title) { return app::chooseDate(platform::Clock::today(), m_host.commandWindow(), title); };
+    for (const PressEntry& e : kPressEntries)
+        m_host.setCommand(QString::fromUtf8(e.handler), [this, &e] { pressWithPeriod(QString::fromUtf8(e.button)); });
+    for (const ReportEntryOfMenu& e : kReportEntries)
+        m_host.setCommand(QString::fromUtf8(e.handler), [this, &e] { reportWithPeriod(e.report); });
+    m_host.setCommand(QStringLiteral("Отчеты|Дебиторы-Кредиторы|Оборот по клиенту"), [this] { clientStatement(); });
+    m_host.setCommand(QStringLiteral("Отчеты|Модуль аналитических отчетов"), [this] { openWindow(); });
+    m_host.setCommand(QStringLiteral("OpenDayAtStart"), [this] { openDay(m_rules); });
+    m_host.setCommand(QStringLiteral("CloseDayAtExit"), [this] { closeDay(m_rules); });
+}
+
+QDate ReportCommands::promptedDate(const QString& title)
+{
+    return askDate(title).value_or(platform::Clock::today());
+}
+
+void ReportCommands::openWindow()
+{
+    ReportsWindow window(m_rules, periods, m_host.commandWindow());
+    window.buttons().openJournal = openJournal;
+    window.onClosed = [this] {
+        if (periods) periods->sync(m_rules.settings.checked(QStringLiteral("CheckBoxSinhroDat")));
+    };
+    window.exec();
+}
+
+void ReportCommands::pressWithPeriod(const QString& button)
+{
+    const QDate from = promptedDate(QStringLiteral("Начало периода"));
+    const QDate to = promptedDate(QStringLiteral("Конец периода"));
+    ReportsWindow window(m_rules, nullptr, m_host.commandWindow());
+    window.setPeriod(from, to);
+    window.press(button);
+}
+
+void ReportCommands::reportWithPeriod(const char* report)
+{
+    ReportButtons buttons(m_rules, m_host.commandWindow(), [] { return ReportChoices{}; });
+    ReportChoices c;
+    c.from = promptedDate(QStringLiteral("Начало периода"));
+    c.to = promptedDate(QStringLiteral("Конец периода"));
+    buttons.runReport(report, c);
+}
+
+void ReportCommands::clientStatement()
+{
+    if (!chooseClient) return;
+    const std::optional<qint64> client = chooseClient(0, m_host.commandWindow());
+    if (!client) return;
+    ReportChoices c;
+    c.client = *client;
+    c.from = promptedDate(QStringLiteral("Начало периода"));
+    c.to = promptedDate(QStringLiteral("Конец периода"));
+    ReportButtons buttons(m_rules, m_host.commandWindow(), [] { return ReportChoices{}; });
+    buttons.runReport("client-statement", c);
+}
+
+} // namespace lv::reports::ui

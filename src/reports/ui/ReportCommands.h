@@ -1,0 +1,51 @@
+#pragma once
+// The main menu's "Отчеты" entries: each asks the period ("Начало периода",
+// "Конец периода"; a cancelled prompt means today) and presses its button
+// on a reports window it never shows, or runs its report directly; the
+// client turnover first chooses the client. Also the reports window itself,
+// the day's opening at start-up and its close at exit.
+
+#include <QDate>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace lv::app {
+class CommandHost;
+}
+namespace lv::sales {
+class PeriodPickers;
+}
+namespace lv::store::rules {
+class RuleContext;
+}
+
+namespace lv::reports::ui {
+
+class ReportCommands {
+public:
+    ReportCommands(app::CommandHost& host, store::rules::RuleContext& rules);
+
+    // The main window's period, which the reports window keeps in step.
+    sales::PeriodPickers* periods = nullptr;
+    // The client directory as a chooser.
+    std::function<std::optional<qint64>(qint64 current, QWidget* parent)> chooseClient;
+    std::function<void()> openJournal;
+    // The date prompt; a test answers it.
+    std::function<std::optional<QDate>(const QString& title)> askDate;
+
+    // The reports window, modal.
+    void openWindow();
+
+private:
+    void pressWithPeriod(const QString& button);
+    void reportWithPeriod(const char* report);
+    void clientStatement();
+    QDate promptedDate(const QString& title);
+
+    app::CommandHost& m_host;
+    store::rules::RuleContext& m_rules;
+};
+
+} // namespace lv::reports::ui
