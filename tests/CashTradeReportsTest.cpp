@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 
 #include "app/startup/Session.h"
+#include "datamodule/DataModule.h"
 #include "report/Render.h"
 #include "reports/CashFigures.h"
 #include "reports/CashReport.h"
@@ -194,6 +195,20 @@ TEST_F(CashTradeReportsTest, CashWithoutBalancesPerOperatorOrForAll)
         // Vetrov's cash payments P6 and P7 and the payment H5 to him: only P7 is the administrator's.
         EXPECT_EQ(pages.join(QString()).count(shop::kVetrovName), c.mine ? 1 : 3);
     }
+}
+
+TEST_F(CashTradeReportsTest, WithoutItsRightThePlainCashQuestionIsNotAsked)
+{
+    store::View& user = session->dataModule().view(store::DmView::User);
+    ASSERT_TRUE(user.locate(QStringLiteral("Kod"), session->access().loggedInUser()));
+    QString access = user.asString("XFile").leftJustified(255, QLatin1Char('1'));
+    access[kPlainCashRight - 1] = QLatin1Char('0');
+    user.edit();
+    user.setValue("XFile", access);
+    user.post();
+    EXPECT_EQ(choosePlainCashReport(session->rules()), nullptr);
+    EXPECT_TRUE(prompt.of(QStringLiteral("ask")).isEmpty());
+    EXPECT_FALSE(prompt.shown.isEmpty());   // the refusal was said
 }
 
 TEST_F(CashTradeReportsTest, TradeReportFromDocumentsPrintsEveryPartInOrder)

@@ -72,7 +72,8 @@ public:
         const qint64 naklad = add(s, Naklad::table, {{Naklad::Data, day}, {Naklad::Kod_Klienta, client}, {Naklad::Met, method},
                                                      {Naklad::Sum_Prodagi, list}, {Naklad::SumSkid, charged},
                                                      {Naklad::SUM_Pokupki, purchase}, {Naklad::Dohod, charged - purchase},
-                                                     {Naklad::Payment, 0.0}, {Naklad::Legal, true}, {Naklad::CreateDate, day},
+                                                     {Naklad::N_nakladnoi, ++invoices}, {Naklad::Payment, 0.0}, {Naklad::Legal, true},
+                                                     {Naklad::CreateDate, day},
                                                      {Naklad::Operator, user}});
         add(s, Rashod::table, {{Rashod::Data, day}, {Rashod::Kod_Nakladnoi, naklad}, {Rashod::Kod_Tovar, lot},
                                {Rashod::Name, QString::fromUtf8(g.name)}, {Rashod::Kol, kol}, {Rashod::Kod_klienta, client},
@@ -141,6 +142,7 @@ public:
 
     store::Store& s;
     qint64 admin;
+    int invoices = 0;   // the invoices are numbered 1, 2, … in the order written
 };
 
 } // namespace
