@@ -39,18 +39,20 @@ constexpr print::Column kByPerson[] = {
 
 } // namespace
 
-print::PreparedForm cashList(store::rules::RuleContext& ctx, CashList kind, const QDate& from, const QDate& to)
+print::PreparedForm cashList(store::rules::RuleContext& ctx, CashList kind, const QDate& from, const QDate& to, qint64 cashier)
 {
     static const ReportDef byClient = print::listLayout(QStringLiteral("Отчет по кассе"), Orientation::Portrait, kByClient);
     static const ReportDef byPerson = print::listLayout(QStringLiteral("Отчет по подотчетным лицам"), Orientation::Portrait, kByPerson);
     store::Store& s = ctx.dm.store();
     store::Query q(s, K::table.db,
                    QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM \"%8.DB\" "
-                                  "WHERE (%2>=:B) and (%2<=:E) ORDER BY %2, %5 DESC, %1")
+                                  "WHERE (%2>=:B) and (%2<=:E)%9 ORDER BY %2, %5 DESC, %1")
                        .arg(K::N_Dok.name(), K::Data.name(), K::Summa.name(), K::Osnovanie.name(), K::PlusMinus.name(), K::FromFIO.name(),
-                            K::Kod_Klient.name(), K::table.name()));
+                            K::Kod_Klient.name(), K::table.name(),
+                            cashier > 0 ? QStringLiteral(" and (%1=:C)").arg(K::Kod_Kassira.name()) : QString()));
     q.setParam(QStringLiteral("B"), from);
     q.setParam(QStringLiteral("E"), to);
+    if (cashier > 0) q.setParam(QStringLiteral("C"), cashier);
     q.open();
     // Only the names of the clients and people the orders name are read.
     QSet<qint64> clientCodes, personCodes;

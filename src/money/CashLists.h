@@ -16,6 +16,7 @@ namespace lv::money {
 enum class CashList { ByClient, ByPerson };
 
 // The list over `from`..`to`; its rows are empty when the period has none.
-print::PreparedForm cashList(store::rules::RuleContext& ctx, CashList kind, const QDate& from, const QDate& to);
+// `cashier` above 0 keeps the orders that user wrote.
+print::PreparedForm cashList(store::rules::RuleContext& ctx, CashList kind, const QDate& from, const QDate& to, qint64 cashier = 0);
 
 } // namespace lv::money
