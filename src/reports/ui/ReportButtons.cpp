@@ -3,7 +3,11 @@
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Prompt.h"
 #include "reports/DayRecords.h"
+#include "reports/CashReport.h"
 #include "reports/ReportCatalogue.h"
+#include "reports/TradeReport.h"
+
+#include <QMessageBox>
 
 namespace lv::reports::ui {
 
@@ -16,6 +20,21 @@ void dayOperation(B& b, DayResult (*operation)(store::rules::RuleContext&))
 {
     operation(b.rules());
     if (b.dayChanged) b.dayChanged();
+}
+
+// "Обычный-[Да],Авто -[Нет]?": the opening and closing stock from the day
+// records, or worked out from the documents.
+void tradeReport(B& b)
+{
+    if (!b.askYesNoCancel) return;
+    const std::optional<bool> byDayRecords = b.askYesNoCancel(QStringLiteral("Подтверждение"), QStringLiteral("Обычный-[Да],Авто -[Нет]?"));
+    if (!byDayRecords) return;
+    b.runReport(*byDayRecords ? kTradeReportByDayRecords : kTradeReportByDocuments);
+}
+
+void plainCashReport(B& b)
+{
+    if (const ReportEntry* entry = choosePlainCashReport(b.rules())) b.runner().run(*entry, b.choices());
 }
 
 } // namespace
@@ -40,7 +59,7 @@ const std::vector<ReportButtons::Button>& ReportButtons::table()
         {QStringLiteral("&Объём продаж и ОП"), 90},
         {QStringLiteral("&Расход - отчёты"), 91},
         {QStringLiteral("&Книга продаж РСП"), 93},
-        {QStringLiteral("&Отчёт по торговле"), 94},
+        {QStringLiteral("&Отчёт по торговле"), kTradeReportRight, Place::Button, &tradeReport},
         {QStringLiteral("Расход &товара"), 95},
         {QStringLiteral("Просроченный резерв"), 82},
         {QStringLiteral("Оборот товара"), 87},
@@ -53,12 +72,12 @@ const std::vector<ReportButtons::Button>& ReportButtons::table()
          }},
         {QStringLiteral("] ДТ-КТ развернутый ["), 88},
         {QStringLiteral("[ ДТ-КТ свернутый ]"), 77},
-        {QStringLiteral("&Кассовый отчет"), 6},
+        {QStringLiteral("&Кассовый отчет"), 6, Place::Button, [](B& b) { b.runReport("cash"); }},
         {QStringLiteral("ВХОД В МАГАЗИН =>"), 0, Place::Button, [](B& b) {
              if (b.closeWindow) b.closeWindow();
          }},
         {QStringLiteral("Свод по складам/торговым точкам|] ДТ-КТ развернутый ["), 88, kMenu},
-        {QStringLiteral("Упрощенные|Касса без входящего остатка"), 55, kMenu},
+        {QStringLiteral("Упрощенные|Касса без входящего остатка"), 55, kMenu, &plainCashReport},
     };
     return buttons;
 }
@@ -66,6 +85,12 @@ const std::vector<ReportButtons::Button>& ReportButtons::table()
 ReportButtons::ReportButtons(store::rules::RuleContext& rules, QWidget* parent, std::function<ReportChoices()> choices)
     : m_rules(rules), m_parent(parent), m_choices(std::move(choices)), m_runner(rules, parent)
 {
+    askYesNoCancel = [this](const QString& caption, const QString& text) -> std::optional<bool> {
+        const auto answer = QMessageBox::question(m_parent, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                                  QMessageBox::Yes);
+        if (answer == QMessageBox::Cancel) return std::nullopt;
+        return answer == QMessageBox::Yes;
+    };
 }
 
 bool ReportButtons::press(const QString& caption)
