@@ -16,6 +16,11 @@
 #include "reports/CashReport.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/TradeReport.h"
+#include "store/RecordInsert.h"
+#include "store/RecordUpdate.h"
+#include "store/RecordsRead.h"
+#include "store/Value.h"
+#include "store/schema/Keys.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -291,6 +296,46 @@ TEST_F(CashTradeReportsTest, ACancelledReportGivesNothing)
     const ReportProgress cancelled{.cancelled = [] { return true; }};
     EXPECT_FALSE(run(kTradeReportByDocuments, shop::kDay1, shop::kDay3, cancelled).has_value());
     EXPECT_FALSE(run("cash", shop::kDay1, shop::kDay3, cancelled).has_value());
+}
+
+} // namespace
+} // namespace lv::reports
+
+namespace lv::reports {
+namespace {
+
+// The day's cash payments carried into a cash order (or made by one) stand
+// in the cash once: the order holds the same money as the payments.
+TEST_F(CashTradeReportsTest, CashCarriedIntoAnOrderCountsOnce)
+{
+    store::Store& s = session->store();
+    const CashSummary before = cashSummary(s, shop::kDay1, shop::kDay3);
+    // Every cash client payment of the period goes into one incoming order.
+    using P = store::keys::HistoryP;
+    const auto payments = store::readRecords(s, {P::table.db, P::table, {P::KOD, P::SUM, P::TipPlat, P::DATA}, {}, {P::KOD}});
+    double carried = 0;
+    store::RecordInsert order(s, s.table(store::keys::DokKassa::table.db, store::keys::DokKassa::table));
+    order.set(store::keys::DokKassa::Data, shop::kDay2);
+    order.set(store::keys::DokKassa::PlusMinus, true);
+    order.set(store::keys::DokKassa::Summa, 0.0);
+    const qint64 orderCode = order.insert();
+    store::RecordUpdate link(s, s.table(P::table.db, P::table), {P::KOD}, {P::KodOrder});
+    for (const store::RecordRow& p : payments) {
+        const QDate day = store::toDate(p[3]);
+        if (store::toDouble(p[2]) > 1 || day < shop::kDay1 || day > shop::kDay3) continue;
+        carried += store::toDouble(p[1]);
+        ASSERT_TRUE(link.read(store::toInt(p[0])));
+        link.write({orderCode});
+    }
+    ASSERT_GT(carried, 0);
+    store::RecordUpdate sum(s, s.table(store::keys::DokKassa::table.db, store::keys::DokKassa::table), {store::keys::DokKassa::Kod},
+                            {store::keys::DokKassa::Summa});
+    ASSERT_TRUE(sum.read(orderCode));
+    sum.write({carried});
+    const CashSummary after = cashSummary(s, shop::kDay1, shop::kDay3);
+    EXPECT_DOUBLE_EQ(after.totalIn(), before.totalIn());
+    EXPECT_DOUBLE_EQ(after.inOrders, before.inOrders);
+    EXPECT_DOUBLE_EQ(after.closing(), before.closing());
 }
 
 } // namespace

@@ -59,8 +59,20 @@ std::pair<double, double> paymentsByMethod(store::Store& s, const QDate& from, c
     return {platform::roundMoney(onCash), platform::roundMoney(all - onCash)};
 }
 
+// The cash payments of one side carried into cash orders (or made by one):
+// their money stands in the orders' sums already.
+template <class Pay>
+double carriedIntoOrders(store::Store& s, const QDate& from, const QDate& to, bool before)
+{
+    std::vector<SqlCondition> where = cashPayments<Pay>(s, from, to, before, 0);
+    where.push_back(store::where::keyCompare(s.table(Pay::table.db, Pay::table), Pay::KodOrder, Compare::Greater, 0));
+    return store::sumOf(s, Pay::table.db, Pay::table, Pay::SUM, where);
+}
+
 // Incoming and outgoing cash orders dated `from`..`to` (before `to` when
-// `before`), those of cashier `cashier` when above 0.
+// `before`), those of cashier `cashier` when above 0. An order made from the
+// day's cash payments, or paying documents, holds money the payment lines
+// count already: that part is counted once, with the payments.
 std::pair<double, double> cashOrderSums(store::Store& s, const QDate& from, const QDate& to, bool before, qint64 cashier = 0)
 {
     using K = DokKassa;
@@ -76,6 +88,10 @@ std::pair<double, double> cashOrderSums(store::Store& s, const QDate& from, cons
     double in = 0, out = 0;
     for (const store::FigureRow& r : store::readFigures(s, {K::table.db, K::table, {{Of::Sum, {K::Summa}}}, where, {K::PlusMinus}}))
         (store::toBool(r.group.front()) ? in : out) += r.values.front();
+    if (cashier == 0) {
+        in -= carriedIntoOrders<HistoryP>(s, from, to, before);
+        out -= carriedIntoOrders<History>(s, from, to, before);
+    }
     return {platform::roundMoney(in), platform::roundMoney(out)};
 }
 

@@ -50,6 +50,8 @@ ReportsWindow::ReportsWindow(store::rules::RuleContext& rules, sales::PeriodPick
     m_buttons->closeWindow = [this] { reject(); };
 
     auto* outer = new QVBoxLayout(this);
+    // Never narrower than its buttons' captions.
+    outer->setSizeConstraint(QLayout::SetMinimumSize);
     auto* row = new QHBoxLayout;
     auto* main = new QWidget(this);
     auto* mainLayout = new QVBoxLayout(main);
