@@ -23,33 +23,33 @@ namespace {
 using namespace store::keys;
 using store::where::Compare;
 using store::where::compare;
-using Conditions = std::vector<store::SqlCondition>;
+using TurnoverConditions = std::vector<store::SqlCondition>;
 
 // The date of a document that places it in the period: one of two fields,
 // never a name from outside.
-store::FieldKey dateField(const TurnoverOptions& o, store::FieldKey data, store::FieldKey created)
+store::FieldKey turnoverDateField(const TurnoverOptions& o, store::FieldKey data, store::FieldKey created)
 {
     return o.documentDate ? data : created;
 }
 
-QString aliased(const char* alias, store::FieldKey field)
+QString lotField(const char* alias, store::FieldKey field)
 {
     return QLatin1String(alias) + QLatin1Char('.') + field.name();
 }
 
-QString trimmedArticle(const TurnoverOptions& o) { return o.article.trimmed(); }
+QString turnoverArticle(const TurnoverOptions& o) { return o.article.trimmed(); }
 
 // The article condition on `field`, when an article is asked for.
-void addArticle(Conditions& where, const QString& field, const TurnoverOptions& o)
+void addArticleCondition(TurnoverConditions& where, const QString& field, const TurnoverOptions& o)
 {
-    const QString article = trimmedArticle(o);
+    const QString article = turnoverArticle(o);
     if (!article.isEmpty()) where.push_back(compare(field, Compare::Equal, article));
 }
 
 // The steps of a count: each says its text and stops the count when asked to.
-class Steps {
+class TurnoverSteps {
 public:
-    Steps(const ReportProgress& progress, int count) : m_progress(progress), m_count(count) {}
+    TurnoverSteps(const ReportProgress& progress, int count) : m_progress(progress), m_count(count) {}
     bool next(const QString& text)
     {
         m_progress.step(text, m_done++ * 100 / m_count);
@@ -66,18 +66,18 @@ private:
 
 // The distribution rows of posted receipt lines that reached this point,
 // dated by `when`: one line each, its quantity opening or received.
-void readLots(store::Store& s, int point, const TurnoverOptions& o, const Conditions& when, bool opening, std::vector<TurnoverRow>& rows)
+void readLots(store::Store& s, int point, const TurnoverOptions& o, const TurnoverConditions& when, bool opening, std::vector<TurnoverRow>& rows)
 {
-    Conditions where = when;
-    where.push_back(compare(aliased("D", Detail::Old), Compare::Equal, true));
-    where.push_back(compare(aliased("S", SkladRow::Move_), Compare::Equal, true));
-    where.push_back(compare(aliased("S", SkladRow::Sklad), Compare::Equal, point));
-    addArticle(where, aliased("D", Detail::Artikul), o);
+    TurnoverConditions where = when;
+    where.push_back(compare(lotField("D", Detail::Old), Compare::Equal, true));
+    where.push_back(compare(lotField("S", SkladRow::Move_), Compare::Equal, true));
+    where.push_back(compare(lotField("S", SkladRow::Sklad), Compare::Equal, point));
+    addArticleCondition(where, lotField("D", Detail::Artikul), o);
     const store::RecordsRead read{SkladRow::table.db,
                                   SkladRow::table,
-                                  {aliased("D", Detail::NAME), aliased("D", Detail::Rashod_Sum_SkladN1), SkladRow::Kol, SkladRow::Kod},
+                                  {lotField("D", Detail::NAME), lotField("D", Detail::Rashod_Sum_SkladN1), SkladRow::Kol, SkladRow::Kod},
                                   std::move(where),
-                                  {aliased("D", Detail::NAME), SkladRow::Kod},
+                                  {lotField("D", Detail::NAME), SkladRow::Kod},
                                   QStringLiteral("S"),
                                   {{Detail::table.db, Detail::table, QStringLiteral("D"), Detail::Kod, SkladRow::KodPrihoda}}};
     for (const store::RecordRow& r : store::readRecords(s, read)) {
@@ -88,9 +88,9 @@ void readLots(store::Store& s, int point, const TurnoverOptions& o, const Condit
 }
 
 // What the sales lines dated by `when` took from each lot: quantity and sum.
-std::vector<store::FigureRow> salesPerLot(store::Store& s, const TurnoverOptions& o, Conditions when)
+std::vector<store::FigureRow> salesPerLot(store::Store& s, const TurnoverOptions& o, TurnoverConditions when)
 {
-    addArticle(when, Rashod::Artikul.name(), o);
+    addArticleCondition(when, Rashod::Artikul.name(), o);
     return store::readFigures(s, {Rashod::table.db,
                                   Rashod::table,
                                   {{store::Figure::Of::Sum, {Rashod::Kol}}, {store::Figure::Of::Sum, {Rashod::SumSkid}}},
@@ -99,12 +99,12 @@ std::vector<store::FigureRow> salesPerLot(store::Store& s, const TurnoverOptions
 }
 
 std::optional<std::vector<TurnoverRow>> countLots(store::rules::RuleContext& ctx, const QDate& from, const QDate& to,
-                                                  const TurnoverOptions& o, Steps& steps)
+                                                  const TurnoverOptions& o, TurnoverSteps& steps)
 {
     store::Store& s = ctx.dm.store();
     const int point = ctx.pointCode();
-    const QString received = aliased("D", dateField(o, Detail::Data, Detail::CreateDate));
-    const QString sold = dateField(o, Rashod::Data, Rashod::CreateDate).name();
+    const QString received = lotField("D", turnoverDateField(o, Detail::Data, Detail::CreateDate));
+    const QString sold = turnoverDateField(o, Rashod::Data, Rashod::CreateDate).name();
     std::vector<TurnoverRow> rows;
     if (!steps.next(QStringLiteral("остатки партий на начало периода"))) return std::nullopt;
     readLots(s, point, o, {compare(received, Compare::Less, from)}, true, rows);
@@ -133,25 +133,25 @@ std::optional<std::vector<TurnoverRow>> countLots(store::rules::RuleContext& ctx
 // ---- from the stock
 
 std::optional<std::vector<TurnoverRow>> countFromStock(store::rules::RuleContext& ctx, const QDate& from, const QDate& to,
-                                                       const TurnoverOptions& o, Steps& steps)
+                                                       const TurnoverOptions& o, TurnoverSteps& steps)
 {
     store::Store& s = ctx.dm.store();
-    const QString received = dateField(o, Detail::Data, Detail::CreateDate).name();
-    const QString sold = dateField(o, Rashod::Data, Rashod::CreateDate).name();
+    const QString received = turnoverDateField(o, Detail::Data, Detail::CreateDate).name();
+    const QString sold = turnoverDateField(o, Rashod::Data, Rashod::CreateDate).name();
     const store::Figure quantity{store::Figure::Of::Sum, {Detail::Kol_All}};
-    auto receipts = [&](Conditions where) {
+    auto receipts = [&](TurnoverConditions where) {
         where.push_back(compare(Detail::Old, Compare::Equal, true));
-        addArticle(where, Detail::Artikul.name(), o);
+        addArticleCondition(where, Detail::Artikul.name(), o);
         return store::readFigures(s, {Detail::table.db, Detail::table, {quantity}, std::move(where), {Detail::NAME, Detail::Rashod_Sum_SkladN1}});
     };
-    auto sales = [&](Conditions where, store::Names groupBy) {
-        addArticle(where, Rashod::Artikul.name(), o);
+    auto sales = [&](TurnoverConditions where, store::Names groupBy) {
+        addArticleCondition(where, Rashod::Artikul.name(), o);
         return store::readFigures(s, {Rashod::table.db, Rashod::table, {{store::Figure::Of::Sum, {Rashod::Kol}}}, std::move(where), std::move(groupBy)});
     };
-    const Conditions sinceStart{compare(received, Compare::AtLeast, from)};
-    const Conditions inPeriod{compare(received, Compare::AtLeast, from), compare(received, Compare::AtMost, to)};
-    const Conditions soldSinceStart{compare(sold, Compare::AtLeast, from)};
-    const Conditions soldInPeriod{compare(sold, Compare::AtLeast, from), compare(sold, Compare::AtMost, to)};
+    const TurnoverConditions sinceStart{compare(received, Compare::AtLeast, from)};
+    const TurnoverConditions inPeriod{compare(received, Compare::AtLeast, from), compare(received, Compare::AtMost, to)};
+    const TurnoverConditions soldSinceStart{compare(sold, Compare::AtLeast, from)};
+    const TurnoverConditions soldInPeriod{compare(sold, Compare::AtLeast, from), compare(sold, Compare::AtMost, to)};
 
     if (!steps.next(kTurnoverConditionsStep)) return std::nullopt;
     std::vector<TurnoverRow> rows;
@@ -166,8 +166,8 @@ std::optional<std::vector<TurnoverRow>> countFromStock(store::rules::RuleContext
     }
     if (!steps.next(QStringLiteral("остаток текущий"))) return std::nullopt;
     {
-        Conditions inStock{store::where::sumAboveZero({Karta::Ostatok_Kol_SkladN1.name(), Karta::Ostatok_Kol_SkladN2.name()})};
-        addArticle(inStock, Karta::Artikul.name(), o);
+        TurnoverConditions inStock{store::where::sumAboveZero({Karta::Ostatok_Kol_SkladN1.name(), Karta::Ostatok_Kol_SkladN2.name()})};
+        addArticleCondition(inStock, Karta::Artikul.name(), o);
         for (const store::FigureRow& f :
              store::readFigures(s, {Karta::table.db,
                                     Karta::table,
@@ -269,7 +269,7 @@ std::optional<std::vector<TurnoverRow>> goodsTurnoverRows(store::rules::RuleCont
                           QStringLiteral("Отчет не построен: «От остатков» и «От наименования» включаются или выключаются вместе."));
         return std::nullopt;
     }
-    Steps steps(progress, *mode == TurnoverMode::Lots ? 6 : 8);
+    TurnoverSteps steps(progress, *mode == TurnoverMode::Lots ? 6 : 7);
     if (*mode == TurnoverMode::Lots && !steps.next(kTurnoverConditionsStep)) return std::nullopt;
     std::optional<std::vector<TurnoverRow>> rows =
         *mode == TurnoverMode::Lots ? countLots(ctx, from, to, options, steps) : countFromStock(ctx, from, to, options, steps);
@@ -308,7 +308,7 @@ print::PreparedForm goodsTurnoverForm(std::vector<TurnoverRow> rows, const Repor
         QStringList{"NAME", "Cena", "CenaSkid", "Ost_Open", "SumOst_Open", "Prihod", "SumPrihod", "Rashod", "SumRashod", "SumCenaSkid",
                     "SumDohod", "Ost_Close", "SumOst_Close"},
         std::move(lines)));
-    const QString article = trimmedArticle(options);
+    const QString article = turnoverArticle(options);
     r.params = {
         {"Heading", periodTitle(QStringLiteral("Оборотка за период с "), choices)},
         {"Subheading", turnoverMode(options) == TurnoverMode::Lots ? QStringLiteral("по партиям") : QStringLiteral("от остатков")},

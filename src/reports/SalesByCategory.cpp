@@ -23,7 +23,7 @@ using namespace store::keys;
 using store::where::Compare;
 using store::where::compare;
 
-bool byName(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; }
+bool beforeByName(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; }
 
 const report::ReportDef& categoryLayout()
 {
@@ -65,14 +65,14 @@ const report::ReportDef& categoryLayout()
     return def;
 }
 
-QString pointName(store::rules::RuleContext& ctx)
+QString tradingPointName(store::rules::RuleContext& ctx)
 {
     const store::StoredRow box(ctx.dm.store(), Box::table.db, Box::table, ctx.pointCode());
     return box.asString(Box::Name).trimmed();
 }
 
 template <IncomeFilter F>
-std::optional<print::PreparedForm> byFilter(store::rules::RuleContext& ctx, const ReportChoices& choices, const ReportProgress&)
+std::optional<print::PreparedForm> categoryEntry(store::rules::RuleContext& ctx, const ReportChoices& choices, const ReportProgress&)
 {
     return salesByCategory(ctx, choices, F);
 }
@@ -137,10 +137,10 @@ std::vector<CategoryIncome> incomeByCategory(store::Store& s, const QDate& from,
     for (auto& [code, c] : categories) {
         c.income = platform::roundMoney(c.income);
         if (!passes(filter, c.income)) continue;
-        std::stable_sort(c.goods.begin(), c.goods.end(), [](const GoodsIncome& a, const GoodsIncome& b) { return byName(a.name, b.name); });
+        std::stable_sort(c.goods.begin(), c.goods.end(), [](const GoodsIncome& a, const GoodsIncome& b) { return beforeByName(a.name, b.name); });
         out.push_back(std::move(c));
     }
-    std::stable_sort(out.begin(), out.end(), [](const CategoryIncome& a, const CategoryIncome& b) { return byName(a.name, b.name); });
+    std::stable_sort(out.begin(), out.end(), [](const CategoryIncome& a, const CategoryIncome& b) { return beforeByName(a.name, b.name); });
     return out;
 }
 
@@ -162,7 +162,7 @@ std::optional<print::PreparedForm> salesByCategory(store::rules::RuleContext& ct
     r.subSources.insert(QStringLiteral("Goods"), form.keep(std::move(goods)));
     r.params = {
         {"Title", periodTitle(incomeFilterText(filter) + QStringLiteral(" Расход с "), choices)},
-        {"Point", pointName(ctx)},
+        {"Point", tradingPointName(ctx)},
     };
     form.reports.push_back(std::move(r));
     return form;
@@ -171,10 +171,10 @@ std::optional<print::PreparedForm> salesByCategory(store::rules::RuleContext& ct
 std::span<const ReportEntry> salesByCategoryReports()
 {
     static const ReportEntry entries[] = {
-        {"sales-by-category", "Общий", kSalesByCategoryRight, byFilter<IncomeFilter::All>},
-        {"sales-by-category-above-zero", ">0", kSalesByCategoryRight, byFilter<IncomeFilter::Positive>},
-        {"sales-by-category-zero", "=0", kSalesByCategoryRight, byFilter<IncomeFilter::Zero>},
-        {"sales-by-category-below-zero", "<0", kSalesByCategoryRight, byFilter<IncomeFilter::Negative>},
+        {"sales-by-category", "Общий", kSalesByCategoryRight, categoryEntry<IncomeFilter::All>},
+        {"sales-by-category-above-zero", ">0", kSalesByCategoryRight, categoryEntry<IncomeFilter::Positive>},
+        {"sales-by-category-zero", "=0", kSalesByCategoryRight, categoryEntry<IncomeFilter::Zero>},
+        {"sales-by-category-below-zero", "<0", kSalesByCategoryRight, categoryEntry<IncomeFilter::Negative>},
     };
     return entries;
 }
