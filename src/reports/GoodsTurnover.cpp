@@ -1,10 +1,343 @@
+#include "reports/GoodsTurnover.h"
+
+#include "datamodule/DataModule.h"
+#include "datamodule/rules/RuleContext.h"
+#include "forms/ListForm.h"
+#include "platform/Money.h"
 #include "reports/ReportGroups.h"
+#include "reports/SalesByCategory.h"
+#include "store/Conditions.h"
+#include "store/Figures.h"
+#include "store/RecordsRead.h"
+#include "store/Store.h"
+#include "store/Value.h"
+#include "store/schema/Keys.h"
+
+#include <QHash>
+#include <algorithm>
 
 namespace lv::reports {
 
+namespace {
+
+using namespace store::keys;
+using store::where::Compare;
+using store::where::compare;
+using TurnoverConditions = std::vector<store::SqlCondition>;
+
+// The date of a document that places it in the period: one of two fields,
+// never a name from outside.
+store::FieldKey turnoverDateField(const TurnoverOptions& o, store::FieldKey data, store::FieldKey created)
+{
+    return o.documentDate ? data : created;
+}
+
+QString lotField(const char* alias, store::FieldKey field)
+{
+    return QLatin1String(alias) + QLatin1Char('.') + field.name();
+}
+
+QString turnoverArticle(const TurnoverOptions& o) { return o.article.trimmed(); }
+
+// The article condition on `field`, when an article is asked for.
+void addArticleCondition(TurnoverConditions& where, const QString& field, const TurnoverOptions& o)
+{
+    const QString article = turnoverArticle(o);
+    if (!article.isEmpty()) where.push_back(compare(field, Compare::Equal, article));
+}
+
+// The steps of a count: each says its text and stops the count when asked to.
+class TurnoverSteps {
+public:
+    TurnoverSteps(const ReportProgress& progress, int count) : m_progress(progress), m_count(count) {}
+    bool next(const QString& text)
+    {
+        m_progress.step(text, m_done++ * 100 / m_count);
+        return !m_progress.stop();
+    }
+
+private:
+    const ReportProgress& m_progress;
+    int m_count;
+    int m_done = 0;
+};
+
+// ---- by lots
+
+// The distribution rows of posted receipt lines that reached this point,
+// dated by `when`: one line each, its quantity opening or received.
+void readLots(store::Store& s, int point, const TurnoverOptions& o, const TurnoverConditions& when, bool opening, std::vector<TurnoverRow>& rows)
+{
+    TurnoverConditions where = when;
+    where.push_back(compare(lotField("D", Detail::Old), Compare::Equal, true));
+    where.push_back(compare(lotField("S", SkladRow::Move_), Compare::Equal, true));
+    where.push_back(compare(lotField("S", SkladRow::Sklad), Compare::Equal, point));
+    addArticleCondition(where, lotField("D", Detail::Artikul), o);
+    const store::RecordsRead read{SkladRow::table.db,
+                                  SkladRow::table,
+                                  {lotField("D", Detail::NAME), lotField("D", Detail::Rashod_Sum_SkladN1), SkladRow::Kol, SkladRow::Kod},
+                                  std::move(where),
+                                  {lotField("D", Detail::NAME), SkladRow::Kod},
+                                  QStringLiteral("S"),
+                                  {{Detail::table.db, Detail::table, QStringLiteral("D"), Detail::Kod, SkladRow::KodPrihoda}}};
+    for (const store::RecordRow& r : store::readRecords(s, read)) {
+        TurnoverRow row{.name = store::toText(r[0]), .cena = store::toDouble(r[1]), .lot = store::toInt(r[3])};
+        (opening ? row.ostOpen : row.prihod) = store::toDouble(r[2]);
+        rows.push_back(std::move(row));
+    }
+}
+
+// What the sales lines dated by `when` took from each lot: quantity and sum.
+std::vector<store::FigureRow> salesPerLot(store::Store& s, const TurnoverOptions& o, TurnoverConditions when)
+{
+    addArticleCondition(when, Rashod::Artikul.name(), o);
+    return store::readFigures(s, {Rashod::table.db,
+                                  Rashod::table,
+                                  {{store::Figure::Of::Sum, {Rashod::Kol}}, {store::Figure::Of::Sum, {Rashod::SumSkid}}},
+                                  std::move(when),
+                                  {Rashod::KodPrihoda}});
+}
+
+std::optional<std::vector<TurnoverRow>> countLots(store::rules::RuleContext& ctx, const QDate& from, const QDate& to,
+                                                  const TurnoverOptions& o, TurnoverSteps& steps)
+{
+    store::Store& s = ctx.dm.store();
+    const int point = ctx.pointCode();
+    const QString received = lotField("D", turnoverDateField(o, Detail::Data, Detail::CreateDate));
+    const QString sold = turnoverDateField(o, Rashod::Data, Rashod::CreateDate).name();
+    std::vector<TurnoverRow> rows;
+    if (!steps.next(QStringLiteral("остатки партий на начало периода"))) return std::nullopt;
+    readLots(s, point, o, {compare(received, Compare::Less, from)}, true, rows);
+    if (!steps.next(QStringLiteral("приход за период"))) return std::nullopt;
+    readLots(s, point, o, {compare(received, Compare::AtLeast, from), compare(received, Compare::AtMost, to)}, false, rows);
+
+    QMultiHash<qint64, size_t> byLot;
+    for (size_t i = 0; i < rows.size(); ++i) byLot.insert(rows[i].lot, i);
+    // A sale from a lot that is not one of this point's lines counts nowhere.
+    if (!steps.next(QStringLiteral("расход до начала периода"))) return std::nullopt;
+    for (const store::FigureRow& f : salesPerLot(s, o, {compare(sold, Compare::Less, from)}))
+        for (auto it = byLot.find(store::toInt(f.group[0])); it != byLot.end() && it.key() == store::toInt(f.group[0]); ++it)
+            rows[*it].ostOpen -= f.values[0];
+    if (!steps.next(QStringLiteral("расход за период"))) return std::nullopt;
+    for (const store::FigureRow& f : salesPerLot(s, o, {compare(sold, Compare::AtLeast, from), compare(sold, Compare::AtMost, to)}))
+        for (auto it = byLot.find(store::toInt(f.group[0])); it != byLot.end() && it.key() == store::toInt(f.group[0]); ++it) {
+            TurnoverRow& row = rows[*it];
+            row.rashod += f.values[0];
+            // The lot's mean sale price of the period, so that the sale and
+            // the income of the line are what its sales brought.
+            row.cenaSkid = f.values[0] != 0 ? f.values[1] / f.values[0] : 0;
+        }
+    return rows;
+}
+
+// ---- from the stock
+
+std::optional<std::vector<TurnoverRow>> countFromStock(store::rules::RuleContext& ctx, const QDate& from, const QDate& to,
+                                                       const TurnoverOptions& o, TurnoverSteps& steps)
+{
+    store::Store& s = ctx.dm.store();
+    const QString received = turnoverDateField(o, Detail::Data, Detail::CreateDate).name();
+    const QString sold = turnoverDateField(o, Rashod::Data, Rashod::CreateDate).name();
+    const store::Figure quantity{store::Figure::Of::Sum, {Detail::Kol_All}};
+    auto receipts = [&](TurnoverConditions where) {
+        where.push_back(compare(Detail::Old, Compare::Equal, true));
+        addArticleCondition(where, Detail::Artikul.name(), o);
+        return store::readFigures(s, {Detail::table.db, Detail::table, {quantity}, std::move(where), {Detail::NAME, Detail::Rashod_Sum_SkladN1}});
+    };
+    auto sales = [&](TurnoverConditions where, store::Names groupBy) {
+        addArticleCondition(where, Rashod::Artikul.name(), o);
+        return store::readFigures(s, {Rashod::table.db, Rashod::table, {{store::Figure::Of::Sum, {Rashod::Kol}}}, std::move(where), std::move(groupBy)});
+    };
+    const TurnoverConditions sinceStart{compare(received, Compare::AtLeast, from)};
+    const TurnoverConditions inPeriod{compare(received, Compare::AtLeast, from), compare(received, Compare::AtMost, to)};
+    const TurnoverConditions soldSinceStart{compare(sold, Compare::AtLeast, from)};
+    const TurnoverConditions soldInPeriod{compare(sold, Compare::AtLeast, from), compare(sold, Compare::AtMost, to)};
+
+    if (!steps.next(kTurnoverConditionsStep)) return std::nullopt;
+    std::vector<TurnoverRow> rows;
+    auto line = [](const store::FigureRow& f) {
+        return TurnoverRow{.name = store::toText(f.group[0]), .cena = store::toDouble(f.group[1])};
+    };
+    if (!steps.next(QStringLiteral("приход с начала периода и до конца БД"))) return std::nullopt;
+    for (const store::FigureRow& f : receipts(sinceStart)) {
+        TurnoverRow r = line(f);
+        r.ostOpen = -f.values[0];
+        rows.push_back(std::move(r));
+    }
+    if (!steps.next(QStringLiteral("остаток текущий"))) return std::nullopt;
+    {
+        TurnoverConditions inStock{store::where::sumAboveZero({Karta::Ostatok_Kol_SkladN1.name(), Karta::Ostatok_Kol_SkladN2.name()})};
+        addArticleCondition(inStock, Karta::Artikul.name(), o);
+        for (const store::FigureRow& f :
+             store::readFigures(s, {Karta::table.db,
+                                    Karta::table,
+                                    {{store::Figure::Of::Sum, {Karta::Ostatok_Kol_SkladN1, Karta::Ostatok_Kol_SkladN2}}},
+                                    std::move(inStock),
+                                    {Karta::NAME, Karta::Cena}})) {
+            TurnoverRow r = line(f);
+            r.ostOpen = f.values[0];
+            rows.push_back(std::move(r));
+        }
+    }
+    if (!steps.next(QStringLiteral("приход за период"))) return std::nullopt;
+    for (const store::FigureRow& f : receipts(inPeriod)) {
+        TurnoverRow r = line(f);
+        r.prihod = f.values[0];
+        rows.push_back(std::move(r));
+    }
+    if (!steps.next(QStringLiteral("расход с начала периода и до конца БД"))) return std::nullopt;
+    for (const store::FigureRow& f : sales(soldSinceStart, {Rashod::Name, Rashod::Cena})) {
+        TurnoverRow r = line(f);
+        r.ostOpen = f.values[0];
+        rows.push_back(std::move(r));
+    }
+    if (!steps.next(QStringLiteral("расход за период"))) return std::nullopt;
+    for (const store::FigureRow& f : sales(soldInPeriod, {Rashod::Name, Rashod::Cena, Rashod::CenaSkid})) {
+        TurnoverRow r = line(f);
+        r.cenaSkid = store::toDouble(f.group[2]);
+        r.rashod = f.values[0];
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+// ---- the printed report
+
+std::vector<print::Column> turnoverColumns(bool hideZeros)
+{
+    using report::Align;
+    std::vector<print::Column> c = {
+        {.w = 60, .title = "Наименование", .field = "NAME", .align = Align::Left, .wrap = true},
+        {.x = 60, .w = 18, .title = "Цена закупки", .field = "Cena", .decimals = 2},
+        {.x = 78, .w = 16, .title = "Остаток ", .field = "Ost_Open"},
+        {.x = 94, .w = 20, .title = "Сумма", .field = "SumOst_Open", .decimals = 2, .summed = true},
+        {.x = 114, .w = 16, .title = "Приход", .field = "Prihod"},
+        {.x = 130, .w = 20, .title = "Сумма", .field = "SumPrihod", .decimals = 2, .summed = true},
+        {.x = 150, .w = 16, .title = "Расход", .field = "Rashod"},
+        {.x = 166, .w = 20, .title = "Сумма", .field = "SumRashod", .decimals = 2, .summed = true},
+        {.x = 186, .w = 18, .title = "Цена продажи", .field = "CenaSkid", .decimals = 2},
+        {.x = 204, .w = 20, .title = "Сумма продажи", .field = "SumCenaSkid", .decimals = 2, .summed = true},
+        {.x = 224, .w = 18, .title = "Доход", .field = "SumDohod", .decimals = 2, .summed = true},
+        {.x = 242, .w = 16, .title = "Остаток", .field = "Ost_Close"},
+        {.x = 258, .w = 19, .title = "Сумма", .field = "SumOst_Close", .decimals = 2, .summed = true},
+    };
+    for (print::Column& col : c) col.blankZero = hideZeros && col.align == Align::Right;
+    return c;
+}
+
+const report::ReportDef& turnoverLayout(bool hideZeros)
+{
+    static const std::vector<print::Column> plain = turnoverColumns(false), hidden = turnoverColumns(true);
+    static const report::ReportDef withZeros = print::listLayout(QStringLiteral("Оборот товара"), report::Orientation::Landscape, plain);
+    static const report::ReportDef withoutZeros = print::listLayout(QStringLiteral("Оборот товара"), report::Orientation::Landscape, hidden);
+    return hideZeros ? withoutZeros : withZeros;
+}
+
+std::optional<print::PreparedForm> turnoverEntry(TurnoverMode mode, store::rules::RuleContext& ctx, const ReportChoices& choices,
+                                                 const ReportProgress& progress)
+{
+    TurnoverOptions o;   // the document's date, every article
+    o.fromStock = o.byName = mode == TurnoverMode::Stock;
+    return goodsTurnover(ctx, choices, o, progress);
+}
+
+std::optional<print::PreparedForm> lotTurnover(store::rules::RuleContext& ctx, const ReportChoices& c, const ReportProgress& p)
+{
+    return turnoverEntry(TurnoverMode::Lots, ctx, c, p);
+}
+
+std::optional<print::PreparedForm> stockTurnover(store::rules::RuleContext& ctx, const ReportChoices& c, const ReportProgress& p)
+{
+    return turnoverEntry(TurnoverMode::Stock, ctx, c, p);
+}
+
+} // namespace
+
+std::optional<TurnoverMode> turnoverMode(const TurnoverOptions& options)
+{
+    if (options.fromStock != options.byName) return std::nullopt;
+    return options.fromStock ? TurnoverMode::Stock : TurnoverMode::Lots;
+}
+
+std::optional<std::vector<TurnoverRow>> goodsTurnoverRows(store::rules::RuleContext& ctx, const QDate& from, const QDate& to,
+                                                          const TurnoverOptions& options, const ReportProgress& progress)
+{
+    if (!ctx.checkModule(kGoodsTurnoverRight)) return std::nullopt;
+    const std::optional<TurnoverMode> mode = turnoverMode(options);
+    if (!mode) {
+        ctx.prompt.inform(QStringLiteral("Сообщение"),
+                          QStringLiteral("Отчет не построен: «От остатков» и «От наименования» включаются или выключаются вместе."));
+        return std::nullopt;
+    }
+    TurnoverSteps steps(progress, *mode == TurnoverMode::Lots ? 6 : 7);
+    if (*mode == TurnoverMode::Lots && !steps.next(kTurnoverConditionsStep)) return std::nullopt;
+    std::optional<std::vector<TurnoverRow>> rows =
+        *mode == TurnoverMode::Lots ? countLots(ctx, from, to, options, steps) : countFromStock(ctx, from, to, options, steps);
+    if (!rows || !steps.next(kTurnoverQueryStep)) return std::nullopt;
+    std::stable_sort(rows->begin(), rows->end(), [](const TurnoverRow& a, const TurnoverRow& b) {
+        if (const int byName = QString::compare(a.name, b.name, Qt::CaseInsensitive)) return byName < 0;
+        if (a.cena != b.cena) return a.cena < b.cena;
+        return a.cenaSkid < b.cenaSkid;
+    });
+    progress.step(kTurnoverQueryStep, 100);
+    return rows;
+}
+
+TurnoverAmounts amountsOf(const TurnoverRow& r)
+{
+    using platform::roundMoney;
+    return {roundMoney(r.ostOpen * r.cena),       roundMoney(r.prihod * r.cena),
+            roundMoney(r.rashod * r.cena),        roundMoney(r.rashod * r.cenaSkid),
+            roundMoney((r.cenaSkid - r.cena) * r.rashod), roundMoney(r.ostClose() * r.cena)};
+}
+
+print::PreparedForm goodsTurnoverForm(std::vector<TurnoverRow> rows, const ReportChoices& choices, const TurnoverOptions& options)
+{
+    std::vector<QVariantList> lines;
+    lines.reserve(rows.size());
+    for (TurnoverRow& r : rows) {
+        const TurnoverAmounts a = amountsOf(r);
+        lines.push_back({std::move(r.name), r.cena, r.cenaSkid, r.ostOpen, a.ostOpen, r.prihod, a.prihod, r.rashod, a.rashod, a.sale,
+                         a.income, r.ostClose(), a.ostClose});
+    }
+    rows = {};
+    const report::ReportDef& layout = turnoverLayout(options.hideZeros);
+    print::PreparedForm form;
+    report::Report r{.def = &layout};
+    r.source = form.keep(std::make_unique<report::VectorSource>(
+        QStringList{"NAME", "Cena", "CenaSkid", "Ost_Open", "SumOst_Open", "Prihod", "SumPrihod", "Rashod", "SumRashod", "SumCenaSkid",
+                    "SumDohod", "Ost_Close", "SumOst_Close"},
+        std::move(lines)));
+    const QString article = turnoverArticle(options);
+    r.params = {
+        {"Heading", periodTitle(QStringLiteral("Оборотка за период с "), choices)},
+        {"Subheading", turnoverMode(options) == TurnoverMode::Lots ? QStringLiteral("по партиям") : QStringLiteral("от остатков")},
+        {"Details", article.isEmpty() ? QString() : QStringLiteral("Артикул: ") + article},
+    };
+    form.reports.push_back(std::move(r));
+    return form;
+}
+
+std::optional<print::PreparedForm> goodsTurnover(store::rules::RuleContext& ctx, const ReportChoices& choices, const TurnoverOptions& options,
+                                                 const ReportProgress& progress)
+{
+    std::optional<std::vector<TurnoverRow>> rows = goodsTurnoverRows(ctx, choices.from, choices.to, options, progress);
+    if (!rows) return std::nullopt;
+    return goodsTurnoverForm(std::move(*rows), choices, options);
+}
+
 std::span<const ReportEntry> goodsReports()
 {
-    return {};
+    static const std::vector<ReportEntry> entries = [] {
+        std::vector<ReportEntry> all = {
+            {"goods-turnover", "Оборот товара", kGoodsTurnoverRight, lotTurnover},
+            {"goods-turnover-stock", "Оборот товара (от остатков)", kGoodsTurnoverRight, stockTurnover},
+        };
+        const std::span<const ReportEntry> byCategory = salesByCategoryReports();
+        all.insert(all.end(), byCategory.begin(), byCategory.end());
+        return all;
+    }();
+    return entries;
 }
 
 } // namespace lv::reports
