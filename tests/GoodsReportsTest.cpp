@@ -11,7 +11,6 @@
 #include "reports/SalesByCategory.h"
 #include "store/View.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 using namespace lv;
@@ -24,16 +23,6 @@ using Fields = std::initializer_list<std::pair<const char*, QVariant>>;
 
 const QDate kFrom(2026, 6, 1), kTo(2026, 6, 30);
 
-// Printing needs the fonts of a GUI application; the binary's own main may
-// not make one.
-void needGui()
-{
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "reports_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
 
 // What a line of the turnover says, compared whole.
 struct Line {
@@ -276,7 +265,6 @@ TEST_F(GoodsReportsTest, TheEntriesRunBothCountsUnderTheirRight)
 // The printed turnover: its title, its lines and the sums of every amount column.
 TEST_F(GoodsReportsTest, ThePrintedTurnoverSumsEveryAmountColumn)
 {
-    needGui();
     std::optional<print::PreparedForm> form = goodsTurnover(*ctx, {.from = kFrom, .to = kTo}, lots());
     ASSERT_TRUE(form.has_value());
     QTemporaryDir dir;
@@ -383,7 +371,6 @@ TEST_F(SalesByCategoryTest, TheFourFiltersKeepCategoriesAndGoodsByTheirOwnIncome
 // goods, "Итого" over the categories shown.
 TEST_F(SalesByCategoryTest, ThePrintedReportListsGoodsUnderTheirCategory)
 {
-    needGui();
     std::optional<print::PreparedForm> form = runReport(*ctx, *reportByName(QStringLiteral("sales-by-category")), {.from = kFrom, .to = kTo});
     ASSERT_TRUE(form.has_value());
     QTemporaryDir dir;

@@ -12,6 +12,7 @@
 #include "widgets/WindowMemory.h"
 #include "sales/ui/SalesDesk.h"
 #include "clients/ui/ClientTab.h"
+#include "reports/ui/IncomeChartPage.h"
 #include "app/ui/StartupWindows.h"
 #include "access/Access.h"
 #include "access/UserChange.h"
@@ -230,6 +231,10 @@ void MainWindow::registerOwnCommands()
     own("ChangeUser", [this] { changeUser(); });
     own("N161Click", [this] { settingsWindow(); });
     own("JournalWindow", [this] { journalWindow(); });
+    own("Отчеты|График продаж", [this] {
+        showChart();
+        m_chart->print();
+    });
     own("SwitchDatabase", [this] { switchPoint(); });
     own("N187Click", [this] { m_pages->setCurrentWidget(m_desk); });
     for (int i = 0; i < int(sales::stockOrders().size()); ++i)
@@ -365,7 +370,13 @@ void MainWindow::buildPages()
     m_salesPages->setObjectName(QStringLiteral("PageControl2"));
     m_pages->addTab(m_salesPages, QStringLiteral("Рас&ход - Счета - Авто"));
     buildClientTab();
-    for (const char* caption : {"Гра&фик", "АГЕНТ", "Запрос/Закупка"})
+    // The income by category over the window's period, read again each time the page is shown.
+    m_chart = new reports::ui::IncomeChartPage(m_rules, m_pages);
+    m_pages->addTab(m_chart, QStringLiteral("Гра&фик"));
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int) {
+        if (m_pages->currentWidget() == m_chart) showChart();
+    });
+    for (const char* caption : {"АГЕНТ", "Запрос/Закупка"})
         m_pages->addTab(comingPage(QString::fromUtf8(caption), m_pages), QString::fromUtf8(caption));
     m_pages->setCurrentWidget(m_desk);
     setCentralWidget(m_pages);
@@ -527,6 +538,12 @@ void MainWindow::settingsWindow()
     if (openSettingsWindow) openSettingsWindow();
     m_startup.dataModule().relinkCertificates(m_settings.checked(QStringLiteral("CheckBoxSertif")));
     m_access.locateUser(user);   // the users page may have moved the view
+}
+
+void MainWindow::showChart()
+{
+    m_chart->setPeriod(m_periods.start(), m_periods.end());
+    m_chart->refresh();
 }
 
 void MainWindow::journalWindow()

@@ -40,6 +40,9 @@ class RuleContext;
 namespace lv::store {
 class OtherCopiesWatcher;
 }
+namespace lv::reports::ui {
+class IncomeChartPage;
+}
 namespace lv::sales {
 class Invoices;
 class LotList;
@@ -134,6 +137,7 @@ private:
     void changeUser();
     void settingsWindow();
     void journalWindow();
+    void showChart();
     void toggleCalendar();
     void advertWindow();
     void tick();
@@ -166,6 +170,7 @@ private:
     QLabel* m_firmName = nullptr;
     QCalendarWidget* m_calendar = nullptr;
     SalesDesk* m_desk = nullptr;
+    reports::ui::IncomeChartPage* m_chart = nullptr;
     QTabWidget* m_salesPages = nullptr;
     ClientTab* m_clientTab = nullptr;
     sales::Invoices* m_invoices = nullptr;

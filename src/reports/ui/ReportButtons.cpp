@@ -6,6 +6,7 @@
 #include "reports/CashReport.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/TradeReport.h"
+#include "reports/ui/TurnoverWindows.h"
 
 #include <QMessageBox>
 
@@ -30,6 +31,13 @@ void tradeReport(B& b)
     const std::optional<bool> byDayRecords = b.askYesNoCancel(QStringLiteral("Подтверждение"), QStringLiteral("Обычный-[Да],Авто -[Нет]?"));
     if (!byDayRecords) return;
     b.runReport(*byDayRecords ? kTradeReportByDayRecords : kTradeReportByDocuments);
+}
+
+// "Оборот товара": its parameters window, the lines, the grid when asked, the report.
+void goodsTurnover(B& b)
+{
+    const ReportChoices c = b.choices();
+    b.runner().run(0, c, [&](const ReportProgress& progress) { return askGoodsTurnover(b.rules(), c, b.parent(), progress); });
 }
 
 void plainCashReport(B& b)
@@ -62,7 +70,7 @@ const std::vector<ReportButtons::Button>& ReportButtons::table()
         {QStringLiteral("&Отчёт по торговле"), kTradeReportRight, Place::Button, &tradeReport},
         {QStringLiteral("Расход &товара"), 95},
         {QStringLiteral("Просроченный резерв"), 82},
-        {QStringLiteral("Оборот товара"), 87},
+        {QStringLiteral("Оборот товара"), 87, Place::Button, &goodsTurnover},
         {QStringLiteral("Количество товара"), 76},
         {QStringLiteral("Долг &по товару"), 96},
         {QStringLiteral("Оборот по артикулу"), 97},
@@ -78,6 +86,11 @@ const std::vector<ReportButtons::Button>& ReportButtons::table()
          }},
         {QStringLiteral("Свод по складам/торговым точкам|] ДТ-КТ развернутый ["), 88, kMenu},
         {QStringLiteral("Упрощенные|Касса без входящего остатка"), 55, kMenu, &plainCashReport},
+        // The income filter list runs the sales by category.
+        {QStringLiteral("ComboBox1|Общий"), 86, Place::Hidden, [](B& b) { b.runReport("sales-by-category"); }},
+        {QStringLiteral("ComboBox1|>0"), 86, Place::Hidden, [](B& b) { b.runReport("sales-by-category-above-zero"); }},
+        {QStringLiteral("ComboBox1|=0"), 86, Place::Hidden, [](B& b) { b.runReport("sales-by-category-zero"); }},
+        {QStringLiteral("ComboBox1|<0"), 86, Place::Hidden, [](B& b) { b.runReport("sales-by-category-below-zero"); }},
     };
     return buttons;
 }

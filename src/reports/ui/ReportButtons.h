@@ -22,7 +22,7 @@ namespace lv::reports::ui {
 
 class ReportButtons {
 public:
-    enum class Place { Button, Menu };
+    enum class Place { Button, Menu, Hidden };   // Hidden: pressed by another control (the income filter list)
     struct Button {
         QString caption;   // also the path of a menu entry ("Упрощенные|Касса без входящего остатка")
         int right = 0;
