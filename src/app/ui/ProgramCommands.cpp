@@ -97,6 +97,7 @@ void ProgramCommands::attachClientTab(ClientTab& tab)
 {
     tab.openDirectory = [this, &tab] { m_clients->openDirectory(&tab); };
     m_money->attachClientTab(tab);
+    tab.clientTurnover = [this](qint64 client, const QDate& from, const QDate& to) { m_reports->clientStatement(client, from, to); };
 }
 
 sales::Invoices& ProgramCommands::invoices()

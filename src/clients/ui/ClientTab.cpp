@@ -145,6 +145,14 @@ ClientTab::ClientTab(store::rules::RuleContext& ctx, QWidget* parent) : QWidget(
     bottom->addWidget(m_from);
     bottom->addWidget(m_to);
     bottom->addStretch(1);
+    auto* turnover = tabButton(QStringLiteral("Оборот по клиенту"), this);
+    turnover->setObjectName(QStringLiteral("ButtonClientTurnover"));
+    bottom->addWidget(turnover);
+    connect(turnover, &QPushButton::clicked, this, [this] {
+        store::View& client = m_ctx.dm.view(DmView::Klient_);
+        if (!clientTurnover || !client.isOpen() || client.isEmpty()) return;
+        clientTurnover(client.asInt(keys::Klient::Kod), m_from->date(), m_to->date());
+    });
     root->addLayout(bottom);
 
     auto* modeKey = new QAction(this);

@@ -47,6 +47,8 @@ public:
     std::function<void(const std::vector<qint64>& invoices)> markPaid;
     // A double click on an invoice: found and shown on the sales desk.
     std::function<void(qint64 invoice)> showOnDesk;
+    // "Оборот по клиенту": the statement of the current client over the tab's period.
+    std::function<void(qint64 client, const QDate& from, const QDate& to)> clientTurnover;
 
     void switchLink();         // "от клиента>>" / "<<от накладной" (right 75)
     void markCurrentPaid();    // "Оплачено"

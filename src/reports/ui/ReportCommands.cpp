@@ -40,6 +40,8 @@ constexpr ReportEntryOfMenu kReportEntries[] = {
     {"Отчеты|Стандартные|Кассовый|Суммарный", "cash-summary"},
 };
 
+constexpr const char* kClientStatement = "client-statement";
+
 } // namespace
 
 ReportCommands::ReportCommands(app::CommandHost& host, store::rules::RuleContext& rules) : m_host(host), m_rules(rules)
@@ -49,7 +51,7 @@ ReportCommands::ReportCommands(app::CommandHost& host, store::rules::RuleContext
         m_host.setCommand(QString::fromUtf8(e.handler), [this, &e] { pressWithPeriod(QString::fromUtf8(e.button)); });
     for (const ReportEntryOfMenu& e : kReportEntries)
         m_host.setCommand(QString::fromUtf8(e.handler), [this, &e] { reportWithPeriod(e.report); });
-    m_host.setCommand(QStringLiteral("Отчеты|Дебиторы-Кредиторы|Оборот по клиенту"), [this] { clientStatement(); });
+    m_host.setCommand(QStringLiteral("Отчеты|Дебиторы-Кредиторы|Оборот по клиенту"), [this] { chooseClientStatement(); });
     m_host.setCommand(QStringLiteral("Отчеты|Модуль аналитических отчетов"), [this] { openWindow(); });
     m_host.setCommand(QStringLiteral("OpenDayAtStart"), [this] { openDay(m_rules); });
     m_host.setCommand(QStringLiteral("CloseDayAtExit"), [this] { closeDay(m_rules); });
@@ -88,17 +90,24 @@ void ReportCommands::reportWithPeriod(const char* report)
     buttons.runReport(report, c);
 }
 
-void ReportCommands::clientStatement()
+void ReportCommands::chooseClientStatement()
 {
     if (!chooseClient) return;
     const std::optional<qint64> client = chooseClient(0, m_host.commandWindow());
     if (!client) return;
+    const QDate from = promptedDate(QStringLiteral("Начало периода"));
+    const QDate to = promptedDate(QStringLiteral("Конец периода"));
+    clientStatement(*client, from, to);
+}
+
+void ReportCommands::clientStatement(qint64 client, const QDate& from, const QDate& to)
+{
     ReportChoices c;
-    c.client = *client;
-    c.from = promptedDate(QStringLiteral("Начало периода"));
-    c.to = promptedDate(QStringLiteral("Конец периода"));
+    c.client = client;
+    c.from = from;
+    c.to = to;
     ReportButtons buttons(m_rules, m_host.commandWindow(), [] { return ReportChoices{}; });
-    buttons.runReport("client-statement", c);
+    buttons.runReport(kClientStatement, c);
 }
 
 } // namespace lv::reports::ui

@@ -37,11 +37,13 @@ public:
 
     // The reports window, modal.
     void openWindow();
+    // The statement of client `client` over `from`..`to` ("Оборот по клиенту").
+    void clientStatement(qint64 client, const QDate& from, const QDate& to);
 
 private:
     void pressWithPeriod(const QString& button);
     void reportWithPeriod(const char* report);
-    void clientStatement();
+    void chooseClientStatement();
     QDate promptedDate(const QString& title);
 
     app::CommandHost& m_host;
