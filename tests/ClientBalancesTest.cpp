@@ -165,6 +165,10 @@ TEST_F(ClientBalancesTest, EachKindListsTheClientsOfItsBalance)
     EXPECT_EQ(rows["Гроза"]["OstClose"].toDouble(), 0.0);
     EXPECT_DOUBLE_EQ(rows["Алмаз"]["Rashod"].toDouble(), 100);
     EXPECT_EQ(form->reports.front().params.value("Heading").toString(), QStringLiteral("Оборот по клиентам за период с 01.06.2026 по 30.06.2026"));
+    // Asked to stop, a report gives nothing.
+    const reports::ReportProgress stopped{.cancelled = [] { return true; }};
+    EXPECT_FALSE(reports::collapsedBalances(*ctx, BalanceKind::All, june, stopped));
+    EXPECT_FALSE(reports::expandedBalances(*ctx, BalanceKind::All, false, june, stopped));
 }
 
 // The printed list: its title, columns, a zero printed empty, and "ИТОГО"
@@ -298,6 +302,54 @@ TEST_F(ClientBalancesTest, TheExpandedListPutsEachColumnFromTheTop)
     const QString text = pdfText(*form);
     EXPECT_TRUE(text.contains(QStringLiteral("Общий расчет по клиентам")));
     EXPECT_TRUE(text.contains(QStringLiteral("приход")));
+}
+
+// Over every trading point: each point's own tables, read where BOX says
+// they lie; a point whose Adres is "1" is left out; a point whose tables
+// cannot be read stops the report with its name said.
+TEST_F(ClientBalancesTest, OverAllPointsEachPointIsReadWhereItLies)
+{
+    const qint64 c = client(QStringLiteral("Ветер"));
+    invoice(c, kJune10, 100, 1);
+    const QString point2 = QStringLiteral("C:\\Ziviz.Db\\Point2");
+    {
+        store::Store second{storeEngine()};
+        second.bind(Db::RedoRazuSpider, paths->map(point2), store::Store::IfMissing::Create);
+        second.createCatalogueTables(Db::RedoRazuSpider);
+        invoice(c, QDate(2026, 6, 2), 70, 5, &second);
+        paidBy(c, kJune10, 20, QStringLiteral("во втором"), &second);
+        invoice(c, kMay20, 40, 4, &second);
+    }
+    add(store, Db::Fixed, "BOX", {{"Name", QStringLiteral("Склад 2")}, {"Dir", point2}});
+    add(store, Db::Fixed, "BOX", {{"Name", QStringLiteral("Закрыт")}, {"Adres", QStringLiteral(" 1 ")}, {"Dir", QStringLiteral("C:\\Nowhere")}});
+    reports::ReportChoices choices = june;
+    choices.paths = paths.get();
+
+    const auto here = reports::expandedBalances(*ctx, BalanceKind::All, false, choices);
+    ASSERT_TRUE(here);
+    EXPECT_DOUBLE_EQ(byName(*here)["Ветер"]["OstClose"].toDouble(), -100);
+
+    const auto all = reports::expandedBalances(*ctx, BalanceKind::Debtors, true, choices);
+    ASSERT_TRUE(all);
+    const report::Report& rep = all->reports.front();
+    auto row = byName(*all)["Ветер"];
+    EXPECT_DOUBLE_EQ(row["OstOpen"].toDouble(), -40);
+    EXPECT_DOUBLE_EQ(row["Rashod"].toDouble(), 170);
+    EXPECT_DOUBLE_EQ(row["PayRashod"].toDouble(), 20);
+    EXPECT_DOUBLE_EQ(row["OstClose"].toDouble(), -190);
+    EXPECT_TRUE(rep.params.value("Subheading").toString().endsWith(QStringLiteral(" по всем подразделениям.")));
+    rep.source->first();
+    const auto lines = rowsOf(*rep.subSources.value(QStringLiteral("Documents")), {"N_nakladnoi", "PayRashod", "PSPayRashod"});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].at("N_nakladnoi").toString(), QStringLiteral("5"));   // 02.06, at the second point
+    EXPECT_EQ(lines[1].at("N_nakladnoi").toString(), QStringLiteral("1"));
+    EXPECT_EQ(lines[0].at("PSPayRashod").toString(), QStringLiteral("во втором"));
+    EXPECT_TRUE(prompt.of("error").isEmpty());
+
+    add(store, Db::Fixed, "BOX", {{"Name", QStringLiteral("Пропавший")}, {"Dir", QStringLiteral("C:\\Gone")}});
+    EXPECT_FALSE(reports::expandedBalances(*ctx, BalanceKind::All, true, choices));
+    ASSERT_EQ(prompt.of("error").size(), 1);
+    EXPECT_TRUE(prompt.of("error").front().contains(QStringLiteral("\"Пропавший\""))) << prompt.of("error").front().toStdString();
 }
 
 TEST_F(ClientBalancesTest, AClientsStatementShowsItsBalancesAroundItsDocuments)
