@@ -7,6 +7,10 @@
 #include <QDate>
 #include <QString>
 
+namespace lv::platform {
+class PathMapper;
+}
+
 namespace lv::reports {
 
 struct ReportChoices {
@@ -18,6 +22,9 @@ struct ReportChoices {
     bool legal = true;     // "ПО"
     bool income = false;   // "Доход"
     qint64 client = 0;     // the client of a client's statement
+    // Where the trading points' directories (BOX.Dir) lie, for the reports
+    // over every point; none: the program's data folder.
+    const platform::PathMapper* paths = nullptr;
 
     bool oneDay() const { return from == to; }
 };

@@ -8,8 +8,13 @@ namespace lv::store {
 
 std::vector<RecordRow> readRecords(Store& store, const RecordsRead& read)
 {
-    if (read.fields.isEmpty()) throw StoreError(QStringLiteral("Чтение таблицы %1 без полей").arg(read.table));
-    const read::Tables tables(store, store.table(read.db, read.table), read.alias, read.joins);
+    return readRecords(store, store.table(read.db, read.table), read);
+}
+
+std::vector<RecordRow> readRecords(Store& store, const TableInfo& table, const RecordsRead& read)
+{
+    if (read.fields.isEmpty()) throw StoreError(QStringLiteral("Чтение таблицы %1 без полей").arg(table.name));
+    const read::Tables tables(store, table, read.alias, read.joins);
     QStringList columns, order;
     for (const QString& f : read.fields) columns << tables.column(f);
     for (const QString& f : read.orderBy) order << tables.column(f) + QStringLiteral(" NULLS FIRST");

@@ -29,6 +29,9 @@ struct RecordsRead {
 using RecordRow = std::vector<QVariant>;
 
 std::vector<RecordRow> readRecords(Store& store, const RecordsRead& read);
+// The same over a table whose structure the caller holds (a table of
+// another trading point's directory); `read.db` and `read.table` are not used.
+std::vector<RecordRow> readRecords(Store& store, const TableInfo& table, const RecordsRead& read);
 
 // The records of `table` whose `code` is among `codes`: `code` → the texts
 // of `columns` joined by spaces (a surname, a name and a patronymic give a
