@@ -57,6 +57,7 @@ int reportFromCommandLine(const QStringList& args, const platform::PathMapper& p
         return kPrintUsage;
     }
     reports::ReportChoices choices{.from = from, .to = to};
+    choices.paths = &paths;
     if (entry->needsClient) {
         bool ok = false;
         choices.client = argumentAfter(args, QStringLiteral("--client")).toLongLong(&ok);

@@ -19,7 +19,7 @@ namespace {
 
 using namespace report;
 
-const ReportDef& statementLayout()
+const ReportDef& clientStatementLayout()
 {
     static const ReportDef layout = [] {
         ReportDef d{.name = QStringLiteral("Оборот по клиенту"),
@@ -71,7 +71,7 @@ std::optional<print::PreparedForm> clientStatement(store::rules::RuleContext& ct
         for (size_t i = 0; i < it->second.lines(); ++i) rows.push_back(documentLine(it->second, i));
 
     print::PreparedForm form;
-    Report r{.def = &statementLayout()};
+    Report r{.def = &clientStatementLayout()};
     r.source = form.keep(std::make_unique<VectorSource>(documentLineFields(), std::move(rows)));
     r.params = printedParam();
     r.params.insert(QStringLiteral("Heading"), periodTitle(QStringLiteral("Оборот по клиенту ") + name + QStringLiteral(" за период с "), choices));

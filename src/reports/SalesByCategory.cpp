@@ -1,5 +1,7 @@
 #include "reports/SalesByCategory.h"
 
+#include "reports/TradingPoint.h"
+
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Money.h"
@@ -63,12 +65,6 @@ const report::ReportDef& categoryLayout()
         },
     };
     return def;
-}
-
-QString tradingPointName(store::rules::RuleContext& ctx)
-{
-    const store::StoredRow box(ctx.dm.store(), Box::table.db, Box::table, ctx.pointCode());
-    return box.asString(Box::Name).trimmed();
 }
 
 template <IncomeFilter F>

@@ -1,5 +1,7 @@
 #include "reports/TradeFigures.h"
 
+#include "reports/DayRecords.h"
+
 #include "platform/Money.h"
 #include "store/Conditions.h"
 #include "store/Figures.h"
@@ -21,15 +23,6 @@ using store::where::Compare;
 using Of = store::Figure::Of;
 
 constexpr qint64 kCashSaleMethod = 1;
-
-// The first day record of `day`: its fields `fields`.
-std::optional<store::RecordRow> ostatDayRecord(store::Store& s, const QDate& day, store::Names fields)
-{
-    const std::vector<store::RecordRow> found = store::readRecords(
-        s, {OstatDay::table.db, OstatDay::table, std::move(fields), {store::where::compare(OstatDay::Date, Compare::Equal, day)}, {OstatDay::Kod}});
-    if (found.empty()) return std::nullopt;
-    return found.front();
-}
 
 std::vector<double> documentSums(store::Store& s, store::TableKey table, store::Names fields, const SqlCondition& when)
 {
@@ -73,22 +66,22 @@ std::vector<TradeDocument> documentsOf(store::Store& s, const std::vector<store:
 
 } // namespace
 
-std::optional<StockValue> dayOpening(store::Store& s, const QDate& day)
+std::optional<StockWorth> dayOpening(store::Store& s, const QDate& day)
 {
-    const auto r = ostatDayRecord(s, day, {OstatDay::OpenDay, OstatDay::OpenZakup});
-    if (!r) return std::nullopt;
-    return StockValue{platform::roundMoney(store::toDouble((*r)[0])), platform::roundMoney(store::toDouble((*r)[1]))};
+    const std::optional<DayRecord> r = dayRecord(s, day);
+    if (!r || !r->opened.isValid()) return std::nullopt;
+    return StockWorth{platform::roundMoney(r->openSale), platform::roundMoney(r->openPurchase)};
 }
 
-std::optional<StockValue> dayClosing(store::Store& s, const QDate& day)
+std::optional<StockWorth> dayClosing(store::Store& s, const QDate& day)
 {
-    const auto r = ostatDayRecord(s, day, {OstatDay::DateClose, OstatDay::CloseDay, OstatDay::CloseZakup});
     // A day still open has no closing value yet.
-    if (!r || store::isEmptyValue((*r)[0])) return std::nullopt;
-    return StockValue{platform::roundMoney(store::toDouble((*r)[1])), platform::roundMoney(store::toDouble((*r)[2]))};
+    const std::optional<DayRecord> r = dayRecord(s, day);
+    if (!r || !r->closed.isValid()) return std::nullopt;
+    return StockWorth{platform::roundMoney(r->closeSale), platform::roundMoney(r->closePurchase)};
 }
 
-StockValue stockFromDocuments(store::Store& s, const QDate& day, bool through)
+StockWorth stockFromDocuments(store::Store& s, const QDate& day, bool through)
 {
     const Compare op = through ? Compare::AtMost : Compare::Less;
     const std::vector<double> received =

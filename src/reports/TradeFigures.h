@@ -17,22 +17,22 @@ class Store;
 namespace lv::reports {
 
 // The value of the stock at sale prices and at purchase prices.
-struct StockValue {
+struct StockWorth {
     double sale = 0;
     double purchase = 0;
 };
 
 // The day record's opening value of `day`; none when the day was not opened.
-std::optional<StockValue> dayOpening(store::Store& store, const QDate& day);
+std::optional<StockWorth> dayOpening(store::Store& store, const QDate& day);
 // The day record's closing value of `day`; none when the day has no record
 // or was not closed.
-std::optional<StockValue> dayClosing(store::Store& store, const QDate& day);
+std::optional<StockWorth> dayClosing(store::Store& store, const QDate& day);
 
 // The stock value the documents dated before `day` leave (through `day`
 // itself when `through`): receipts at their sale and supplier sums, less
 // the invoices at their list sums and their purchase value (SumSkid less
 // the income), plus the write-ups and less the write-downs of sale prices.
-StockValue stockFromDocuments(store::Store& store, const QDate& day, bool through);
+StockWorth stockFromDocuments(store::Store& store, const QDate& day, bool through);
 
 // One document of the period with its payment method. Receipts: the
 // supplier's sum and the sale sum; invoices: the list sum, the discounted

@@ -96,7 +96,7 @@ std::vector<StatementLine> tradeSalesLines(const SalesSums& s)
             {QStringLiteral("Сумма закупки"), amountText(s.purchase)}};
 }
 
-std::vector<StatementLine> tradeStockLines(const QString& what, const StockValue& v)
+std::vector<StatementLine> tradeStockLines(const QString& what, const StockWorth& v)
 {
     return {{what + QStringLiteral(" в ценах продажи"), amountText(v.sale)}, {what + QStringLiteral(" в ценах закупки"), amountText(v.purchase)}};
 }
@@ -111,17 +111,17 @@ std::optional<print::PreparedForm> tradeReport(store::rules::RuleContext& ctx, c
     const QString point = tradingPointName(ctx);
 
     progress.step(QStringLiteral("Остаток на начало"), 5);
-    StockValue opening, closing;
+    StockWorth opening, closing;
     QString openingWhat = QStringLiteral("Остаток на начало"), closingWhat = QStringLiteral("Остаток на конец");
     if (stockFrom == StockFrom::DayRecords) {
         // Without its day records the report would print a stock value nobody recorded.
-        const std::optional<StockValue> open = dayOpening(s, c.from);
+        const std::optional<StockWorth> open = dayOpening(s, c.from);
         if (!open) {
             ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Нет записи открытия дня на ") + shortDate(c.from) +
                                                              QStringLiteral(": остаток на начало неизвестен. Отчёт \"Авто\" считает его по документам."));
             return std::nullopt;
         }
-        const std::optional<StockValue> close = dayClosing(s, c.to);
+        const std::optional<StockWorth> close = dayClosing(s, c.to);
         if (!close) {
             ctx.prompt.inform(platform::kMessageCaption, QStringLiteral("Нет записи закрытия дня на ") + shortDate(c.to) +
                                                              QStringLiteral(": остаток на конец неизвестен. Отчёт \"Авто\" считает его по документам."));

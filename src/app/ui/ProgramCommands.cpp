@@ -84,6 +84,7 @@ ProgramCommands::ProgramCommands(Composition& parts, CommandHost& host, Options 
                            .printJournal = [this] { m_documentPrinting->receiptJournal(); }});
     m_reports = std::make_unique<reports::ui::ReportCommands>(host, rules);
     m_reports->chooseClient = chooseClient(false);
+    m_reports->paths = &parts.paths();
     // "Создание БД" is "Работа с БД" of the selection window: the same password, the same utility.
     host.setCommand(QStringLiteral("Сервис|Управление Базой Данных|Создание БД"), [&parts, &host] {
         if (!parts.startup().selection().askAdminPassword()) return;

@@ -4,6 +4,8 @@
 #include "platform/Prompt.h"
 #include "reports/DayRecords.h"
 #include "reports/CashReport.h"
+#include "reports/ClientBalances.h"
+#include "reports/OpeningBalances.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/TradeReport.h"
 #include "reports/ui/TurnoverWindows.h"
@@ -40,6 +42,17 @@ void goodsTurnover(B& b)
     b.runner().run(0, c, [&](const ReportProgress& progress) { return askGoodsTurnover(b.rules(), c, b.parent(), progress); });
 }
 
+// The collapsed lists by their entries, for the balances carried after the preview.
+std::optional<BalanceKind> collapsedKind(const ReportEntry& entry)
+{
+    const QString name = QString::fromUtf8(entry.name);
+    if (name == QLatin1String(balanceReport::kAll)) return BalanceKind::All;
+    if (name == QLatin1String(balanceReport::kDebtors)) return BalanceKind::Debtors;
+    if (name == QLatin1String(balanceReport::kCreditors)) return BalanceKind::Creditors;
+    if (name == QLatin1String(balanceReport::kEveryClient)) return BalanceKind::Unfiltered;
+    return std::nullopt;
+}
+
 void plainCashReport(B& b)
 {
     if (const ReportEntry* entry = choosePlainCashReport(b.rules())) b.runner().run(*entry, b.choices());
@@ -58,7 +71,7 @@ const std::vector<ReportButtons::Button>& ReportButtons::table()
     static const std::vector<Button> buttons{
         {QStringLiteral("&Прайс из цен остатков"), 21},
         {QStringLiteral("&Остатки по складу"), 22},
-        {QStringLiteral("ДТ-КТ без вх.остатков"), 80},
+        {QStringLiteral("ДТ-КТ без вх.остатков"), 80, Place::Button, [](B& b) { b.runReport(balanceReport::kWithoutOpening); }},
         {QStringLiteral("&Открыть день"), kOpenDayRight, Place::Button, [](B& b) { dayOperation(b, &openDay); }},
         {QStringLiteral("&Закрыть день"), kCloseDayRight, Place::Button, [](B& b) { dayOperation(b, &closeDay); }},
         {QStringLiteral("Бланк остатков"), 81},
@@ -78,13 +91,16 @@ const std::vector<ReportButtons::Button>& ReportButtons::table()
         {QStringLiteral("Журнал событий"), 84, Place::Button, [](B& b) {
              if (b.openJournal) b.openJournal();
          }},
-        {QStringLiteral("] ДТ-КТ развернутый ["), 88},
-        {QStringLiteral("[ ДТ-КТ свернутый ]"), 77},
+        {QStringLiteral("] ДТ-КТ развернутый ["), 88, Place::Button,
+         [](B& b) { b.runEntry(chooseExpandedBalances(b.rules().prompt, false)); }},
+        {QStringLiteral("[ ДТ-КТ свернутый ]"), 77, Place::Button,
+         [](B& b) { b.runEntry(chooseCollapsedBalances(b.rules().prompt)); }},
         {QStringLiteral("&Кассовый отчет"), 6, Place::Button, [](B& b) { b.runReport("cash"); }},
         {QStringLiteral("ВХОД В МАГАЗИН =>"), 0, Place::Button, [](B& b) {
              if (b.closeWindow) b.closeWindow();
          }},
-        {QStringLiteral("Свод по складам/торговым точкам|] ДТ-КТ развернутый ["), 88, kMenu},
+        {QStringLiteral("Свод по складам/торговым точкам|] ДТ-КТ развернутый ["), 88, kMenu,
+         [](B& b) { b.runEntry(chooseExpandedBalances(b.rules().prompt, true)); }},
         {QStringLiteral("Упрощенные|Касса без входящего остатка"), 55, kMenu, &plainCashReport},
         // The income filter list runs the sales by category.
         {QStringLiteral("ComboBox1|Общий"), 86, Place::Hidden, [](B& b) { b.runReport("sales-by-category"); }},
@@ -122,6 +138,21 @@ bool ReportButtons::press(const QString& caption)
     return false;
 }
 
+bool ReportButtons::runEntry(const ReportEntry* entry, const ReportChoices& c)
+{
+    if (!entry) return false;
+    const bool shown = m_runner.run(*entry, c);
+    // A collapsed list offers to carry its balances into invoices once seen.
+    if (shown)
+        if (const std::optional<BalanceKind> kind = collapsedKind(*entry)) offerOpeningBalances(m_rules, *kind, c);
+    return shown;
+}
+
+bool ReportButtons::runEntry(const ReportEntry* entry)
+{
+    return runEntry(entry, choices());
+}
+
 bool ReportButtons::runReport(const char* name)
 {
     return runReport(name, choices());
@@ -134,7 +165,7 @@ bool ReportButtons::runReport(const char* name, const ReportChoices& c)
         m_rules.prompt.inform(platform::kMessageCaption, notBuiltYet(QString::fromUtf8(name)));
         return false;
     }
-    return m_runner.run(*entry, c);
+    return runEntry(entry, c);
 }
 
 } // namespace lv::reports::ui

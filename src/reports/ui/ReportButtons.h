@@ -4,6 +4,7 @@
 // of the catalogue it chooses). The window makes a button of each; the main
 // menu presses them by caption. A report not built yet says so plainly.
 
+#include "reports/ReportCatalogue.h"
 #include "reports/ReportChoices.h"
 #include "reports/ui/ReportRunner.h"
 
@@ -36,6 +37,10 @@ public:
     // Presses the button or menu entry with this caption; false when there is none.
     bool press(const QString& caption);
 
+    // Runs a report of the catalogue (none: nothing) with the window's
+    // choices; a collapsed balance list then offers to carry its balances.
+    bool runEntry(const ReportEntry* entry);
+    bool runEntry(const ReportEntry* entry, const ReportChoices& choices);
     // Runs the catalogue's report `name` with the window's choices.
     bool runReport(const char* name);
     bool runReport(const char* name, const ReportChoices& choices);

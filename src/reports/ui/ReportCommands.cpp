@@ -3,6 +3,7 @@
 #include "config/Settings.h"
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Clock.h"
+#include "reports/ClientBalances.h"
 #include "reports/DayRecords.h"
 #include "reports/ui/ReportButtons.h"
 #include "reports/ui/ReportsWindow.h"
@@ -40,7 +41,6 @@ constexpr ReportEntryOfMenu kReportEntries[] = {
     {"Отчеты|Стандартные|Кассовый|Суммарный", "cash-summary"},
 };
 
-constexpr const char* kClientStatement = "client-statement";
 
 } // namespace
 
@@ -65,6 +65,7 @@ QDate ReportCommands::promptedDate(const QString& title)
 void ReportCommands::openWindow()
 {
     ReportsWindow window(m_rules, periods, m_host.commandWindow());
+    window.setPaths(paths);
     window.buttons().openJournal = openJournal;
     window.onClosed = [this] {
         if (periods) periods->sync(m_rules.settings.checked(QStringLiteral("CheckBoxSinhroDat")));
@@ -77,6 +78,7 @@ void ReportCommands::pressWithPeriod(const QString& button)
     const QDate from = promptedDate(QStringLiteral("Начало периода"));
     const QDate to = promptedDate(QStringLiteral("Конец периода"));
     ReportsWindow window(m_rules, nullptr, m_host.commandWindow());
+    window.setPaths(paths);
     window.setPeriod(from, to);
     window.press(button);
 }
@@ -87,6 +89,7 @@ void ReportCommands::reportWithPeriod(const char* report)
     ReportChoices c;
     c.from = promptedDate(QStringLiteral("Начало периода"));
     c.to = promptedDate(QStringLiteral("Конец периода"));
+    c.paths = paths;
     buttons.runReport(report, c);
 }
 
@@ -106,8 +109,9 @@ void ReportCommands::clientStatement(qint64 client, const QDate& from, const QDa
     c.client = client;
     c.from = from;
     c.to = to;
+    c.paths = paths;
     ReportButtons buttons(m_rules, m_host.commandWindow(), [] { return ReportChoices{}; });
-    buttons.runReport(kClientStatement, c);
+    buttons.runReport(balanceReport::kClientStatement, c);
 }
 
 } // namespace lv::reports::ui

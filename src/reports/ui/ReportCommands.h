@@ -14,6 +14,9 @@ class QWidget;
 namespace lv::app {
 class CommandHost;
 }
+namespace lv::platform {
+class PathMapper;
+}
 namespace lv::sales {
 class PeriodPickers;
 }
@@ -29,6 +32,8 @@ public:
 
     // The main window's period, which the reports window keeps in step.
     sales::PeriodPickers* periods = nullptr;
+    // Where the trading points' directories are.
+    const platform::PathMapper* paths = nullptr;
     // The client directory as a chooser.
     std::function<std::optional<qint64>(qint64 current, QWidget* parent)> chooseClient;
     std::function<void()> openJournal;

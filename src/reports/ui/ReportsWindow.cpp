@@ -229,6 +229,7 @@ ReportChoices ReportsWindow::choices() const
     c.firm = m_firm->currentIndex() >= 0 ? m_firm->currentData().toLongLong() : 0;
     c.legal = m_legal->isChecked();
     c.income = m_income->isChecked();
+    c.paths = m_paths;
     return c;
 }
 

@@ -19,6 +19,9 @@ class QLabel;
 class QProgressBar;
 class QWidget;
 
+namespace lv::platform {
+class PathMapper;
+}
 namespace lv::sales {
 class PeriodPickers;
 }
@@ -43,6 +46,8 @@ public:
     // Runs the button with this caption as a click would (with its questions).
     bool press(const QString& caption);
     ReportButtons& buttons() { return *m_buttons; }
+    // Where the other trading points' directories are (the all-points reports).
+    void setPaths(const platform::PathMapper* paths) { m_paths = paths; }
 
     // What closing the window tells the main window (it synchronises its pickers).
     std::function<void()> onClosed;
@@ -78,6 +83,7 @@ private:
     QLabel* m_status = nullptr;
     QWidget* m_parameters = nullptr;
     bool m_syncing = false;
+    const platform::PathMapper* m_paths = nullptr;
 };
 
 } // namespace lv::reports::ui
