@@ -138,6 +138,8 @@ void ReportsWindow::buildButtons(QWidget* panel)
         if (b.place != ReportButtons::Place::Button) continue;
         auto* button = new QPushButton(b.caption, box);
         button->setAutoDefault(false);
+        // The whole caption with room on both sides, whatever the style's padding.
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QString(b.caption).remove(QLatin1Char('&'))) + 24);
         if (!b.press) button->setToolTip(notBuiltYet(b.caption));
         const QString caption = b.caption;
         connect(button, &QPushButton::clicked, this, [this, caption] { m_buttons->press(caption); });
