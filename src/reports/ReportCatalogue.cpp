@@ -2,6 +2,7 @@
 
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Prompt.h"
+#include "reports/ClientDocumentLists.h"
 #include "reports/ReportGroups.h"
 
 #include <vector>
@@ -19,7 +20,7 @@ std::span<const ReportEntry> reportEntries()
 {
     static const std::vector<ReportEntry> all = [] {
         std::vector<ReportEntry> out;
-        for (std::span<const ReportEntry> group : {clientBalanceReports(), cashReports(), tradeReports(), goodsReports()})
+        for (std::span<const ReportEntry> group : {clientBalanceReports(), clientDocumentReports(), cashReports(), tradeReports(), goodsReports()})
             out.insert(out.end(), group.begin(), group.end());
         return out;
     }();

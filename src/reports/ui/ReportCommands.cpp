@@ -4,6 +4,7 @@
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Clock.h"
 #include "reports/ClientBalances.h"
+#include "reports/ClientDocumentLists.h"
 #include "reports/DayRecords.h"
 #include "reports/ui/ReportButtons.h"
 #include "reports/ui/ReportsWindow.h"
@@ -51,7 +52,10 @@ ReportCommands::ReportCommands(app::CommandHost& host, store::rules::RuleContext
         m_host.setCommand(QString::fromUtf8(e.handler), [this, &e] { pressWithPeriod(QString::fromUtf8(e.button)); });
     for (const ReportEntryOfMenu& e : kReportEntries)
         m_host.setCommand(QString::fromUtf8(e.handler), [this, &e] { reportWithPeriod(e.report); });
-    m_host.setCommand(QStringLiteral("Отчеты|Дебиторы-Кредиторы|Оборот по клиенту"), [this] { chooseClientStatement(); });
+    m_host.setCommand(QStringLiteral("Отчеты|Дебиторы-Кредиторы|Оборот по клиенту"),
+                      [this] { chooseClientReport(balanceReport::kClientStatement); });
+    m_host.setCommand(QStringLiteral("Отчеты|Дебиторы-Кредиторы|Оборот в приходе"), [this] { chooseClientReport(clientDocumentList::kReceipts); });
+    m_host.setCommand(QStringLiteral("Отчеты|Дебиторы-Кредиторы|Оборот в расходе"), [this] { chooseClientReport(clientDocumentList::kInvoices); });
     m_host.setCommand(QStringLiteral("Отчеты|Модуль аналитических отчетов"), [this] { openWindow(); });
     m_host.setCommand(QStringLiteral("OpenDayAtStart"), [this] { openDay(m_rules); });
     m_host.setCommand(QStringLiteral("CloseDayAtExit"), [this] { closeDay(m_rules); });
@@ -93,17 +97,22 @@ void ReportCommands::reportWithPeriod(const char* report)
     buttons.runReport(report, c);
 }
 
-void ReportCommands::chooseClientStatement()
+void ReportCommands::chooseClientReport(const char* report)
 {
     if (!chooseClient) return;
     const std::optional<qint64> client = chooseClient(0, m_host.commandWindow());
     if (!client) return;
     const QDate from = promptedDate(QStringLiteral("Начало периода"));
     const QDate to = promptedDate(QStringLiteral("Конец периода"));
-    clientStatement(*client, from, to);
+    clientReport(report, *client, from, to);
 }
 
 void ReportCommands::clientStatement(qint64 client, const QDate& from, const QDate& to)
+{
+    clientReport(balanceReport::kClientStatement, client, from, to);
+}
+
+void ReportCommands::clientReport(const char* report, qint64 client, const QDate& from, const QDate& to)
 {
     ReportChoices c;
     c.client = client;
@@ -111,7 +120,7 @@ void ReportCommands::clientStatement(qint64 client, const QDate& from, const QDa
     c.to = to;
     c.paths = paths;
     ReportButtons buttons(m_rules, m_host.commandWindow(), [] { return ReportChoices{}; });
-    buttons.runReport(balanceReport::kClientStatement, c);
+    buttons.runReport(report, c);
 }
 
 } // namespace lv::reports::ui

@@ -44,11 +44,13 @@ public:
     void openWindow();
     // The statement of client `client` over `from`..`to` ("Оборот по клиенту").
     void clientStatement(qint64 client, const QDate& from, const QDate& to);
+    void clientReport(const char* report, qint64 client, const QDate& from, const QDate& to);
 
 private:
     void pressWithPeriod(const QString& button);
     void reportWithPeriod(const char* report);
-    void chooseClientStatement();
+    // A client chosen, then the period: report `report` of that client.
+    void chooseClientReport(const char* report);
     QDate promptedDate(const QString& title);
 
     app::CommandHost& m_host;
