@@ -16,6 +16,8 @@
 #include "receipts/ui/ReceiptDialogs.h"
 #include "receipts/ui/ReceiptWindow.h"
 #include "reports/ui/ReportCommands.h"
+#include "config/Settings.h"
+#include "sales/DeskHelpers.h"
 #include "sales/ui/SalesCommands.h"
 #include "stock/ui/CatalogueCommands.h"
 #include "stock/ui/ReferenceBookCommands.h"
@@ -81,7 +83,16 @@ ProgramCommands::ProgramCommands(Composition& parts, CommandHost& host, Options 
                            .clientDirectory = chooseClient(false),
                            .compactClients = chooseCompact,
                            .printList = [this](int list) { m_documentPrinting->receiptList(list); },
-                           .printJournal = [this] { m_documentPrinting->receiptJournal(); }});
+                           .printJournal = [this] { m_documentPrinting->receiptJournal(); },
+                           // The window's period becomes the main window's, then the statement.
+                           .clientTurnover = [this, &parts](qint64 client, const QDate& from, const QDate& to) {
+                               if (sales::PeriodPickers* p = m_reports->periods) {
+                                   const bool sync = parts.settings().checked(QStringLiteral("CheckBoxSinhroDat"));
+                                   p->changed(1, from, sync);
+                                   p->changed(2, to, sync);
+                               }
+                               m_reports->clientStatement(client, from, to);
+                           }});
     m_reports = std::make_unique<reports::ui::ReportCommands>(host, rules);
     m_reports->chooseClient = chooseClient(false);
     m_reports->paths = &parts.paths();

@@ -681,7 +681,12 @@ void ReceiptWindow::buildCommands()
         if (m_setup.printJournal) m_setup.printJournal();
         else notYet(QStringLiteral("Журнал прихода"));
     });
-    for (const char* report : {"Стикер", "Оборот", "Оборот по клиенту"}) {
+    addCommand(QStringLiteral("Оборот по клиенту"), {}, [this] {
+        store::View& client = view("Klient_");
+        if (!m_setup.clientTurnover) notYet(QStringLiteral("Оборот по клиенту"));
+        else if (client.isOpen() && !client.isEmpty()) m_setup.clientTurnover(client.asInt("Kod"), m_from->date(), m_to->date());
+    });
+    for (const char* report : {"Стикер", "Оборот"}) {
         const QString caption = QString::fromUtf8(report);
         addCommand(caption, {}, [this, caption] { notYet(caption); });
     }

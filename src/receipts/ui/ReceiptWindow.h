@@ -72,6 +72,8 @@ struct ReceiptSetup {
     // (print::ReceiptList as a number) and the receipts' journal.
     std::function<void(int list)> printList;
     std::function<void()> printJournal;
+    // "Оборот по клиенту": the statement of client `client` over the window's period.
+    std::function<void(qint64 client, const QDate& from, const QDate& to)> clientTurnover;
 };
 
 class ReceiptWindow : public QDialog {
