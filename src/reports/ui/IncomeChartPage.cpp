@@ -4,7 +4,6 @@
 #include "datamodule/rules/RuleContext.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
-#include "report/ui/PrintDialog.h"
 #include "reports/ReportChoices.h"
 #include "reports/SalesByCategory.h"
 
@@ -13,7 +12,7 @@
 #include <QGraphicsScene>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QtCharts/QBarCategoryAxis>
@@ -142,11 +141,14 @@ void IncomeChartPage::refresh()
 
 void IncomeChartPage::print()
 {
+    // The page as it will print, first; printed or saved from the preview.
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
-    const auto dialog = report::printDialog(printer, QStringLiteral("График продаж"), this);
-    if (dialog->exec() != QDialog::Accepted) return;
-    printTo(printer);
+    printer.setDocName(QStringLiteral("График продаж"));
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(QStringLiteral("График продаж"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { printTo(*p); });
+    preview.exec();
 }
 
 void IncomeChartPage::printTo(QPagedPaintDevice& device)
