@@ -60,7 +60,7 @@ void readSource(store::Store& s, const BalanceSource& source, const QDate& from,
         notes = notesOf(s, *source.noteTable, codes);
     }
     for (const store::RecordRow& r : rows) {
-        DocumentEntry e{.number = store::toDouble(r[2]), .date = store::toDate(r[3]), .sum = store::toDouble(r[4]),
+        DocumentEntry e{.number = store::toDouble(r[2]), .code = store::toInt(r[1]), .date = store::toDate(r[3]), .sum = store::toDouble(r[4]),
                         .note = source.noteField ? store::toText(r[5]).trimmed() : notes.value(store::toInt(r[1])),
                         .accounting = source.plusMinus.has_value()};
         out[store::toInt(r[0])].columns[size_t(source.column)].push_back(std::move(e));
@@ -108,7 +108,9 @@ QVariantList documentLine(const ClientDocuments& documents, size_t line)
     for (const auto& column : documents.columns) {
         if (line < column.size()) {
             const DocumentEntry& e = column[line];
-            out << QString::number(e.number, 'f', 0) << e.date.toString(QStringLiteral("dd.MM.yyyy")) << e.sum << e.note;
+            // An internal invoice has no number: its code stands for it.
+            const QString number = e.number != 0 || e.code == 0 ? QString::number(e.number, 'f', 0) : QString::number(e.code);
+            out << number << e.date.toString(QStringLiteral("dd.MM.yyyy")) << e.sum << e.note;
         } else {
             out << QString() << QString() << 0.0 << QString();
         }

@@ -19,6 +19,7 @@ namespace lv::reports {
 
 struct DocumentEntry {
     double number = 0;   // "№ /код": the document's number, a payment's code, an accounting document's number
+    qint64 code = 0;     // the record's own code, printed where the document has no number
     QDate date;
     double sum = 0;
     QString note;        // the document's note (PS, PSDOK), a payment's PS, an accounting document's contents
