@@ -363,7 +363,7 @@ TEST_F(SalesByCategoryTest, TheFourFiltersKeepCategoriesAndGoodsByTheirOwnIncome
         const ReportEntry* e = reportByName(QString::fromLatin1(c.entry));
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->right, kSalesByCategoryRight);
-        EXPECT_EQ(QString::fromUtf8(e->caption), QString::fromUtf8(c.text));
+        EXPECT_EQ(QString::fromUtf8(e->caption), QStringLiteral("Расход по категориям: ") + QString::fromUtf8(c.text));
     }
 }
 

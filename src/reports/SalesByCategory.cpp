@@ -167,10 +167,10 @@ std::optional<print::PreparedForm> salesByCategory(store::rules::RuleContext& ct
 std::span<const ReportEntry> salesByCategoryReports()
 {
     static const ReportEntry entries[] = {
-        {"sales-by-category", "Общий", kSalesByCategoryRight, categoryEntry<IncomeFilter::All>},
-        {"sales-by-category-above-zero", ">0", kSalesByCategoryRight, categoryEntry<IncomeFilter::Positive>},
-        {"sales-by-category-zero", "=0", kSalesByCategoryRight, categoryEntry<IncomeFilter::Zero>},
-        {"sales-by-category-below-zero", "<0", kSalesByCategoryRight, categoryEntry<IncomeFilter::Negative>},
+        {"sales-by-category", "Расход по категориям: Общий", kSalesByCategoryRight, categoryEntry<IncomeFilter::All>},
+        {"sales-by-category-above-zero", "Расход по категориям: >0", kSalesByCategoryRight, categoryEntry<IncomeFilter::Positive>},
+        {"sales-by-category-zero", "Расход по категориям: =0", kSalesByCategoryRight, categoryEntry<IncomeFilter::Zero>},
+        {"sales-by-category-below-zero", "Расход по категориям: <0", kSalesByCategoryRight, categoryEntry<IncomeFilter::Negative>},
     };
     return entries;
 }
