@@ -9,6 +9,8 @@
 #include "TestSupport.h"
 
 #include "app/MainWindow.h"
+#include "reports/DayRecords.h"
+#include "reports/ui/ReportCommands.h"
 #include "sales/ui/SalesCommands.h"
 #include "app/startup/Session.h"
 #include "widgets/PagedViewModel.h"
@@ -520,6 +522,22 @@ TEST_F(MainWindowTest, DeskLinePriceBoxAndPercentChangeRepriceTheLineAndTheInvoi
     check = expectPrice(platform::roundMoney(listPrice * 0.9));
     repeat->click();
     check();
+}
+
+// "закрывать день при выходе из программы в конце дня": the exit closes the
+// day through the reports' command attached to the window.
+TEST_F(MainWindowTest, ClosingTheProgramClosesTheDayWhenTheSettingsSay)
+{
+    reports::ui::ReportCommands reports(*window, session->rules());
+    session->settings().setChecked(QStringLiteral("CheckBoxCloseDay"), true);
+    show();
+    prompt.yesNo = {true, true};   // "Закрыть приложение?", then "Закрыть день?"
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(prompt.of("ask"), (QStringList{QStringLiteral("Закрыть приложение?"), QStringLiteral("Закрыть день? Операция делается в конце дня!")}));
+    const std::optional<reports::DayRecord> day = reports::dayRecord(session->store(), test::kTestDay);
+    ASSERT_TRUE(day);
+    EXPECT_TRUE(day->closed.isValid());
+    window.reset();
 }
 
 TEST_F(MainWindowTest, ClosingAsksAndJournalsTheExitAndNoKeepsTheWindowOpen)
