@@ -14,7 +14,6 @@
 #include "sales/Invoices.h"
 #include "sales/SalesQuestions.h"
 
-#include <QFileInfo>
 
 #include <optional>
 
@@ -89,16 +88,9 @@ int printFromCommandLine(const QStringList& args, const platform::PathMapper& pa
     }
     // The file is written whole or not at all, never through a link, and an
     // existing one is replaced only when asked for.
-    const platform::ExistingFile existing =
-        args.contains(QStringLiteral("--force")) ? platform::ExistingFile::Replace : platform::ExistingFile::Refuse;
-    if (const QString why = platform::wholeFileRefusal(file, existing); !why.isEmpty()) {
-        errors << QStringLiteral("Не удалось записать файл %1: %2").arg(QFileInfo(file).absoluteFilePath(), why);
-        if (why == QStringLiteral("файл уже существует")) errors << QStringLiteral(" (заменить его: --force)");
-        errors << Qt::endl;
-        return kPrintFailed;
-    }
-    const QString pointText = argumentAfter(args, QStringLiteral("--point"));
-    const int point = pointText.isEmpty() ? 1 : pointText.toInt();
+    const platform::ExistingFile existing = existingFileChoice(args);
+    if (refusedFile(file, existing, errors)) return kPrintFailed;
+    const int point = pointArgument(args);
     const QString password = input.readLine();
     ConsolePrompt prompt(errors);
     // The numbers given to the invoice are said after what became of the file.

@@ -10,7 +10,6 @@
 #include "report/Render.h"
 #include "reports/ReportCatalogue.h"
 
-#include <QFileInfo>
 
 namespace lv::app {
 
@@ -66,16 +65,9 @@ int reportFromCommandLine(const QStringList& args, const platform::PathMapper& p
             return kPrintUsage;
         }
     }
-    const platform::ExistingFile existing =
-        args.contains(QStringLiteral("--force")) ? platform::ExistingFile::Replace : platform::ExistingFile::Refuse;
-    if (const QString why = platform::wholeFileRefusal(file, existing); !why.isEmpty()) {
-        errors << QStringLiteral("Не удалось записать файл %1: %2").arg(QFileInfo(file).absoluteFilePath(), why);
-        if (why == QStringLiteral("файл уже существует")) errors << QStringLiteral(" (заменить его: --force)");
-        errors << Qt::endl;
-        return kPrintFailed;
-    }
-    const QString pointText = argumentAfter(args, QStringLiteral("--point"));
-    const int point = pointText.isEmpty() ? 1 : pointText.toInt();
+    const platform::ExistingFile existing = existingFileChoice(args);
+    if (refusedFile(file, existing, errors)) return kPrintFailed;
+    const int point = pointArgument(args);
     const QString password = input.readLine();
     ConsolePrompt prompt(errors);
     try {
