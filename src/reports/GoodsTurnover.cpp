@@ -4,6 +4,7 @@
 #include "datamodule/rules/RuleContext.h"
 #include "forms/ListForm.h"
 #include "platform/Money.h"
+#include "report/ReportError.h"
 #include "reports/ReportGroups.h"
 #include "reports/SalesByCategory.h"
 #include "store/Conditions.h"
@@ -201,7 +202,78 @@ std::optional<std::vector<TurnoverRow>> countFromStock(store::rules::RuleContext
     return rows;
 }
 
+// Orders the lines by name (case aside), purchase price and sale price,
+// lines that tie keeping their order. The names are compared once each:
+// the lines share one copy of each name and sort by its rank.
+void sortTurnoverRows(std::vector<TurnoverRow>& rows)
+{
+    QHash<QString, int> rankOf;
+    for (TurnoverRow& r : rows) r.name = rankOf.insert(r.name, 0).key();
+    QStringList names = rankOf.keys();
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    int rank = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i > 0 && QString::compare(names[i - 1], names[i], Qt::CaseInsensitive) != 0) ++rank;
+        rankOf[names[i]] = rank;
+    }
+    std::vector<std::pair<int, size_t>> order;
+    order.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) order.emplace_back(rankOf.value(rows[i].name), i);
+    names = {};
+    rankOf = {};
+    std::stable_sort(order.begin(), order.end(), [&rows](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        const TurnoverRow &x = rows[a.second], &y = rows[b.second];
+        if (x.cena != y.cena) return x.cena < y.cena;
+        return x.cenaSkid < y.cenaSkid;
+    });
+    std::vector<TurnoverRow> sorted;
+    sorted.reserve(rows.size());
+    for (const auto& [rank, i] : order) sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
+}
+
 // ---- the printed report
+
+// The report's rows as the count made them: a line's amounts are worked out
+// when the layout reads them, so a line costs its record and its name, not
+// a list of values.
+class TurnoverSource : public report::DataSource {
+public:
+    explicit TurnoverSource(std::vector<TurnoverRow> rows) : m_rows(std::move(rows)), m_at(m_rows.size()) {}
+    void first() override { m_at = 0; }
+    bool eof() override { return m_at >= m_rows.size(); }
+    void next() override
+    {
+        if (m_at < m_rows.size()) ++m_at;
+    }
+    QVariant value(const QString& column) override
+    {
+        const int c = columnOf(column);
+        if (m_at >= m_rows.size()) return {};
+        const TurnoverRow& r = m_rows[m_at];
+        if (c == Name) return r.name;
+        const TurnoverAmounts a = amountsOf(r);
+        const double values[] = {0, r.cena, r.cenaSkid, r.ostOpen, a.ostOpen, r.prihod, a.prihod, r.rashod, a.rashod, a.sale, a.income,
+                                 r.ostClose(), a.ostClose};
+        return values[c];
+    }
+
+private:
+    enum Column { Name, Cena, CenaSkid, OstOpen, SumOstOpen, Prihod, SumPrihod, Rashod, SumRashod, SumCenaSkid, SumDohod, OstClose, SumOstClose };
+    static int columnOf(const QString& column)
+    {
+        static const QStringList names{"NAME", "Cena", "CenaSkid", "Ost_Open", "SumOst_Open", "Prihod", "SumPrihod", "Rashod", "SumRashod",
+                                       "SumCenaSkid", "SumDohod", "Ost_Close", "SumOst_Close"};
+        const int c = int(names.indexOf(column));
+        if (c < 0) throw report::ReportError(QStringLiteral("В данных отчёта нет поля %1").arg(column));
+        return c;
+    }
+
+    std::vector<TurnoverRow> m_rows;
+    size_t m_at;
+};
+
 
 std::vector<print::Column> turnoverColumns(bool hideZeros)
 {
@@ -274,11 +346,7 @@ std::optional<std::vector<TurnoverRow>> goodsTurnoverRows(store::rules::RuleCont
     std::optional<std::vector<TurnoverRow>> rows =
         *mode == TurnoverMode::Lots ? countLots(ctx, from, to, options, steps) : countFromStock(ctx, from, to, options, steps);
     if (!rows || !steps.next(kTurnoverQueryStep)) return std::nullopt;
-    std::stable_sort(rows->begin(), rows->end(), [](const TurnoverRow& a, const TurnoverRow& b) {
-        if (const int byName = QString::compare(a.name, b.name, Qt::CaseInsensitive)) return byName < 0;
-        if (a.cena != b.cena) return a.cena < b.cena;
-        return a.cenaSkid < b.cenaSkid;
-    });
+    sortTurnoverRows(*rows);
     progress.step(kTurnoverQueryStep, 100);
     return rows;
 }
@@ -293,21 +361,10 @@ TurnoverAmounts amountsOf(const TurnoverRow& r)
 
 print::PreparedForm goodsTurnoverForm(std::vector<TurnoverRow> rows, const ReportChoices& choices, const TurnoverOptions& options)
 {
-    std::vector<QVariantList> lines;
-    lines.reserve(rows.size());
-    for (TurnoverRow& r : rows) {
-        const TurnoverAmounts a = amountsOf(r);
-        lines.push_back({std::move(r.name), r.cena, r.cenaSkid, r.ostOpen, a.ostOpen, r.prihod, a.prihod, r.rashod, a.rashod, a.sale,
-                         a.income, r.ostClose(), a.ostClose});
-    }
-    rows = {};
     const report::ReportDef& layout = turnoverLayout(options.hideZeros);
     print::PreparedForm form;
     report::Report r{.def = &layout};
-    r.source = form.keep(std::make_unique<report::VectorSource>(
-        QStringList{"NAME", "Cena", "CenaSkid", "Ost_Open", "SumOst_Open", "Prihod", "SumPrihod", "Rashod", "SumRashod", "SumCenaSkid",
-                    "SumDohod", "Ost_Close", "SumOst_Close"},
-        std::move(lines)));
+    r.source = form.keep(std::make_unique<TurnoverSource>(std::move(rows)));
     const QString article = turnoverArticle(options);
     r.params = {
         {"Heading", periodTitle(QStringLiteral("Оборотка за период с "), choices)},
