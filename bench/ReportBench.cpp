@@ -11,7 +11,9 @@
 //  - `report_bench --peaks`: after the benchmarks, each goods turnover over
 //    the month and the year printed to a PDF file in a process of its own,
 //    its peak resident size (VmHWM) reported. Goal: the year's peak no more
-//    than the month's.
+//    than the month's. `report_bench --peak ENTRY 0|1 [--unprinted]` runs
+//    one such case (0 the month, 1 the year); `--unprinted` counts the pages
+//    without drawing them.
 // What the reports read and the generator does not make is added to the
 // shop's folder once (ReportData.h).
 
@@ -372,7 +374,8 @@ void BM_SalesByCategory_Bare(benchmark::State& state)
 // ---- the peak memory of a printed turnover, each in a process of its own
 
 // Prints the entry over the period to a PDF file and says the peak.
-int printPeak(const char* entry, int period)
+// `printed` false: the report prepared and its pages counted, nothing drawn.
+int printPeak(const char* entry, int period, bool printed)
 {
     ensureGuiApplication();
     desk();
@@ -382,7 +385,7 @@ int printPeak(const char* entry, int period)
     const double prepared = peakMB();
     QTemporaryDir out;
     const QString file = QDir(out.path()).filePath(QStringLiteral("report.pdf"));
-    report::renderToPdf(form->reports, file);
+    if (printed) report::renderToPdf(form->reports, file);
     std::printf("%.1f %.1f %.1f %d %.0f\n", before, prepared, peakMB(), report::countPages(form->reports.front()),
                 double(QFileInfo(file).size()) / 1024.0);
     return 0;
@@ -414,7 +417,8 @@ int main(int argc, char** argv)
 {
     try {
         g_shop = lv::bench::prepareBigShop();
-        if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) return printPeak(argv[2], std::atoi(argv[3]));
+        if (argc >= 4 && std::strcmp(argv[1], "--peak") == 0)
+            return printPeak(argv[2], std::atoi(argv[3]), argc == 4 || std::strcmp(argv[4], "--unprinted") != 0);
         std::fprintf(stderr, "Data folder: %s\n", qPrintable(g_shop.dataFolder));
         lv::bench::prepareReportData(g_shop);
     } catch (const std::exception& e) {

@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <functional>
 
 namespace lv::reports {
 
@@ -81,22 +82,25 @@ void readLots(store::Store& s, int point, const TurnoverOptions& o, const Turnov
                                   {lotField("D", Detail::NAME), SkladRow::Kod},
                                   QStringLiteral("S"),
                                   {{Detail::table.db, Detail::table, QStringLiteral("D"), Detail::Kod, SkladRow::KodPrihoda}}};
-    for (const store::RecordRow& r : store::readRecords(s, read)) {
+    store::forEachRecord(s, read, [&](const store::RecordRow& r) {
         TurnoverRow row{.name = store::toText(r[0]), .cena = store::toDouble(r[1]), .lot = store::toInt(r[3])};
         (opening ? row.ostOpen : row.prihod) = store::toDouble(r[2]);
         rows.push_back(std::move(row));
-    }
+    });
 }
 
-// What the sales lines dated by `when` took from each lot: quantity and sum.
-std::vector<store::FigureRow> salesPerLot(store::Store& s, const TurnoverOptions& o, TurnoverConditions when)
+// What the sales lines dated by `when` took from each lot: quantity and
+// sum, a lot at a time.
+void salesPerLot(store::Store& s, const TurnoverOptions& o, TurnoverConditions when, const std::function<void(const store::FigureRow&)>& visit)
 {
     addArticleCondition(when, Rashod::Artikul.name(), o);
-    return store::readFigures(s, {Rashod::table.db,
-                                  Rashod::table,
-                                  {{store::Figure::Of::Sum, {Rashod::Kol}}, {store::Figure::Of::Sum, {Rashod::SumSkid}}},
-                                  std::move(when),
-                                  {Rashod::KodPrihoda}});
+    store::forEachFigure(s,
+                         {Rashod::table.db,
+                          Rashod::table,
+                          {{store::Figure::Of::Sum, {Rashod::Kol}}, {store::Figure::Of::Sum, {Rashod::SumSkid}}},
+                          std::move(when),
+                          {Rashod::KodPrihoda}},
+                         visit);
 }
 
 std::optional<std::vector<TurnoverRow>> countLots(store::rules::RuleContext& ctx, const QDate& from, const QDate& to,
@@ -116,11 +120,12 @@ std::optional<std::vector<TurnoverRow>> countLots(store::rules::RuleContext& ctx
     for (size_t i = 0; i < rows.size(); ++i) byLot.insert(rows[i].lot, i);
     // A sale from a lot that is not one of this point's lines counts nowhere.
     if (!steps.next(QStringLiteral("расход до начала периода"))) return std::nullopt;
-    for (const store::FigureRow& f : salesPerLot(s, o, {compare(sold, Compare::Less, from)}))
+    salesPerLot(s, o, {compare(sold, Compare::Less, from)}, [&](const store::FigureRow& f) {
         for (auto it = byLot.find(store::toInt(f.group[0])); it != byLot.end() && it.key() == store::toInt(f.group[0]); ++it)
             rows[*it].ostOpen -= f.values[0];
+    });
     if (!steps.next(QStringLiteral("расход за период"))) return std::nullopt;
-    for (const store::FigureRow& f : salesPerLot(s, o, {compare(sold, Compare::AtLeast, from), compare(sold, Compare::AtMost, to)}))
+    salesPerLot(s, o, {compare(sold, Compare::AtLeast, from), compare(sold, Compare::AtMost, to)}, [&](const store::FigureRow& f) {
         for (auto it = byLot.find(store::toInt(f.group[0])); it != byLot.end() && it.key() == store::toInt(f.group[0]); ++it) {
             TurnoverRow& row = rows[*it];
             row.rashod += f.values[0];
@@ -128,6 +133,7 @@ std::optional<std::vector<TurnoverRow>> countLots(store::rules::RuleContext& ctx
             // the income of the line are what its sales brought.
             row.cenaSkid = f.values[0] != 0 ? f.values[1] / f.values[0] : 0;
         }
+    });
     return rows;
 }
 
@@ -140,14 +146,23 @@ std::optional<std::vector<TurnoverRow>> countFromStock(store::rules::RuleContext
     const QString received = turnoverDateField(o, Detail::Data, Detail::CreateDate).name();
     const QString sold = turnoverDateField(o, Rashod::Data, Rashod::CreateDate).name();
     const store::Figure quantity{store::Figure::Of::Sum, {Detail::Kol_All}};
-    auto receipts = [&](TurnoverConditions where) {
+    std::vector<TurnoverRow> rows;
+    // Each figure read becomes a line of its own as it comes; `set` puts the figure in its place.
+    auto lines = [&rows](store::FiguresRead read, void (*set)(TurnoverRow&, const store::FigureRow&), store::Store& st) {
+        store::forEachFigure(st, read, [&](const store::FigureRow& f) {
+            TurnoverRow r{.name = store::toText(f.group[0]), .cena = store::toDouble(f.group[1])};
+            set(r, f);
+            rows.push_back(std::move(r));
+        });
+    };
+    auto receipts = [&](TurnoverConditions where, void (*set)(TurnoverRow&, const store::FigureRow&)) {
         where.push_back(compare(Detail::Old, Compare::Equal, true));
         addArticleCondition(where, Detail::Artikul.name(), o);
-        return store::readFigures(s, {Detail::table.db, Detail::table, {quantity}, std::move(where), {Detail::NAME, Detail::Rashod_Sum_SkladN1}});
+        lines({Detail::table.db, Detail::table, {quantity}, std::move(where), {Detail::NAME, Detail::Rashod_Sum_SkladN1}}, set, s);
     };
-    auto sales = [&](TurnoverConditions where, store::Names groupBy) {
+    auto sales = [&](TurnoverConditions where, store::Names groupBy, void (*set)(TurnoverRow&, const store::FigureRow&)) {
         addArticleCondition(where, Rashod::Artikul.name(), o);
-        return store::readFigures(s, {Rashod::table.db, Rashod::table, {{store::Figure::Of::Sum, {Rashod::Kol}}}, std::move(where), std::move(groupBy)});
+        lines({Rashod::table.db, Rashod::table, {{store::Figure::Of::Sum, {Rashod::Kol}}}, std::move(where), std::move(groupBy)}, set, s);
     };
     const TurnoverConditions sinceStart{compare(received, Compare::AtLeast, from)};
     const TurnoverConditions inPeriod{compare(received, Compare::AtLeast, from), compare(received, Compare::AtMost, to)};
@@ -155,50 +170,28 @@ std::optional<std::vector<TurnoverRow>> countFromStock(store::rules::RuleContext
     const TurnoverConditions soldInPeriod{compare(sold, Compare::AtLeast, from), compare(sold, Compare::AtMost, to)};
 
     if (!steps.next(kTurnoverConditionsStep)) return std::nullopt;
-    std::vector<TurnoverRow> rows;
-    auto line = [](const store::FigureRow& f) {
-        return TurnoverRow{.name = store::toText(f.group[0]), .cena = store::toDouble(f.group[1])};
-    };
     if (!steps.next(QStringLiteral("приход с начала периода и до конца БД"))) return std::nullopt;
-    for (const store::FigureRow& f : receipts(sinceStart)) {
-        TurnoverRow r = line(f);
-        r.ostOpen = -f.values[0];
-        rows.push_back(std::move(r));
-    }
+    receipts(sinceStart, [](TurnoverRow& r, const store::FigureRow& f) { r.ostOpen = -f.values[0]; });
     if (!steps.next(QStringLiteral("остаток текущий"))) return std::nullopt;
     {
         TurnoverConditions inStock{store::where::sumAboveZero({Karta::Ostatok_Kol_SkladN1.name(), Karta::Ostatok_Kol_SkladN2.name()})};
         addArticleCondition(inStock, Karta::Artikul.name(), o);
-        for (const store::FigureRow& f :
-             store::readFigures(s, {Karta::table.db,
-                                    Karta::table,
-                                    {{store::Figure::Of::Sum, {Karta::Ostatok_Kol_SkladN1, Karta::Ostatok_Kol_SkladN2}}},
-                                    std::move(inStock),
-                                    {Karta::NAME, Karta::Cena}})) {
-            TurnoverRow r = line(f);
-            r.ostOpen = f.values[0];
-            rows.push_back(std::move(r));
-        }
+        lines({Karta::table.db,
+               Karta::table,
+               {{store::Figure::Of::Sum, {Karta::Ostatok_Kol_SkladN1, Karta::Ostatok_Kol_SkladN2}}},
+               std::move(inStock),
+               {Karta::NAME, Karta::Cena}},
+              [](TurnoverRow& r, const store::FigureRow& f) { r.ostOpen = f.values[0]; }, s);
     }
     if (!steps.next(QStringLiteral("приход за период"))) return std::nullopt;
-    for (const store::FigureRow& f : receipts(inPeriod)) {
-        TurnoverRow r = line(f);
-        r.prihod = f.values[0];
-        rows.push_back(std::move(r));
-    }
+    receipts(inPeriod, [](TurnoverRow& r, const store::FigureRow& f) { r.prihod = f.values[0]; });
     if (!steps.next(QStringLiteral("расход с начала периода и до конца БД"))) return std::nullopt;
-    for (const store::FigureRow& f : sales(soldSinceStart, {Rashod::Name, Rashod::Cena})) {
-        TurnoverRow r = line(f);
-        r.ostOpen = f.values[0];
-        rows.push_back(std::move(r));
-    }
+    sales(soldSinceStart, {Rashod::Name, Rashod::Cena}, [](TurnoverRow& r, const store::FigureRow& f) { r.ostOpen = f.values[0]; });
     if (!steps.next(QStringLiteral("расход за период"))) return std::nullopt;
-    for (const store::FigureRow& f : sales(soldInPeriod, {Rashod::Name, Rashod::Cena, Rashod::CenaSkid})) {
-        TurnoverRow r = line(f);
+    sales(soldInPeriod, {Rashod::Name, Rashod::Cena, Rashod::CenaSkid}, [](TurnoverRow& r, const store::FigureRow& f) {
         r.cenaSkid = store::toDouble(f.group[2]);
         r.rashod = f.values[0];
-        rows.push_back(std::move(r));
-    }
+    });
     return rows;
 }
 
