@@ -157,6 +157,27 @@ TEST_F(GoodsReportsTest, ByLotsOneLinePerLotOfThisPoint)
     EXPECT_EQ(drill.ostClose, 500);
 }
 
+// The lines sort by name whatever its case, then by purchase price and sale
+// price; lines that tie keep the order of their lots. Received in June, so
+// each opens at 0 and brings its quantity in.
+TEST_F(GoodsReportsTest, LinesSortByNameAsideFromCaseThenPriceTiesInLotOrder)
+{
+    receipt("ключ", 60, {2026, 6, 7}, {2026, 6, 7}, "K-4", true, {{1, 1}});
+    receipt("КЛЮЧ", 40, {2026, 6, 8}, {2026, 6, 8}, "K-4", true, {{1, 2}});
+    receipt("ключ", 60, {2026, 6, 9}, {2026, 6, 9}, "K-4", true, {{1, 3}});
+    receipt("Дрель", 100, {2026, 6, 9}, {2026, 6, 9}, "D-1", true, {{1, 4}});
+    const std::vector<Line> lines = linesOf(rowsOf(lots()));
+    EXPECT_EQ(lines, (std::vector<Line>{
+                         {"Дрель", 100, 0, 0, 4, 0},
+                         {"Дрель", 100, 150, 7, 0, 2},
+                         {"КЛЮЧ", 40, 0, 0, 2, 0},
+                         {"Ключ", 50, 0, 6, 0, 0},
+                         {"ключ", 60, 0, 0, 1, 0},
+                         {"ключ", 60, 0, 0, 3, 0},
+                         {"Пила", 200, 260, 0, 4, 1},
+                     }));
+}
+
 // The date of the document or the day it was entered: "Ключ", dated in May
 // and entered in June, opens the period or comes in during it.
 TEST_F(GoodsReportsTest, TheDateSwitchChoosesTheDocumentsDateOrTheDayEntered)
