@@ -178,6 +178,28 @@ TEST_F(GoodsReportsTest, LinesSortByNameAsideFromCaseThenPriceTiesInLotOrder)
                      }));
 }
 
+// Fractions sold before and in the period: the period's quantity, sale and
+// income are the period's own, to the kopeck, whatever the order of adding.
+TEST_F(GoodsReportsTest, FractionsSoldBeforeAndInThePeriodCountExactly)
+{
+    const qint64 lot = receipt("Гвоздь", 2, {2026, 5, 10}, {2026, 5, 10}, "G-5", true, {{1, 5}})[0];
+    sale("Гвоздь", 2, 3, 0.1, lot, {2026, 5, 11}, "G-5");
+    sale("Гвоздь", 2, 3, 0.2, lot, {2026, 5, 12}, "G-5");
+    sale("Гвоздь", 2, 3, 0.7, lot, {2026, 6, 12}, "G-5");
+    sale("Гвоздь", 2, 3, 0.4, lot, {2026, 6, 13}, "G-5");
+    const std::vector<TurnoverRow> rows = rowsOf(lots());
+    const auto nails = std::find_if(rows.begin(), rows.end(), [](const TurnoverRow& r) { return r.name == QStringLiteral("Гвоздь"); });
+    ASSERT_NE(nails, rows.end());
+    EXPECT_DOUBLE_EQ(nails->ostOpen, 4.7);
+    EXPECT_EQ(nails->rashod, 1.1);
+    EXPECT_NEAR(nails->cenaSkid, 3, 1e-9);
+    const TurnoverAmounts a = amountsOf(*nails);
+    EXPECT_EQ(a.rashod, 2.2);
+    EXPECT_EQ(a.sale, 3.3);
+    EXPECT_EQ(a.income, 1.1);
+    EXPECT_EQ(a.ostClose, 7.2);
+}
+
 // The date of the document or the day it was entered: "Ключ", dated in May
 // and entered in June, opens the period or comes in during it.
 TEST_F(GoodsReportsTest, TheDateSwitchChoosesTheDocumentsDateOrTheDayEntered)

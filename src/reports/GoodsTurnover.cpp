@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace lv::reports {
@@ -119,21 +120,38 @@ std::optional<std::vector<TurnoverRow>> countLots(store::rules::RuleContext& ctx
     QMultiHash<qint64, size_t> byLot;
     for (size_t i = 0; i < rows.size(); ++i) byLot.insert(rows[i].lot, i);
     // A sale from a lot that is not one of this point's lines counts nowhere.
+    // The period's sales are those through its end less those before it:
+    // two reads each on one side of a date, which the lots' index serves
+    // whole in its order, where a read between two dates goes by the date.
+    // Until the end, `rashod` and `cenaSkid` hold the quantity and the sum.
+    const auto eachLine = [&](const store::FigureRow& f, const auto& add) {
+        for (auto it = byLot.find(store::toInt(f.group[0])); it != byLot.end() && it.key() == store::toInt(f.group[0]); ++it) add(rows[*it]);
+    };
     if (!steps.next(QStringLiteral("расход до начала периода"))) return std::nullopt;
     salesPerLot(s, o, {compare(sold, Compare::Less, from)}, [&](const store::FigureRow& f) {
-        for (auto it = byLot.find(store::toInt(f.group[0])); it != byLot.end() && it.key() == store::toInt(f.group[0]); ++it)
-            rows[*it].ostOpen -= f.values[0];
+        eachLine(f, [&f](TurnoverRow& row) {
+            row.ostOpen -= f.values[0];
+            row.rashod -= f.values[0];
+            row.cenaSkid -= f.values[1];
+        });
     });
     if (!steps.next(QStringLiteral("расход за период"))) return std::nullopt;
-    salesPerLot(s, o, {compare(sold, Compare::AtLeast, from), compare(sold, Compare::AtMost, to)}, [&](const store::FigureRow& f) {
-        for (auto it = byLot.find(store::toInt(f.group[0])); it != byLot.end() && it.key() == store::toInt(f.group[0]); ++it) {
-            TurnoverRow& row = rows[*it];
+    salesPerLot(s, o, {compare(sold, Compare::AtMost, to)}, [&](const store::FigureRow& f) {
+        eachLine(f, [&f](TurnoverRow& row) {
             row.rashod += f.values[0];
-            // The lot's mean sale price of the period, so that the sale and
-            // the income of the line are what its sales brought.
-            row.cenaSkid = f.values[0] != 0 ? f.values[1] / f.values[0] : 0;
-        }
+            row.cenaSkid += f.values[1];
+        });
     });
+    // The difference of two sums of fractions leaves a trace where the
+    // period sold nothing (0.1 + 0.2 added in another order): quantities and
+    // sums are kept to a millionth.
+    const auto millionths = [](double v) { return std::round(v * 1e6) / 1e6; };
+    for (TurnoverRow& row : rows) {
+        row.rashod = millionths(row.rashod);
+        // The lot's mean sale price of the period, so that the sale and the
+        // income of the line are what its sales brought.
+        row.cenaSkid = row.rashod != 0 ? millionths(row.cenaSkid) / row.rashod : 0;
+    }
     return rows;
 }
 
