@@ -17,6 +17,10 @@
 //       and 20 % in turn over an invoice of 200 lines (as InvoiceDiscount of
 //       store_bench), beside a bare libpq transaction writing the same rows
 //       with one prepared statement a step. Goal ≤ 2 × bare.
+//   Report_<report>_Server/N               a report's data prepared as
+//       report_bench's Report_<report>/N prepares it (N=0 the shop's last
+//       month, N=1 its last year), on the shop copied with what the reports
+//       read (run report_bench on the folder first). No twin.
 //
 // LAVENTA_BENCH_PG_ANALYZE=1: the copied tables analyzed before the cases.
 // LAVENTA_BENCH_PG_LOG=<file>: every statement the server runs after the
@@ -43,6 +47,7 @@
 #include "store/View.h"
 #include "store/engine/PgEngine.h"
 #include "datamodule/DataModule.h"
+#include "reports/ReportCatalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -727,6 +732,31 @@ void InvoiceDiscount_BareLibpq(benchmark::State& state)
 
 } // namespace
 
+// A report's data over the shop's last month (0) or year (1), prepared on the server.
+void Report_Server(benchmark::State& state, const char* entry)
+{
+    try {
+        static Desk desk;
+        const reports::ReportEntry* e = reports::reportByName(QString::fromUtf8(entry));
+        if (!e) throw StoreError(QStringLiteral("bench: no report %1").arg(QString::fromUtf8(entry)));
+        reports::ReportChoices c;
+        c.to = shop().lastDay;
+        c.from = state.range(0) == 0 ? QDate(c.to.year(), c.to.month(), 1) : QDate(c.to.year(), 1, 1);
+        for (auto _ : state) {
+            std::optional<print::PreparedForm> form = e->prepare(*desk.rules.ctx, c, reports::ReportProgress{});
+            if (!form) {
+                state.SkipWithError("the report gave nothing");
+                break;
+            }
+            benchmark::DoNotOptimize(form->reports.size());
+        }
+    } catch (const platform::Error& e) {
+        state.SkipWithError(e.message().toStdString().c_str());
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
@@ -758,6 +788,11 @@ int main(int argc, char** argv)
         ->UseRealTime();
     benchmark::RegisterBenchmark("InvoiceDiscount_Server", InvoiceDiscount_Server)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("InvoiceDiscount_BareLibpq", InvoiceDiscount_BareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (const auto& [name, entry] : {std::pair{"Report_Cash_Server", "cash"}, std::pair{"Report_TradeAuto_Server", "trade-auto"},
+                                      std::pair{"Report_TurnoverLots_Server", "goods-turnover"},
+                                      std::pair{"Report_TurnoverStock_Server", "goods-turnover-stock"},
+                                      std::pair{"Report_SalesByCategory_Server", "sales-by-category"}})
+        benchmark::RegisterBenchmark(name, Report_Server, entry)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (const char* logCopy = std::getenv("LAVENTA_BENCH_PG_LOG")) {

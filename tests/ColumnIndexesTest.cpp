@@ -83,10 +83,25 @@ TEST_F(ColumnIndexes, AnInstallationWithoutTheDateIndexesGetsThemWhenOpened)
         Store store{lv::test::storeEngine()};
         bindInstallation(store, paths);
         for (const ColumnIndexDef& def : columnIndexes()) {
-            const QString text = indexText(store, dbOf(def.table), sv(def.table), columnIndexName(def.column));
-            EXPECT_TRUE(text.endsWith(QStringLiteral("(\"%1\")").arg(sv(def.column)))) << def.table << ": " << text.toStdString();
+            QString text = indexText(store, dbOf(def.table), sv(def.table), columnIndexName(def.column));
+            const QString columns = QLatin1Char('(') + columnIndexColumns(def).join(QStringLiteral(", ")) + QLatin1Char(')');
+            EXPECT_TRUE(text.remove(QLatin1Char(' ')).endsWith(QString(columns).remove(QLatin1Char(' ')))) << def.table << ": " << text.toStdString();
         }
     }
+}
+
+// The sales of every lot before a day, summed as the goods turnover by lots
+// sums them, are read from the lots' index alone, in its order: no row read,
+// nothing sorted.
+TEST_F(ColumnIndexes, SalesPerLotAreSummedFromTheLotIndexAlone)
+{
+    Store store{lv::test::storeEngine()};
+    bindInstallation(store, paths);
+    Query q(store, Db::RedoRazuSpider,
+            QStringLiteral("SELECT KodPrihoda, SUM(Kol) K, SUM(SumSkid) S FROM \"Rashod.DB\" WHERE Data<:B GROUP BY KodPrihoda"));
+    const QString steps = plan(store, q.translatedSql());
+    EXPECT_TRUE(steps.contains(QStringLiteral("COVERING INDEX RASHOD__col_KodPrihoda"))) << steps.toStdString();
+    EXPECT_FALSE(steps.contains(QStringLiteral("TEMP B-TREE"))) << steps.toStdString();
 }
 
 // The period queries as the reports write them, translated by the store,

@@ -157,6 +157,49 @@ TEST_F(GoodsReportsTest, ByLotsOneLinePerLotOfThisPoint)
     EXPECT_EQ(drill.ostClose, 500);
 }
 
+// The lines sort by name whatever its case, then by purchase price and sale
+// price; lines that tie keep the order of their lots. Received in June, so
+// each opens at 0 and brings its quantity in.
+TEST_F(GoodsReportsTest, LinesSortByNameAsideFromCaseThenPriceTiesInLotOrder)
+{
+    receipt("ключ", 60, {2026, 6, 7}, {2026, 6, 7}, "K-4", true, {{1, 1}});
+    receipt("КЛЮЧ", 40, {2026, 6, 8}, {2026, 6, 8}, "K-4", true, {{1, 2}});
+    receipt("ключ", 60, {2026, 6, 9}, {2026, 6, 9}, "K-4", true, {{1, 3}});
+    receipt("Дрель", 100, {2026, 6, 9}, {2026, 6, 9}, "D-1", true, {{1, 4}});
+    const std::vector<Line> lines = linesOf(rowsOf(lots()));
+    EXPECT_EQ(lines, (std::vector<Line>{
+                         {"Дрель", 100, 0, 0, 4, 0},
+                         {"Дрель", 100, 150, 7, 0, 2},
+                         {"КЛЮЧ", 40, 0, 0, 2, 0},
+                         {"Ключ", 50, 0, 6, 0, 0},
+                         {"ключ", 60, 0, 0, 1, 0},
+                         {"ключ", 60, 0, 0, 3, 0},
+                         {"Пила", 200, 260, 0, 4, 1},
+                     }));
+}
+
+// Fractions sold before and in the period: the period's quantity, sale and
+// income are the period's own, to the kopeck, whatever the order of adding.
+TEST_F(GoodsReportsTest, FractionsSoldBeforeAndInThePeriodCountExactly)
+{
+    const qint64 lot = receipt("Гвоздь", 2, {2026, 5, 10}, {2026, 5, 10}, "G-5", true, {{1, 5}})[0];
+    sale("Гвоздь", 2, 3, 0.1, lot, {2026, 5, 11}, "G-5");
+    sale("Гвоздь", 2, 3, 0.2, lot, {2026, 5, 12}, "G-5");
+    sale("Гвоздь", 2, 3, 0.7, lot, {2026, 6, 12}, "G-5");
+    sale("Гвоздь", 2, 3, 0.4, lot, {2026, 6, 13}, "G-5");
+    const std::vector<TurnoverRow> rows = rowsOf(lots());
+    const auto nails = std::find_if(rows.begin(), rows.end(), [](const TurnoverRow& r) { return r.name == QStringLiteral("Гвоздь"); });
+    ASSERT_NE(nails, rows.end());
+    EXPECT_DOUBLE_EQ(nails->ostOpen, 4.7);
+    EXPECT_EQ(nails->rashod, 1.1);
+    EXPECT_NEAR(nails->cenaSkid, 3, 1e-9);
+    const TurnoverAmounts a = amountsOf(*nails);
+    EXPECT_EQ(a.rashod, 2.2);
+    EXPECT_EQ(a.sale, 3.3);
+    EXPECT_EQ(a.income, 1.1);
+    EXPECT_EQ(a.ostClose, 7.2);
+}
+
 // The date of the document or the day it was entered: "Ключ", dated in May
 // and entered in June, opens the period or comes in during it.
 TEST_F(GoodsReportsTest, TheDateSwitchChoosesTheDocumentsDateOrTheDayEntered)

@@ -4,6 +4,7 @@
 #include "datamodule/rules/RuleContext.h"
 #include "forms/ListForm.h"
 #include "platform/Money.h"
+#include "report/ReportError.h"
 #include "reports/ReportGroups.h"
 #include "reports/SalesByCategory.h"
 #include "store/Conditions.h"
@@ -15,6 +16,8 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace lv::reports {
 
@@ -80,22 +83,25 @@ void readLots(store::Store& s, int point, const TurnoverOptions& o, const Turnov
                                   {lotField("D", Detail::NAME), SkladRow::Kod},
                                   QStringLiteral("S"),
                                   {{Detail::table.db, Detail::table, QStringLiteral("D"), Detail::Kod, SkladRow::KodPrihoda}}};
-    for (const store::RecordRow& r : store::readRecords(s, read)) {
+    store::forEachRecord(s, read, [&](const store::RecordRow& r) {
         TurnoverRow row{.name = store::toText(r[0]), .cena = store::toDouble(r[1]), .lot = store::toInt(r[3])};
         (opening ? row.ostOpen : row.prihod) = store::toDouble(r[2]);
         rows.push_back(std::move(row));
-    }
+    });
 }
 
-// What the sales lines dated by `when` took from each lot: quantity and sum.
-std::vector<store::FigureRow> salesPerLot(store::Store& s, const TurnoverOptions& o, TurnoverConditions when)
+// What the sales lines dated by `when` took from each lot: quantity and
+// sum, a lot at a time.
+void salesPerLot(store::Store& s, const TurnoverOptions& o, TurnoverConditions when, const std::function<void(const store::FigureRow&)>& visit)
 {
     addArticleCondition(when, Rashod::Artikul.name(), o);
-    return store::readFigures(s, {Rashod::table.db,
-                                  Rashod::table,
-                                  {{store::Figure::Of::Sum, {Rashod::Kol}}, {store::Figure::Of::Sum, {Rashod::SumSkid}}},
-                                  std::move(when),
-                                  {Rashod::KodPrihoda}});
+    store::forEachFigure(s,
+                         {Rashod::table.db,
+                          Rashod::table,
+                          {{store::Figure::Of::Sum, {Rashod::Kol}}, {store::Figure::Of::Sum, {Rashod::SumSkid}}},
+                          std::move(when),
+                          {Rashod::KodPrihoda}},
+                         visit);
 }
 
 std::optional<std::vector<TurnoverRow>> countLots(store::rules::RuleContext& ctx, const QDate& from, const QDate& to,
@@ -114,19 +120,38 @@ std::optional<std::vector<TurnoverRow>> countLots(store::rules::RuleContext& ctx
     QMultiHash<qint64, size_t> byLot;
     for (size_t i = 0; i < rows.size(); ++i) byLot.insert(rows[i].lot, i);
     // A sale from a lot that is not one of this point's lines counts nowhere.
+    // The period's sales are those through its end less those before it:
+    // two reads each on one side of a date, which the lots' index serves
+    // whole in its order, where a read between two dates goes by the date.
+    // Until the end, `rashod` and `cenaSkid` hold the quantity and the sum.
+    const auto eachLine = [&](const store::FigureRow& f, const auto& add) {
+        for (auto it = byLot.find(store::toInt(f.group[0])); it != byLot.end() && it.key() == store::toInt(f.group[0]); ++it) add(rows[*it]);
+    };
     if (!steps.next(QStringLiteral("расход до начала периода"))) return std::nullopt;
-    for (const store::FigureRow& f : salesPerLot(s, o, {compare(sold, Compare::Less, from)}))
-        for (auto it = byLot.find(store::toInt(f.group[0])); it != byLot.end() && it.key() == store::toInt(f.group[0]); ++it)
-            rows[*it].ostOpen -= f.values[0];
+    salesPerLot(s, o, {compare(sold, Compare::Less, from)}, [&](const store::FigureRow& f) {
+        eachLine(f, [&f](TurnoverRow& row) {
+            row.ostOpen -= f.values[0];
+            row.rashod -= f.values[0];
+            row.cenaSkid -= f.values[1];
+        });
+    });
     if (!steps.next(QStringLiteral("расход за период"))) return std::nullopt;
-    for (const store::FigureRow& f : salesPerLot(s, o, {compare(sold, Compare::AtLeast, from), compare(sold, Compare::AtMost, to)}))
-        for (auto it = byLot.find(store::toInt(f.group[0])); it != byLot.end() && it.key() == store::toInt(f.group[0]); ++it) {
-            TurnoverRow& row = rows[*it];
+    salesPerLot(s, o, {compare(sold, Compare::AtMost, to)}, [&](const store::FigureRow& f) {
+        eachLine(f, [&f](TurnoverRow& row) {
             row.rashod += f.values[0];
-            // The lot's mean sale price of the period, so that the sale and
-            // the income of the line are what its sales brought.
-            row.cenaSkid = f.values[0] != 0 ? f.values[1] / f.values[0] : 0;
-        }
+            row.cenaSkid += f.values[1];
+        });
+    });
+    // The difference of two sums of fractions leaves a trace where the
+    // period sold nothing (0.1 + 0.2 added in another order): quantities and
+    // sums are kept to a millionth.
+    const auto millionths = [](double v) { return std::round(v * 1e6) / 1e6; };
+    for (TurnoverRow& row : rows) {
+        row.rashod = millionths(row.rashod);
+        // The lot's mean sale price of the period, so that the sale and the
+        // income of the line are what its sales brought.
+        row.cenaSkid = row.rashod != 0 ? millionths(row.cenaSkid) / row.rashod : 0;
+    }
     return rows;
 }
 
@@ -139,14 +164,23 @@ std::optional<std::vector<TurnoverRow>> countFromStock(store::rules::RuleContext
     const QString received = turnoverDateField(o, Detail::Data, Detail::CreateDate).name();
     const QString sold = turnoverDateField(o, Rashod::Data, Rashod::CreateDate).name();
     const store::Figure quantity{store::Figure::Of::Sum, {Detail::Kol_All}};
-    auto receipts = [&](TurnoverConditions where) {
+    std::vector<TurnoverRow> rows;
+    // Each figure read becomes a line of its own as it comes; `set` puts the figure in its place.
+    auto lines = [&rows](store::FiguresRead read, void (*set)(TurnoverRow&, const store::FigureRow&), store::Store& st) {
+        store::forEachFigure(st, read, [&](const store::FigureRow& f) {
+            TurnoverRow r{.name = store::toText(f.group[0]), .cena = store::toDouble(f.group[1])};
+            set(r, f);
+            rows.push_back(std::move(r));
+        });
+    };
+    auto receipts = [&](TurnoverConditions where, void (*set)(TurnoverRow&, const store::FigureRow&)) {
         where.push_back(compare(Detail::Old, Compare::Equal, true));
         addArticleCondition(where, Detail::Artikul.name(), o);
-        return store::readFigures(s, {Detail::table.db, Detail::table, {quantity}, std::move(where), {Detail::NAME, Detail::Rashod_Sum_SkladN1}});
+        lines({Detail::table.db, Detail::table, {quantity}, std::move(where), {Detail::NAME, Detail::Rashod_Sum_SkladN1}}, set, s);
     };
-    auto sales = [&](TurnoverConditions where, store::Names groupBy) {
+    auto sales = [&](TurnoverConditions where, store::Names groupBy, void (*set)(TurnoverRow&, const store::FigureRow&)) {
         addArticleCondition(where, Rashod::Artikul.name(), o);
-        return store::readFigures(s, {Rashod::table.db, Rashod::table, {{store::Figure::Of::Sum, {Rashod::Kol}}}, std::move(where), std::move(groupBy)});
+        lines({Rashod::table.db, Rashod::table, {{store::Figure::Of::Sum, {Rashod::Kol}}}, std::move(where), std::move(groupBy)}, set, s);
     };
     const TurnoverConditions sinceStart{compare(received, Compare::AtLeast, from)};
     const TurnoverConditions inPeriod{compare(received, Compare::AtLeast, from), compare(received, Compare::AtMost, to)};
@@ -154,54 +188,103 @@ std::optional<std::vector<TurnoverRow>> countFromStock(store::rules::RuleContext
     const TurnoverConditions soldInPeriod{compare(sold, Compare::AtLeast, from), compare(sold, Compare::AtMost, to)};
 
     if (!steps.next(kTurnoverConditionsStep)) return std::nullopt;
-    std::vector<TurnoverRow> rows;
-    auto line = [](const store::FigureRow& f) {
-        return TurnoverRow{.name = store::toText(f.group[0]), .cena = store::toDouble(f.group[1])};
-    };
     if (!steps.next(QStringLiteral("приход с начала периода и до конца БД"))) return std::nullopt;
-    for (const store::FigureRow& f : receipts(sinceStart)) {
-        TurnoverRow r = line(f);
-        r.ostOpen = -f.values[0];
-        rows.push_back(std::move(r));
-    }
+    receipts(sinceStart, [](TurnoverRow& r, const store::FigureRow& f) { r.ostOpen = -f.values[0]; });
     if (!steps.next(QStringLiteral("остаток текущий"))) return std::nullopt;
     {
         TurnoverConditions inStock{store::where::sumAboveZero({Karta::Ostatok_Kol_SkladN1.name(), Karta::Ostatok_Kol_SkladN2.name()})};
         addArticleCondition(inStock, Karta::Artikul.name(), o);
-        for (const store::FigureRow& f :
-             store::readFigures(s, {Karta::table.db,
-                                    Karta::table,
-                                    {{store::Figure::Of::Sum, {Karta::Ostatok_Kol_SkladN1, Karta::Ostatok_Kol_SkladN2}}},
-                                    std::move(inStock),
-                                    {Karta::NAME, Karta::Cena}})) {
-            TurnoverRow r = line(f);
-            r.ostOpen = f.values[0];
-            rows.push_back(std::move(r));
-        }
+        lines({Karta::table.db,
+               Karta::table,
+               {{store::Figure::Of::Sum, {Karta::Ostatok_Kol_SkladN1, Karta::Ostatok_Kol_SkladN2}}},
+               std::move(inStock),
+               {Karta::NAME, Karta::Cena}},
+              [](TurnoverRow& r, const store::FigureRow& f) { r.ostOpen = f.values[0]; }, s);
     }
     if (!steps.next(QStringLiteral("приход за период"))) return std::nullopt;
-    for (const store::FigureRow& f : receipts(inPeriod)) {
-        TurnoverRow r = line(f);
-        r.prihod = f.values[0];
-        rows.push_back(std::move(r));
-    }
+    receipts(inPeriod, [](TurnoverRow& r, const store::FigureRow& f) { r.prihod = f.values[0]; });
     if (!steps.next(QStringLiteral("расход с начала периода и до конца БД"))) return std::nullopt;
-    for (const store::FigureRow& f : sales(soldSinceStart, {Rashod::Name, Rashod::Cena})) {
-        TurnoverRow r = line(f);
-        r.ostOpen = f.values[0];
-        rows.push_back(std::move(r));
-    }
+    sales(soldSinceStart, {Rashod::Name, Rashod::Cena}, [](TurnoverRow& r, const store::FigureRow& f) { r.ostOpen = f.values[0]; });
     if (!steps.next(QStringLiteral("расход за период"))) return std::nullopt;
-    for (const store::FigureRow& f : sales(soldInPeriod, {Rashod::Name, Rashod::Cena, Rashod::CenaSkid})) {
-        TurnoverRow r = line(f);
+    sales(soldInPeriod, {Rashod::Name, Rashod::Cena, Rashod::CenaSkid}, [](TurnoverRow& r, const store::FigureRow& f) {
         r.cenaSkid = store::toDouble(f.group[2]);
         r.rashod = f.values[0];
-        rows.push_back(std::move(r));
-    }
+    });
     return rows;
 }
 
+// Orders the lines by name (case aside), purchase price and sale price,
+// lines that tie keeping their order. The names are compared once each:
+// the lines share one copy of each name and sort by its rank.
+void sortTurnoverRows(std::vector<TurnoverRow>& rows)
+{
+    QHash<QString, int> rankOf;
+    for (TurnoverRow& r : rows) r.name = rankOf.insert(r.name, 0).key();
+    QStringList names = rankOf.keys();
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    int rank = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i > 0 && QString::compare(names[i - 1], names[i], Qt::CaseInsensitive) != 0) ++rank;
+        rankOf[names[i]] = rank;
+    }
+    std::vector<std::pair<int, size_t>> order;
+    order.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) order.emplace_back(rankOf.value(rows[i].name), i);
+    names = {};
+    rankOf = {};
+    std::stable_sort(order.begin(), order.end(), [&rows](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        const TurnoverRow &x = rows[a.second], &y = rows[b.second];
+        if (x.cena != y.cena) return x.cena < y.cena;
+        return x.cenaSkid < y.cenaSkid;
+    });
+    std::vector<TurnoverRow> sorted;
+    sorted.reserve(rows.size());
+    for (const auto& [rank, i] : order) sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
+}
+
 // ---- the printed report
+
+// The report's rows as the count made them: a line's amounts are worked out
+// when the layout reads them, so a line costs its record and its name, not
+// a list of values.
+class TurnoverSource : public report::DataSource {
+public:
+    explicit TurnoverSource(std::vector<TurnoverRow> rows) : m_rows(std::move(rows)), m_at(m_rows.size()) {}
+    void first() override { m_at = 0; }
+    bool eof() override { return m_at >= m_rows.size(); }
+    void next() override
+    {
+        if (m_at < m_rows.size()) ++m_at;
+    }
+    QVariant value(const QString& column) override
+    {
+        const int c = columnOf(column);
+        if (m_at >= m_rows.size()) return {};
+        const TurnoverRow& r = m_rows[m_at];
+        if (c == Name) return r.name;
+        const TurnoverAmounts a = amountsOf(r);
+        const double values[] = {0, r.cena, r.cenaSkid, r.ostOpen, a.ostOpen, r.prihod, a.prihod, r.rashod, a.rashod, a.sale, a.income,
+                                 r.ostClose(), a.ostClose};
+        return values[c];
+    }
+
+private:
+    enum Column { Name, Cena, CenaSkid, OstOpen, SumOstOpen, Prihod, SumPrihod, Rashod, SumRashod, SumCenaSkid, SumDohod, OstClose, SumOstClose };
+    static int columnOf(const QString& column)
+    {
+        static const QStringList names{"NAME", "Cena", "CenaSkid", "Ost_Open", "SumOst_Open", "Prihod", "SumPrihod", "Rashod", "SumRashod",
+                                       "SumCenaSkid", "SumDohod", "Ost_Close", "SumOst_Close"};
+        const int c = int(names.indexOf(column));
+        if (c < 0) throw report::ReportError(QStringLiteral("В данных отчёта нет поля %1").arg(column));
+        return c;
+    }
+
+    std::vector<TurnoverRow> m_rows;
+    size_t m_at;
+};
+
 
 std::vector<print::Column> turnoverColumns(bool hideZeros)
 {
@@ -274,11 +357,7 @@ std::optional<std::vector<TurnoverRow>> goodsTurnoverRows(store::rules::RuleCont
     std::optional<std::vector<TurnoverRow>> rows =
         *mode == TurnoverMode::Lots ? countLots(ctx, from, to, options, steps) : countFromStock(ctx, from, to, options, steps);
     if (!rows || !steps.next(kTurnoverQueryStep)) return std::nullopt;
-    std::stable_sort(rows->begin(), rows->end(), [](const TurnoverRow& a, const TurnoverRow& b) {
-        if (const int byName = QString::compare(a.name, b.name, Qt::CaseInsensitive)) return byName < 0;
-        if (a.cena != b.cena) return a.cena < b.cena;
-        return a.cenaSkid < b.cenaSkid;
-    });
+    sortTurnoverRows(*rows);
     progress.step(kTurnoverQueryStep, 100);
     return rows;
 }
@@ -293,21 +372,10 @@ TurnoverAmounts amountsOf(const TurnoverRow& r)
 
 print::PreparedForm goodsTurnoverForm(std::vector<TurnoverRow> rows, const ReportChoices& choices, const TurnoverOptions& options)
 {
-    std::vector<QVariantList> lines;
-    lines.reserve(rows.size());
-    for (TurnoverRow& r : rows) {
-        const TurnoverAmounts a = amountsOf(r);
-        lines.push_back({std::move(r.name), r.cena, r.cenaSkid, r.ostOpen, a.ostOpen, r.prihod, a.prihod, r.rashod, a.rashod, a.sale,
-                         a.income, r.ostClose(), a.ostClose});
-    }
-    rows = {};
     const report::ReportDef& layout = turnoverLayout(options.hideZeros);
     print::PreparedForm form;
     report::Report r{.def = &layout};
-    r.source = form.keep(std::make_unique<report::VectorSource>(
-        QStringList{"NAME", "Cena", "CenaSkid", "Ost_Open", "SumOst_Open", "Prihod", "SumPrihod", "Rashod", "SumRashod", "SumCenaSkid",
-                    "SumDohod", "Ost_Close", "SumOst_Close"},
-        std::move(lines)));
+    r.source = form.keep(std::make_unique<TurnoverSource>(std::move(rows)));
     const QString article = turnoverArticle(options);
     r.params = {
         {"Heading", periodTitle(QStringLiteral("Оборотка за период с "), choices)},

@@ -93,6 +93,21 @@ StockWorth stockFromDocuments(store::Store& s, const QDate& day, bool through)
     return {platform::roundMoney(received[0] - sold[0] + up - down), platform::roundMoney(received[1] - (sold[1] - sold[2]))};
 }
 
+StockValue stockAfter(const StockValue& opening, const std::vector<TradeDocument>& receipts, const std::vector<TradeDocument>& invoices,
+                      double up, double down)
+{
+    double sale = opening.sale + up - down, purchase = opening.purchase;
+    for (const TradeDocument& d : receipts) {
+        sale += d.sums[1];
+        purchase += d.sums[0];
+    }
+    for (const TradeDocument& d : invoices) {
+        sale -= d.sums[0];
+        purchase -= d.sums[3];
+    }
+    return {platform::roundMoney(sale), platform::roundMoney(purchase)};
+}
+
 std::vector<TradeDocument> periodReceipts(store::Store& s, const QDate& from, const QDate& to)
 {
     return documentsOf(s, periodDocuments<Dok>(s, {Dok::SUM_Sertifikat, Dok::Sum_Prodagi}, from, to), [](const store::RecordRow& r) {

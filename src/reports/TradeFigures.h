@@ -60,6 +60,14 @@ struct SalesSums {
 };
 SalesSums salesSums(const std::vector<TradeDocument>& invoices, bool cashOnly);
 
+// The stock value `opening` becomes through the period's receipts (their
+// sale and supplier sums), invoices (their list sums and purchase value)
+// and write-ups and write-downs: what stockFromDocuments(to, through) gives
+// when `opening` is stockFromDocuments(from), without reading the documents
+// before the period again.
+StockValue stockAfter(const StockValue& opening, const std::vector<TradeDocument>& receipts, const std::vector<TradeDocument>& invoices,
+                      double up, double down);
+
 enum class Revaluation { Up, Down };
 // The sum of the period's write-ups (KPLUS) or write-downs (KMINUS).
 double revaluations(store::Store& store, Revaluation kind, const QDate& from, const QDate& to);

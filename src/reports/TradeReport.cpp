@@ -132,8 +132,8 @@ std::optional<print::PreparedForm> tradeReport(store::rules::RuleContext& ctx, c
         openingWhat += QStringLiteral(" дня ") + shortDate(c.from);
         closingWhat += QStringLiteral(" дня ") + shortDate(c.to);
     } else {
+        // The closing value follows from the period's documents (below).
         opening = stockFromDocuments(s, c.from, false);
-        closing = stockFromDocuments(s, c.to, true);
         openingWhat += QStringLiteral(" по документам");
         closingWhat += QStringLiteral(" по документам");
     }
@@ -143,13 +143,13 @@ std::optional<print::PreparedForm> tradeReport(store::rules::RuleContext& ctx, c
     if (progress.stop()) return std::nullopt;
 
     progress.step(QStringLiteral("Приход товара"), 20);
-    appendParts(form, tradeDocumentList(receiptsLayout, kReceiptColumns, periodReceipts(s, c.from, c.to), QStringLiteral("Приход товара ") + period, point),
-                true);
+    const std::vector<TradeDocument> receipts = periodReceipts(s, c.from, c.to);
+    appendParts(form, tradeDocumentList(receiptsLayout, kReceiptColumns, receipts, QStringLiteral("Приход товара ") + period, point), true);
     if (progress.stop()) return std::nullopt;
 
     progress.step(QStringLiteral("Дооценка"), 35);
-    addTradeStatement(form, QStringLiteral("Дооценка ") + period, point,
-                 {{QStringLiteral("Сумма дооценки"), amountText(revaluations(s, Revaluation::Up, c.from, c.to))}});
+    const double up = revaluations(s, Revaluation::Up, c.from, c.to);
+    addTradeStatement(form, QStringLiteral("Дооценка ") + period, point, {{QStringLiteral("Сумма дооценки"), amountText(up)}});
     if (progress.stop()) return std::nullopt;
 
     progress.step(QStringLiteral("Расход товара"), 50);
@@ -158,8 +158,8 @@ std::optional<print::PreparedForm> tradeReport(store::rules::RuleContext& ctx, c
     if (progress.stop()) return std::nullopt;
 
     progress.step(QStringLiteral("Уценка"), 65);
-    addTradeStatement(form, QStringLiteral("Уценка ") + period, point,
-                 {{QStringLiteral("Сумма уценки"), amountText(revaluations(s, Revaluation::Down, c.from, c.to))}});
+    const double down = revaluations(s, Revaluation::Down, c.from, c.to);
+    addTradeStatement(form, QStringLiteral("Уценка ") + period, point, {{QStringLiteral("Сумма уценки"), amountText(down)}});
     if (progress.stop()) return std::nullopt;
 
     progress.step(QStringLiteral("Накладные расхода"), 80);
@@ -170,6 +170,7 @@ std::optional<print::PreparedForm> tradeReport(store::rules::RuleContext& ctx, c
     if (progress.stop()) return std::nullopt;
 
     progress.step(QStringLiteral("Остаток на конец"), 95);
+    if (stockFrom == StockFrom::Documents) closing = stockAfter(opening, receipts, invoices, up, down);
     addTradeStatement(form, QStringLiteral("Остаток на конец периода ") + period, point, tradeStockLines(closingWhat, closing));
     progress.step({}, 100);
     return form;

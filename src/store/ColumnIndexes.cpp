@@ -10,15 +10,18 @@ namespace lv::store {
 
 namespace {
 
-// The dates every period report filters on.
+// The dates every period report filters on, and the sales lines by the
+// receipt row they came from with their date, quantity and sum: the goods
+// turnover by lots sums the sales of every lot before and in the period.
 constexpr ColumnIndexDef kColumnIndexes[] = {
     {"RASHOD", "Data"},   {"NAKLAD", "Data"},  {"DOK", "Data"},      {"DETAIL", "Data"},
     {"HISTORY", "DATA"},  {"HISTORYP", "DATA"}, {"DOKKASSA", "Data"},
+    {"RASHOD", "KodPrihoda", "Data;Kol;SumSkid"},
 };
 
 void createOne(Engine& engine, const QString& schema, const QString& table, const ColumnIndexDef& def)
 {
-    engine.createIndex(schema, table, columnIndexName(def.column), {Engine::quote(platform::utf8Text(def.column))});
+    engine.createIndex(schema, table, columnIndexName(def.column), columnIndexColumns(def));
 }
 
 } // namespace
@@ -26,6 +29,14 @@ void createOne(Engine& engine, const QString& schema, const QString& table, cons
 std::span<const ColumnIndexDef> columnIndexes()
 {
     return kColumnIndexes;
+}
+
+QStringList columnIndexColumns(const ColumnIndexDef& def)
+{
+    QStringList columns{Engine::quote(platform::utf8Text(def.column))};
+    if (!def.carried.empty())
+        for (const QString& c : platform::utf8Text(def.carried).split(QLatin1Char(';'))) columns << Engine::quote(c);
+    return columns;
 }
 
 QString columnIndexName(std::string_view column)

@@ -10,6 +10,7 @@
 // table's structure record does not list them.
 
 #include <QString>
+#include <QStringList>
 #include <span>
 #include <string_view>
 
@@ -20,7 +21,14 @@ class Engine;
 struct ColumnIndexDef {
     std::string_view table;
     std::string_view column;
+    // Further columns kept in the index after `column` (";" between them),
+    // so a read grouped by `column` that needs no others finds everything in
+    // the index, in its order, without reading the rows.
+    std::string_view carried = {};
 };
+
+// The index's columns, quoted: `column`, then those carried.
+QStringList columnIndexColumns(const ColumnIndexDef& def);
 
 std::span<const ColumnIndexDef> columnIndexes();
 // The name the engine gives the index (it prefixes the table's name).

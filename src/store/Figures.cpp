@@ -50,7 +50,9 @@ std::vector<FigureRow> readFigures(Store& store, const FiguresRead& read)
     return readFigures(store, store.table(read.db, read.table), read);
 }
 
-std::vector<FigureRow> readFigures(Store& store, const TableInfo& t, const FiguresRead& read)
+namespace {
+
+void visitFigures(Store& store, const TableInfo& t, const FiguresRead& read, const std::function<void(FigureRow&)>& visit)
 {
     const read::Tables tables(store, t, read.alias, read.joins);
     const auto column = [&tables](const QString& field) { return tables.column(field); };
@@ -63,16 +65,28 @@ std::vector<FigureRow> readFigures(Store& store, const TableInfo& t, const Figur
     if (!groups.isEmpty()) sql += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
     if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     const int first = int(groups.size());
-    std::vector<FigureRow> out;
     read::run(store, sql, read.where, [&](Statement& st) {
         FigureRow r;
         r.group.reserve(size_t(first));
         for (int g = 0; g < first; ++g) r.group.push_back(st.column(g));
         r.values.reserve(read.figures.size());
         for (size_t i = 0; i < read.figures.size(); ++i) r.values.push_back(toDouble(st.column(first + int(i))));
-        out.push_back(std::move(r));
+        visit(r);
     });
+}
+
+} // namespace
+
+std::vector<FigureRow> readFigures(Store& store, const TableInfo& t, const FiguresRead& read)
+{
+    std::vector<FigureRow> out;
+    visitFigures(store, t, read, [&out](FigureRow& r) { out.push_back(std::move(r)); });
     return out;
+}
+
+void forEachFigure(Store& store, const FiguresRead& read, const std::function<void(const FigureRow&)>& visit)
+{
+    visitFigures(store, store.table(read.db, read.table), read, [&visit](FigureRow& r) { visit(r); });
 }
 
 std::unordered_map<qint64, double> sumsByKey(Store& store, Db db, const QString& table, const QString& field,

@@ -10,6 +10,7 @@
 #include "store/schema/FieldKey.h"
 
 #include <QString>
+#include <functional>
 #include <QStringList>
 #include <QVariant>
 #include <unordered_map>
@@ -50,6 +51,9 @@ struct FigureRow {
 std::vector<FigureRow> readFigures(Store& store, const FiguresRead& read);
 // The same over a table whose structure the caller holds.
 std::vector<FigureRow> readFigures(Store& store, const TableInfo& table, const FiguresRead& read);
+// The same, each row handed to `visit` as it is read and not kept: for a
+// long read whose rows the caller turns into rows of its own.
+void forEachFigure(Store& store, const FiguresRead& read, const std::function<void(const FigureRow&)>& visit);
 
 // Sums of the numeric field `field` per value of the key field `keyField`,
 // over the records whose key is one of `keys`, in one grouped read (the

@@ -6,7 +6,9 @@
 
 namespace lv::store {
 
-std::vector<RecordRow> readRecords(Store& store, const RecordsRead& read)
+namespace {
+
+void visitRecords(Store& store, const RecordsRead& read, const std::function<void(RecordRow&)>& visit)
 {
     return readRecords(store, store.table(read.db, read.table), read);
 }
@@ -20,14 +22,26 @@ std::vector<RecordRow> readRecords(Store& store, const TableInfo& table, const R
     for (const QString& f : read.orderBy) order << tables.column(f) + QStringLiteral(" NULLS FIRST");
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), tables.from()) + read::whereClause(read.where);
     if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    std::vector<RecordRow> out;
     const int n = int(columns.size());
     read::run(store, sql, read.where, [&](Statement& st) {
         RecordRow row;
         row.reserve(size_t(n));
         for (int i = 0; i < n; ++i) row.push_back(st.column(i));
-        out.push_back(std::move(row));
+        visit(row);
     });
+}
+
+} // namespace
+
+void forEachRecord(Store& store, const RecordsRead& read, const std::function<void(const RecordRow&)>& visit)
+{
+    visitRecords(store, read, [&visit](RecordRow& r) { visit(r); });
+}
+
+std::vector<RecordRow> readRecords(Store& store, const RecordsRead& read)
+{
+    std::vector<RecordRow> out;
+    visitRecords(store, read, [&out](RecordRow& r) { out.push_back(std::move(r)); });
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 namespace lv::store {
@@ -32,6 +33,9 @@ std::vector<RecordRow> readRecords(Store& store, const RecordsRead& read);
 // The same over a table whose structure the caller holds (a table of
 // another trading point's directory); `read.db` and `read.table` are not used.
 std::vector<RecordRow> readRecords(Store& store, const TableInfo& table, const RecordsRead& read);
+// The same, each record handed to `visit` as it is read and not kept: for a
+// long read whose rows the caller turns into rows of its own.
+void forEachRecord(Store& store, const RecordsRead& read, const std::function<void(const RecordRow&)>& visit);
 
 // The records of `table` whose `code` is among `codes`: `code` → the texts
 // of `columns` joined by spaces (a surname, a name and a patronymic give a
