@@ -93,7 +93,7 @@ StockWorth stockFromDocuments(store::Store& s, const QDate& day, bool through)
     return {platform::roundMoney(received[0] - sold[0] + up - down), platform::roundMoney(received[1] - (sold[1] - sold[2]))};
 }
 
-StockValue stockAfter(const StockValue& opening, const std::vector<TradeDocument>& receipts, const std::vector<TradeDocument>& invoices,
+StockWorth stockAfter(const StockWorth& opening, const std::vector<TradeDocument>& receipts, const std::vector<TradeDocument>& invoices,
                       double up, double down)
 {
     double sale = opening.sale + up - down, purchase = opening.purchase;

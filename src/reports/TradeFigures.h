@@ -65,7 +65,7 @@ SalesSums salesSums(const std::vector<TradeDocument>& invoices, bool cashOnly);
 // and write-ups and write-downs: what stockFromDocuments(to, through) gives
 // when `opening` is stockFromDocuments(from), without reading the documents
 // before the period again.
-StockValue stockAfter(const StockValue& opening, const std::vector<TradeDocument>& receipts, const std::vector<TradeDocument>& invoices,
+StockWorth stockAfter(const StockWorth& opening, const std::vector<TradeDocument>& receipts, const std::vector<TradeDocument>& invoices,
                       double up, double down);
 
 enum class Revaluation { Up, Down };

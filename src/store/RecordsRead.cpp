@@ -8,12 +8,7 @@ namespace lv::store {
 
 namespace {
 
-void visitRecords(Store& store, const RecordsRead& read, const std::function<void(RecordRow&)>& visit)
-{
-    return readRecords(store, store.table(read.db, read.table), read);
-}
-
-std::vector<RecordRow> readRecords(Store& store, const TableInfo& table, const RecordsRead& read)
+void visitRecords(Store& store, const TableInfo& table, const RecordsRead& read, const std::function<void(RecordRow&)>& visit)
 {
     if (read.fields.isEmpty()) throw StoreError(QStringLiteral("Чтение таблицы %1 без полей").arg(table.name));
     const read::Tables tables(store, table, read.alias, read.joins);
@@ -35,14 +30,19 @@ std::vector<RecordRow> readRecords(Store& store, const TableInfo& table, const R
 
 void forEachRecord(Store& store, const RecordsRead& read, const std::function<void(const RecordRow&)>& visit)
 {
-    visitRecords(store, read, [&visit](RecordRow& r) { visit(r); });
+    visitRecords(store, store.table(read.db, read.table), read, [&visit](RecordRow& r) { visit(r); });
+}
+
+std::vector<RecordRow> readRecords(Store& store, const TableInfo& table, const RecordsRead& read)
+{
+    std::vector<RecordRow> out;
+    visitRecords(store, table, read, [&out](RecordRow& r) { out.push_back(std::move(r)); });
+    return out;
 }
 
 std::vector<RecordRow> readRecords(Store& store, const RecordsRead& read)
 {
-    std::vector<RecordRow> out;
-    visitRecords(store, read, [&out](RecordRow& r) { out.push_back(std::move(r)); });
-    return out;
+    return readRecords(store, store.table(read.db, read.table), read);
 }
 
 QHash<qint64, QString> namesOfCodes(Store& store, TableKey table, FieldKey code, std::initializer_list<FieldKey> columns,
