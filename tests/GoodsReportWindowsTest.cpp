@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QDir>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QTableView>
@@ -184,4 +185,28 @@ TEST_F(GoodsReportWindowsTest, TheIncomeChartShowsAndPrintsTheCategories)
     ctx->hasModule = [](int right) { return right != kSalesByCategoryRight; };
     page.setPeriod(kFrom, kTo);
     EXPECT_TRUE(page.categories().isEmpty());
+}
+
+
+// Pictures of the chart page and its printed page, for a person to look at
+// (LAVENTA_SHOTS names the folder).
+TEST_F(GoodsReportWindowsTest, Shots)
+{
+    const QString folder = qEnvironmentVariable("LAVENTA_SHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "LAVENTA_SHOTS names the folder for the pictures";
+    QDir().mkpath(folder);
+    ctx->hasModule = [](int) { return true; };
+    for (const QSize size : {QSize(1024, 600), QSize(1280, 900)}) {
+        ui::IncomeChartPage page(*ctx);
+        page.resize(size);
+        page.show();
+        page.setPeriod(kFrom, kTo);
+        QApplication::processEvents();
+        page.grab().save(QDir(folder).filePath(QStringLiteral("chart-page-%1x%2.png").arg(size.width()).arg(size.height())));
+    }
+    ui::IncomeChartPage page(*ctx);
+    page.setPeriod(kFrom, kTo);
+    QPdfWriter pdf(QDir(folder).filePath(QStringLiteral("chart-printed.pdf")));
+    pdf.setPageOrientation(QPageLayout::Landscape);
+    page.printTo(pdf);
 }
