@@ -310,19 +310,24 @@ TEST_F(CashTradeReportsTest, CashCarriedIntoAnOrderCountsOnce)
 {
     store::Store& s = session->store();
     const CashSummary before = cashSummary(s, shop::kDay1, shop::kDay3);
-    // Every cash client payment of the period goes into one incoming order.
+    const qint64 me = session->rules().userCode();
+    const PlainCashSummary mineBefore = plainCashSummary(s, shop::kDay1, shop::kDay3, me);
+    // Every cash client payment of the period this user took goes into one
+    // incoming order of this user as cashier.
     using P = store::keys::HistoryP;
-    const auto payments = store::readRecords(s, {P::table.db, P::table, {P::KOD, P::SUM, P::TipPlat, P::DATA}, {}, {P::KOD}});
+    const auto payments =
+        store::readRecords(s, {P::table.db, P::table, {P::KOD, P::SUM, P::TipPlat, P::DATA, P::Operator}, {}, {P::KOD}});
     double carried = 0;
     store::RecordInsert order(s, s.table(store::keys::DokKassa::table.db, store::keys::DokKassa::table));
     order.set(store::keys::DokKassa::Data, shop::kDay2);
     order.set(store::keys::DokKassa::PlusMinus, true);
     order.set(store::keys::DokKassa::Summa, 0.0);
+    order.set(store::keys::DokKassa::Kod_Kassira, me);
     const qint64 orderCode = order.insert();
     store::RecordUpdate link(s, s.table(P::table.db, P::table), {P::KOD}, {P::KodOrder});
     for (const store::RecordRow& p : payments) {
         const QDate day = store::toDate(p[3]);
-        if (store::toDouble(p[2]) > 1 || day < shop::kDay1 || day > shop::kDay3) continue;
+        if (store::toDouble(p[2]) > 1 || day < shop::kDay1 || day > shop::kDay3 || store::toInt(p[4]) != me) continue;
         carried += store::toDouble(p[1]);
         ASSERT_TRUE(link.read(store::toInt(p[0])));
         link.write({orderCode});
@@ -336,6 +341,10 @@ TEST_F(CashTradeReportsTest, CashCarriedIntoAnOrderCountsOnce)
     EXPECT_DOUBLE_EQ(after.totalIn(), before.totalIn());
     EXPECT_DOUBLE_EQ(after.inOrders, before.inOrders);
     EXPECT_DOUBLE_EQ(after.closing(), before.closing());
+    // The cashier's own summary counts it once too.
+    const PlainCashSummary mineAfter = plainCashSummary(s, shop::kDay1, shop::kDay3, me);
+    EXPECT_DOUBLE_EQ(mineAfter.inOrders, mineBefore.inOrders);
+    EXPECT_DOUBLE_EQ(mineAfter.clientPayments, mineBefore.clientPayments);
 }
 
 } // namespace

@@ -60,13 +60,24 @@ std::pair<double, double> paymentsByMethod(store::Store& s, const QDate& from, c
 }
 
 // The cash payments of one side carried into cash orders (or made by one):
-// their money stands in the orders' sums already.
+// their money stands in the orders' sums already. With `cashier` above 0,
+// those this user took carried into this user's orders: the part of that
+// cashier's orders the cashier's payment lines count.
 template <class Pay>
-double carriedIntoOrders(store::Store& s, const QDate& from, const QDate& to, bool before)
+double carriedIntoOrders(store::Store& s, const QDate& from, const QDate& to, bool before, qint64 cashier)
 {
-    std::vector<SqlCondition> where = cashPayments<Pay>(s, from, to, before, 0);
-    where.push_back(store::where::keyCompare(s.table(Pay::table.db, Pay::table), Pay::KodOrder, Compare::Greater, 0));
-    return store::sumOf(s, Pay::table.db, Pay::table, Pay::SUM, where);
+    const QString alias = QStringLiteral("P");
+    std::vector<SqlCondition> where = cashPayments<Pay>(s, from, to, before, cashier, alias);
+    where.push_back(store::where::keyCompare(s.table(Pay::table.db, Pay::table), Pay::KodOrder, Compare::Greater, 0, alias));
+    std::vector<store::Join> joins;
+    if (cashier > 0) {
+        joins.push_back({DokKassa::table.db, DokKassa::table, QStringLiteral("O"), DokKassa::Kod, cashField("P", Pay::KodOrder)});
+        where.push_back(store::where::keyEquals(s.table(DokKassa::table.db, DokKassa::table), DokKassa::Kod_Kassira, cashier,
+                                                QStringLiteral("O")));
+    }
+    const std::vector<store::FigureRow> rows =
+        store::readFigures(s, {Pay::table.db, Pay::table, {{Of::Sum, {Pay::SUM}}}, where, {}, {}, alias, joins});
+    return rows.empty() ? 0.0 : rows.front().values.front();
 }
 
 // Incoming and outgoing cash orders dated `from`..`to` (before `to` when
@@ -88,10 +99,8 @@ std::pair<double, double> cashOrderSums(store::Store& s, const QDate& from, cons
     double in = 0, out = 0;
     for (const store::FigureRow& r : store::readFigures(s, {K::table.db, K::table, {{Of::Sum, {K::Summa}}}, where, {K::PlusMinus}}))
         (store::toBool(r.group.front()) ? in : out) += r.values.front();
-    if (cashier == 0) {
-        in -= carriedIntoOrders<HistoryP>(s, from, to, before);
-        out -= carriedIntoOrders<History>(s, from, to, before);
-    }
+    in -= carriedIntoOrders<HistoryP>(s, from, to, before, cashier);
+    out -= carriedIntoOrders<History>(s, from, to, before, cashier);
     return {platform::roundMoney(in), platform::roundMoney(out)};
 }
 
