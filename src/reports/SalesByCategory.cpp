@@ -68,9 +68,15 @@ const report::ReportDef& categoryLayout()
 }
 
 template <IncomeFilter F>
-std::optional<print::PreparedForm> categoryEntry(store::rules::RuleContext& ctx, const ReportChoices& choices, const ReportProgress&)
+std::optional<print::PreparedForm> categoryEntry(store::rules::RuleContext& ctx, const ReportChoices& choices, const ReportProgress& progress)
 {
-    return salesByCategory(ctx, choices, F);
+    // One grouped read of the period's sales lines: its step said, a stop
+    // asked for during it honoured once it is done.
+    progress.step(QStringLiteral("расход по категориям за период"), 10);
+    std::optional<print::PreparedForm> form = salesByCategory(ctx, choices, F);
+    if (progress.stop()) return std::nullopt;
+    progress.step(QStringLiteral("отчёт готов"), 100);
+    return form;
 }
 
 } // namespace
