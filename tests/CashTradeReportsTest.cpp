@@ -221,7 +221,9 @@ TEST_F(CashTradeReportsTest, TradeReportFromDocumentsPrintsEveryPartInOrder)
     const auto form = run(kTradeReportByDocuments, shop::kDay1, shop::kDay3);
     ASSERT_TRUE(form.has_value());
     const QStringList pages = printed(*form);
-    ASSERT_EQ(pages.size(), 9) << pages.join(QStringLiteral("\n=====\n")).toStdString();
+    // The short parts between the two lists share a page: opening; receipts;
+    // write-ups, cash sales and write-downs; invoices; discounts, all sales and closing.
+    ASSERT_EQ(pages.size(), 5) << pages.join(QStringLiteral("\n=====\n")).toStdString();
     // The reader of the PDF sees one space where the title has two.
     EXPECT_EQ(form->reports.front().params.value(QStringLiteral("Heading")).toString(),
               QStringLiteral("Торговая точка 1  ТОВАРНЫЙ ОТЧЁТ с 01.06.2026 по 03.06.2026"));
@@ -239,22 +241,24 @@ TEST_F(CashTradeReportsTest, TradeReportFromDocumentsPrintsEveryPartInOrder)
     EXPECT_EQ(perMethod, (std::vector<std::vector<double>>{{1000, 1500}, {300, 500}}));
 
     EXPECT_DOUBLE_EQ(amountOf(pages[2], QStringLiteral("Сумма дооценки")), shop::kTradeWriteUps);
-    EXPECT_TRUE(pages[3].contains(QStringLiteral("Продажа за наличные")));
-    EXPECT_DOUBLE_EQ(amountOf(pages[3], QStringLiteral("Сумма по прайсу")), shop::kTradeCashList);
-    EXPECT_DOUBLE_EQ(amountOf(pages[3], QStringLiteral("Сумма со скидкой")), shop::kTradeCashDiscounted);
-    EXPECT_DOUBLE_EQ(amountOf(pages[3], QStringLiteral("Скидка")), shop::kTradeCashDiscount);
-    EXPECT_DOUBLE_EQ(amountOf(pages[3], QStringLiteral("Сумма закупки")), shop::kTradeCashPurchase);
-    EXPECT_DOUBLE_EQ(amountOf(pages[4], QStringLiteral("Сумма уценки")), shop::kTradeWriteDowns);
-    EXPECT_TRUE(pages[5].contains(QStringLiteral("Расход товара с 01.06.2026 по 03.06.2026")));
-    EXPECT_EQ(lineAmounts(pages[5], QStringLiteral("Итого:")),
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("ПРОДАЖА ЗА НАЛИЧНЫЕ")));
+    EXPECT_LT(pages[2].indexOf(QStringLiteral("ДООЦЕНКА")), pages[2].indexOf(QStringLiteral("ПРОДАЖА ЗА НАЛИЧНЫЕ")));
+    EXPECT_LT(pages[2].indexOf(QStringLiteral("ПРОДАЖА ЗА НАЛИЧНЫЕ")), pages[2].indexOf(QStringLiteral("УЦЕНКА")));
+    EXPECT_DOUBLE_EQ(amountOf(pages[2], QStringLiteral("Сумма по прайсу")), shop::kTradeCashList);
+    EXPECT_DOUBLE_EQ(amountOf(pages[2], QStringLiteral("Сумма со скидкой")), shop::kTradeCashDiscounted);
+    EXPECT_DOUBLE_EQ(amountOf(pages[2], QStringLiteral("Скидка")), shop::kTradeCashDiscount);
+    EXPECT_DOUBLE_EQ(amountOf(pages[2], QStringLiteral("Сумма закупки")), shop::kTradeCashPurchase);
+    EXPECT_DOUBLE_EQ(amountOf(pages[2], QStringLiteral("Сумма уценки")), shop::kTradeWriteDowns);
+    EXPECT_TRUE(pages[3].contains(QStringLiteral("Расход товара с 01.06.2026 по 03.06.2026")));
+    EXPECT_EQ(lineAmounts(pages[3], QStringLiteral("Итого:")),
               (std::vector<double>{shop::kTradeAllList, shop::kTradeAllDiscounted, shop::kTradeAllDiscount, shop::kTradeAllPurchase}));
-    EXPECT_EQ(pages[5].count(QStringLiteral("Итого по виду оплаты:")), 3);
-    EXPECT_DOUBLE_EQ(amountOf(pages[6], QStringLiteral("Сумма скидок")), shop::kTradeAllDiscount);
-    EXPECT_TRUE(pages[7].contains(QStringLiteral("Продажа всего")));
-    EXPECT_DOUBLE_EQ(amountOf(pages[7], QStringLiteral("Сумма по прайсу")), shop::kTradeAllList);
-    EXPECT_DOUBLE_EQ(amountOf(pages[7], QStringLiteral("Сумма закупки")), shop::kTradeAllPurchase);
-    EXPECT_DOUBLE_EQ(amountOf(pages[8], QStringLiteral("Остаток на конец по документам в ценах продажи")), shop::kTradeClosingSale);
-    EXPECT_DOUBLE_EQ(amountOf(pages[8], QStringLiteral("Остаток на конец по документам в ценах закупки")), shop::kTradeClosingPurchase);
+    EXPECT_EQ(pages[3].count(QStringLiteral("Итого по виду оплаты:")), 3);
+    EXPECT_DOUBLE_EQ(amountOf(pages[4], QStringLiteral("Сумма скидок")), shop::kTradeAllDiscount);
+    EXPECT_TRUE(pages[4].contains(QStringLiteral("ПРОДАЖА ВСЕГО")));
+    EXPECT_DOUBLE_EQ(amountOf(pages[4], QStringLiteral("Сумма по прайсу")), shop::kTradeAllList);
+    EXPECT_DOUBLE_EQ(amountOf(pages[4], QStringLiteral("Сумма закупки")), shop::kTradeAllPurchase);
+    EXPECT_DOUBLE_EQ(amountOf(pages[4], QStringLiteral("Остаток на конец по документам в ценах продажи")), shop::kTradeClosingSale);
+    EXPECT_DOUBLE_EQ(amountOf(pages[4], QStringLiteral("Остаток на конец по документам в ценах закупки")), shop::kTradeClosingPurchase);
 }
 
 // "Обычный" reads the day records of the first and the last day; a day

@@ -83,10 +83,31 @@ print::PreparedForm tradeDocumentList(const ReportDef& layout, std::span<const p
     return form;
 }
 
-void addTradeStatement(print::PreparedForm& form, const QString& heading, const QString& subheading, std::vector<StatementLine> lines)
-{
-    form.reports.push_back(statementReport(form, heading, subheading, std::move(lines)));
-}
+// The short parts standing between two lists share a page: each part's
+// title becomes a caption over its lines, under the report's own heading.
+class TradeStatements {
+public:
+    TradeStatements(print::PreparedForm& form, QString heading, QString point)
+        : m_form(form), m_heading(std::move(heading)), m_point(std::move(point))
+    {
+    }
+    void add(const QString& title, const std::vector<StatementLine>& lines)
+    {
+        m_lines.push_back({title.toUpper(), QString()});   // a caption stands out from the lines under it
+        m_lines.insert(m_lines.end(), lines.begin(), lines.end());
+    }
+    // Prints the parts gathered so far, before a list or at the end.
+    void flush()
+    {
+        if (m_lines.empty()) return;
+        m_form.reports.push_back(statementReport(m_form, m_heading, m_point, std::exchange(m_lines, {})));
+    }
+
+private:
+    print::PreparedForm& m_form;
+    QString m_heading, m_point;
+    std::vector<StatementLine> m_lines;
+};
 
 std::vector<StatementLine> tradeSalesLines(const SalesSums& s)
 {
@@ -138,40 +159,43 @@ std::optional<print::PreparedForm> tradeReport(store::rules::RuleContext& ctx, c
         closingWhat += QStringLiteral(" по документам");
     }
     print::PreparedForm form;
-    addTradeStatement(form, point + QStringLiteral("  ТОВАРНЫЙ ОТЧЁТ ") + period, QStringLiteral("Остаток на начало периода"),
-                 tradeStockLines(openingWhat, opening));
+    TradeStatements parts(form, point + QStringLiteral("  ТОВАРНЫЙ ОТЧЁТ ") + period, point);
+    parts.add(QStringLiteral("Остаток на начало периода"), tradeStockLines(openingWhat, opening));
     if (progress.stop()) return std::nullopt;
 
     progress.step(QStringLiteral("Приход товара"), 20);
     const std::vector<TradeDocument> receipts = periodReceipts(s, c.from, c.to);
+    if (!receipts.empty()) parts.flush();
     appendParts(form, tradeDocumentList(receiptsLayout, kReceiptColumns, receipts, QStringLiteral("Приход товара ") + period, point), true);
     if (progress.stop()) return std::nullopt;
 
     progress.step(QStringLiteral("Дооценка"), 35);
     const double up = revaluations(s, Revaluation::Up, c.from, c.to);
-    addTradeStatement(form, QStringLiteral("Дооценка ") + period, point, {{QStringLiteral("Сумма дооценки"), amountText(up)}});
+    parts.add(QStringLiteral("Дооценка"), {{QStringLiteral("Сумма дооценки"), amountText(up)}});
     if (progress.stop()) return std::nullopt;
 
     progress.step(QStringLiteral("Расход товара"), 50);
     const std::vector<TradeDocument> invoices = periodInvoices(s, c.from, c.to);
-    addTradeStatement(form, QStringLiteral("Продажа за наличные ") + period, point, tradeSalesLines(salesSums(invoices, true)));
+    parts.add(QStringLiteral("Продажа за наличные"), tradeSalesLines(salesSums(invoices, true)));
     if (progress.stop()) return std::nullopt;
 
     progress.step(QStringLiteral("Уценка"), 65);
     const double down = revaluations(s, Revaluation::Down, c.from, c.to);
-    addTradeStatement(form, QStringLiteral("Уценка ") + period, point, {{QStringLiteral("Сумма уценки"), amountText(down)}});
+    parts.add(QStringLiteral("Уценка"), {{QStringLiteral("Сумма уценки"), amountText(down)}});
     if (progress.stop()) return std::nullopt;
 
     progress.step(QStringLiteral("Накладные расхода"), 80);
+    if (!invoices.empty()) parts.flush();
     appendParts(form, tradeDocumentList(invoicesLayout, kInvoiceColumns, invoices, QStringLiteral("Расход товара ") + period, point), true);
     const SalesSums all = salesSums(invoices, false);
-    addTradeStatement(form, QStringLiteral("Скидки ") + period, point, {{QStringLiteral("Сумма скидок"), amountText(all.discount)}});
-    addTradeStatement(form, QStringLiteral("Продажа всего ") + period, point, tradeSalesLines(all));
+    parts.add(QStringLiteral("Скидки"), {{QStringLiteral("Сумма скидок"), amountText(all.discount)}});
+    parts.add(QStringLiteral("Продажа всего"), tradeSalesLines(all));
     if (progress.stop()) return std::nullopt;
 
     progress.step(QStringLiteral("Остаток на конец"), 95);
     if (stockFrom == StockFrom::Documents) closing = stockAfter(opening, receipts, invoices, up, down);
-    addTradeStatement(form, QStringLiteral("Остаток на конец периода ") + period, point, tradeStockLines(closingWhat, closing));
+    parts.add(QStringLiteral("Остаток на конец периода"), tradeStockLines(closingWhat, closing));
+    parts.flush();
     progress.step({}, 100);
     return form;
 }
