@@ -1,6 +1,5 @@
 #include "store/FiguresInOrder.h"
 
-#include "store/Conditions.h"
 #include "store/StoreError.h"
 
 namespace lv::store {
