@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include "report/Render.h"
+#include "report/ReportError.h"
 #include "reports/GoodsTurnover.h"
 #include "reports/SalesByCategory.h"
 #include "store/View.h"
@@ -230,6 +231,61 @@ TEST_F(GoodsReportsTest, FromTheStockCountsBackFromTodaysStockLineByLine)
                                             }));
 }
 
+// From the stock the lines sort by name in the house's name order, case
+// aside and "ё" right after "е", then by price; names that differ only in
+// case keep apart, the one written first in byte order first.
+TEST_F(GoodsReportsTest, FromTheStockLinesSortByNameCaseAsideYoAfterYe)
+{
+    stock("ключ", 50, 1, 0, "K-4");
+    stock("КЛЮЧ", 40, 2, 0, "K-4");
+    stock("Жук", 10, 1, 0, "J-6");
+    stock("Ёрш", 10, 1, 0, "E-7");
+    stock("Ель", 10, 1, 0, "E-8");
+    std::vector<Line> lines = linesOf(rowsOf(fromStock()));
+    ASSERT_EQ(lines.size(), 14u);
+    lines.erase(lines.begin() + 9, lines.end());   // the saw's lines, as above
+    EXPECT_EQ(lines, (std::vector<Line>{
+                         {"Дрель", 100, 0, 4, 0, 0},
+                         {"Дрель", 100, 0, 9, 0, 0},
+                         {"Дрель", 100, 150, 0, 0, 8},
+                         {"Ель", 10, 0, 1, 0, 0},
+                         {"Ёрш", 10, 0, 1, 0, 0},
+                         {"Жук", 10, 0, 1, 0, 0},
+                         {"КЛЮЧ", 40, 0, 2, 0, 0},
+                         {"Ключ", 50, 0, 6, 0, 0},
+                         {"ключ", 50, 0, 1, 0, 0},
+                     }));
+}
+
+// The printed turnover from the stock reads its lines as the pages are laid
+// out, on every pass the same lines as the count, and its totals sum them.
+TEST_F(GoodsReportsTest, ThePrintedTurnoverFromTheStockReadsTheCountedLinesOnEveryPass)
+{
+    const std::vector<TurnoverRow> counted = rowsOf(fromStock());
+    std::optional<print::PreparedForm> form = goodsTurnover(*ctx, {.from = kFrom, .to = kTo}, fromStock());
+    ASSERT_TRUE(form.has_value());
+    report::DataSource& source = *form->reports.front().source;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        std::vector<Line> read;
+        for (source.first(); !source.eof(); source.next())
+            read.push_back({source.value("NAME").toString(), source.value("Cena").toDouble(), source.value("CenaSkid").toDouble(),
+                            source.value("Ost_Open").toDouble(), source.value("Prihod").toDouble(), source.value("Rashod").toDouble()});
+        EXPECT_EQ(read, linesOf(counted));
+        EXPECT_FALSE(source.value("NAME").isValid());
+        EXPECT_THROW(source.value("Nonsense"), report::ReportError);
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("turnover.pdf"));
+    report::renderToPdf(form->reports, file);
+    const QString text = test::pdfPages(file).join(QLatin1Char('\n'));
+    EXPECT_TRUE(text.contains(QStringLiteral("от остатков"))) << text.toStdString();
+    // Opening 400 + 900 + 300 − 800 + 600 + 200, received 800, sold 800 +
+    // 200 at cost and 1200 + 260 at sale, income 400 + 60, closing 1400.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Итого:\\s+1600\\.00\\s+800\\.00\\s+1000\\.00\\s+1460\\.00\\s+460\\.00\\s+1400\\.00"))))
+        << text.toStdString();
+}
+
 // The article keeps every figure of both counts to its goods, today's
 // stock included.
 TEST_F(GoodsReportsTest, TheArticleKeepsBothCountsToItsGoods)
@@ -269,9 +325,16 @@ TEST_F(GoodsReportsTest, ProgressSaysTheStepsAndAStopGivesNothing)
         int value() const override { return last; }
         void setLabel(const QString& t) override { labels << t; }
     } bar;
+    ASSERT_TRUE(goodsTurnoverRows(*ctx, kFrom, kTo, lots(), {.bar = &bar}).has_value());
+    EXPECT_EQ(bar.labels.first(), kTurnoverConditionsStep);
+    EXPECT_TRUE(bar.labels.contains(QStringLiteral("приход за период")));
+    EXPECT_EQ(bar.labels.last(), kTurnoverQueryStep);
+    EXPECT_EQ(bar.last, 100);
+    // From the stock the figures are one read in the report's order.
+    bar.labels.clear();
+    bar.last = 0;
     ASSERT_TRUE(goodsTurnoverRows(*ctx, kFrom, kTo, fromStock(), {.bar = &bar}).has_value());
     EXPECT_EQ(bar.labels.first(), kTurnoverConditionsStep);
-    EXPECT_TRUE(bar.labels.contains(QStringLiteral("остаток текущий")));
     EXPECT_EQ(bar.labels.last(), kTurnoverQueryStep);
     EXPECT_EQ(bar.last, 100);
 

@@ -9,6 +9,7 @@
 #include "reports/SalesByCategory.h"
 #include "store/Conditions.h"
 #include "store/Figures.h"
+#include "store/FiguresInOrder.h"
 #include "store/RecordsRead.h"
 #include "store/Store.h"
 #include "store/Value.h"
@@ -157,59 +158,80 @@ std::optional<std::vector<TurnoverRow>> countLots(store::rules::RuleContext& ctx
 
 // ---- from the stock
 
-std::optional<std::vector<TurnoverRow>> countFromStock(store::rules::RuleContext& ctx, const QDate& from, const QDate& to,
-                                                       const TurnoverOptions& o, TurnoverSteps& steps)
+// The columns of a line read from the stock, in the read's order.
+enum StockColumn { StockName, StockCena, StockCenaSkid, StockOstOpen, StockPrihod, StockRashod };
+
+// The five figures as one read, each its own lines (never merged), ordered
+// by name in the house's name order (case aside), purchase price and sale
+// price; lines that tie come in the order of the figures below.
+store::FiguresInOrder stockTurnoverRead(const QDate& from, const QDate& to, const TurnoverOptions& o)
 {
-    store::Store& s = ctx.dm.store();
+    using Kind = store::FiguresInOrder::Kind;
+    using Of = store::FiguresInOrder::Placed::Of;
     const QString received = turnoverDateField(o, Detail::Data, Detail::CreateDate).name();
     const QString sold = turnoverDateField(o, Rashod::Data, Rashod::CreateDate).name();
     const store::Figure quantity{store::Figure::Of::Sum, {Detail::Kol_All}};
-    std::vector<TurnoverRow> rows;
-    // Each figure read becomes a line of its own as it comes; `set` puts the figure in its place.
-    auto lines = [&rows](store::FiguresRead read, void (*set)(TurnoverRow&, const store::FigureRow&), store::Store& st) {
-        store::forEachFigure(st, read, [&](const store::FigureRow& f) {
-            TurnoverRow r{.name = store::toText(f.group[0]), .cena = store::toDouble(f.group[1])};
-            set(r, f);
-            rows.push_back(std::move(r));
-        });
+    // A line's name and price from the read's first two groups; `of` puts
+    // its one figure (or its negation) in `column`.
+    const auto placed = [](StockColumn column, Of of, bool saleGroup = false) {
+        std::vector<store::FiguresInOrder::Placed> c(6);
+        c[StockName] = {Of::Group, 0};
+        c[StockCena] = {Of::Group, 1};
+        if (saleGroup) c[StockCenaSkid] = {Of::Group, 2};
+        c[column] = {of, 0};
+        return c;
     };
-    auto receipts = [&](TurnoverConditions where, void (*set)(TurnoverRow&, const store::FigureRow&)) {
+    const auto receipts = [&](TurnoverConditions where) {
         where.push_back(compare(Detail::Old, Compare::Equal, true));
         addArticleCondition(where, Detail::Artikul.name(), o);
-        lines({Detail::table.db, Detail::table, {quantity}, std::move(where), {Detail::NAME, Detail::Rashod_Sum_SkladN1}}, set, s);
+        return store::FiguresRead{Detail::table.db, Detail::table, {quantity}, std::move(where), {Detail::NAME, Detail::Rashod_Sum_SkladN1}};
     };
-    auto sales = [&](TurnoverConditions where, store::Names groupBy, void (*set)(TurnoverRow&, const store::FigureRow&)) {
+    const auto sales = [&](TurnoverConditions where, store::Names groupBy) {
         addArticleCondition(where, Rashod::Artikul.name(), o);
-        lines({Rashod::table.db, Rashod::table, {{store::Figure::Of::Sum, {Rashod::Kol}}}, std::move(where), std::move(groupBy)}, set, s);
+        return store::FiguresRead{Rashod::table.db, Rashod::table, {{store::Figure::Of::Sum, {Rashod::Kol}}}, std::move(where), std::move(groupBy)};
     };
-    const TurnoverConditions sinceStart{compare(received, Compare::AtLeast, from)};
-    const TurnoverConditions inPeriod{compare(received, Compare::AtLeast, from), compare(received, Compare::AtMost, to)};
-    const TurnoverConditions soldSinceStart{compare(sold, Compare::AtLeast, from)};
-    const TurnoverConditions soldInPeriod{compare(sold, Compare::AtLeast, from), compare(sold, Compare::AtMost, to)};
+    TurnoverConditions inStock{store::where::sumAboveZero({Karta::Ostatok_Kol_SkladN1.name(), Karta::Ostatok_Kol_SkladN2.name()})};
+    addArticleCondition(inStock, Karta::Artikul.name(), o);
+    const store::FiguresRead stockNow{Karta::table.db,
+                                      Karta::table,
+                                      {{store::Figure::Of::Sum, {Karta::Ostatok_Kol_SkladN1, Karta::Ostatok_Kol_SkladN2}}},
+                                      std::move(inStock),
+                                      {Karta::NAME, Karta::Cena}};
 
-    if (!steps.next(kTurnoverConditionsStep)) return std::nullopt;
-    if (!steps.next(QStringLiteral("приход с начала периода и до конца БД"))) return std::nullopt;
-    receipts(sinceStart, [](TurnoverRow& r, const store::FigureRow& f) { r.ostOpen = -f.values[0]; });
-    if (!steps.next(QStringLiteral("остаток текущий"))) return std::nullopt;
-    {
-        TurnoverConditions inStock{store::where::sumAboveZero({Karta::Ostatok_Kol_SkladN1.name(), Karta::Ostatok_Kol_SkladN2.name()})};
-        addArticleCondition(inStock, Karta::Artikul.name(), o);
-        lines({Karta::table.db,
-               Karta::table,
-               {{store::Figure::Of::Sum, {Karta::Ostatok_Kol_SkladN1, Karta::Ostatok_Kol_SkladN2}}},
-               std::move(inStock),
-               {Karta::NAME, Karta::Cena}},
-              [](TurnoverRow& r, const store::FigureRow& f) { r.ostOpen = f.values[0]; }, s);
-    }
-    if (!steps.next(QStringLiteral("приход за период"))) return std::nullopt;
-    receipts(inPeriod, [](TurnoverRow& r, const store::FigureRow& f) { r.prihod = f.values[0]; });
-    if (!steps.next(QStringLiteral("расход с начала периода и до конца БД"))) return std::nullopt;
-    sales(soldSinceStart, {Rashod::Name, Rashod::Cena}, [](TurnoverRow& r, const store::FigureRow& f) { r.ostOpen = f.values[0]; });
-    if (!steps.next(QStringLiteral("расход за период"))) return std::nullopt;
-    sales(soldInPeriod, {Rashod::Name, Rashod::Cena, Rashod::CenaSkid}, [](TurnoverRow& r, const store::FigureRow& f) {
-        r.cenaSkid = store::toDouble(f.group[2]);
-        r.rashod = f.values[0];
-    });
+    store::FiguresInOrder read;
+    read.columns = {Kind::Text, Kind::Number, Kind::Number, Kind::Number, Kind::Number, Kind::Number};
+    read.orderBy = {StockName, StockCena, StockCenaSkid};
+    read.parts = {
+        // received since the period began, taken from the opening
+        {receipts({compare(received, Compare::AtLeast, from)}), placed(StockOstOpen, Of::LessFigure)},
+        // today's stock
+        {stockNow, placed(StockOstOpen, Of::Figure)},
+        // received in the period
+        {receipts({compare(received, Compare::AtLeast, from), compare(received, Compare::AtMost, to)}), placed(StockPrihod, Of::Figure)},
+        // sold since the period began, added to the opening
+        {sales({compare(sold, Compare::AtLeast, from)}, {Rashod::Name, Rashod::Cena}), placed(StockOstOpen, Of::Figure)},
+        // sold in the period, by sale price
+        {sales({compare(sold, Compare::AtLeast, from), compare(sold, Compare::AtMost, to)}, {Rashod::Name, Rashod::Cena, Rashod::CenaSkid}),
+         placed(StockRashod, Of::Figure, true)},
+    };
+    return read;
+}
+
+TurnoverRow stockTurnoverRow(const store::FigureRowsInOrder& r)
+{
+    return {.name = store::toText(r.value(StockName)),
+            .cena = store::toDouble(r.value(StockCena)),
+            .cenaSkid = store::toDouble(r.value(StockCenaSkid)),
+            .ostOpen = store::toDouble(r.value(StockOstOpen)),
+            .prihod = store::toDouble(r.value(StockPrihod)),
+            .rashod = store::toDouble(r.value(StockRashod))};
+}
+
+std::vector<TurnoverRow> countFromStock(store::rules::RuleContext& ctx, const QDate& from, const QDate& to, const TurnoverOptions& o)
+{
+    store::FigureRowsInOrder read(ctx.dm.store(), stockTurnoverRead(from, to, o));
+    std::vector<TurnoverRow> rows;
+    for (read.start(); !read.atEnd(); read.next()) rows.push_back(stockTurnoverRow(read));
     return rows;
 }
 
@@ -246,29 +268,21 @@ void sortTurnoverRows(std::vector<TurnoverRow>& rows)
 
 // ---- the printed report
 
-// The report's rows as the count made them: a line's amounts are worked out
-// when the layout reads them, so a line costs its record and its name, not
-// a list of values.
-class TurnoverSource : public report::DataSource {
+// A line's printed fields by name: its amounts are worked out when the
+// layout reads them, so a line costs its record and its name, not a list of
+// values.
+class TurnoverFields {
 public:
-    explicit TurnoverSource(std::vector<TurnoverRow> rows) : m_rows(std::move(rows)), m_at(m_rows.size()) {}
-    void first() override { m_at = 0; }
-    bool eof() override { return m_at >= m_rows.size(); }
-    void next() override
-    {
-        if (m_at < m_rows.size()) ++m_at;
-    }
-    QVariant value(const QString& column) override
+    static QVariant value(const TurnoverRow& r, const QString& column)
     {
         const int c = columnOf(column);
-        if (m_at >= m_rows.size()) return {};
-        const TurnoverRow& r = m_rows[m_at];
         if (c == Name) return r.name;
         const TurnoverAmounts a = amountsOf(r);
         const double values[] = {0, r.cena, r.cenaSkid, r.ostOpen, a.ostOpen, r.prihod, a.prihod, r.rashod, a.rashod, a.sale, a.income,
                                  r.ostClose(), a.ostClose};
         return values[c];
     }
+    static void check(const QString& column) { columnOf(column); }
 
 private:
     enum Column { Name, Cena, CenaSkid, OstOpen, SumOstOpen, Prihod, SumPrihod, Rashod, SumRashod, SumCenaSkid, SumDohod, OstClose, SumOstClose };
@@ -280,11 +294,67 @@ private:
         if (c < 0) throw report::ReportError(QStringLiteral("В данных отчёта нет поля %1").arg(column));
         return c;
     }
+};
 
+// The report's rows as the count made them.
+class TurnoverSource : public report::DataSource {
+public:
+    explicit TurnoverSource(std::vector<TurnoverRow> rows) : m_rows(std::move(rows)), m_at(m_rows.size()) {}
+    void first() override { m_at = 0; }
+    bool eof() override { return m_at >= m_rows.size(); }
+    void next() override
+    {
+        if (m_at < m_rows.size()) ++m_at;
+    }
+    QVariant value(const QString& column) override
+    {
+        if (m_at >= m_rows.size()) {
+            TurnoverFields::check(column);
+            return {};
+        }
+        return TurnoverFields::value(m_rows[m_at], column);
+    }
+
+private:
     std::vector<TurnoverRow> m_rows;
     size_t m_at;
 };
 
+// The lines from the stock read from the store in their printed order on
+// every pass over them (the pages counted, then drawn), one at a time: the
+// report holds the line it stands on, whatever the period.
+class StockTurnoverSource : public report::DataSource {
+public:
+    StockTurnoverSource(store::Store& store, store::FiguresInOrder read) : m_read(store, std::move(read)) {}
+    void first() override
+    {
+        m_read.start();
+        take();
+    }
+    bool eof() override { return m_read.atEnd(); }
+    void next() override
+    {
+        m_read.next();
+        take();
+    }
+    QVariant value(const QString& column) override
+    {
+        if (m_read.atEnd()) {
+            TurnoverFields::check(column);
+            return {};
+        }
+        return TurnoverFields::value(m_row, column);
+    }
+
+private:
+    void take()
+    {
+        if (!m_read.atEnd()) m_row = stockTurnoverRow(m_read);
+    }
+
+    store::FigureRowsInOrder m_read;
+    TurnoverRow m_row;
+};
 
 std::vector<print::Column> turnoverColumns(bool hideZeros)
 {
@@ -342,24 +412,70 @@ std::optional<TurnoverMode> turnoverMode(const TurnoverOptions& options)
     return options.fromStock ? TurnoverMode::Stock : TurnoverMode::Lots;
 }
 
-std::optional<std::vector<TurnoverRow>> goodsTurnoverRows(store::rules::RuleContext& ctx, const QDate& from, const QDate& to,
-                                                          const TurnoverOptions& options, const ReportProgress& progress)
+namespace {
+
+// The way the switches count, once the report's right is checked; nothing
+// when it is refused or the switches disagree (said through the prompt).
+std::optional<TurnoverMode> allowedMode(store::rules::RuleContext& ctx, const TurnoverOptions& options)
 {
     if (!ctx.checkModule(kGoodsTurnoverRight)) return std::nullopt;
     const std::optional<TurnoverMode> mode = turnoverMode(options);
-    if (!mode) {
+    if (!mode)
         ctx.prompt.inform(QStringLiteral("Сообщение"),
                           QStringLiteral("Отчет не построен: «От остатков» и «От наименования» включаются или выключаются вместе."));
-        return std::nullopt;
+    return mode;
+}
+
+// The steps of a count: by lots its four reads, from the stock one read
+// in the order of the report.
+TurnoverSteps stepsOf(TurnoverMode mode, const ReportProgress& progress)
+{
+    return {progress, mode == TurnoverMode::Lots ? 6 : 2};
+}
+
+// The lines, counted and sorted, of a report whose right was checked.
+std::optional<std::vector<TurnoverRow>> countedRows(store::rules::RuleContext& ctx, TurnoverMode mode, const QDate& from, const QDate& to,
+                                                    const TurnoverOptions& options, const ReportProgress& progress)
+{
+    TurnoverSteps steps = stepsOf(mode, progress);
+    if (!steps.next(kTurnoverConditionsStep)) return std::nullopt;
+    std::optional<std::vector<TurnoverRow>> rows;
+    if (mode == TurnoverMode::Lots) {
+        rows = countLots(ctx, from, to, options, steps);
+        if (!rows || !steps.next(kTurnoverQueryStep)) return std::nullopt;
+        sortTurnoverRows(*rows);
+    } else {
+        if (!steps.next(kTurnoverQueryStep)) return std::nullopt;
+        rows = countFromStock(ctx, from, to, options);
     }
-    TurnoverSteps steps(progress, *mode == TurnoverMode::Lots ? 6 : 7);
-    if (*mode == TurnoverMode::Lots && !steps.next(kTurnoverConditionsStep)) return std::nullopt;
-    std::optional<std::vector<TurnoverRow>> rows =
-        *mode == TurnoverMode::Lots ? countLots(ctx, from, to, options, steps) : countFromStock(ctx, from, to, options, steps);
-    if (!rows || !steps.next(kTurnoverQueryStep)) return std::nullopt;
-    sortTurnoverRows(*rows);
     progress.step(kTurnoverQueryStep, 100);
     return rows;
+}
+
+print::PreparedForm turnoverForm(std::unique_ptr<report::DataSource> source, const ReportChoices& choices, const TurnoverOptions& options)
+{
+    const report::ReportDef& layout = turnoverLayout(options.hideZeros);
+    print::PreparedForm form;
+    report::Report r{.def = &layout};
+    r.source = form.keep(std::move(source));
+    const QString article = turnoverArticle(options);
+    r.params = {
+        {"Heading", periodTitle(QStringLiteral("Оборотка за период с "), choices)},
+        {"Subheading", turnoverMode(options) == TurnoverMode::Lots ? QStringLiteral("по партиям") : QStringLiteral("от остатков")},
+        {"Details", article.isEmpty() ? QString() : QStringLiteral("Артикул: ") + article},
+    };
+    form.reports.push_back(std::move(r));
+    return form;
+}
+
+} // namespace
+
+std::optional<std::vector<TurnoverRow>> goodsTurnoverRows(store::rules::RuleContext& ctx, const QDate& from, const QDate& to,
+                                                          const TurnoverOptions& options, const ReportProgress& progress)
+{
+    const std::optional<TurnoverMode> mode = allowedMode(ctx, options);
+    if (!mode) return std::nullopt;
+    return countedRows(ctx, *mode, from, to, options, progress);
 }
 
 TurnoverAmounts amountsOf(const TurnoverRow& r)
@@ -372,26 +488,27 @@ TurnoverAmounts amountsOf(const TurnoverRow& r)
 
 print::PreparedForm goodsTurnoverForm(std::vector<TurnoverRow> rows, const ReportChoices& choices, const TurnoverOptions& options)
 {
-    const report::ReportDef& layout = turnoverLayout(options.hideZeros);
-    print::PreparedForm form;
-    report::Report r{.def = &layout};
-    r.source = form.keep(std::make_unique<TurnoverSource>(std::move(rows)));
-    const QString article = turnoverArticle(options);
-    r.params = {
-        {"Heading", periodTitle(QStringLiteral("Оборотка за период с "), choices)},
-        {"Subheading", turnoverMode(options) == TurnoverMode::Lots ? QStringLiteral("по партиям") : QStringLiteral("от остатков")},
-        {"Details", article.isEmpty() ? QString() : QStringLiteral("Артикул: ") + article},
-    };
-    form.reports.push_back(std::move(r));
-    return form;
+    return turnoverForm(std::make_unique<TurnoverSource>(std::move(rows)), choices, options);
 }
 
 std::optional<print::PreparedForm> goodsTurnover(store::rules::RuleContext& ctx, const ReportChoices& choices, const TurnoverOptions& options,
                                                  const ReportProgress& progress)
 {
-    std::optional<std::vector<TurnoverRow>> rows = goodsTurnoverRows(ctx, choices.from, choices.to, options, progress);
-    if (!rows) return std::nullopt;
-    return goodsTurnoverForm(std::move(*rows), choices, options);
+    const std::optional<TurnoverMode> mode = allowedMode(ctx, options);
+    if (!mode) return std::nullopt;
+    if (*mode == TurnoverMode::Lots) {
+        std::optional<std::vector<TurnoverRow>> rows = countedRows(ctx, *mode, choices.from, choices.to, options, progress);
+        if (!rows) return std::nullopt;
+        return goodsTurnoverForm(std::move(*rows), choices, options);
+    }
+    // From the stock the lines are read as the pages are laid out, not
+    // held: the statement is written here, run on each pass.
+    TurnoverSteps steps = stepsOf(*mode, progress);
+    if (!steps.next(kTurnoverConditionsStep)) return std::nullopt;
+    auto source = std::make_unique<StockTurnoverSource>(ctx.dm.store(), stockTurnoverRead(choices.from, choices.to, options));
+    if (!steps.next(kTurnoverQueryStep)) return std::nullopt;
+    progress.step(kTurnoverQueryStep, 100);
+    return turnoverForm(std::move(source), choices, options);
 }
 
 std::span<const ReportEntry> goodsReports()

@@ -55,9 +55,11 @@ struct TurnoverRow {
     double ostClose() const { return ostOpen + prihod - rashod; }
 };
 
-// The lines of the period `from`..`to`, ordered by name, purchase price and
-// sale price (lines that tie keep the order they were read in). Checks the
-// report's right. Nothing when it is refused, when the switches disagree
+// The lines of the period `from`..`to`, ordered by name (case aside),
+// purchase price and sale price; lines that tie keep the order they were
+// read in. By lots names compare as Unicode text; from the stock in the
+// house's name order ("ё" right after "е"), as the store sorts them.
+// Checks the report's right. Nothing when it is refused, when the switches disagree
 // (said through the prompt) or when `progress` asks to stop.
 std::optional<std::vector<TurnoverRow>> goodsTurnoverRows(store::rules::RuleContext& ctx, const QDate& from, const QDate& to,
                                                           const TurnoverOptions& options, const ReportProgress& progress = {});
@@ -65,7 +67,9 @@ std::optional<std::vector<TurnoverRow>> goodsTurnoverRows(store::rules::RuleCont
 // The printed report of `rows` (landscape), titled by the period.
 print::PreparedForm goodsTurnoverForm(std::vector<TurnoverRow> rows, const ReportChoices& choices, const TurnoverOptions& options);
 
-// Both of the above.
+// Both of the above; from the stock the form holds no lines but reads them
+// from the store, in their order, on each pass over its pages (counted,
+// then drawn), so the store must stay open while it is printed.
 std::optional<print::PreparedForm> goodsTurnover(store::rules::RuleContext& ctx, const ReportChoices& choices, const TurnoverOptions& options,
                                                  const ReportProgress& progress = {});
 

@@ -45,6 +45,13 @@ QString figureSql(const Figure& f, Column column)
 
 } // namespace
 
+namespace read {
+QString figure(const Figure& f, const std::function<QString(const QString&)>& column)
+{
+    return figureSql(f, column);
+}
+} // namespace read
+
 std::vector<FigureRow> readFigures(Store& store, const FiguresRead& read)
 {
     return readFigures(store, store.table(read.db, read.table), read);

@@ -80,6 +80,11 @@ inline double sumOf(Store& store, Db db, TableKey table, FieldKey field, const s
 }
 inline qint64 highestCode(Store& store, Db db, TableKey table) { return highestCode(store, db, table.name()); }
 
+namespace read {
+// The SQL of a figure over the fields as `column` names them.
+QString figure(const Figure& f, const std::function<QString(const QString&)>& column);
+} // namespace read
+
 namespace where {
 // The numeric fields added up, empty ones as 0, are above zero.
 SqlCondition sumAboveZero(const QStringList& fields);
