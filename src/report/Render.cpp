@@ -229,19 +229,23 @@ void renderToPdf(const Composite& reports, const QString& file, platform::Existi
     // Refused before the drawing when it can be told now; checked again as it is written.
     if (const QString why = platform::wholeFileRefusal(path, existing); !why.isEmpty())
         throw ReportError(QStringLiteral("Не удалось записать файл %1: %2").arg(path, why));
-    // Drawn in memory, where nothing fails unnoticed, then written whole.
-    QByteArray pdf;
-    {
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(kMeasureDpi);
-        writer.setCreator(QStringLiteral("Лавента"));
-        if (!reports.empty() && reports.front().def) writer.setTitle(reports.front().def->name);
-        paintOnto(writer, reports);
-    }
+    // Drawn into a temporary file beside the target, which takes the
+    // target's name only when every write of it succeeded: a long report
+    // does not hold its whole file in memory, and a failure leaves no file.
     try {
-        platform::writeWholeFile(path, pdf, existing);
+        platform::writeWholeFileWith(path, existing, [&](const QString& pending) {
+            QFile out(pending);
+            const auto failed = [&] { return platform::Error(QStringLiteral("Не удалось записать файл %1: %2").arg(path, out.errorString())); };
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw failed();
+            {
+                QPdfWriter writer(&out);
+                writer.setResolution(kMeasureDpi);
+                writer.setCreator(QStringLiteral("Лавента"));
+                if (!reports.empty() && reports.front().def) writer.setTitle(reports.front().def->name);
+                paintOnto(writer, reports);
+            }
+            if (!out.flush() || out.error() != QFileDevice::NoError) throw failed();
+        });
     } catch (const platform::Error& e) {
         throw ReportError(e.message());
     }
