@@ -28,7 +28,6 @@ using lv::store::Db;
 
 namespace {
 
-using Fields = std::initializer_list<std::pair<const char*, QVariant>>;
 
 const QDate kFrom(2026, 6, 1), kTo(2026, 6, 30);
 
@@ -51,15 +50,6 @@ class GoodsReportWindowsTest : public test::RulesFixture {
 protected:
     test::ClockAt clock{QDate(2026, 7, 5)};
 
-    qint64 put(Db db, const char* table, Fields fields)
-    {
-        store::View v(store, db, QString::fromLatin1(table));
-        v.open();
-        v.append();
-        for (const auto& [name, value] : fields) v.setValue(QString::fromLatin1(name), value);
-        v.post();
-        return v.recordId();
-    }
 
     // A saw with its article, received in June at 200 (4 to this point) and
     // 1 sold at 260; a category of tools and one of paint, sold by a marked

@@ -20,7 +20,6 @@ using lv::store::Db;
 
 namespace {
 
-using Fields = std::initializer_list<std::pair<const char*, QVariant>>;
 
 const QDate kFrom(2026, 6, 1), kTo(2026, 6, 30);
 
@@ -47,15 +46,6 @@ class GoodsReportsTest : public test::RulesFixture {
 protected:
     test::ClockAt clock{QDate(2026, 7, 5)};
 
-    qint64 put(Db db, const char* table, Fields fields)
-    {
-        store::View v(store, db, QString::fromLatin1(table));
-        v.open();
-        v.append();
-        for (const auto& [name, value] : fields) v.setValue(QString::fromLatin1(name), value);
-        v.post();
-        return v.recordId();
-    }
 
     // A posted receipt line and its distribution rows: {point, quantity, sent}.
     struct Row {
@@ -397,15 +387,6 @@ class SalesByCategoryTest : public test::RulesFixture {
 protected:
     test::ClockAt clock{QDate(2026, 7, 5)};
 
-    qint64 put(Db db, const char* table, Fields fields)
-    {
-        store::View v(store, db, QString::fromLatin1(table));
-        v.open();
-        v.append();
-        for (const auto& [name, value] : fields) v.setValue(QString::fromLatin1(name), value);
-        v.post();
-        return v.recordId();
-    }
     void sale(qint64 category, qint64 method, const char* name, double kol, double sumSkid, double sum, const QDate& data = {2026, 6, 10})
     {
         put(Db::RedoRazuSpider, "RASHOD",

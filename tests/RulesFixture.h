@@ -12,6 +12,7 @@
 #include "platform/SettingsStore.h"
 #include "store/Installer.h"
 #include "store/Store.h"
+#include "store/View.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/rules/RuleContext.h"
 
@@ -90,6 +91,18 @@ protected:
         };
         std::sort(out.begin(), out.end(), [&](const QVariantList& a, const QVariantList& b) { return text(a) < text(b); });
         return out;
+    }
+
+    // Appends a record of `table` with `fields` through a view, so its
+    // record rules run; its code.
+    qint64 put(store::Db db, const char* table, std::initializer_list<std::pair<const char*, QVariant>> fields)
+    {
+        store::View v(store, db, QString::fromLatin1(table));
+        v.open();
+        v.append();
+        for (const auto& [name, value] : fields) v.setValue(QString::fromLatin1(name), value);
+        v.post();
+        return v.recordId();
     }
 
     QTemporaryDir data;

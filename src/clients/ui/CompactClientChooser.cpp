@@ -126,17 +126,7 @@ void CompactClientChooser::choose()
 
 bool CompactClientChooser::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_mode && event->type() == QEvent::MouseButtonPress) {
-        cycleMode();
-        return true;
-    }
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            choose();
-            return true;
-        }
-    }
+    if (chooserEvent(watched, event, m_mode, m_grid, [this] { cycleMode(); }, [this] { choose(); })) return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -78,8 +78,7 @@ ReportsWindow::ReportsWindow(store::rules::RuleContext& rules, sales::PeriodPick
         m_progress->setValue(qBound(0, value, 100));
     };
     buildMenu();
-    fillLists();
-    showDay();
+    fillLists();   // the day's labels are read when the window shows
     const QDate today = platform::Clock::today();
     setPeriod(m_periods ? m_periods->start() : today, m_periods ? m_periods->end() : today);
     lv::app::fitToScreen(*this, sizeHint());
