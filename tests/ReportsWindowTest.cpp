@@ -13,10 +13,12 @@
 #include "reports/ui/ReportsWindow.h"
 #include "sales/DeskHelpers.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace lv::reports::ui {
@@ -86,6 +88,34 @@ TEST_F(ReportsWindowTest, AButtonWithoutItsRightDoesNothingButSaySo)
     EXPECT_EQ(prompt.of(QStringLiteral("warn")), QStringList{QStringLiteral("нет доступа")});
     EXPECT_FALSE(dayRecord(session->store(), test::kTestDay));
     EXPECT_FALSE(window.press(QStringLiteral("no such button")));
+}
+
+// By keyboard alone: the period typed into the pickers, then Tab to
+// "&Закрыть день" and Space close the day.
+TEST_F(ReportsWindowTest, ByKeyboardAloneThePeriodIsTypedAndTheDayClosed)
+{
+    ReportsWindow window(session->rules(), nullptr);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* begin = window.findChild<QDateEdit*>(QStringLiteral("DateBegin"));
+    begin->setFocus();
+    begin->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(begin, QStringLiteral("01"));
+    EXPECT_EQ(window.choices().from.day(), 1);
+    prompt.yesNo = {true};
+    // Tab on from the pickers to the button, then Space.
+    for (int i = 0; i < 40; ++i) {
+        auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (b && b->text() == QStringLiteral("&Закрыть день")) break;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_TRUE(qobject_cast<QPushButton*>(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(prompt.of(QStringLiteral("ask")), QStringList{QStringLiteral("Закрыть день? Операция делается в конце дня!")});
+    const std::optional<DayRecord> day = dayRecord(session->store(), test::kTestDay);
+    ASSERT_TRUE(day);
+    EXPECT_TRUE(day->closed.isValid());
 }
 
 } // namespace
